@@ -1,0 +1,6 @@
+#include "engine/Log.h"
+
+int main() {
+    engine::log("trendora: engine not built yet");
+    return 0;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The one drawing interface. Nodes hand it textured, tinted triangles in window pixels;
+// a backend (SDL window, headless software surface, or the null renderer in logic tests)
+// puts them on screen.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+
+namespace engine {
+
+// A texture living in the backend. 0 is "no texture" (solid colour).
+using TextureId = uint32_t;
+
+struct Vertex {
+    float x, y;      // window pixels, origin top-left (the renderer flips from points)
+    Color4B color;   // tint and opacity; premultiplied as the blend mode needs
+    float u, v;      // texture coordinates 0..1 (may exceed 1 on repeat-wrapped textures)
+};
+
+enum class BlendMode { Alpha, PremultipliedAlpha, Additive };
+
+struct TextureParams {
+    bool linear = true;   // filtering
+    bool repeat = false;  // wrap coordinates beyond 0..1
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // Size of the current target in pixels.
+    virtual int targetWidth() const = 0;
+    virtual int targetHeight() const = 0;
+
+    // Pixels are tightly packed RGBA8888 rows, top row first.
+    virtual TextureId createTexture(int width, int height, const uint8_t* rgba, TextureParams params) = 0;
+    virtual void updateTexture(TextureId id, const uint8_t* rgba) = 0;
+    virtual void setTextureParams(TextureId id, TextureParams params) = 0;
+    virtual void destroyTexture(TextureId id) = 0;
+
+    virtual void beginFrame(Color4B clear) = 0;
+    // Triangles (3 vertices each, or indexed). Untinted axis-aligned quads take the fast path.
+    virtual void drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount, const int* indices,
+                               int indexCount, BlendMode blend) = 0;
+    virtual void drawLines(const Vec2* pointsPx, int count, float widthPx, Color4B color) = 0;
+    virtual void endFrame() = 0;  // presents to the window, if there is one
+
+    // Off-screen targets for render-to-texture. Returns 0 on failure.
+    virtual TextureId createRenderTarget(int width, int height) = 0;
+    virtual void pushRenderTarget(TextureId target, Color4B clear) = 0;
+    virtual void popRenderTarget() = 0;
+    // RGBA8888 rows top first, of the current target.
+    virtual std::vector<uint8_t> readPixels() = 0;
+
+    virtual bool hasWindow() const = 0;
+};
+
+}  // namespace engine
