@@ -1,0 +1,122 @@
+// Faces through SDL_ttf. Font sizes are pixels: SDL_ttf's default 72 dpi makes one point one pixel.
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "engine/Font.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+TTF_Font* face(void* p) { return static_cast<TTF_Font*>(p); }
+
+bool ensureTtf() {
+    static bool ok = [] {
+        if (TTF_WasInit() || TTF_Init() == 0) return true;
+        log("#FONT: SDL_ttf could not start: %s", TTF_GetError());
+        return false;
+    }();
+    return ok;
+}
+
+// One line of text as SDL_ttf wants it: NUL-terminated.
+std::string terminated(std::string_view s) { return std::string(s); }
+}  // namespace
+
+struct FontCacheAccess {
+    using Key = std::pair<std::string, int>;
+    static std::map<Key, RefPtr<Font>>& cache() {
+        static std::map<Key, RefPtr<Font>> c;
+        return c;
+    }
+    static RefPtr<Font> open(const std::string& file, int px) {
+        TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+        if (!f) return nullptr;
+        return RefPtr<Font>(new Font(file, px, f));
+    }
+};
+
+Font::Font(std::string file, int pixelSize, void* f) : file_(std::move(file)), pixelSize_(pixelSize), face_(f) {}
+
+Font::~Font() {
+    if (face_) TTF_CloseFont(face(face_));
+}
+
+RefPtr<Font> Font::get(const std::string& nameOrFile, int pixelSize) {
+    if (!ensureTtf()) return nullptr;
+    pixelSize = std::clamp(pixelSize, 1, 2048);
+    std::string file = fontFileForName(nameOrFile);
+    auto& cache = FontCacheAccess::cache();
+    FontCacheAccess::Key key{file, pixelSize};
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    RefPtr<Font> font = FontCacheAccess::open(file, pixelSize);
+    if (!font) {
+        logMissingResource("font file " + file, TTF_GetError());
+        std::string fallback = fontFileForName("");
+        if (fallback != file) {
+            FontCacheAccess::Key fallbackKey{fallback, pixelSize};
+            if (auto it = cache.find(fallbackKey); it != cache.end()) return it->second;
+            font = FontCacheAccess::open(fallback, pixelSize);
+        }
+        if (!font) return nullptr;
+    }
+    cache[key] = font;
+    return font;
+}
+
+void Font::purgeCache() {
+    auto& cache = FontCacheAccess::cache();
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second->referenceCount() == 1)
+            it = cache.erase(it);
+        else
+            ++it;
+    }
+}
+
+size_t Font::cachedFaceCount() { return FontCacheAccess::cache().size(); }
+
+int Font::ascent() const { return TTF_FontAscent(face(face_)); }
+int Font::descent() const { return TTF_FontDescent(face(face_)); }
+int Font::height() const { return TTF_FontHeight(face(face_)); }
+int Font::lineSkip() const { return TTF_FontLineSkip(face(face_)); }
+
+int Font::measure(std::string_view utf8) const {
+    if (utf8.empty()) return 0;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(face(face_), terminated(utf8).c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+void Font::drawLine(std::string_view utf8, uint8_t* rgba, int bufWidth, int bufHeight, int x, int y) const {
+    if (utf8.empty() || !rgba) return;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(face(face_), terminated(utf8).c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return;
+    SDL_Surface* argb = s;
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(s);
+        if (!argb) return;
+    }
+    SDL_LockSurface(argb);
+    int x0 = std::max(0, -x), x1 = std::min(argb->w, bufWidth - x);
+    int y0 = std::max(0, -y), y1 = std::min(argb->h, bufHeight - y);
+    for (int row = y0; row < y1; ++row) {
+        auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + row * argb->pitch);
+        uint8_t* dst = rgba + (static_cast<size_t>(y + row) * bufWidth + x) * 4;
+        for (int col = x0; col < x1; ++col) {
+            uint8_t a = static_cast<uint8_t>(src[col] >> 24);
+            uint8_t* d = dst + col * 4;
+            d[0] = d[1] = d[2] = 255;
+            d[3] = std::max(d[3], a);
+        }
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+}
+
+}  // namespace engine
