@@ -113,6 +113,11 @@ struct Parser {
 };
 
 void escapeInto(std::string& out, const std::string& s) {
+    // The reader drops text that is only whitespace, so such a string is written as references.
+    if (!s.empty() && s.find_first_not_of(" \t\r\n") == std::string::npos) {
+        for (unsigned char ch : s) out += "&#" + std::to_string(ch) + ";";
+        return;
+    }
     for (unsigned char ch : s) {
         switch (ch) {
             case '&': out += "&amp;"; break;

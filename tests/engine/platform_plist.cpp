@@ -134,6 +134,7 @@ TEST(Plist, WriterRoundTripsValues) {
     root["inner"] = Value(inner);
     root["list"] = Value(ValueArray{Value(true), Value(false), Value(ValueArray{}), Value(ValueMap{})});
     root["unicode"] = Value("\xe2\x9c\x93 ok");
+    root["blank"] = Value(" \t\n");
 
     std::string xml = Plist::write(Value(root));
     std::string error;
@@ -143,6 +144,7 @@ TEST(Plist, WriterRoundTripsValues) {
     EXPECT_EQ(back["inner"]["n"].asInt(), -9000000000);
     EXPECT_EQ(back["inner"]["r"].asDouble(), 0.1);
     EXPECT_EQ(back["unicode"].asString(), "\xe2\x9c\x93 ok");
+    EXPECT_EQ(back["blank"].asString(), " \t\n") << "whitespace-only text survives";
     ASSERT_EQ(back["list"].asArray().size(), 4u);
     EXPECT_TRUE(back["list"].asArray()[0].asBool());
     EXPECT_TRUE(back["list"].asArray()[3].isDictionary());

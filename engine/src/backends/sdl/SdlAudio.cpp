@@ -1,0 +1,184 @@
+// SDL_mixer audio device: music streamed by Mix_Music (Ogg), effects as cached Mix_Chunk on
+// mixer channels (WAV or Ogg).
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <unordered_map>
+
+#include "engine/Audio.h"
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kChannels = 32;
+
+int mixerVolume(float v) { return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f); }
+
+class SdlAudioDevice : public AudioDevice {
+public:
+    ~SdlAudioDevice() override {
+        if (!opened_) return;
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+        for (auto& [path, music] : music_) Mix_FreeMusic(music);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    bool open() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            log("#AUDIO: cannot start SDL audio: %s", SDL_GetError());
+            return false;
+        }
+        Mix_Init(MIX_INIT_OGG);
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            log("#AUDIO: cannot open the audio device: %s", Mix_GetError());
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        Mix_AllocateChannels(kChannels);
+        opened_ = true;
+        return true;
+    }
+
+    const char* deviceName() const override { return "sdl"; }
+
+    void preloadMusic(const std::string&, const std::string& path) override { loadMusic(path); }
+
+    void playMusic(const std::string& name, const std::string& path, bool loop) override {
+        Mix_Music* m = loadMusic(path);
+        if (!m) return;
+        if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) log("#AUDIO: cannot play %s: %s", name.c_str(), Mix_GetError());
+        playingMusic_ = path;
+    }
+
+    void stopMusic(bool releaseData) override {
+        Mix_HaltMusic();
+        if (releaseData) {
+            auto it = music_.find(playingMusic_);
+            if (it != music_.end()) {
+                Mix_FreeMusic(it->second);
+                music_.erase(it);
+            }
+        }
+        playingMusic_.clear();
+    }
+
+    void pauseMusic() override { Mix_PauseMusic(); }
+    void resumeMusic() override { Mix_ResumeMusic(); }
+    void rewindMusic() override {
+        if (Mix_PlayingMusic()) Mix_RewindMusic();
+    }
+    bool isMusicPlaying() const override { return Mix_PlayingMusic() && !Mix_PausedMusic(); }
+    void setMusicVolume(float volume) override { Mix_VolumeMusic(mixerVolume(volume)); }
+
+    void preloadEffect(const std::string&, const std::string& path) override { loadChunk(path); }
+
+    unsigned playEffect(const std::string& name, const std::string& path, bool loop) override {
+        Mix_Chunk* chunk = loadChunk(path);
+        if (!chunk) return 0;
+        int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        if (channel < 0) {
+            log("#AUDIO: no free channel for %s: %s", name.c_str(), Mix_GetError());
+            return 0;
+        }
+        Mix_Volume(channel, effectsVolume_);
+        for (auto it = playing_.begin(); it != playing_.end();)
+            it = it->second.channel == channel ? playing_.erase(it) : std::next(it);
+        unsigned id = nextId_++;
+        playing_[id] = Playing{channel, chunk};
+        return id;
+    }
+
+    void stopEffect(unsigned id) override {
+        if (int c = channelOf(id); c >= 0) Mix_HaltChannel(c);
+        playing_.erase(id);
+    }
+    void pauseEffect(unsigned id) override {
+        if (int c = channelOf(id); c >= 0) Mix_Pause(c);
+    }
+    void resumeEffect(unsigned id) override {
+        if (int c = channelOf(id); c >= 0) Mix_Resume(c);
+    }
+    void stopAllEffects() override {
+        Mix_HaltChannel(-1);
+        playing_.clear();
+    }
+    void pauseAllEffects() override { Mix_Pause(-1); }
+    void resumeAllEffects() override { Mix_Resume(-1); }
+    void setEffectsVolume(float volume) override {
+        effectsVolume_ = mixerVolume(volume);
+        Mix_Volume(-1, effectsVolume_);
+    }
+
+    void unloadEffect(const std::string&, const std::string& path) override {
+        auto it = chunks_.find(path);
+        if (it == chunks_.end()) return;
+        for (int c = 0; c < kChannels; ++c)
+            if (Mix_GetChunk(c) == it->second) Mix_HaltChannel(c);
+        for (auto p = playing_.begin(); p != playing_.end();)
+            p = p->second.chunk == it->second ? playing_.erase(p) : std::next(p);
+        Mix_FreeChunk(it->second);
+        chunks_.erase(it);
+    }
+
+private:
+    struct Playing {
+        int channel;
+        Mix_Chunk* chunk;
+    };
+
+    // The channel still playing effect `id`, or -1 once it has ended or the channel moved on.
+    int channelOf(unsigned id) const {
+        auto it = playing_.find(id);
+        if (it == playing_.end()) return -1;
+        int c = it->second.channel;
+        return Mix_Playing(c) && Mix_GetChunk(c) == it->second.chunk ? c : -1;
+    }
+
+    Mix_Music* loadMusic(const std::string& path) {
+        if (path.empty()) return nullptr;
+        if (auto it = music_.find(path); it != music_.end()) return it->second;
+        Mix_Music* m = Mix_LoadMUS(path.c_str());
+        if (!m) {
+            log("#AUDIO: cannot load music %s: %s", path.c_str(), Mix_GetError());
+            return nullptr;
+        }
+        music_[path] = m;
+        return m;
+    }
+
+    Mix_Chunk* loadChunk(const std::string& path) {
+        if (path.empty()) return nullptr;
+        if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
+        Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+        if (!c) {
+            log("#AUDIO: cannot load effect %s: %s", path.c_str(), Mix_GetError());
+            return nullptr;
+        }
+        chunks_[path] = c;
+        return c;
+    }
+
+    std::unordered_map<std::string, Mix_Music*> music_;
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    std::unordered_map<unsigned, Playing> playing_;
+    std::string playingMusic_;
+    bool opened_ = false;
+    int effectsVolume_ = MIX_MAX_VOLUME;
+    unsigned nextId_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> createSdlAudioDevice() {
+    auto device = std::make_unique<SdlAudioDevice>();
+    if (!device->open()) return nullptr;
+    return device;
+}
+
+}  // namespace engine
