@@ -56,6 +56,9 @@ protected:
 class RepeatForever : public Action {
 public:
     explicit RepeatForever(RefPtr<FiniteTimeAction> inner);
+    static RefPtr<RepeatForever> create(RefPtr<FiniteTimeAction> inner) {
+        return RefPtr<RepeatForever>(new RepeatForever(std::move(inner)));
+    }
     void startWithTarget(Node* target) override;
     void stop() override;
     bool isDone() const override { return false; }
@@ -73,6 +76,9 @@ private:
 class Speed : public Action {
 public:
     Speed(RefPtr<Action> inner, float rate);
+    static RefPtr<Speed> create(RefPtr<Action> inner, float rate) {
+        return RefPtr<Speed>(new Speed(std::move(inner), rate));
+    }
     void startWithTarget(Node* target) override;
     void stop() override;
     bool isDone() const override;

@@ -46,9 +46,6 @@ private:
     std::vector<Element*> order_;                          // stepping order (first action first)
     uint64_t nextOrder_ = 1;
     bool updating_ = false;
-    Element* currentElement_ = nullptr;
-    Action* currentAction_ = nullptr;
-    bool currentActionRemoved_ = false;
 };
 
 }  // namespace engine

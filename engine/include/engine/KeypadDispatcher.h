@@ -1,6 +1,7 @@
 #pragma once
 // The device keys (back, menu). Every registered delegate hears each press, the most recently
 // registered first; a delegate may unregister itself or others during the call.
+#include <cstddef>
 #include <vector>
 
 namespace engine {

@@ -134,6 +134,7 @@ public:
     // --- life cycle --------------------------------------------------------------------------
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
+    virtual void onExitTransitionDidStart();
     virtual void onExit();
     // Stops actions and scheduled callbacks of this node and its subtree.
     virtual void cleanup();
@@ -194,6 +195,7 @@ protected:
     void sortChildrenIfNeeded() const;
     void insertChild(RefPtr<Node> child, int zOrder);
     void detachChild(size_t index, bool cleanup);
+    static void numberSubtree(Node* n, uint64_t& counter);
 
     Vec2 position_;
     Vec2 anchor_;

@@ -9,6 +9,7 @@
 // first runs next frame.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -56,7 +57,8 @@ private:
     struct Entry {
         const void* target = nullptr;
         std::string key;  // empty for per-frame updates
-        Callback cb;
+        // On the heap so a callback replaced while it runs stays where it is until the frame ends.
+        std::unique_ptr<Callback> cb;
         int priority = 0;
         uint64_t order = 0;
         bool isUpdate = false;
@@ -78,11 +80,14 @@ private:
     const Entry* findTimer(const void* target, const std::string& key) const;
     void markRemoved(Entry* e);
     void compact();
+    void insertUpdate(Entry* e);
     void runTimer(Entry& e, float dt);
     bool paused(const void* target) const;
 
     std::vector<Entry*> updates_;  // sorted by priority, then order; owned
     std::vector<Entry*> timers_;   // registration order; owned
+    std::vector<Entry*> pendingUpdates_;  // added during update; owned
+    std::vector<std::unique_ptr<Callback>> graveyard_;  // replaced while running; freed after the frame
     std::unordered_map<const void*, TargetState> targets_;
     uint64_t nextOrder_ = 1;
     float timeScale_ = 1.0f;
