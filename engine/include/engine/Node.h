@@ -19,6 +19,7 @@ class Renderer;
 class Action;
 class ActionManager;
 class Scheduler;
+struct NodeDescription;
 
 // Repeat count meaning "until unscheduled".
 inline constexpr unsigned kRepeatForever = 0xffffffffu;
@@ -180,6 +181,10 @@ public:
 
     Scheduler& getScheduler() const;
     ActionManager& getActionManager() const;
+
+    // For tools (script driver, tree dumps): the class name, and what a subclass draws (texture,
+    // frame, text). Overrides call the base first. Defined with NodeDescription.
+    virtual void describe(NodeDescription& out) const;
 
     // Order of this node in the last front-to-back ordering pass (used by touch dispatch).
     uint64_t getSceneOrder() const { return sceneOrder_; }
