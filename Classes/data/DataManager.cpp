@@ -1,0 +1,543 @@
+#include "data/DataManager.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "data/RecordColumns.h"
+#include "data/SettingsManager.h"
+#include "engine/Clock.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace {
+
+int32_t now() { return engine::Clock::current().nowSeconds(); }
+
+// Money never wraps: a sum past the 32-bit range stops at its end.
+int32_t saturatingAdd(int32_t a, int32_t b) {
+    int64_t sum = int64_t{a} + int64_t{b};
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+template <class T>
+const std::vector<engine::RefPtr<T>>& emptyList() {
+    static const std::vector<engine::RefPtr<T>> empty;
+    return empty;
+}
+
+}  // namespace
+
+const std::vector<const char*>& DataManager::schemaStatements() {
+    static const std::vector<const char*> statements = {
+        "CREATE TABLE IF NOT EXISTS cities (pk INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, streetBkrdGraphic TEXT);",
+        "CREATE TABLE IF NOT EXISTS shops (pk INTEGER PRIMARY KEY AUTOINCREMENT, cityKey INTEGER FORIEGN KEY, name TEXT, "
+        "exteriorGraphic TEXT, interiorGraphic TEXT, guiColour INTEGER, type INTEGER, wage INTEGER, shiftTime INTEGER);",
+        "CREATE TABLE IF NOT EXISTS shopItems (pk INTEGER PRIMARY KEY AUTOINCREMENT, shopKey INTEGER FORIEGN KEY, name "
+        "TEXT, buyCost INTEGER, sellCost INTEGER, type INTEGER, bodyX DOUBLE, bodyY DOUBLE, shopScale DOUBLE, colour "
+        "INTEGER);",
+        "CREATE TABLE IF NOT EXISTS players (pk INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, money INTEGER, bodyType "
+        "INTEGER, lastVisitedCity INTEGER, lastSpinTime LONG, lastChallengeUpdateTime LONG, lastJobTime LONG, "
+        "seenParisPopup INTEGER, seenHawaiiPopup INTEGER, seenNYPopup INTEGER);",
+        "CREATE TABLE IF NOT EXISTS playerItems (pk INTEGER PRIMARY KEY AUTOINCREMENT, shopKey INTEGER FORIEGN KEY, "
+        "playerKey INTEGER FORIEGN KEY, name TEXT, buyCost INTEGER, sellCost INTEGER, type INTEGER, bodyX DOUBLE, bodyY "
+        "DOUBLE, shopScale DOUBLE, boughtCost INTEGER, boughtStyle INTEGER, boughtTime LONG, isWorn BOOLEAN, colour "
+        "INTEGER);",
+        "CREATE TABLE IF NOT EXISTS wearingItems (pk INTEGER PRIMARY KEY AUTOINCREMENT, shopKey INTEGER FORIEGN KEY, "
+        "playerKey INTEGER FORIEGN KEY, name TEXT, buyCost INTEGER, sellCost INTEGER, type INTEGER, bodyX DOUBLE, bodyY "
+        "DOUBLE, shopScale DOUBLE, boughtCost INTEGER, boughtStyle INTEGER, boughtTime LONG, isWorn BOOLEAN, colour "
+        "INTEGER);",
+        "CREATE TABLE IF NOT EXISTS jobs (pk INTEGER PRIMARY KEY AUTOINCREMENT, playerKey INTEGER FORIEGN KEY, shopName "
+        "TEXT, wage INTEGER, startTime LONG, endTime LONG);",
+        "CREATE TABLE IF NOT EXISTS vouchers (pk INTEGER PRIMARY KEY AUTOINCREMENT, playerKey INTEGER FORIEGN KEY, "
+        "shopName TEXT);",
+        "CREATE TABLE IF NOT EXISTS challenges (pk INTEGER PRIMARY KEY AUTOINCREMENT, playerKey INTEGER FORIEGN KEY, "
+        "challengeType INTEGER, itemName TEXT, itemStyle INTEGER, itemType INTEGER, reward INTEGER, originCityName TEXT, "
+        "startViewed BOOLEAN, complete BOOLEAN, completeViewed BOOLEAN, cashDropTarget INTEGER, cashDropCurrent INTEGER, "
+        "cityNameToVisit TEXT, shopNameToVisit TEXT, jobNameToComplete TEXT, outfitCostToPhotograph INTEGER);",
+    };
+    return statements;
+}
+
+DataManager::DataManager() : DataManager("test43_db.db") {}
+
+DataManager::DataManager(const std::string& dbFilename, GameDatabase::JournalMode journalMode)
+    : dbFilename_(dbFilename), journalMode_(journalMode) {
+    createEditableCopyOfDatabaseIfNeeded();
+    initializeDatabase();
+}
+
+DataManager::~DataManager() {
+    thePlayer_.reset();
+    if (database_) database_->close();
+}
+
+bool DataManager::createEditableCopyOfDatabaseIfNeeded() {
+    const char* name = dbFilename_.c_str();
+    if (GameDatabase::isUnreadableDatabase(name)) {
+        movedAsidePath_ = GameDatabase::moveAside(name);
+        if (movedAsidePath_.empty()) {
+            engine::log("#DBG_DB_CC: save '%s' is not a readable database and could not be moved aside; "
+                        "progress will not be saved",
+                        GameDatabase::getWritablePathForFile(name).c_str());
+            database_ = std::make_unique<GameDatabase>();  // closed: the game runs without saving
+            saveUnusable_ = true;
+            return true;
+        }
+        engine::log("#DBG_DB_CC: save '%s' is not a readable database; moved it to '%s' and started a new save",
+                    GameDatabase::getWritablePathForFile(name).c_str(), movedAsidePath_.c_str());
+    }
+    if (GameDatabase::doesFileExists(name)) {
+        database_ = std::make_unique<GameDatabase>(name, journalMode_);
+        // A first run cut short between creating the file and its tables leaves a save without
+        // them; every statement would then fail for good. The statements only create what is
+        // missing, so an existing save is left as it is.
+        if (database_->isOpen() && database_->query("SELECT name FROM sqlite_master WHERE type='table' AND name='players'").empty()) {
+            for (const char* sql : schemaStatements()) database_->query(sql);
+        }
+        return true;
+    }
+    GameDatabase::createWriteableFile(name);
+    database_ = std::make_unique<GameDatabase>(name, journalMode_);
+    {
+        GameDatabase::Transaction schema(database_.get());
+        for (const char* sql : schemaStatements()) database_->query(sql);
+    }
+    database_->close();
+    return false;
+}
+
+void DataManager::initializeDatabase() {
+    if (!database_) database_ = std::make_unique<GameDatabase>();
+    if (saveUnusable_) return;
+    database_->setJournalMode(journalMode_);
+    database_->open(dbFilename_.c_str());
+}
+
+bool DataManager::loadPlayer() {
+    thePlayer_.reset();
+    GameDatabase* db = database_.get();
+    if (!db || !db->isOpen()) return false;
+    for (const auto& row : db->query("SELECT pk FROM players")) {
+        int32_t key = 0;
+        if (!record_columns::parseInt32(row.empty() ? "" : row[0], key)) continue;
+        auto player = engine::make<Player>();
+        player->initWithPrimaryKey(key, db);
+        thePlayer_ = player;
+    }
+    if (!thePlayer_) return false;
+    Player* p = thePlayer_.get();
+    auto keys = [&](const char* sql) {
+        std::vector<int32_t> out;
+        for (const auto& row : db->query(sql, {p->pk})) {
+            int32_t key = 0;
+            if (!row.empty() && record_columns::parseInt32(row[0], key)) out.push_back(key);
+        }
+        return out;
+    };
+    for (int32_t key : keys("SELECT pk FROM playerItems WHERE playerKey=?")) {
+        auto item = engine::make<Item>();
+        item->initWithPrimaryKeyPlayerItems(key, db);
+        item->player = p;
+        p->boughtItems.push_back(item);
+    }
+    for (int32_t key : keys("SELECT pk FROM wearingItems WHERE playerKey=?")) {
+        auto item = engine::make<Item>();
+        item->initWithPrimaryKeyWearingItems(key, db);
+        item->player = p;
+        p->wearingItems.push_back(item);
+    }
+    for (int32_t key : keys("SELECT * FROM jobs WHERE playerKey=?")) {
+        auto job = engine::make<Job>();
+        job->initWithPrimaryKey(key, db);
+        job->player = p;
+        p->startedJobs.push_back(job);
+    }
+    for (int32_t key : keys("SELECT * FROM vouchers WHERE playerKey=?")) {
+        auto voucher = engine::make<Voucher>();
+        voucher->initWithPrimaryKey(key, db);
+        voucher->player = p;
+        p->vouchers.push_back(voucher);
+    }
+    for (int32_t key : keys("SELECT * FROM challenges WHERE playerKey=?")) {
+        auto challenge = engine::make<Challenge>();
+        challenge->initWithPrimaryKey(key, db);
+        challenge->player = p;
+        p->startedChallenges.push_back(challenge);
+    }
+    return true;
+}
+
+// --- Queries ---------------------------------------------------------------------------------
+
+const std::vector<engine::RefPtr<Shop>>& DataManager::getShopsForCurrentCity() const {
+    return getShopsForCity(currentCity_.get());
+}
+
+const std::vector<engine::RefPtr<Shop>>& DataManager::getShopsForCity(const City* city) const {
+    return city ? city->cityShops : emptyList<Shop>();
+}
+
+const std::vector<engine::RefPtr<Item>>& DataManager::getItemsForCurrentShop() const {
+    return getItemsForShop(currentShop_.get());
+}
+
+const std::vector<engine::RefPtr<Item>>& DataManager::getItemsForShop(const Shop* shop) const {
+    return shop ? shop->shopItems : emptyList<Item>();
+}
+
+const std::vector<engine::RefPtr<Item>>& DataManager::getBoughtItems() const {
+    return thePlayer_ ? thePlayer_->boughtItems : emptyList<Item>();
+}
+
+const std::vector<engine::RefPtr<Item>>& DataManager::getWearingItems() const {
+    return thePlayer_ ? thePlayer_->wearingItems : emptyList<Item>();
+}
+
+const std::vector<engine::RefPtr<Job>>& DataManager::getStartedJobs() const {
+    return thePlayer_ ? thePlayer_->startedJobs : emptyList<Job>();
+}
+
+const std::vector<engine::RefPtr<Challenge>>& DataManager::getStartedChallenges() const {
+    return thePlayer_ ? thePlayer_->startedChallenges : emptyList<Challenge>();
+}
+
+const std::vector<engine::RefPtr<Voucher>>& DataManager::getVouchers() const {
+    return thePlayer_ ? thePlayer_->vouchers : emptyList<Voucher>();
+}
+
+Job* DataManager::getCurrentJob() const {
+    const auto& jobs = getStartedJobs();
+    return jobs.empty() ? nullptr : jobs.front().get();
+}
+
+const std::vector<engine::RefPtr<Item>>& DataManager::getCollectionItemsForItem(const Item* item) const {
+    return item ? item->collectionItems : emptyList<Item>();
+}
+
+bool DataManager::checkIfWearingItem(const std::string& name, int32_t style) const {
+    for (const auto& item : getWearingItems())
+        if (item->name == name && item->boughtStyle == style) return true;
+    return false;
+}
+
+int32_t DataManager::doesUserOwnItemInAnyStyle(const std::string& name) const {
+    for (const auto& item : getBoughtItems())
+        if (item->name == name) return item->boughtStyle;
+    return -1;
+}
+
+bool DataManager::doesUserOwnItemWithStyle(const std::string& name, int32_t style) const {
+    for (const auto& item : getBoughtItems())
+        if (item->name == name && item->boughtStyle == style) return true;
+    return false;
+}
+
+bool DataManager::ownVoucherForShop(const Shop* shop) const {
+    if (!shop) return false;
+    for (const auto& voucher : getVouchers())
+        if (voucher->shopName == shop->name) return true;
+    return false;
+}
+
+int32_t DataManager::isPlayerWorkingNow() const {
+    Job* job = getCurrentJob();
+    if (job && job->endTime > now()) return job->endTime;
+    return -1;
+}
+
+Item* DataManager::findAvailableExclusiveItemInShop(Shop* shop) const {
+    if (!shop) return nullptr;
+    Item* exclusive = nullptr;
+    for (const auto& item : shop->shopItems) {
+        if (!item->collectionItems.empty()) {
+            exclusive = item.get();
+            break;
+        }
+    }
+    if (!exclusive) return nullptr;
+    if (doesUserOwnItemInAnyStyle(exclusive->name) >= 0) return exclusive;
+    for (const auto& member : exclusive->collectionItems)
+        if (doesUserOwnItemInAnyStyle(member->name) < 0) return nullptr;
+    return exclusive;
+}
+
+// --- Player ----------------------------------------------------------------------------------
+
+void DataManager::writePlayer() {
+    if (thePlayer_) thePlayer_->dehydrate();
+}
+
+int32_t DataManager::createPlayer(const std::string& name, int32_t bodyType, int32_t /*extra*/) {
+    auto player = engine::make<Player>();
+    player->name = name;
+    player->money = 1000;
+    player->bodyType = bodyType;
+    player->lastVisitedCity = 2;
+    player->newCreate = true;
+    player->insertIntoDatabase(database_.get());
+    thePlayer_ = player;
+    return player->pk;
+}
+
+void DataManager::clearPlayer() {
+    if (!thePlayer_) return;
+    Player* p = thePlayer_.get();
+    {
+        GameDatabase::Transaction clear(database_.get());
+        for (const auto& item : p->wearingItems) item->deleteFromDatabaseWearingItems();
+        for (const auto& item : p->boughtItems) item->deleteFromDatabasePlayerItems();
+        for (const auto& job : p->startedJobs) {
+            job->deleteFromDatabase();
+            if (hooks_.cancelNotification) hooks_.cancelNotification(job->endTime);
+        }
+        for (const auto& challenge : p->startedChallenges) challenge->deleteFromDatabase();
+        for (const auto& voucher : p->vouchers) voucher->deleteFromDatabase();
+        p->deleteFromDatabase();
+    }
+    thePlayer_.reset();
+}
+
+void DataManager::giveUserMoney(int32_t amount) {
+    if (!thePlayer_) return;
+    thePlayer_->money = saturatingAdd(thePlayer_->money, amount);
+    writePlayer();
+}
+
+void DataManager::userSetBodyType(int32_t bodyType) {
+    if (!thePlayer_) return;
+    thePlayer_->bodyType = bodyType;
+    writePlayer();
+}
+
+void DataManager::setLastVisitedCity(int32_t index) {
+    if (!thePlayer_) return;
+    thePlayer_->lastVisitedCity = index;
+    writePlayer();
+}
+
+void DataManager::userSeenCityPopup(int32_t cityIndex) {
+    if (!thePlayer_) return;
+    if (cityIndex == 6) thePlayer_->seenParisPopup = 10;
+    if (cityIndex == 7) thePlayer_->seenHawaiiPopup = 10;
+    writePlayer();
+}
+
+void DataManager::updateLastPlayedVersion() {
+    if (!thePlayer_) return;
+    thePlayer_->newCreate = false;
+    writePlayer();
+}
+
+void DataManager::userSpanWheel() {
+    if (!thePlayer_) return;
+    thePlayer_->lastSpinTime = now();
+    writePlayer();
+}
+
+// --- Navigation ------------------------------------------------------------------------------
+
+City* DataManager::userChoseCity(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= citiesForWorld_.size()) {
+        engine::log("#DATA_MAN_DB: no city at index %d (the world has %zu)", index, citiesForWorld_.size());
+        return nullptr;
+    }
+    currentCity_ = citiesForWorld_[static_cast<size_t>(index)];
+    return currentCity_.get();
+}
+
+Shop* DataManager::userChoseShop(int32_t index) {
+    const auto& shops = getShopsForCurrentCity();
+    if (index < 0 || static_cast<size_t>(index) >= shops.size()) {
+        engine::log("#DATA_MAN_DB: no shop at index %d in the current city", index);
+        return nullptr;
+    }
+    currentShop_ = shops[static_cast<size_t>(index)];
+    return currentShop_.get();
+}
+
+// --- Buying and the outfit -------------------------------------------------------------------
+
+int DataManager::userBoughtItem(int32_t itemIndex, int32_t style, int32_t price, int32_t colour) {
+    Player* p = thePlayer_.get();
+    if (!p || price < 0) return kBuyNoSuchItem;
+    if (p->money < price) return kBuyNotEnoughMoney;
+    const auto& items = getItemsForCurrentShop();
+    if (itemIndex < 0 || static_cast<size_t>(itemIndex) >= items.size()) {
+        engine::log("#DATA_MAN_DB: no item at index %d in the current shop", itemIndex);
+        return kBuyNoSuchItem;
+    }
+    const Item* shopItem = items[static_cast<size_t>(itemIndex)].get();
+    if (doesUserOwnItemWithStyle(shopItem->name, style)) return kBuyAlreadyOwned;
+
+    auto owned = engine::make<Item>();
+    owned->name = shopItem->name;
+    owned->type = shopItem->type;
+    owned->colour = colour;
+    owned->buyCost = price;
+    owned->boughtStyle = style;
+    owned->boughtTime = now();
+    owned->player = p;
+    {
+        // The item and the money land together or not at all.
+        GameDatabase::Transaction purchase(database_.get());
+        owned->insertIntoDatabasePlayerItems(database_.get());
+        p->boughtItems.push_back(owned);
+        p->money -= price;
+        writePlayer();
+    }
+    if (settings_) settings_->setMoneySpentUserDefaults(saturatingAdd(settings_->getMoneySpentUserDefaults(), price));
+    return kBuyOk;
+}
+
+bool DataManager::addItemToOutfit(int32_t ownedIndex) {
+    const auto& owned = getBoughtItems();
+    if (ownedIndex < 0 || static_cast<size_t>(ownedIndex) >= owned.size()) return false;
+    const Item* item = owned[static_cast<size_t>(ownedIndex)].get();
+    if (checkIfWearingItem(item->name, item->boughtStyle)) return false;
+    Player* p = thePlayer_.get();
+    GameDatabase::Transaction change(database_.get());
+    removeItemsOfType(item->type);
+    auto worn = engine::make<Item>();
+    worn->copyPurchaseFrom(*item);
+    worn->player = p;
+    worn->insertIntoDatabaseWearingItems(database_.get());
+    p->wearingItems.push_back(worn);
+    return true;
+}
+
+void DataManager::removeItemsOfType(int32_t type) {
+    if (!thePlayer_) return;
+    auto& worn = thePlayer_->wearingItems;
+    GameDatabase::Transaction change(database_.get());
+    std::erase_if(worn, [&](const engine::RefPtr<Item>& item) {
+        if (item->type != type) return false;
+        item->deleteFromDatabaseWearingItems();
+        return true;
+    });
+}
+
+bool DataManager::removeItemFromOutfit(int32_t ownedIndex) {
+    const auto& owned = getBoughtItems();
+    if (ownedIndex < 0 || static_cast<size_t>(ownedIndex) >= owned.size()) return false;
+    std::string name = owned[static_cast<size_t>(ownedIndex)]->name;
+    auto& worn = thePlayer_->wearingItems;
+    GameDatabase::Transaction change(database_.get());
+    std::erase_if(worn, [&](const engine::RefPtr<Item>& item) {
+        if (item->name != name) return false;
+        item->deleteFromDatabaseWearingItems();
+        return true;
+    });
+    return true;
+}
+
+// --- Jobs and vouchers -----------------------------------------------------------------------
+
+std::string DataManager::localised(const char* key) const {
+    return hooks_.localise ? hooks_.localise(key) : std::string(key);
+}
+
+int DataManager::userStartedJob(const Job* offer) {
+    Player* p = thePlayer_.get();
+    if (!p || !offer) return kJobNoPlayer;
+    if (isPlayerWorkingNow() >= 0) return kJobAlreadyWorking;
+    int32_t t = now();
+    if (p->lastJobTime > 0 && int64_t{t} < int64_t{p->lastJobTime} + kJobCooldownSeconds) return kJobTooSoon;
+
+    auto job = engine::make<Job>();
+    job->shopName = offer->shopName;
+    job->wage = offer->wage;
+    job->startTime = offer->startTime;
+    job->endTime = offer->endTime;
+    job->player = p;
+    GameDatabase::Transaction start(database_.get());
+    job->insertIntoDatabase(database_.get());
+    if (hooks_.postNotification) {
+        hooks_.postNotification(localised("FB_DefaultPublish_Name"), localised("Work_Finished"), localised("OK"),
+                                static_cast<int32_t>(std::clamp<int64_t>(int64_t{job->endTime} - t, 0, INT32_MAX)),
+                                job->endTime);
+    }
+    p->lastJobTime = offer->startTime;
+    p->startedJobs.push_back(job);
+    writePlayer();
+    return kJobOk;
+}
+
+void DataManager::userFinishedJob(bool quit) {
+    Player* p = thePlayer_.get();
+    if (!p || p->startedJobs.empty()) return;
+    engine::RefPtr<Job> job = p->startedJobs.front();
+    GameDatabase::Transaction finish(database_.get());
+    if (quit) {
+        p->lastJobTime = 0;  // stored with the next player write
+    } else {
+        p->money = saturatingAdd(p->money, job->wage);
+        writePlayer();
+    }
+    job->deleteFromDatabase();
+    p->startedJobs.erase(p->startedJobs.begin());
+    if (hooks_.cancelNotification) hooks_.cancelNotification(job->endTime);
+}
+
+void DataManager::addVoucherForShop(const Shop* shop) {
+    if (!thePlayer_ || !shop || ownVoucherForShop(shop)) return;
+    auto voucher = engine::make<Voucher>();
+    voucher->shopName = shop->name;
+    voucher->player = thePlayer_.get();
+    voucher->insertIntoDatabase(database_.get());
+    thePlayer_->vouchers.push_back(voucher);
+}
+
+void DataManager::removeVoucherForShop(const Shop* shop) {
+    if (!thePlayer_ || !shop) return;
+    auto& vouchers = thePlayer_->vouchers;
+    for (auto it = vouchers.begin(); it != vouchers.end(); ++it) {
+        if ((*it)->shopName == shop->name) {
+            (*it)->deleteFromDatabase();
+            vouchers.erase(it);
+            return;
+        }
+    }
+}
+
+// --- Diagnostics -----------------------------------------------------------------------------
+
+void DataManager::printPlayer() const {
+    engine::log("\n\n#DATA_MAN_DB: Printing player:");
+    const Player* p = thePlayer_.get();
+    if (!p) return;
+    engine::log("#DATA_MAN_DB: name: '%s', money: %d, bodyType: %d", p->name.c_str(), p->money, p->bodyType);
+    engine::log("#DATA_MAN_DB: lastCity: %d, lastSpinTime: %d, lastChallengeTime: %d, lastJobTime: %d",
+                p->lastVisitedCity, p->lastSpinTime, p->lastChallengeUpdateTime, p->lastJobTime);
+    engine::log("#DATA_MAN_DB: newCreate: %d, seenTokyo: %d, seenRio: %d", p->newCreate ? 1 : 0, p->seenParisPopup,
+                p->seenHawaiiPopup);
+    engine::log("#DATA_MAN_DB: owns %d items", static_cast<int>(p->boughtItems.size()));
+    for (const auto& item : p->boughtItems)
+        engine::log("\t\t#DATA_MAN_DB: owned item: '%s', style: %d", item->name.c_str(), item->boughtStyle);
+    engine::log("#DATA_MAN_DB: wears %d items", static_cast<int>(p->wearingItems.size()));
+    for (const auto& item : p->wearingItems)
+        engine::log("\t\t#DATA_MAN_DB: worn item: '%s', style: %d", item->name.c_str(), item->boughtStyle);
+    engine::log("#DATA_MAN_DB: has %d jobs", static_cast<int>(p->startedJobs.size()));
+    for (const auto& job : p->startedJobs)
+        engine::log("\t\t#DATA_MAN_DB: shop name: '%s', wage: %d, startTime: %d, endTime: %d", job->shopName.c_str(),
+                    job->wage, job->startTime, job->endTime);
+    engine::log("#DATA_MAN_DB: has %d vouchers", static_cast<int>(p->vouchers.size()));
+    for (const auto& voucher : p->vouchers) engine::log("\t\t#DATA_MAN_DB: shop name: '%s'", voucher->shopName.c_str());
+    engine::log("#DATA_MAN_DB: has %d challenges", static_cast<int>(p->startedChallenges.size()));
+    for (const auto& challenge : p->startedChallenges)
+        engine::log("\t\t#DATA_MAN_DB: challenge type: '%d'", challenge->challengeType);
+}
+
+void DataManager::autoBuyAllItems() {
+    GameDatabase::Transaction all(database_.get());
+    for (size_t c = 0; c < citiesForWorld_.size(); ++c) {
+        City* city = userChoseCity(static_cast<int32_t>(c));
+        for (size_t s = 0; city && s < city->cityShops.size(); ++s) {
+            Shop* shop = userChoseShop(static_cast<int32_t>(s));
+            if (!shop || shop->shoptype == kShopJob) continue;
+            for (size_t i = 0; i < shop->shopItems.size(); ++i)
+                for (int32_t style = 0; style < shop->stylesPerItem; ++style)
+                    userBoughtItem(static_cast<int32_t>(i), style, 0, -1);
+        }
+    }
+    userChoseCity(0);
+}

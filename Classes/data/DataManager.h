@@ -1,0 +1,184 @@
+#pragma once
+// The single owner of the game state: the world (read once from "World.txt"), the current city
+// and shop, the player with all of the player's rows, and the save database. Screens read the
+// records and change them only through the operations here; every operation writes the rows it
+// changes at once, so there is no save step.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/City.h"
+#include "data/GameDatabase.h"
+#include "data/Player.h"
+#include "engine/Value.h"
+
+class SettingsManager;
+
+// What the rules need from the rest of the game, wired by the application. Each may be left
+// empty: a missing notifier posts nothing, a missing localiser answers the key.
+struct DataManagerHooks {
+    std::function<void(const std::string& title, const std::string& text, const std::string& actionText,
+                       int32_t delaySeconds, int32_t id)>
+        postNotification;
+    std::function<void(int32_t id)> cancelNotification;
+    std::function<std::string(const std::string& key)> localise;
+    // Whether a resource of this name ships with the game; defaults to the engine's path lookup.
+    std::function<bool(const std::string& name)> resourceExists;
+};
+
+class DataManager {
+public:
+    // userBoughtItem answers
+    static constexpr int kBuyOk = 0;
+    static constexpr int kBuyNotEnoughMoney = -1;
+    static constexpr int kBuyAlreadyOwned = -2;
+    static constexpr int kBuyNoSuchItem = -3;  // no player, no current shop, bad index or negative price
+    // userStartedJob answers
+    static constexpr int kJobOk = 0;
+    static constexpr int kJobAlreadyWorking = -1;
+    static constexpr int kJobTooSoon = -2;
+    static constexpr int kJobNoPlayer = -3;
+    static constexpr int32_t kJobCooldownSeconds = 86400;
+
+    // Opens (creating on the first run) "test43_db.db" in the writable directory.
+    DataManager();
+    // The same with another file name (an absolute path is used as it is) or journal mode.
+    explicit DataManager(const std::string& dbFilename,
+                         GameDatabase::JournalMode journalMode = GameDatabase::JournalMode::Wal);
+    ~DataManager();
+    DataManager(const DataManager&) = delete;
+    DataManager& operator=(const DataManager&) = delete;
+
+    // --- Save database --------------------------------------------------------------------
+    // True when the file was already there. A file that is there but is not a readable
+    // database is moved aside (see GameDatabase::moveAside) and a fresh save is made.
+    bool createEditableCopyOfDatabaseIfNeeded();
+    void initializeDatabase();
+    GameDatabase* getDatabase() const { return database_.get(); }
+    void setDatabase(std::unique_ptr<GameDatabase> db) { database_ = std::move(db); }
+    const std::string& getDBFilename() const { return dbFilename_; }
+    void setDBFilename(const std::string& name) { dbFilename_ = name; }
+    // Where an unreadable save was moved at start-up, "" when none was.
+    const std::string& getMovedAsideSavePath() const { return movedAsidePath_; }
+    // Copies the write-ahead log into the save; the application calls it at screen changes.
+    bool checkpoint() { return database_ && database_->checkpoint(); }
+    bool loadPlayer();
+
+    // The nine CREATE TABLE statements, in creation order.
+    static const std::vector<const char*>& schemaStatements();
+
+    // --- World ----------------------------------------------------------------------------
+    // Reads "World.txt" through the engine's path resolution. On any fault (missing or
+    // unreadable file, not a property list, a required key missing) the world stays empty, one
+    // line naming the file, the entry and the key is logged, and the answer is false.
+    bool loadWorld();
+    bool loadWorld(const std::string& worldFile);
+    const std::string& worldLoadError() const { return worldError_; }
+    bool readWorldPlist();
+    bool readCitiesForWorldFromDicts(const engine::ValueArray& cities);
+    bool readShopsForCityFromDicts(const engine::ValueArray& shops, City* city);
+    bool readItemsForShopFromDicts(const engine::ValueArray& items, Shop* shop);
+    void addTypesForCollectionItemsInShop(Shop* shop);
+    void readCollectionItemsForExlusiveItemFromDicts(const engine::ValueArray& names, Item* item);
+    Item* findItemInShopWithName(const std::string& name, Shop* shop) const;
+    void printWorld() const;
+
+    // --- Queries --------------------------------------------------------------------------
+    const std::vector<engine::RefPtr<City>>& getCitiesForWorld() const { return citiesForWorld_; }
+    City* getCurrentCity() const { return currentCity_.get(); }
+    Shop* getCurrentShop() const { return currentShop_.get(); }
+    Player* getThePlayer() const { return thePlayer_.get(); }
+    const std::vector<engine::RefPtr<Shop>>& getShopsForCurrentCity() const;
+    const std::vector<engine::RefPtr<Shop>>& getShopsForCity(const City* city) const;
+    const std::vector<engine::RefPtr<Item>>& getItemsForCurrentShop() const;
+    const std::vector<engine::RefPtr<Item>>& getItemsForShop(const Shop* shop) const;
+    const std::vector<engine::RefPtr<Item>>& getBoughtItems() const;
+    const std::vector<engine::RefPtr<Item>>& getWearingItems() const;
+    const std::vector<engine::RefPtr<Job>>& getStartedJobs() const;
+    const std::vector<engine::RefPtr<Challenge>>& getStartedChallenges() const;
+    const std::vector<engine::RefPtr<Voucher>>& getVouchers() const;
+    Job* getCurrentJob() const;
+    const std::vector<engine::RefPtr<Item>>& getCollectionItemsForItem(const Item* item) const;
+    bool checkIfWearingItem(const std::string& name, int32_t style) const;
+    int32_t doesUserOwnItemInAnyStyle(const std::string& name) const;
+    bool doesUserOwnItemWithStyle(const std::string& name, int32_t style) const;
+    bool ownVoucherForShop(const Shop* shop) const;
+    int32_t isPlayerWorkingNow() const;
+    Item* findAvailableExclusiveItemInShop(Shop* shop) const;
+
+    // --- Player ---------------------------------------------------------------------------
+    int32_t createPlayer(const std::string& name, int32_t bodyType, int32_t extra);
+    void clearPlayer();
+    void giveUserMoney(int32_t amount);
+    void userSetBodyType(int32_t bodyType);
+    void setLastVisitedCity(int32_t index);
+    void userSeenCityPopup(int32_t cityIndex);
+    void updateLastPlayedVersion();
+    void userSpanWheel();
+
+    // --- Navigation -----------------------------------------------------------------------
+    // An index outside the world (or the city) changes nothing and answers none.
+    City* userChoseCity(int32_t index);
+    Shop* userChoseShop(int32_t index);
+
+    // --- Buying and the outfit ------------------------------------------------------------
+    int userBoughtItem(int32_t itemIndex, int32_t style, int32_t price, int32_t colour);
+    bool addItemToOutfit(int32_t ownedIndex);
+    void removeItemsOfType(int32_t type);
+    bool removeItemFromOutfit(int32_t ownedIndex);
+
+    // --- Jobs and vouchers ----------------------------------------------------------------
+    int userStartedJob(const Job* offer);
+    void userFinishedJob(bool quit);
+    void addVoucherForShop(const Shop* shop);
+    void removeVoucherForShop(const Shop* shop);
+
+    // --- Daily challenges -----------------------------------------------------------------
+    void resetChallenges();
+    bool populateChallengeForType(Challenge* challenge);
+    bool userStartedChallenge(Challenge* challenge);
+    bool userIncrementedCashDropChallenge();
+    void userFinishedChallenge(const Challenge* challenge);
+    void userViewedChallenge(const Challenge* challenge);
+    void userViewedDailyMissionCompletion();
+    void removeAllChallenges();
+    // The street's renewal test: a new UTC day since the last renewal, or 3 or fewer challenges.
+    bool challengesNeedRenewal() const;
+
+    // --- Diagnostics ----------------------------------------------------------------------
+    void printPlayer() const;
+    void autoBuyAllItems();
+
+    // --- Wiring ---------------------------------------------------------------------------
+    void setSettingsManager(SettingsManager* settings) { settings_ = settings; }
+    void setHooks(DataManagerHooks hooks) { hooks_ = std::move(hooks); }
+
+private:
+    void writePlayer();
+    void clearWorld();
+    bool worldFault(const std::string& detail);
+    std::string localised(const char* key) const;
+    bool resourceExists(const std::string& name) const;
+    Challenge* lastChallengeOfType(int32_t type) const;
+
+    std::string dbFilename_ = "test43_db.db";
+    GameDatabase::JournalMode journalMode_ = GameDatabase::JournalMode::Wal;
+    std::unique_ptr<GameDatabase> database_;
+    std::string movedAsidePath_;
+    bool saveUnusable_ = false;  // unreadable and could not be moved aside
+
+    std::vector<engine::RefPtr<City>> citiesForWorld_;
+    engine::RefPtr<Player> thePlayer_;
+    engine::RefPtr<City> currentCity_;
+    engine::RefPtr<Shop> currentShop_;
+
+    std::string worldFile_ = "World.txt";
+    std::string worldError_;
+    // Where the reader is, for fault messages: "city 2 ('Hawaii')", "shop 0 ('Belle')", "item 3".
+    std::string readingCity_, readingShop_, readingItem_;
+
+    SettingsManager* settings_ = nullptr;
+    DataManagerHooks hooks_;
+};

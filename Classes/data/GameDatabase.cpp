@@ -1,0 +1,234 @@
+#include "data/GameDatabase.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "engine/Clock.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace {
+
+// Automatic checkpoints are off; this only stops a log that is never checkpointed (a host that
+// never changes screen) from growing without bound. 8192 pages is 32 MB at the default size.
+constexpr int kRunawayWalPages = 8192;
+
+int walHook(void*, sqlite3* db, const char* dbName, int pages) {
+    if (pages >= kRunawayWalPages) sqlite3_wal_checkpoint_v2(db, dbName, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+GameDatabase::GameDatabase() = default;
+
+GameDatabase::GameDatabase(const char* name, JournalMode mode) : journalMode_(mode) { open(name); }
+
+GameDatabase::~GameDatabase() { close(); }
+
+std::string GameDatabase::getWritablePathForFile(const char* name) {
+    if (!name) return "";
+    if (name[0] == '/') return name;
+    return engine::FileUtils::getInstance().getWritablePath() + name;
+}
+
+bool GameDatabase::doesFileExists(const char* name) {
+    if (!name || !*name) return false;
+    FILE* f = std::fopen(getWritablePathForFile(name).c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+bool GameDatabase::createWriteableFile(const char* name) {
+    FILE* f = name && *name ? std::fopen(getWritablePathForFile(name).c_str(), "wb") : nullptr;
+    if (!f) {
+        engine::log("#DBG_DB_CC: create file failure");
+        return false;
+    }
+    std::fclose(f);
+    return true;
+}
+
+bool GameDatabase::isUnreadableDatabase(const char* name) {
+    if (!doesFileExists(name)) return false;
+    std::string path = getWritablePathForFile(name);
+    // Look at the header ourselves first: SQLite would reset a log beside a file it cannot
+    // read, and everything beside a bad save is kept as it was.
+    static const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    char header[16] = {};
+    size_t got = 0;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        got = std::fread(header, 1, sizeof header, f);
+        std::fclose(f);
+    }
+    if (got == 0) return false;  // empty: SQLite takes it as a new database
+    if (got < sizeof header || std::memcmp(header, kMagic, sizeof header) != 0) return true;
+    // The header is right; a save damaged inside cannot have its schema read.
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
+
+std::string GameDatabase::moveAside(const char* name) {
+    std::string path = getWritablePathForFile(name);
+    time_t now = engine::Clock::current().nowSeconds();
+    struct tm utc;
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    std::string target = path + ".unreadable-" + stamp;
+    for (int n = 2; fileExists(target) || fileExists(target + "-wal") || fileExists(target + "-shm"); ++n)
+        target = path + ".unreadable-" + stamp + "-" + std::to_string(n);
+    if (std::rename(path.c_str(), target.c_str()) != 0) return "";
+    // A log left beside the damaged file must not be replayed into the fresh save.
+    for (const char* side : {"-wal", "-shm", "-journal"}) {
+        if (fileExists(path + side)) std::rename((path + side).c_str(), (target + side).c_str());
+    }
+    return target;
+}
+
+bool GameDatabase::open(const char* name) {
+    if (!name || !*name) return false;
+    if (open_ && name_ == name) return true;
+    close();
+    std::string path = getWritablePathForFile(name);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        engine::log("#DBG_DB_CC: open file failure");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return false;
+    }
+    name_ = name;
+    open_ = true;
+    applyConnectionSettings();
+    return true;
+}
+
+void GameDatabase::applyConnectionSettings() {
+    if (journalMode_ == JournalMode::Wal) {
+        query("PRAGMA journal_mode=WAL");
+        query("PRAGMA synchronous=NORMAL");
+        sqlite3_wal_hook(db_, walHook, nullptr);  // replaces the automatic checkpoint
+    } else {
+        query("PRAGMA journal_mode=DELETE");
+        query("PRAGMA synchronous=FULL");
+    }
+}
+
+bool GameDatabase::checkpoint() {
+    if (!open_ || journalMode_ != JournalMode::Wal) return open_;
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        engine::log("#DBG_DB_CC: Database query error : '%s'", sqlite3_errmsg(db_));
+        return false;
+    }
+    return true;
+}
+
+void GameDatabase::finalizeAll() {
+    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+    statements_.clear();
+}
+
+void GameDatabase::close() {
+    open_ = false;
+    if (!db_) return;
+    finalizeAll();
+    sqlite3_close(db_);
+    db_ = nullptr;
+    transactionDepth_ = 0;
+}
+
+sqlite3_stmt* GameDatabase::prepared(const char* sql) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) return it->second;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK || !stmt) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    statements_.emplace(sql, stmt);
+    return stmt;
+}
+
+GameDatabase::Rows GameDatabase::query(const char* sql) { return run(sql, nullptr, 0); }
+
+GameDatabase::Rows GameDatabase::query(const char* sql, std::initializer_list<Param> params) {
+    return run(sql, params.begin(), params.size());
+}
+
+GameDatabase::Rows GameDatabase::query(const char* sql, const std::vector<Param>& params) {
+    return run(sql, params.data(), params.size());
+}
+
+GameDatabase::Rows GameDatabase::run(const char* sql, const Param* params, size_t count) {
+    Rows rows;
+    lastError_.clear();
+    if (!db_ || !sql) return rows;
+    sqlite3_stmt* stmt = prepared(sql);
+    bool failed = stmt == nullptr;
+    if (stmt) {
+        for (size_t i = 0; i < count && !failed; ++i) {
+            int index = static_cast<int>(i + 1);
+            int rc = std::holds_alternative<int64_t>(params[i].value)
+                         ? sqlite3_bind_int64(stmt, index, std::get<int64_t>(params[i].value))
+                         : sqlite3_bind_text(stmt, index, std::get<std::string>(params[i].value).c_str(),
+                                             static_cast<int>(std::get<std::string>(params[i].value).size()),
+                                             SQLITE_TRANSIENT);
+            failed = rc != SQLITE_OK;
+        }
+        while (!failed) {
+            int rc = sqlite3_step(stmt);
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) {
+                failed = true;
+                break;
+            }
+            int columns = sqlite3_column_count(stmt);
+            Row row;
+            row.reserve(static_cast<size_t>(columns));
+            for (int c = 0; c < columns; ++c) {
+                const unsigned char* text = sqlite3_column_text(stmt, c);
+                row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+            }
+            rows.push_back(std::move(row));
+        }
+        if (failed) lastError_ = sqlite3_errmsg(db_);  // read before reset clears it
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    } else {
+        lastError_ = sqlite3_errmsg(db_);
+    }
+    lastRowId_ = static_cast<int32_t>(sqlite3_last_insert_rowid(db_));
+    if (failed) {
+        if (lastError_.empty() || lastError_ == "not an error") lastError_ = "unknown error";
+        engine::log("#DBG_DB_CC: Database query error : '%s'", lastError_.c_str());
+        rows.clear();
+    }
+    return rows;
+}
+
+GameDatabase::Transaction::Transaction(GameDatabase* db) : db_(db && db->isOpen() ? db : nullptr) {
+    if (!db_) return;
+    if (db_->transactionDepth_++ == 0) db_->query("BEGIN");
+}
+
+GameDatabase::Transaction::~Transaction() {
+    if (!db_ || !db_->isOpen()) return;
+    if (--db_->transactionDepth_ == 0) {
+        db_->query("COMMIT");
+        if (!db_->lastError().empty()) db_->query("ROLLBACK");
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The save database: one SQLite file in the writable directory. Every result comes back as rows
+// of text (an SQL NULL reads as ""). Values are always bound as statement parameters, so no name
+// can change a statement. Prepared statements are kept per SQL text for the life of the
+// connection: the game runs the same few statements over and over.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+class GameDatabase {
+public:
+    using Row = std::vector<std::string>;
+    using Rows = std::vector<Row>;
+
+    // A value bound to a "?" of a statement.
+    struct Param {
+        Param(int v) : value(int64_t{v}) {}
+        Param(int64_t v) : value(v) {}
+        Param(bool v) : value(int64_t{v ? 1 : 0}) {}
+        Param(const char* v) : value(std::string(v ? v : "")) {}
+        Param(std::string v) : value(std::move(v)) {}
+        std::variant<int64_t, std::string> value;
+    };
+
+    // WAL with synchronous=NORMAL commits in tens of microseconds and still survives the game
+    // being killed; the rollback journal (SQLite's default) needs an fsync per commit.
+    enum class JournalMode { Wal, Rollback };
+
+    GameDatabase();
+    explicit GameDatabase(const char* name, JournalMode mode = JournalMode::Wal);
+    ~GameDatabase();
+    GameDatabase(const GameDatabase&) = delete;
+    GameDatabase& operator=(const GameDatabase&) = delete;
+
+    // False for no name; true at once when already open on `name`. Opens (creating if needed)
+    // the file at the writable path of `name`.
+    bool open(const char* name);
+    Rows query(const char* sql);
+    Rows query(const char* sql, std::initializer_list<Param> params);
+    Rows query(const char* sql, const std::vector<Param>& params);
+    int32_t getLastRowID() const { return lastRowId_; }
+    bool isOpen() const { return open_; }
+    void close();
+    const std::string& getName() const { return name_; }
+
+    // Journal mode used by the next open.
+    void setJournalMode(JournalMode mode) { journalMode_ = mode; }
+    JournalMode getJournalMode() const { return journalMode_; }
+
+    // Automatic checkpoints are off (one costs 12-15 ms, too long for a frame); the game copies
+    // the log back into the file at screen changes instead. Answers false when it failed.
+    bool checkpoint();
+
+    // Several statements that must land together (a purchase: the item row and the money).
+    // Nested scopes join the outer one; the outermost commits when it ends.
+    class Transaction {
+    public:
+        explicit Transaction(GameDatabase* db);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        GameDatabase* db_;
+    };
+
+    // The error of the last statement, "" when it succeeded.
+    const std::string& lastError() const { return lastError_; }
+
+    static bool doesFileExists(const char* name);
+    static bool createWriteableFile(const char* name);
+    // An absolute name answers itself; a relative one lives in the engine's writable directory.
+    static std::string getWritablePathForFile(const char* name);
+
+    // A file that is there but is not an SQLite database SQLite can read (or one too damaged to
+    // read its schema). An absent or empty file is not "unreadable".
+    static bool isUnreadableDatabase(const char* name);
+    // Renames the file (and any -wal/-shm beside it) to "<name>.unreadable-YYYYMMDD-HHMMSS"
+    // (with "-2", "-3"... when taken). Answers the new path of the main file, "" on failure.
+    static std::string moveAside(const char* name);
+
+private:
+    sqlite3_stmt* prepared(const char* sql);
+    Rows run(const char* sql, const Param* params, size_t count);
+    void applyConnectionSettings();
+    void finalizeAll();
+
+    std::string name_;
+    sqlite3* db_ = nullptr;
+    bool open_ = false;
+    int32_t lastRowId_ = 0;
+    JournalMode journalMode_ = JournalMode::Wal;
+    int transactionDepth_ = 0;
+    std::string lastError_;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};

@@ -1,0 +1,80 @@
+#include "data/SettingsManager.h"
+
+#include <cmath>
+
+#include "data/RecordColumns.h"
+#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/UserDefaults.h"
+
+namespace {
+engine::UserDefaults& defaults() { return engine::UserDefaults::getInstance(); }
+}  // namespace
+
+SettingsManager::SettingsManager() {
+    getSfxUserDefaults();
+    getMusicUserDefaults();
+}
+
+bool SettingsManager::getSfxUserDefaults() {
+    sfxOn = defaults().getBool(kSfxKey, true);
+    defaults().setBool(kSfxKey, sfxOn);
+    return sfxOn;
+}
+
+bool SettingsManager::getMusicUserDefaults() {
+    musicOn = defaults().getBool(kMusicKey, true);
+    defaults().setBool(kMusicKey, musicOn);
+    return musicOn;
+}
+
+void SettingsManager::setSfxUserDefaults(bool on) {
+    sfxOn = on;
+    defaults().setBool(kSfxKey, on);
+}
+
+void SettingsManager::setMusicUserDefaults(bool on) {
+    musicOn = on;
+    defaults().setBool(kMusicKey, on);
+}
+
+std::string SettingsManager::todayDayNumber() {
+    double day = std::trunc(static_cast<double>(engine::Clock::current().nowSeconds()) / 86400.0);
+    return std::to_string(static_cast<long long>(day));
+}
+
+bool SettingsManager::requireCreditCardRefill() {
+    std::string stored = defaults().getString(kLastRefillKey, "");
+    std::string today = todayDayNumber();
+    if (stored.empty()) {
+        defaults().setString(kLastRefillKey, today);
+        return false;
+    }
+    // Compared as numbers, so "020454" and "20454" are the same day.
+    int32_t storedDay = 0;
+    if (!record_columns::parseInt32(stored, storedDay) || stored.find_first_of(".eE") != std::string::npos) {
+        engine::log("#DBG_SETTINGS: %s holds '%s', not a day number; the allowance is due", kLastRefillKey,
+                    stored.c_str());
+        return true;
+    }
+    return std::to_string(storedDay) != today;
+}
+
+void SettingsManager::resetCreditCardRefill() { defaults().setString(kLastRefillKey, todayDayNumber()); }
+
+int32_t SettingsManager::getCounter(const char* key) {
+    int value = defaults().getInt(key, -1);
+    if (value == -1) {
+        defaults().setInt(key, 0);
+        return 0;
+    }
+    return value;
+}
+
+void SettingsManager::setMoneySpentUserDefaults(int32_t amount) { defaults().setInt(kMoneySpentKey, amount); }
+
+int32_t SettingsManager::getMoneySpentUserDefaults() { return getCounter(kMoneySpentKey); }
+
+void SettingsManager::setCharacterCountUserDefaults(int32_t count) { defaults().setInt(kCharacterCountKey, count); }
+
+int32_t SettingsManager::getCharacterCountUserDefaults() { return getCounter(kCharacterCountKey); }

@@ -1,0 +1,39 @@
+// The state dump used by scripts and bug reports.
+#include "DataTestSupport.h"
+#include "data/StateDump.h"
+
+TEST_F(DataTest, DumpHoldsThePlayerAndEveryList) {
+    auto dm = managerInShop(0, 2, "Ann \"Quote\"\n");
+    ASSERT_EQ(dm->userBoughtItem(0, 1, 100, -1), 0);
+    ASSERT_TRUE(dm->addItemToOutfit(0));
+    dm->addVoucherForShop(dm->getCurrentShop());
+    dm->resetChallenges();
+    engine::Value state = dumpGameState(*dm);
+    EXPECT_EQ(state["player"]["name"].asString(), "Ann \"Quote\"\n");
+    EXPECT_EQ(state["player"]["money"].asInt(), 900);
+    EXPECT_EQ(state["player"]["newCreate"].asBool(), true);
+    EXPECT_EQ(state["boughtItems"].asArray().size(), 1u);
+    EXPECT_EQ(state["wearingItems"].asArray()[0]["name"].asString(), "Chic_Top");
+    EXPECT_EQ(state["vouchers"].asArray()[0]["shopName"].asString(), "Chic Boutique");
+    EXPECT_EQ(state["startedChallenges"].asArray().size(), 4u);
+    EXPECT_TRUE(state["startedJobs"].asArray().empty());
+    EXPECT_EQ(state["currentCity"].asString(), "Paris");
+    EXPECT_EQ(state["currentCityIndex"].asInt(), 0);
+    EXPECT_EQ(state["currentShop"].asString(), "Chic Boutique");
+    EXPECT_EQ(state["currentShopIndex"].asInt(), 2);
+    EXPECT_EQ(state["isPlayerWorkingNow"].asInt(), -1);
+
+    std::string json = dumpGameStateJson(*dm);
+    EXPECT_NE(json.find("\"name\": \"Ann \\\"Quote\\\"\\n\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"startedJobs\": []"), std::string::npos);
+    EXPECT_NE(json.find("\"complete\": false"), std::string::npos);
+}
+
+TEST_F(DataTest, DumpWithoutAPlayer) {
+    auto dm = manager();
+    engine::Value state = dumpGameState(*dm);
+    EXPECT_TRUE(state["player"].isNull());
+    EXPECT_EQ(state["currentCity"].asString(), "Newyork");
+    EXPECT_TRUE(state["currentShop"].isNull());
+    EXPECT_EQ(valueToJson(engine::Value(engine::ValueMap())), "{}\n");
+}
