@@ -1,0 +1,114 @@
+#include "engine/RenderTexture.h"
+
+#include <cmath>
+
+#include "engine/FileUtils.h"
+#include "engine/ImageCodecs.h"
+#include "engine/Log.h"
+#include "gfx/GfxInternal.h"
+
+namespace engine {
+
+RefPtr<RenderTexture> RenderTexture::create(int widthPoints, int heightPoints) {
+    const float scale = gfx::directorContentScale();
+    const int w = static_cast<int>(widthPoints * scale), h = static_cast<int>(heightPoints * scale);
+    if (w <= 0 || h <= 0 || w > kMaxImageDimension || h > kMaxImageDimension) {
+        log("#RENDER_TEXTURE: unusable size %dx%d", widthPoints, heightPoints);
+        return nullptr;
+    }
+    RefPtr<Texture> texture = Texture::createRenderTarget(w, h, scale);
+    if (!texture) {
+        log("#RENDER_TEXTURE: no renderer to create a %dx%d target", w, h);
+        return nullptr;
+    }
+    RefPtr<RenderTexture> rt = make<RenderTexture>();
+    rt->texture_ = texture;
+    rt->pixelsWide_ = w;
+    rt->pixelsHigh_ = h;
+    rt->scale_ = scale;
+    rt->pixels_ = Image(w, h);
+    rt->setContentSize(Size(w / scale, h / scale));
+    rt->setAnchorPoint(Vec2(0.5f, 0.5f));
+    rt->sprite_ = Sprite::createWithTexture(texture);
+    rt->sprite_->setPosition(Vec2(w / scale * 0.5f, h / scale * 0.5f));
+    rt->addChild(rt->sprite_);
+    return rt;
+}
+
+AffineTransform RenderTexture::pointsToPixels() const {
+    AffineTransform t;
+    t.a = scale_;
+    t.d = -scale_;
+    t.ty = static_cast<float>(pixelsHigh_);
+    return t;
+}
+
+bool RenderTexture::start(Color4B clear, bool restore) {
+    if (drawing_) {
+        log("#RENDER_TEXTURE: begin while already drawing");
+        return false;
+    }
+    renderer_ = gfx::directorRenderer();
+    if (!renderer_) {
+        log("#RENDER_TEXTURE: no renderer");
+        return false;
+    }
+    const TextureId id = texture_->textureId(*renderer_);
+    if (!id) return false;
+    renderer_->pushRenderTarget(id, clear);
+    drawing_ = true;
+    // Targets are cleared when pushed; put back what the texture showed at the last end().
+    if (restore && !pixels_.empty()) {
+        RefPtr<Texture> previous = Texture::createWithImage(pixels_, PixelFormat::RGBA8888, "", scale_);
+        if (previous) {
+            RefPtr<Sprite> s = Sprite::createWithTexture(previous);
+            s->setAnchorPoint(Vec2());
+            s->visit(*renderer_, pointsToPixels());
+        }
+    }
+    return true;
+}
+
+void RenderTexture::begin() { start(Color4B{0, 0, 0, 0}, true); }
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+    beginWithClear(Color4F{r, g, b, a}.toBytes());
+}
+
+void RenderTexture::beginWithClear(Color4B clear) { start(clear, false); }
+
+void RenderTexture::visitNode(Node* node) {
+    if (!node) return;
+    AffineTransform parentWorld = node->getParent() ? node->getParent()->nodeToWorldTransform()
+                                                    : AffineTransform::identity();
+    visitNode(node, parentWorld);
+}
+
+void RenderTexture::visitNode(Node* node, const AffineTransform& pointsTransform) {
+    if (!node || !drawing_) return;
+    node->visit(*renderer_, pointsToPixels().concat(pointsTransform));
+}
+
+void RenderTexture::end() {
+    if (!drawing_) return;
+    std::vector<uint8_t> rgba = renderer_->readPixels();
+    if (!pixels_.assign(pixelsWide_, pixelsHigh_, std::move(rgba))) {
+        log("#RENDER_TEXTURE: read-back gave the wrong size for %dx%d", pixelsWide_, pixelsHigh_);
+        pixels_ = Image(pixelsWide_, pixelsHigh_);
+    }
+    renderer_->popRenderTarget();
+    drawing_ = false;
+}
+
+void RenderTexture::clear(Color4B colour) {
+    beginWithClear(colour);
+    end();
+}
+
+bool RenderTexture::saveToFile(const std::string& path) const {
+    std::string target = path;
+    if (!path.empty() && path[0] != '/') target = FileUtils::getInstance().getWritablePath() + path;
+    return savePng(pixels_, target);
+}
+
+}  // namespace engine

@@ -1,0 +1,307 @@
+#include "engine/SpriteFrameCache.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Plist.h"
+#include "engine/TextureCache.h"
+
+namespace engine {
+namespace {
+
+// Numbers of a "{{x,y},{w,h}}" / "{x,y}" string, in order.
+std::vector<float> numbersIn(const std::string& s) {
+    std::vector<float> out;
+    const char* p = s.c_str();
+    while (*p) {
+        if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.') {
+            char* end = nullptr;
+            double v = std::strtod(p, &end);
+            if (end == p) {
+                ++p;
+                continue;
+            }
+            out.push_back(static_cast<float>(v));
+            p = end;
+        } else {
+            ++p;
+        }
+    }
+    return out;
+}
+
+bool parseRect(const Value& v, Rect& out) {
+    auto n = numbersIn(v.asString());
+    if (n.size() != 4) return false;
+    out = Rect(n[0], n[1], n[2], n[3]);
+    return true;
+}
+bool parsePair(const Value& v, float& a, float& b) {
+    auto n = numbersIn(v.asString());
+    if (n.size() != 2) return false;
+    a = n[0];
+    b = n[1];
+    return true;
+}
+float num(const ValueMap& d, const char* key) {
+    const Value* v = d.find(key);
+    return v ? static_cast<float>(v->asDouble()) : 0.0f;
+}
+
+const ValueMap kNoMetadata;
+
+struct FrameSpec {
+    Rect rect;
+    bool rotated = false;
+    Vec2 offset;
+    Size original;
+    std::vector<std::string> aliases;
+};
+
+bool readFrame(const ValueMap& d, int format, FrameSpec& f) {
+    switch (format) {
+        case 0:
+            f.rect = Rect(num(d, "x"), num(d, "y"), num(d, "width"), num(d, "height"));
+            f.offset = Vec2(num(d, "offsetX"), num(d, "offsetY"));
+            f.original = Size(std::fabs(num(d, "originalWidth")), std::fabs(num(d, "originalHeight")));
+            return true;
+        case 1:
+        case 2: {
+            const Value* frame = d.find("frame");
+            if (!frame || !parseRect(*frame, f.rect)) return false;
+            if (const Value* o = d.find("offset")) parsePair(*o, f.offset.x, f.offset.y);
+            if (const Value* s = d.find("sourceSize")) parsePair(*s, f.original.width, f.original.height);
+            if (format == 2)
+                if (const Value* r = d.find("rotated")) f.rotated = r->asBool();
+            return true;
+        }
+        case 3: {
+            const Value* tr = d.find("textureRect");
+            if (!tr || !parseRect(*tr, f.rect)) return false;
+            if (const Value* sz = d.find("spriteSize")) {
+                float w = 0, h = 0;
+                if (parsePair(*sz, w, h)) f.rect.size = Size(w, h);
+            }
+            if (const Value* r = d.find("textureRotated")) f.rotated = r->asBool();
+            if (const Value* o = d.find("spriteOffset")) parsePair(*o, f.offset.x, f.offset.y);
+            if (const Value* s = d.find("spriteSourceSize")) parsePair(*s, f.original.width, f.original.height);
+            if (const Value* a = d.find("aliases"))
+                for (const Value& alias : a->asArray())
+                    if (!alias.asString().empty()) f.aliases.push_back(alias.asString());
+            return true;
+        }
+        default: return false;
+    }
+}
+
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+std::string withoutExtension(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
+    return path.substr(0, dot);
+}
+
+}  // namespace
+
+SpriteFrameCache& SpriteFrameCache::getInstance() {
+    static SpriteFrameCache cache;
+    return cache;
+}
+
+SpriteFrameCache::SpriteFrameCache() { hookPurge(); }
+
+// Re-registered whenever the cache stops being empty (see TextureCache::hookPurge).
+void SpriteFrameCache::hookPurge() {
+    Director& d = Director::getInstance();
+    if (purgeId_) d.removePurgeCallback(purgeId_);
+    purgeId_ = d.addPurgeCallback([this] { removeUnusedSpriteFrames(); });
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    return addSpriteFramesWithFile(plist, std::string());
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
+    const std::string fullPath = FileUtils::getInstance().fullPathForFilename(plist);
+    if (fullPath.empty()) {
+        logMissingResource(plist, "sprite sheet");
+        return false;
+    }
+    if (framesOfFile_.count(fullPath)) return true;
+    ValueMap sheet = Plist::dictionaryFromFile(fullPath);
+    if (sheet.empty()) {
+        log("#SPRITE_FRAMES: %s is not a usable sprite sheet", plist.c_str());
+        return false;
+    }
+    const Value* framesValue = sheet.find("frames");
+    if (!framesValue || !framesValue->isDictionary()) {
+        log("#SPRITE_FRAMES: %s has no frames dictionary", plist.c_str());
+        return false;
+    }
+    std::string texturePath = textureFile;
+    if (texturePath.empty()) {
+        const Value* metaValue = sheet.find("metadata");
+        const ValueMap& meta = metaValue ? metaValue->asDictionary() : kNoMetadata;
+        std::string named = meta.contains("textureFileName") ? meta.find("textureFileName")->asString() : "";
+        if (named.empty() && meta.contains("realTextureFileName")) named = meta.find("realTextureFileName")->asString();
+        if (named.empty()) {
+            texturePath = withoutExtension(plist) + ".png";
+        } else {
+            // The texture lives next to the sheet; fall back to the name on its own.
+            texturePath = directoryOf(plist) + named;
+            if (!FileUtils::getInstance().isFileExist(texturePath)) texturePath = named;
+        }
+    }
+    RefPtr<Texture> texture = TextureCache::getInstance().addImage(texturePath);
+    if (!texture) {
+        log("#SPRITE_FRAMES: %s: texture %s could not be loaded", plist.c_str(), texturePath.c_str());
+        return false;
+    }
+    if (!addSpriteFramesWithDictionary(sheet, texture, fullPath)) return false;
+    return true;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, RefPtr<Texture> texture) {
+    if (!texture) return addSpriteFramesWithFile(plist);
+    const std::string fullPath = FileUtils::getInstance().fullPathForFilename(plist);
+    if (fullPath.empty()) {
+        logMissingResource(plist, "sprite sheet");
+        return false;
+    }
+    if (framesOfFile_.count(fullPath)) return true;
+    ValueMap sheet = Plist::dictionaryFromFile(fullPath);
+    if (sheet.empty()) {
+        log("#SPRITE_FRAMES: %s is not a usable sprite sheet", plist.c_str());
+        return false;
+    }
+    return addSpriteFramesWithDictionary(sheet, texture, fullPath);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, RefPtr<Texture> texture,
+                                                     const std::string& sourceName) {
+    const Value* framesValue = sheet.find("frames");
+    if (!framesValue || !framesValue->isDictionary()) {
+        log("#SPRITE_FRAMES: %s has no frames dictionary", sourceName.c_str());
+        return false;
+    }
+    const Value* metaValue = sheet.find("metadata");
+    const Value* formatValue = metaValue ? metaValue->asDictionary().find("format") : nullptr;
+    const int format = formatValue ? static_cast<int>(formatValue->asInt()) : 0;
+    if (format < 0 || format > 3) {
+        log("#SPRITE_FRAMES: %s uses unsupported format %d", sourceName.c_str(), format);
+        return false;
+    }
+    if (frames_.empty()) hookPurge();
+    const Size texPx = texture->getContentSizeInPixels();
+    std::set<std::string>& names = framesOfFile_[sourceName];
+    int bad = 0;
+    for (const auto& [name, desc] : framesValue->asDictionary()) {
+        FrameSpec spec;
+        if (!desc.isDictionary() || !readFrame(desc.asDictionary(), format, spec) || spec.rect.size.width < 0 ||
+            spec.rect.size.height < 0) {
+            log("#SPRITE_FRAMES: %s: frame \"%s\" is malformed, skipped", sourceName.c_str(), name.c_str());
+            ++bad;
+            continue;
+        }
+        const float areaW = spec.rotated ? spec.rect.size.height : spec.rect.size.width;
+        const float areaH = spec.rotated ? spec.rect.size.width : spec.rect.size.height;
+        if (spec.rect.origin.x < 0 || spec.rect.origin.y < 0 || spec.rect.origin.x + areaW > texPx.width + 0.5f ||
+            spec.rect.origin.y + areaH > texPx.height + 0.5f) {
+            log("#SPRITE_FRAMES: %s: frame \"%s\" lies outside its %gx%g texture", sourceName.c_str(), name.c_str(),
+                texPx.width, texPx.height);
+        }
+        RefPtr<SpriteFrame> frame =
+            SpriteFrame::createWithPixels(texture, spec.rect, spec.rotated, spec.offset, spec.original);
+        frame->setName(name);
+        frames_[name] = frame;
+        names.insert(name);
+        for (const std::string& alias : spec.aliases) aliases_[alias] = name;
+    }
+    (void)bad;
+    return true;
+}
+
+void SpriteFrameCache::addSpriteFrame(RefPtr<SpriteFrame> frame, const std::string& name) {
+    if (!frame || name.empty()) return;
+    if (frames_.empty()) hookPurge();
+    if (frame->getName().empty()) frame->setName(name);
+    frames_[name] = std::move(frame);
+}
+
+std::string SpriteFrameCache::resolveAlias(const std::string& name) const {
+    auto it = aliases_.find(name);
+    return it == aliases_.end() ? name : it->second;
+}
+
+SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) {
+    auto it = frames_.find(name);
+    if (it == frames_.end()) it = frames_.find(resolveAlias(name));
+    if (it == frames_.end()) {
+        logMissingResource(name, "sprite frame");
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const {
+    return frames_.count(name) || frames_.count(resolveAlias(name));
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    const std::string real = frames_.count(name) ? name : resolveAlias(name);
+    frames_.erase(real);
+    for (auto it = aliases_.begin(); it != aliases_.end();) {
+        it = (it->first == name || it->second == real) ? aliases_.erase(it) : std::next(it);
+    }
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
+    std::string fullPath = FileUtils::getInstance().fullPathForFilename(plist);
+    auto it = framesOfFile_.find(fullPath.empty() ? plist : fullPath);
+    if (it == framesOfFile_.end()) return;
+    for (const std::string& name : it->second) removeSpriteFrameByName(name);
+    framesOfFile_.erase(it);
+}
+
+void SpriteFrameCache::removeSpriteFramesFromTexture(Texture* texture) {
+    for (auto it = frames_.begin(); it != frames_.end();) {
+        it = it->second->getTexture() == texture ? frames_.erase(it) : std::next(it);
+    }
+}
+
+void SpriteFrameCache::removeUnusedSpriteFrames() {
+    bool removed = false;
+    for (auto it = frames_.begin(); it != frames_.end();) {
+        if (it->second->referenceCount() == 1) {
+            it = frames_.erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    // A sheet with frames gone must be re-read when asked for again.
+    if (removed) {
+        for (auto it = framesOfFile_.begin(); it != framesOfFile_.end();) {
+            bool complete = true;
+            for (const std::string& n : it->second)
+                if (!frames_.count(n)) complete = false;
+            it = complete ? std::next(it) : framesOfFile_.erase(it);
+        }
+    }
+}
+
+void SpriteFrameCache::removeSpriteFrames() {
+    frames_.clear();
+    aliases_.clear();
+    framesOfFile_.clear();
+}
+
+}  // namespace engine
