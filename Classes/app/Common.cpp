@@ -1,0 +1,6 @@
+#include "app/Common.h"
+
+Common* Common::theSharedCommon() {
+    static Common common;
+    return &common;
+}

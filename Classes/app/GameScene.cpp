@@ -1,0 +1,78 @@
+#include "app/GameScene.h"
+
+#include "app/Common.h"
+#include "app/GameApp.h"
+#include "data/DataManager.h"
+#include "engine/Log.h"
+#include "platform/BuildSettings.h"
+#include "platform/GoogleAnalyticsWrapperX.h"
+#include "platform/IAPWrapperX.h"
+
+GameScene::~GameScene() { clearScene(); }
+
+bool GameScene::init() {
+    if (!engine::Scene::init()) return false;
+    currentLayer = nullptr;
+    return true;
+}
+
+void GameScene::clearScene() {
+    if (!currentLayer) return;
+    removeScreenAsKeyboardDelegate(currentLayer.get());
+    removeChild(currentLayer.get(), true);
+    currentLayer = nullptr;
+}
+
+void GameScene::setupForCity(int cityIndex) {
+    clearScene();
+    const auto& make = screenMakers().street;
+    currentLayer = make ? make(cityIndex) : nullptr;
+    if (!currentLayer) {
+        engine::log("#DBG_APPDEL: no StreetLayer to show for city %d", cityIndex);
+        return;
+    }
+    addScreenAsKeyboardDelegate(currentLayer.get());
+    addChild(currentLayer);
+}
+
+StreetRoutes* GameScene::street() const { return dynamic_cast<StreetRoutes*>(currentLayer.get()); }
+
+std::string GameScene::topScreenName() const {
+    if (StreetRoutes* s = street()) return s->topScreenName();
+    return currentLayer ? "StreetLayer" : "";
+}
+
+void GameScene::schedulePurchaseRequest(int productIndex) {
+    purchaseProductIndex = productIndex;
+    scheduleOnce([this](float) { makePurchaseRequest(); }, 1.0f, "makePurchaseRequest");
+}
+
+void GameScene::makePurchaseRequest() {
+    if (IAPWrapperX::requestPurchase(purchaseProductIndex, 1)) return;
+    if (StreetRoutes* s = street()) s->showPurchaseRequestRefused();
+}
+
+void GameScene::scheduleResponseContinuation() {
+    scheduleOnce([this](float) { iapGotResponseContinue(); }, 1.0f, "iapGotResponseContinue");
+}
+
+void GameScene::iapGotResponseContinue() {
+    GameApp* app = Common::theSharedCommon()->application;
+    if (!app) return;
+    StreetRoutes* s = street();
+    if (s) s->rebuildForPurchaseAnswer();
+    int state = app->pendingPurchaseState;
+    int reward = 0;
+    if (state == 0) {
+        const std::string& productId = app->pendingProductId;
+        reward = IAPWrapperX::getRewardWithProductId(productId);
+        engine::log("#DBG_IAP product reward is: %d", reward);
+        if (reward > 0 && app->dataManager) app->dataManager->giveUserMoney(reward);
+        float price = IAPWrapperX::getPriceWithProductId(productId);
+        std::string currency = IAPWrapperX::getCurrencyWithProductId(productId);
+        engine::log("#DBG_IAP product price: %f, currency: '%s'", static_cast<double>(price), currency.c_str());
+        GoogleAnalyticsWrapperX::trackAdjustPurchaseEvent(buildSettings().adjustPurchaseEventToken, price, currency,
+                                                          false);
+    }
+    if (s) s->showPurchaseAnswer(state, reward);
+}

@@ -1,0 +1,28 @@
+#include "app/RoutedScreens.h"
+
+ScreenMakers& screenMakers() {
+    static ScreenMakers makers;
+    return makers;
+}
+
+void registerGameScreens(ScreenMakers& makers) {
+    // Each screen area registers its maker here as it lands, e.g.
+    //   makers.splash = [](bool resume) { return SplashLayer::makeLoading(resume); };
+    (void)makers;
+}
+
+void addScreenAsKeyboardDelegate(engine::Layer* layer) {
+    if (!layer) return;
+    if (auto* routed = dynamic_cast<RoutedScreen*>(layer))
+        routed->addAsKeyboardDelegate();
+    else
+        layer->setKeypadEnabled(true);
+}
+
+void removeScreenAsKeyboardDelegate(engine::Layer* layer) {
+    if (!layer) return;
+    if (auto* routed = dynamic_cast<RoutedScreen*>(layer))
+        routed->removeAsKeyboardDelegate();
+    else
+        layer->setKeypadEnabled(false);
+}
