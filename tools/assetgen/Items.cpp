@@ -1,0 +1,232 @@
+// Item pictures: worn frames on the body canvas, shop pictures, presents and T-shirts.
+#include <cmath>
+
+#include "Pack.h"
+#include "Wear.h"
+
+namespace assetgen {
+
+std::string styleSuffix(int n) { return "Colour0" + std::to_string(n); }
+
+std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+bool isTeeShirt(const std::string& n) {
+    return n == "Newyork_t-shirt_style_01" || n == "Newyork_t-shirt_style_02" || n == "Newyork_t-shirt_style_03" ||
+           n == "Newyork_t-shirt_style_04";
+}
+
+namespace {
+
+bool hasBackPart(const std::string& n) {
+    static const char* names[] = {"Hawaii_aloha_Item02",          "Rio_forest_Item06",         "Rio_carnivaldress_Cat6_Item01",
+                                  "Rio_carnivaldress_Cat6_Item02", "Rio_lets_carnival_Item05", "Rio_slots_rio_Item16",
+                                  "Rio_soccer_baby_Item06",        "Rio_stylish_summer_Item06", "Rio_wheel_rio_Item07",
+                                  "Tokyo_zhuanpandian_Item14",     "Tokyo_school_days_Item04", "Tokyo_sweet_lady_Item03",
+                                  "Tokyo_slot_machine_Item01"};
+    for (const char* s : names)
+        if (n == s) return true;
+    return false;
+}
+
+WearSpec specFor(const std::string& name, int type, const std::string& shop) {
+    WearSpec s;
+    s.name = name;
+    s.type = type;
+    s.hash = hashName(name);
+    s.shopName = shop;
+    return s;
+}
+
+void drawPresent(cairo_t* cr, int box, int style, double w, double h) {
+    static const uint32_t paper[6] = {0xF49AC1, 0x8FD3F4, 0xB5E48C, 0xFFD166, 0xC3A6F0, 0xFF9F80};
+    Col p = Col::hex(paper[(box - 1) % 6]);
+    Col rib = paletteColour(uint32_t(box) * 3 + uint32_t(style) * 5 + 8);
+    if (std::abs(rib.r - p.r) + std::abs(rib.g - p.g) + std::abs(rib.b - p.b) < 0.3) rib = p.darker(0.6);
+    double bw = w * (0.62 + 0.04 * (box % 3)), bh = h * (0.5 + 0.05 * (box % 2));
+    double x = (w - bw) / 2, y = h - bh - 6;
+    // box and lid
+    rrect(cr, x, y, bw, bh, 6);
+    fillSoft(cr, p, 1.6);
+    cairo_save(cr);
+    rrect(cr, x, y, bw, bh, 6);
+    cairo_clip(cr);
+    setCol(cr, Col{1, 1, 1, 0.35});
+    int pattern = (box + style) % 3;
+    for (int i = 0; i < 12; ++i) {
+        double px = x + 8 + (i * 17) % int(bw), py = y + 8 + (i * 11) % int(bh);
+        if (pattern == 0)
+            ellipse(cr, px, py, 2.6, 2.6);
+        else if (pattern == 1)
+            starPath(cr, px, py, 3.6);
+        else
+            heartPath(cr, px, py, 3.2);
+    }
+    cairo_fill(cr);
+    cairo_restore(cr);
+    rrect(cr, x - 4, y - 10, bw + 8, 14, 5);
+    fillSoft(cr, p.darker(0.92), 1.6);
+    // ribbon
+    rrect(cr, w / 2 - 5, y - 10, 10, bh + 10, 2);
+    fillSoft(cr, rib, 1.2);
+    for (int s = -1; s <= 1; s += 2) {
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, w / 2, y - 10);
+        cairo_curve_to(cr, w / 2 + s * 22, y - 34, w / 2 + s * 26, y - 6, w / 2, y - 10);
+        fillSoft(cr, rib, 1.2);
+    }
+    ellipse(cr, w / 2, y - 10, 5, 4);
+    fillSoft(cr, rib.darker(0.9), 1.2);
+}
+
+}  // namespace
+
+void paintShopPicture(cairo_t* cr, const std::string& itemName, int type, const std::string& shopName, int style) {
+    WearSpec spec = specFor(itemName, type, shopName);
+    bool back = hasBackPart(itemName);
+    bool head = headPiece(spec);
+    auto draw = [&](cairo_t* c) {
+        if (back) drawWorn(c, spec, style, Part::Back);
+        if (head) drawMannequin(c);
+        drawWorn(c, spec, style, Part::Front);
+    };
+    Image probe = render(kBodyW, kBodyH, [&](cairo_t* c) {
+        if (back) drawWorn(c, spec, style, Part::Back);
+        drawWorn(c, spec, style, Part::Front);
+    });
+    int bx, by, bw, bh;
+    if (!probe.opaqueBounds(bx, by, bw, bh)) return;
+    double x0 = bx / kScale, y0 = by / kScale, w = bw / kScale, h = bh / kScale;
+    if (head) {  // frame the head and shoulders so head pieces read as worn
+        double top = std::min(y0, 10.0), bottom = std::max(y0 + h, 104.0);
+        double left = std::min(x0, 34.0), right = std::max(x0 + w, 96.0);
+        x0 = left;
+        y0 = top;
+        w = right - left;
+        h = bottom - top;
+    }
+    double margin = 10;
+    double s = std::min({(kShopW - 2 * margin) / w, (kShopH - 2 * margin) / h, 2.6});
+    cairo_save(cr);
+    cairo_translate(cr, kShopW / 2, kShopH / 2);
+    cairo_scale(cr, s, s);
+    cairo_translate(cr, -(x0 + w / 2), -(y0 + h / 2));
+    draw(cr);
+    cairo_restore(cr);
+}
+
+void planItems(const World& world, Plan& plan) {
+    int fortuneStyles = 4;
+    std::vector<std::string> fortuneItems;
+    for (const WCity& city : world.cities) {
+        for (const WShop& shop : city.shops) {
+            if (shop.shoptype == 1) continue;
+            int styles = std::max(1, shop.stylesPerItem);
+            if (shop.shoptype == 3) {
+                fortuneStyles = std::max(fortuneStyles, styles);
+                for (const WItem& it : shop.items) fortuneItems.push_back(it.name);
+            }
+            for (const WItem& it : shop.items) {
+                const std::string n = it.name;
+                WearSpec spec = specFor(n, it.type, shop.name);
+                if (isTeeShirt(n)) {
+                    int cut = n.back() - '1';
+                    plan.png(n + ".png", kBodyW, kBodyH, [cut](cairo_t* cr) { drawTeeShirt(cr, cut, false); });
+                    plan.png(n + "_shop.png", kShopW, kShopH, [cut](cairo_t* cr) {
+                        cairo_translate(cr, kShopW / 2, kShopH / 2);
+                        cairo_scale(cr, 1.45, 1.45);
+                        cairo_translate(cr, -kTeePrintX, -kTeePrintY);
+                        drawTeeShirt(cr, cut, true);
+                    });
+                    // T-shirt designs are printed in 25 kinds; the shirt cut itself has one style.
+                    styles = 1;
+                }
+                std::vector<FrameJob> worn;
+                for (int s = 1; s <= styles; ++s) {
+                    worn.push_back({n + "_" + styleSuffix(s) + ".png", kBodyW, kBodyH,
+                                    [spec, s](cairo_t* cr) { drawWorn(cr, spec, s - 1, Part::Front); }});
+                    if (hasBackPart(n))
+                        worn.push_back({n + "_" + styleSuffix(s) + "_Back.png", kBodyW, kBodyH,
+                                        [spec, s](cairo_t* cr) { drawWorn(cr, spec, s - 1, Part::Back); }});
+                }
+                plan.sheet(n + "_Texturedata.plist", n + "_Spritesheet.pvr.ccz", std::move(worn));
+                std::vector<FrameJob> shopFrames;
+                for (int s = 1; s <= styles; ++s) {
+                    std::string shopName = shop.name;
+                    int type = it.type;
+                    shopFrames.push_back({n + "_" + styleSuffix(s) + "_shop.png", kShopW, kShopH,
+                                          [n, type, shopName, s](cairo_t* cr) { paintShopPicture(cr, n, type, shopName, s - 1); }});
+                }
+                plan.sheet(n + "_Texturedata_shop.plist", n + "_Spritesheet_shop.pvr.ccz", std::move(shopFrames));
+            }
+        }
+    }
+    // Six wrapped presents; each fortune item's own frames ride on the box its slot shows.
+    constexpr double kPresent = 100;
+    for (int k = 1; k <= 6; ++k) {
+        std::string stem = "Hawaii_fortune_Item0" + std::to_string(k);
+        std::vector<FrameJob> frames;
+        std::vector<std::string> stems = {stem};
+        for (const std::string& f : fortuneItems) {
+            size_t pos = f.rfind("_Item");
+            int num = pos == std::string::npos ? 0 : std::atoi(f.c_str() + pos + 5);
+            if (f != stem && num > 0 && (num - 1) % 6 + 1 == k) stems.push_back(f);
+        }
+        for (const std::string& s : stems)
+            for (int n = 1; n <= fortuneStyles; ++n)
+                frames.push_back({s + "_" + styleSuffix(n) + "_present.png", kPresent, kPresent,
+                                  [k, n](cairo_t* cr) { drawPresent(cr, k, n - 1, kPresent, kPresent); }});
+        plan.sheet(stem + "_Texturedata_present.plist", stem + "_Spritesheet_present.pvr.ccz", std::move(frames));
+    }
+    // T-shirt designs: worn prints sit on the chest of the body canvas; shop prints are centred.
+    for (int d = 0; d < 25; ++d) {
+        std::string stem = "Newyork_t-shirt_design_" + twoDigits(d + 1);
+        plan.png(stem + ".png", kBodyW, kBodyH,
+                 [d](cairo_t* cr) { drawTeeDesign(cr, d, kTeePrintX, kTeePrintY, kTeePrintSize); });
+        plan.png(stem + "_shop.png", 80, 80, [d](cairo_t* cr) { drawTeeDesign(cr, d, 40, 40, 46); });
+    }
+    for (int cut = 0; cut < 4; ++cut) {
+        std::string n = "Newyork_t-shirt_style_0" + std::to_string(cut + 1);
+        plan.png(n + ".png", kBodyW, kBodyH, [cut](cairo_t* cr) { drawTeeShirt(cr, cut, false); });
+        plan.png(n + "_shop.png", kShopW, kShopH, [cut](cairo_t* cr) {
+            cairo_translate(cr, kShopW / 2, kShopH / 2);
+            cairo_scale(cr, 1.45, 1.45);
+            cairo_translate(cr, -kTeePrintX, -kTeePrintY);
+            drawTeeShirt(cr, cut, true);
+        });
+    }
+}
+
+void planAvatar(Plan& plan) {
+    for (int t = 0; t < 6; ++t) {
+        plan.png("charcreate_body0" + std::to_string(t + 1) + ".png", kBodyW, kBodyH,
+                 [t](cairo_t* cr) { drawBody(cr, t); });
+        plan.png("charcreate_default0" + std::to_string(t + 1) + ".png", kBodyW, kCreateH, [t](cairo_t* cr) {
+            drawBody(cr, t);
+            for (int d : {4, 2, 3, 1}) {  // pants, top, mouth, hair as the avatar stacks them
+                WearSpec s;
+                s.name = "Default_Item0" + std::to_string(d);
+                s.type = d == 1 ? 0 : d == 2 ? 4 : d == 3 ? 13 : 6;
+                s.hash = hashName(s.name);
+                drawWorn(cr, s, t, Part::Front);
+            }
+        });
+    }
+    // Default clothing: style n matches skin tone n.
+    const int types[4] = {0, 4, 13, 6};
+    for (int d = 1; d <= 4; ++d) {
+        std::string n = "Default_Item0" + std::to_string(d);
+        WearSpec spec;
+        spec.name = n;
+        spec.type = types[d - 1];
+        spec.hash = hashName(n);
+        std::vector<FrameJob> frames;
+        for (int s = 1; s <= 6; ++s)
+            frames.push_back({n + "_" + styleSuffix(s) + ".png", kBodyW, kBodyH,
+                              [spec, s](cairo_t* cr) { drawWorn(cr, spec, s - 1, Part::Front); }});
+        plan.sheet(n + "_Texturedata.plist", n + "_Spritesheet.pvr.ccz", std::move(frames));
+    }
+    plan.png("charcreate_stand.png", 120, 36, [](cairo_t* cr) { drawStand(cr, 120, 36); });
+    plan.png("character_shadow.png", 100, 24, [](cairo_t* cr) { drawShadow(cr, 100, 24); });
+}
+
+}  // namespace assetgen

@@ -1,0 +1,125 @@
+#include "Plan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <atomic>
+#include <mutex>
+#include <numeric>
+#include <thread>
+
+#include "Sheet.h"
+
+namespace assetgen {
+
+bool Plan::png(const std::string& name, double w, double h, Painter paint) {
+    if (!names_.insert(name).second) return false;
+    Job j;
+    j.kind = Job::Png;
+    j.file = name;
+    j.w = w;
+    j.h = h;
+    j.paint = std::move(paint);
+    j.cost = w * h / 20000.0 + 1;
+    jobs_.push_back(std::move(j));
+    return true;
+}
+
+bool Plan::sheet(const std::string& plist, const std::string& texture, std::vector<FrameJob> frames) {
+    if (names_.count(plist) || names_.count(texture)) return false;
+    names_.insert(plist);
+    names_.insert(texture);
+    Job j;
+    j.kind = Job::Sheet;
+    j.file = plist;
+    j.texture = texture;
+    j.cost = 4;
+    for (const FrameJob& f : frames) {
+        j.cost += f.w * f.h / 20000.0;
+        frameNames_.insert(f.name);
+    }
+    j.frames = std::move(frames);
+    jobs_.push_back(std::move(j));
+    return true;
+}
+
+bool Plan::raw(const std::string& name, std::function<bool(const std::string&, std::string&)> fn, double cost) {
+    if (!names_.insert(name).second) return false;
+    Job j;
+    j.kind = Job::Raw;
+    j.file = name;
+    j.raw = std::move(fn);
+    j.cost = cost;
+    jobs_.push_back(std::move(j));
+    return true;
+}
+
+Image render(double w, double h, const Painter& paint) {
+    Image img(int(std::lround(w * kScale)), int(std::lround(h * kScale)));
+    if (!img.valid()) return img;
+    {
+        Pen pen(img);
+        if (paint) paint(*pen);
+    }
+    cairo_surface_flush(img.surface());
+    return img;
+}
+
+namespace {
+
+bool runJob(const Job& j, const std::string& outDir, std::string& error) {
+    switch (j.kind) {
+        case Job::Png: {
+            Image img = render(j.w, j.h, j.paint);
+            if (!img.valid() || !img.writePng(outDir + "/" + j.file)) {
+                error = "cannot write " + j.file;
+                return false;
+            }
+            return true;
+        }
+        case Job::Sheet: {
+            std::vector<SheetFrame> frames;
+            frames.reserve(j.frames.size());
+            for (const FrameJob& f : j.frames) frames.push_back({f.name, render(f.w, f.h, f.paint)});
+            std::string err;
+            if (!writeSheet(frames, outDir + "/" + j.file, outDir + "/" + j.texture, err)) {
+                error = j.file + ": " + err;
+                return false;
+            }
+            return true;
+        }
+        case Job::Raw:
+            return j.raw(outDir + "/" + j.file, error);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool runPlan(const Plan& plan, const std::string& outDir, int threads, std::string& error) {
+    const auto& jobs = plan.jobs();
+    std::vector<size_t> order(jobs.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return jobs[a].cost > jobs[b].cost; });
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex m;
+    auto worker = [&] {
+        for (;;) {
+            size_t i = next.fetch_add(1);
+            if (i >= order.size()) return;
+            std::string err;
+            if (!runJob(jobs[order[i]], outDir, err)) {
+                std::lock_guard<std::mutex> lock(m);
+                if (!failed.exchange(true)) error = err;
+            }
+        }
+    };
+    threads = std::max(1, threads);
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (auto& t : pool) t.join();
+    return !failed;
+}
+
+}  // namespace assetgen

@@ -1,0 +1,52 @@
+#pragma once
+// The generator's own reading of World.txt and the localisation files: just what it needs to
+// name and paint every picture. The tool does not link the engine.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+struct WItem {
+    std::string name;
+    int type = 0;
+    int buyCost = 0;
+    int index = 0;  // within its shop
+    std::vector<std::string> collection;
+};
+
+struct WShop {
+    std::string name;
+    std::string graphic;
+    std::string background;
+    uint32_t colour = 0;
+    int shoptype = 0;
+    int stylesPerItem = 4;
+    int kimonoItemsPerCategory = 0;
+    int kimonoNumCategories = 0;
+    std::vector<WItem> items;
+};
+
+struct WCity {
+    std::string name;
+    std::string streetBkrdGraphic;
+    std::string musicfile;
+    int numNPCFrames = 0;
+    int numNPCTypes = 0;
+    int numPhotoBackgrounds = 0;
+    std::vector<WShop> shops;
+};
+
+struct World {
+    std::vector<WCity> cities;
+};
+
+// Parses the XML property list. On a missing file, malformed XML or a missing required key,
+// returns false with an error naming the city / shop / item at fault.
+bool loadWorld(const std::string& path, World& world, std::string& error);
+bool parseWorld(const std::string& xml, World& world, std::string& error);
+
+// Every string value of an Android string-resource file, in file order (key, text).
+bool loadStrings(const std::string& path, std::vector<std::pair<std::string, std::string>>& out, std::string& error);
+
+}  // namespace assetgen

@@ -1,0 +1,146 @@
+// assetgen: writes every picture and sound the game names into the resource directory.
+//   assetgen --data <assets dir> --out <dir> [--threads N]
+//   assetgen --contact-sheet <pack dir> <out.png>      every item in every style
+//   assetgen --ui-contact-sheet <pack dir> <out.png>   every UI picture
+//   assetgen --verify <pack dir>                       re-reads every sheet and texture
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Contact.h"
+#include "Pack.h"
+#include "World.h"
+
+using namespace assetgen;
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: assetgen --data DIR --out DIR [--threads N]\n"
+                 "       assetgen --contact-sheet PACKDIR OUT.png\n"
+                 "       assetgen --ui-contact-sheet PACKDIR OUT.png\n"
+                 "       assetgen --verify PACKDIR\n");
+    return 2;
+}
+
+bool makeDirs(const std::string& path) {
+    std::string cur;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            if (!cur.empty() && cur != "/") {
+                struct stat st;
+                if (stat(cur.c_str(), &st) != 0 && mkdir(cur.c_str(), 0755) != 0) return false;
+            }
+        }
+        if (i < path.size()) cur += path[i];
+    }
+    return true;
+}
+
+bool fileExists(const std::string& p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0;
+}
+
+// Fixed resource names, one a line; '#' starts a comment; the first word of a line is the name.
+std::vector<std::string> readNameList(const std::string& path) {
+    std::vector<std::string> out;
+    std::ifstream f(path);
+    std::string line;
+    while (std::getline(f, line)) {
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        size_t a = line.find_first_not_of(" \t\r");
+        if (a == std::string::npos) continue;
+        size_t b = line.find_first_of(" \t\r", a);
+        out.push_back(line.substr(a, b == std::string::npos ? std::string::npos : b - a));
+    }
+    return out;
+}
+
+int generate(const std::string& data, const std::string& out, int threads) {
+    auto t0 = std::chrono::steady_clock::now();
+    World world;
+    std::string err;
+    if (!loadWorld(data + "/World.txt", world, err)) {
+        std::fprintf(stderr, "assetgen: %s\n", err.c_str());
+        return 1;
+    }
+    // Pictures named by localised texts (the credits roll may show pictures).
+    std::vector<std::string> textPictures;
+    for (const char* lang : {"en", "fr", "de", "es", "it", "ru", "ja", "pt", "nl", "ko", "zh"}) {
+        std::string p = data + "/values-" + lang + ".xml";
+        if (!fileExists(p)) continue;
+        std::vector<std::pair<std::string, std::string>> strings;
+        if (!loadStrings(p, strings, err)) {
+            std::fprintf(stderr, "assetgen: warning: %s\n", err.c_str());
+            continue;
+        }
+        for (const auto& kv : strings) {
+            const std::string& t = kv.second;
+            if (t.find(".png") != std::string::npos && t.find(' ') == std::string::npos && t.find('/') == std::string::npos)
+                textPictures.push_back(t);
+        }
+    }
+    if (!makeDirs(out)) {
+        std::fprintf(stderr, "assetgen: cannot create %s\n", out.c_str());
+        return 1;
+    }
+    Plan plan;
+    planAvatar(plan);
+    planItems(world, plan);
+    planCities(world, plan);
+    planUi(world, plan);
+    planSounds(world, plan);
+    planTextPictures(textPictures, plan);
+    int unknown = 0;
+    for (const std::string& name : readNameList(data + "/required_resources.txt")) {
+        if (plan.has(name) || plan.hasFrame(name)) continue;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
+            planFallbackPicture(name, plan);
+        } else {
+            std::fprintf(stderr, "assetgen: warning: no generator for the fixed resource '%s'\n", name.c_str());
+            ++unknown;
+        }
+    }
+    if (!runPlan(plan, out, threads, err)) {
+        std::fprintf(stderr, "assetgen: %s\n", err.c_str());
+        return 1;
+    }
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("assetgen: wrote %zu files (%zu jobs) into %s in %.1f s with %d threads%s\n", plan.names().size(),
+                plan.jobs().size(), out.c_str(), secs, threads, unknown ? " (some fixed names unknown)" : "");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> a(argv + 1, argv + argc);
+    if (a.empty()) return usage();
+    if (a[0] == "--contact-sheet" && a.size() == 3) return writeItemContactSheet(a[1], a[2]) ? 0 : 1;
+    if (a[0] == "--ui-contact-sheet" && a.size() == 3) return writeUiContactSheet(a[1], a[2]) ? 0 : 1;
+    if (a[0] == "--verify" && a.size() == 2) return verifyPack(a[1]) ? 0 : 1;
+    std::string data, out;
+    int threads = int(std::thread::hardware_concurrency());
+    if (threads <= 0) threads = 2;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == "--data" && i + 1 < a.size())
+            data = a[++i];
+        else if (a[i] == "--out" && i + 1 < a.size())
+            out = a[++i];
+        else if (a[i] == "--threads" && i + 1 < a.size())
+            threads = std::max(1, std::atoi(a[++i].c_str()));
+        else
+            return usage();
+    }
+    if (data.empty() || out.empty()) return usage();
+    return generate(data, out, threads);
+}
