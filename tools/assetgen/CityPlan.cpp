@@ -119,27 +119,27 @@ void planCities(const World& world, Plan& plan) {
         plan.png(cn + "_layer1.png", 256, 128, [t](cairo_t* cr) { paintStreetStrip(cr, t, 256, 128); });
         if (cn == "Paris" || cn == "Xmas")
             plan.png(cn + "_layer2.png", 256, 40, [t](cairo_t* cr) { paintForeStrip(cr, t, 256, 40); });
-        else
+        else if (cn == "Milan" || cn == "Newyork" || cn == "Hollywood")
             plan.png(cn + "_layer2.png", 40, 60, [t](cairo_t* cr) { paintProp(cr, t, 40, 60); });
         // One street sheet: shop fronts, lamp post and trees.
         std::vector<FrameJob> frames;
         double fw = shopFrontWidth(cn);
         for (const WShop& shop : city.shops) {
-            frames.push_back({withPng(shop.graphic), fw, kShopFrontH,
+            frames.push_back({withPng(shop.graphic), 0, fw, kShopFrontH,
                               [t, shop, fw](cairo_t* cr) { paintShopFront(cr, t, shop, fw, kShopFrontH); }});
             plan.png("logo_" + withPng(shop.graphic), 220, 56, [shop](cairo_t* cr) { paintLogo(cr, shop, 220, 56, false); });
             plan.png("sale_logo_" + withPng(shop.graphic), 150, 40, [shop](cairo_t* cr) { paintLogo(cr, shop, 150, 40, true); });
             plan.png(withPng(shop.background), 480, 320, [t, shop](cairo_t* cr) { paintInterior(cr, t, shop, 480, 320); });
         }
-        frames.push_back({"lamppost.png", 26, 150, [t](cairo_t* cr) { paintLampPost(cr, t, 26, 150); }});
-        frames.push_back({"tree1.png", 72, 150, [t](cairo_t* cr) { paintTree(cr, t, 1, 72, 150); }});
-        frames.push_back({"tree2.png", 64, 130, [t](cairo_t* cr) { paintTree(cr, t, 2, 64, 130); }});
+        frames.push_back({"lamppost.png", 0, 26, 150, [t](cairo_t* cr) { paintLampPost(cr, t, 26, 150); }});
+        frames.push_back({"tree1.png", 0, 72, 150, [t](cairo_t* cr) { paintTree(cr, t, 1, 72, 150); }});
+        frames.push_back({"tree2.png", 0, 64, 130, [t](cairo_t* cr) { paintTree(cr, t, 2, 64, 130); }});
         plan.sheet(cn + "Street_Texturedata.plist", cn + "Street_Spritesheet.pvr.ccz", std::move(frames));
         // Photo backdrops: one sheet of one frame each.
         for (int i = 0; i < city.numPhotoBackgrounds; ++i) {
             std::string stem = cn + (i <= 8 ? "_bg0" : "_bg") + std::to_string(i + 1);
             plan.sheet(stem + ".plist", stem + ".pvr.ccz",
-                       {{stem + ".png", 480, 320, [cn, i](cairo_t* cr) { paintPhotoBackdrop(cr, cn, i, 480, 320); }}});
+                       {{stem + ".png", 0, 480, 320, [cn, i](cairo_t* cr) { paintPhotoBackdrop(cr, cn, i, 480, 320); }}});
         }
         if (city.numNPCTypes > 0) {
             auto& e = npc[npcPrefix(cn)];
@@ -153,7 +153,7 @@ void planCities(const World& world, Plan& plan) {
             plan.png("Newyork_car.png", 120, 64, [taxi](cairo_t* cr) { paintVehicle(cr, "taxi", taxi, 120, 64, false); });
             plan.png("Newyork_car_flipped.png", 120, 64,
                      [taxi](cairo_t* cr) { paintVehicle(cr, "taxi", taxi, 120, 64, true); });
-        } else {
+        } else if (cn != "Xmas" && cn != "Hollywood") {
             plan.png(cn + "_car.png", 120, 64, [body](cairo_t* cr) { paintVehicle(cr, "car", body, 120, 64, false); });
         }
         if (cn == "Milan" || cn == "Hollywood") {
@@ -175,7 +175,7 @@ void planCities(const World& world, Plan& plan) {
             std::vector<FrameJob> fr;
             for (int j = 1; j <= frames; ++j) {
                 std::string p = prefix;
-                fr.push_back({sheet + "_0" + std::to_string(j) + ".png", 40, 72,
+                fr.push_back({sheet + "_0" + std::to_string(j) + ".png", 0, 40, 72,
                               [p, k, j, frames](cairo_t* cr) { paintWalker(cr, p, k, j, frames, 40, 72); }});
             }
             plan.sheet(sheet + "_Texturedata.plist", sheet + "_Spritesheet.pvr.ccz", std::move(fr));
@@ -183,9 +183,9 @@ void planCities(const World& world, Plan& plan) {
     }
     std::vector<FrameJob> elf, deer;
     for (int j = 1; j <= 28; ++j)
-        elf.push_back({"Xmas_elf_" + twoDigits(j) + ".png", 44, 60, [j](cairo_t* cr) { paintElf(cr, j, 28, 44, 60); }});
+        elf.push_back({"Xmas_elf_" + twoDigits(j) + ".png", 0, 44, 60, [j](cairo_t* cr) { paintElf(cr, j, 28, 44, 60); }});
     for (int j = 1; j <= 15; ++j)
-        deer.push_back({"Xmas_reindeer_" + twoDigits(j) + ".png", 90, 76,
+        deer.push_back({"Xmas_reindeer_" + twoDigits(j) + ".png", 0, 90, 76,
                         [j](cairo_t* cr) { paintReindeer(cr, j, 15, 90, 76); }});
     plan.sheet("Xmas_elf.plist", "Xmas_elf.pvr.ccz", std::move(elf));
     plan.sheet("Xmas_reindeer.plist", "Xmas_reindeer.pvr.ccz", std::move(deer));

@@ -114,7 +114,7 @@ void paintShopPicture(cairo_t* cr, const std::string& itemName, int type, const 
     cairo_restore(cr);
 }
 
-void planItems(const World& world, Plan& plan) {
+void planItems(const World& world, const std::set<std::string>& ownShopTexture, Plan& plan) {
     int fortuneStyles = 4;
     std::vector<std::string> fortuneItems;
     for (const WCity& city : world.cities) {
@@ -141,22 +141,32 @@ void planItems(const World& world, Plan& plan) {
                     styles = 1;
                 }
                 std::vector<FrameJob> worn;
-                for (int s = 1; s <= styles; ++s) {
-                    worn.push_back({n + "_" + styleSuffix(s) + ".png", kBodyW, kBodyH,
-                                    [spec, s](cairo_t* cr) { drawWorn(cr, spec, s - 1, Part::Front); }});
+                for (int st = 1; st <= styles; ++st) {
+                    worn.push_back({n + "_" + styleSuffix(st) + ".png", 0, kBodyW, kBodyH,
+                                    [spec, st](cairo_t* cr) { drawWorn(cr, spec, st - 1, Part::Front); }});
                     if (hasBackPart(n))
-                        worn.push_back({n + "_" + styleSuffix(s) + "_Back.png", kBodyW, kBodyH,
-                                        [spec, s](cairo_t* cr) { drawWorn(cr, spec, s - 1, Part::Back); }});
+                        worn.push_back({n + "_" + styleSuffix(st) + "_Back.png", 0, kBodyW, kBodyH,
+                                        [spec, st](cairo_t* cr) { drawWorn(cr, spec, st - 1, Part::Back); }});
                 }
-                plan.sheet(n + "_Texturedata.plist", n + "_Spritesheet.pvr.ccz", std::move(worn));
                 std::vector<FrameJob> shopFrames;
-                for (int s = 1; s <= styles; ++s) {
+                for (int st = 1; st <= styles; ++st) {
                     std::string shopName = shop.name;
                     int type = it.type;
-                    shopFrames.push_back({n + "_" + styleSuffix(s) + "_shop.png", kShopW, kShopH,
-                                          [n, type, shopName, s](cairo_t* cr) { paintShopPicture(cr, n, type, shopName, s - 1); }});
+                    shopFrames.push_back({n + "_" + styleSuffix(st) + "_shop.png", 1, kShopW, kShopH,
+                                          [n, type, shopName, st](cairo_t* cr) { paintShopPicture(cr, n, type, shopName, st - 1); }});
                 }
-                plan.sheet(n + "_Texturedata_shop.plist", n + "_Spritesheet_shop.pvr.ccz", std::move(shopFrames));
+                // Only the shops the buy-item challenge skips own a shop texture; every other
+                // item's shop frames live in its worn texture.
+                std::string shopTexture = n + "_Spritesheet_shop.pvr.ccz";
+                if (ownShopTexture.count(shopTexture)) {
+                    for (auto& f : shopFrames) f.plist = 0;
+                    plan.sheet(n + "_Texturedata.plist", n + "_Spritesheet.pvr.ccz", std::move(worn));
+                    plan.sheet(n + "_Texturedata_shop.plist", shopTexture, std::move(shopFrames));
+                } else {
+                    for (auto& f : shopFrames) worn.push_back(std::move(f));
+                    plan.sharedSheet({n + "_Texturedata.plist", n + "_Texturedata_shop.plist"}, n + "_Spritesheet.pvr.ccz",
+                                     std::move(worn));
+                }
             }
         }
     }
@@ -173,7 +183,7 @@ void planItems(const World& world, Plan& plan) {
         }
         for (const std::string& s : stems)
             for (int n = 1; n <= fortuneStyles; ++n)
-                frames.push_back({s + "_" + styleSuffix(n) + "_present.png", kPresent, kPresent,
+                frames.push_back({s + "_" + styleSuffix(n) + "_present.png", 0, kPresent, kPresent,
                                   [k, n](cairo_t* cr) { drawPresent(cr, k, n - 1, kPresent, kPresent); }});
         plan.sheet(stem + "_Texturedata_present.plist", stem + "_Spritesheet_present.pvr.ccz", std::move(frames));
     }
@@ -221,7 +231,7 @@ void planAvatar(Plan& plan) {
         spec.hash = hashName(n);
         std::vector<FrameJob> frames;
         for (int s = 1; s <= 6; ++s)
-            frames.push_back({n + "_" + styleSuffix(s) + ".png", kBodyW, kBodyH,
+            frames.push_back({n + "_" + styleSuffix(s) + ".png", 0, kBodyW, kBodyH,
                               [spec, s](cairo_t* cr) { drawWorn(cr, spec, s - 1, Part::Front); }});
         plan.sheet(n + "_Texturedata.plist", n + "_Spritesheet.pvr.ccz", std::move(frames));
     }

@@ -1,5 +1,6 @@
 #pragma once
 // What goes into the resource pack: each planner adds the files of one area to the plan.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ std::string styleSuffix(int styleNumber);  // "Colour0" + n, no zero-filling bey
 std::string twoDigits(int n);              // 1 -> "01", 10 -> "10"
 bool isTeeShirt(const std::string& itemName);
 
-void planItems(const World& world, Plan& plan);
+// ownShopTexture: the "_Spritesheet_shop.pvr.ccz" names that exist as textures of their own.
+void planItems(const World& world, const std::set<std::string>& ownShopTexture, Plan& plan);
 void planAvatar(Plan& plan);
 void planCities(const World& world, Plan& plan);
 void planUi(const World& world, Plan& plan);

@@ -42,6 +42,17 @@ bool Plan::sheet(const std::string& plist, const std::string& texture, std::vect
     return true;
 }
 
+bool Plan::sharedSheet(const std::vector<std::string>& plists, const std::string& texture,
+                       std::vector<FrameJob> frames) {
+    if (plists.empty() || names_.count(texture)) return false;
+    for (const std::string& p : plists)
+        if (names_.count(p)) return false;
+    if (!sheet(plists[0], texture, std::move(frames))) return false;
+    for (size_t i = 1; i < plists.size(); ++i) names_.insert(plists[i]);
+    jobs_.back().extraPlists.assign(plists.begin() + 1, plists.end());
+    return true;
+}
+
 bool Plan::raw(const std::string& name, std::function<bool(const std::string&, std::string&)> fn, double cost) {
     if (!names_.insert(name).second) return false;
     Job j;
@@ -80,10 +91,28 @@ bool runJob(const Job& j, const std::string& outDir, std::string& error) {
             std::vector<SheetFrame> frames;
             frames.reserve(j.frames.size());
             for (const FrameJob& f : j.frames) frames.push_back({f.name, render(f.w, f.h, f.paint)});
+            std::vector<PackedFrame> packed;
+            int tw = 0, th = 0;
+            std::vector<uint8_t> rgba;
             std::string err;
-            if (!writeSheet(frames, outDir + "/" + j.file, outDir + "/" + j.texture, err)) {
+            if (!packFrames(frames, packed, tw, th, rgba, err)) {
                 error = j.file + ": " + err;
                 return false;
+            }
+            if (!writeFile(outDir + "/" + j.texture, encodePvrCcz(tw, th, rgba))) {
+                error = "cannot write " + j.texture;
+                return false;
+            }
+            // packFrames keeps the frame order, so packed[i] belongs to j.frames[i].
+            for (size_t p = 0; p <= j.extraPlists.size(); ++p) {
+                std::vector<PackedFrame> mine;
+                for (size_t i = 0; i < packed.size(); ++i)
+                    if (size_t(j.frames[i].plist) == p) mine.push_back(packed[i]);
+                const std::string& name = p == 0 ? j.file : j.extraPlists[p - 1];
+                if (!writeFile(outDir + "/" + name, sheetPlist(mine, tw, th, j.texture))) {
+                    error = "cannot write " + name;
+                    return false;
+                }
             }
             return true;
         }

@@ -11,9 +11,12 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "Contact.h"
+#include "Sheet.h"
 #include "Pack.h"
 #include "World.h"
 
@@ -65,12 +68,52 @@ std::vector<std::string> readNameList(const std::string& path) {
     return out;
 }
 
+// Every line of the checklist must be in the pack: a file, or a frame its sheet lists.
+int checkRequired(const std::string& listPath, const std::string& out) {
+    std::ifstream f(listPath);
+    std::string line;
+    int missing = 0;
+    std::map<std::string, std::set<std::string>> sheetFrames;
+    while (std::getline(f, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        size_t colon = line.find(": ");
+        std::string file = colon == std::string::npos ? line : line.substr(0, colon);
+        if (colon == std::string::npos) {
+            if (!fileExists(out + "/" + file)) {
+                if (missing < 20) std::fprintf(stderr, "assetgen: missing %s\n", file.c_str());
+                ++missing;
+            }
+            continue;
+        }
+        std::string frame = line.substr(colon + 2);
+        auto it = sheetFrames.find(file);
+        if (it == sheetFrames.end()) {
+            std::vector<SheetFrameInfo> frames;
+            std::string tex, e;
+            std::set<std::string> names;
+            if (readSheetPlist(out + "/" + file, frames, tex, e))
+                for (auto& fr : frames) names.insert(fr.name);
+            it = sheetFrames.emplace(file, std::move(names)).first;
+        }
+        if (!it->second.count(frame)) {
+            if (missing < 20) std::fprintf(stderr, "assetgen: missing frame %s in %s\n", frame.c_str(), file.c_str());
+            ++missing;
+        }
+    }
+    return missing;
+}
+
 int generate(const std::string& data, const std::string& out, int threads) {
     auto t0 = std::chrono::steady_clock::now();
     World world;
     std::string err;
-    if (!loadWorld(data + "/World.txt", world, err)) {
-        std::fprintf(stderr, "assetgen: %s\n", err.c_str());
+    if (!fileExists(data + "/World.txt")) {
+        // Without a world there are no city or item pictures, but the rest of the pack still builds.
+        std::fprintf(stderr, "assetgen: warning: %s/World.txt is missing; writing the pictures it does not name\n",
+                     data.c_str());
+    } else if (!loadWorld(data + "/World.txt", world, err)) {
+        std::fprintf(stderr, "assetgen: World.txt refused: %s\n", err.c_str());
         return 1;
     }
     // Pictures named by localised texts (the credits roll may show pictures).
@@ -93,16 +136,33 @@ int generate(const std::string& data, const std::string& out, int threads) {
         std::fprintf(stderr, "assetgen: cannot create %s\n", out.c_str());
         return 1;
     }
+    std::vector<std::string> required = readNameList(data + "/required_resources.txt");
+    std::set<std::string> ownShopTextures;
+    for (const std::string& n : required)
+        if (n.size() > 25 && n.compare(n.size() - 25, 25, "_Spritesheet_shop.pvr.ccz") == 0) ownShopTextures.insert(n);
     Plan plan;
+    // The data files travel with the pack.
+    for (const char* f : {"World.txt", "values-en.xml", "values-fr.xml", "values-de.xml"}) {
+        std::string src = data + "/" + f;
+        if (!fileExists(src)) continue;
+        plan.raw(f, [src](const std::string& path, std::string& e) {
+            std::vector<uint8_t> bytes;
+            if (!readFile(src, bytes) || !writeFile(path, bytes)) {
+                e = "cannot copy " + src;
+                return false;
+            }
+            return true;
+        });
+    }
     planAvatar(plan);
-    planItems(world, plan);
+    planItems(world, ownShopTextures, plan);
     planCities(world, plan);
     planUi(world, plan);
     planSounds(world, plan);
     planTextPictures(textPictures, plan);
     int unknown = 0;
-    for (const std::string& name : readNameList(data + "/required_resources.txt")) {
-        if (plan.has(name) || plan.hasFrame(name)) continue;
+    for (const std::string& name : required) {
+        if (name.back() == ':' || plan.has(name) || plan.hasFrame(name)) continue;
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
             planFallbackPicture(name, plan);
         } else {
@@ -114,9 +174,11 @@ int generate(const std::string& data, const std::string& out, int threads) {
         std::fprintf(stderr, "assetgen: %s\n", err.c_str());
         return 1;
     }
+    int missing = checkRequired(data + "/required_resources.txt", out);
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("assetgen: wrote %zu files (%zu jobs) into %s in %.1f s with %d threads%s\n", plan.names().size(),
-                plan.jobs().size(), out.c_str(), secs, threads, unknown ? " (some fixed names unknown)" : "");
+    std::printf("assetgen: wrote %zu files (%zu jobs) into %s in %.1f s with %d threads; %d required resources missing%s\n",
+                plan.names().size(), plan.jobs().size(), out.c_str(), secs, threads, missing,
+                unknown ? " (some fixed names unknown)" : "");
     return 0;
 }
 
