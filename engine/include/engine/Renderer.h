@@ -45,6 +45,7 @@ public:
     // Triangles (3 vertices each, or indexed). Untinted axis-aligned quads take the fast path.
     virtual void drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount, const int* indices,
                                int indexCount, BlendMode blend) = 0;
+    // A polyline through `count` points (count - 1 segments); wide lines are drawn as quads.
     virtual void drawLines(const Vec2* pointsPx, int count, float widthPx, Color4B color) = 0;
     virtual void endFrame() = 0;  // presents to the window, if there is one
 
@@ -56,6 +57,26 @@ public:
     virtual std::vector<uint8_t> readPixels() = 0;
 
     virtual bool hasWindow() const = 0;
+
+    // --- optional; backends without a window keep the defaults ---------------------------------
+    // Changes the size of the frame the game draws into (textures survive). False if unsupported.
+    virtual bool resizeFrame(int width, int height) {
+        (void)width;
+        (void)height;
+        return false;
+    }
+    // A window position (as the platform reports pointer events) to frame pixels, through any
+    // letterbox. Without a window, the identity.
+    virtual Vec2 windowToFrame(Vec2 windowPos) const { return windowPos; }
+    virtual std::string backendName() const { return "none"; }
+
+    // What the current frame cost so far (reset by beginFrame).
+    struct FrameStats {
+        int fastQuads = 0;      // quads that took the plain-copy path
+        int geometryCalls = 0;  // batched triangle submissions
+        int triangles = 0;      // triangles in those submissions
+    };
+    virtual FrameStats frameStats() const { return {}; }
 };
 
 }  // namespace engine

@@ -1,0 +1,105 @@
+#pragma once
+// The SDL2 renderer: a window (hardware renderer where there is one, else software) or a headless
+// off-screen software surface. Both draw the frame into an image of the frame size, so the pixels
+// are the same either way; a window shows that image letterboxed.
+//
+// Quads that are axis-aligned and of one colour take SDL_RenderCopy / SDL_RenderFillRect; the rest
+// is batched by texture and blend mode into SDL_RenderGeometry.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Renderer.h"
+
+namespace engine {
+
+class SdlRenderer : public Renderer {
+public:
+    // An off-screen software surface of width x height pixels. Null (logged) on failure.
+    static std::unique_ptr<SdlRenderer> createHeadless(int width, int height);
+    // A window showing a width x height frame. Initialises SDL video. Null (logged) on failure.
+    static std::unique_ptr<SdlRenderer> createWindow(const std::string& title, int width, int height,
+                                                     bool resizable = true, bool vsync = true);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    int targetWidth() const override;
+    int targetHeight() const override;
+    TextureId createTexture(int width, int height, const uint8_t* rgba, TextureParams params) override;
+    void updateTexture(TextureId id, const uint8_t* rgba) override;
+    void setTextureParams(TextureId id, TextureParams params) override;
+    void destroyTexture(TextureId id) override;
+    void beginFrame(Color4B clear) override;
+    void drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount, BlendMode blend) override;
+    void drawLines(const Vec2* pointsPx, int count, float widthPx, Color4B color) override;
+    void endFrame() override;
+    TextureId createRenderTarget(int width, int height) override;
+    void pushRenderTarget(TextureId target, Color4B clear) override;
+    void popRenderTarget() override;
+    std::vector<uint8_t> readPixels() override;
+    bool hasWindow() const override { return window_ != nullptr; }
+    bool resizeFrame(int width, int height) override { return setFrameSize(width, height); }
+    std::string backendName() const override { return "sdl-" + driverName(); }
+    FrameStats frameStats() const override { return stats_; }
+
+    // Frame size in pixels (what the game draws into).
+    int frameWidth() const { return frameW_; }
+    int frameHeight() const { return frameH_; }
+    // Changes the frame size (the window keeps its own size and letterboxes).
+    bool setFrameSize(int width, int height);
+    // A position in window coordinates (as SDL mouse and touch events report them) to frame
+    // pixels, through the letterbox. Positions in the black bars land outside 0..frame size.
+    Vec2 windowToFrame(Vec2 windowPos) const override;
+
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    // The name of the SDL render driver in use ("software", "opengl", ...).
+    std::string driverName() const;
+
+
+private:
+    SdlRenderer() = default;
+    struct Texture {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        TextureParams params;
+        bool target = false;
+    };
+    bool createFrame(int width, int height);
+    SDL_Texture* sdlTexture(TextureId id) const;
+    void flush();
+    bool tryFastQuad(TextureId texture, const Texture* tex, const Vertex* v, BlendMode blend);
+    void drawRepeatQuad(TextureId texture, const Texture& tex, const Vertex* v, BlendMode blend);
+    void drawQuadOrBatch(TextureId texture, const Texture* tex, const Vertex* v, BlendMode blend);
+    void appendBatch(TextureId texture, BlendMode blend, const Vertex* vertices, int vertexCount, const int* indices,
+                     int indexCount, bool clampUv);
+    void applyBlend(SDL_Texture* t, BlendMode blend);
+    SDL_Rect letterboxRect() const;
+    static void rgbaToArgb(const uint8_t* rgba, uint32_t* out, size_t count);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;     // headless frame
+    SDL_Texture* frameTexture_ = nullptr; // window frame
+    bool ownsVideo_ = false;
+    int frameW_ = 0, frameH_ = 0;
+
+    std::unordered_map<TextureId, Texture> textures_;
+    TextureId nextId_ = 1;
+    std::vector<TextureId> targetStack_;
+
+    // The pending batch.
+    std::vector<SDL_Vertex> batchVertices_;
+    std::vector<int> batchIndices_;
+    TextureId batchTexture_ = 0;
+    BlendMode batchBlend_ = BlendMode::Alpha;
+    std::vector<uint32_t> scratch_;
+    FrameStats stats_;
+};
+
+}  // namespace engine
