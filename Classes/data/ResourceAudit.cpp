@@ -1,0 +1,831 @@
+#include "data/ResourceAudit.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "data/ItemPictures.h"
+#include "engine/Plist.h"
+
+namespace fs = std::filesystem;
+
+namespace audit {
+namespace {
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+// The usual decimal conversion: optional blanks and sign, then leading digits; 0 if none.
+int decimal(const std::string& text) { return std::atoi(text.c_str()); }
+
+// An optional key counts only when its value is a non-empty string.
+bool optional(const engine::ValueMap& d, const char* key, std::string& out) {
+    const engine::Value* v = d.find(key);
+    if (!v || !v->isString() || v->asString().empty()) return false;
+    out = v->asString();
+    return true;
+}
+
+bool required(const engine::ValueMap& d, const char* key, std::string& out, const std::string& where,
+              std::string& error) {
+    if (!optional(d, key, out)) {
+        error = where + " lacks the required key \"" + key + "\"";
+        return false;
+    }
+    return true;
+}
+
+const engine::ValueArray* requiredArray(const engine::ValueMap& d, const char* key, const std::string& where,
+                                        std::string& error) {
+    const engine::Value* v = d.find(key);
+    if (!v || !v->isArray()) {
+        error = where + " lacks the required array \"" + key + "\"";
+        return nullptr;
+    }
+    return &v->asArray();
+}
+
+bool readItem(const engine::Value& v, const std::string& where, WorldItem& item, std::string& error) {
+    if (!v.isDictionary()) {
+        error = where + " is not a dictionary";
+        return false;
+    }
+    const auto& d = v.asDictionary();
+    std::string text;
+    if (!required(d, "name", item.name, where, error)) return false;
+    const std::string named = where + " (\"" + item.name + "\")";
+    if (!required(d, "type", text, named, error)) return false;
+    item.type = decimal(text);
+    if (!required(d, "buyCost", text, named, error)) return false;
+    item.buyCost = decimal(text);
+    if (const engine::Value* c = d.find("collection"); c && c->isArray()) {
+        for (const auto& member : c->asArray())
+            if (member.isString()) item.collection.push_back(member.asString());
+    }
+    return true;
+}
+
+bool readShop(const engine::Value& v, const std::string& where, WorldShop& shop, std::string& error) {
+    if (!v.isDictionary()) {
+        error = where + " is not a dictionary";
+        return false;
+    }
+    const auto& d = v.asDictionary();
+    if (!required(d, "name", shop.name, where, error)) return false;
+    const std::string named = where + " (\"" + shop.name + "\")";
+    if (!required(d, "background", shop.background, named, error)) return false;
+    if (!required(d, "graphic", shop.graphic, named, error)) return false;
+    std::string text;
+    if (optional(d, "colour", text)) {
+        shop.hasColour = true;
+        shop.colour = text.size() > 2 ? static_cast<int>(std::strtol(text.c_str() + 2, nullptr, 16)) : 0;
+    }
+    if (optional(d, "shoptype", text)) shop.shoptype = decimal(text);
+    if (optional(d, "salary", text)) shop.salary = decimal(text);
+    if (optional(d, "shifttime", text)) shop.shifttime = decimal(text);
+    if (optional(d, "stylesPerItem", text)) shop.stylesPerItem = decimal(text);
+    if (optional(d, "kimonoItemsPerCategory", text)) shop.kimonoItemsPerCategory = decimal(text);
+    if (optional(d, "kimonoNumCategories", text)) shop.kimonoNumCategories = decimal(text);
+    if (shop.shoptype == 1) return true;  // a workplace has no items, whatever the file lists
+    const engine::ValueArray* items = requiredArray(d, "shopItems", named, error);
+    if (!items) return false;
+    for (size_t i = 0; i < items->size(); ++i) {
+        WorldItem item;
+        if (!readItem((*items)[i], named + ", item " + std::to_string(i), item, error)) return false;
+        shop.items.push_back(std::move(item));
+    }
+    return true;
+}
+
+bool readCity(const engine::Value& v, const std::string& where, WorldCity& city, std::string& error) {
+    if (!v.isDictionary()) {
+        error = where + " is not a dictionary";
+        return false;
+    }
+    const auto& d = v.asDictionary();
+    if (!required(d, "name", city.name, where, error)) return false;
+    const std::string named = where + " (\"" + city.name + "\")";
+    if (!required(d, "streetBkrdGraphic", city.streetBkrdGraphic, named, error)) return false;
+    if (!required(d, "musicfile", city.musicfile, named, error)) return false;
+    std::string text;
+    if (optional(d, "numNPCFrames", text)) city.numNPCFrames = decimal(text);
+    if (optional(d, "numNPCTypes", text)) city.numNPCTypes = decimal(text);
+    if (optional(d, "numPhotoBackgrounds", text)) city.numPhotoBackgrounds = decimal(text);
+    const engine::ValueArray* shops = requiredArray(d, "cityShops", named, error);
+    if (!shops) return false;
+    for (size_t i = 0; i < shops->size(); ++i) {
+        WorldShop shop;
+        if (!readShop((*shops)[i], named + ", shop " + std::to_string(i), shop, error)) return false;
+        city.shops.push_back(std::move(shop));
+    }
+    return true;
+}
+
+std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
+
+// ---- World ---------------------------------------------------------------------------------------
+
+bool parseWorld(const std::string& xml, const std::string& sourceName, World& world, std::string& error) {
+    world = World{};
+    engine::Plist::Options options;
+    options.leavesAsStrings = true;
+    std::string parseError;
+    engine::Value root = engine::Plist::parse(xml, sourceName, options, &parseError);
+    if (!root.isDictionary()) {
+        error = sourceName + " is not a property-list dictionary" + (parseError.empty() ? "" : ": " + parseError);
+        return false;
+    }
+    const engine::ValueArray* cities = requiredArray(root.asDictionary(), "cities", sourceName, error);
+    if (!cities) return false;
+    for (size_t i = 0; i < cities->size(); ++i) {
+        WorldCity city;
+        if (!readCity((*cities)[i], "city " + std::to_string(i), city, error)) return false;
+        world.cities.push_back(std::move(city));
+    }
+    return true;
+}
+
+bool readWorld(const std::string& path, World& world, std::string& error) {
+    std::string xml;
+    if (!readFile(path, xml)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return parseWorld(xml, path, world, error);
+}
+
+bool isBuyChallengeExcludedShop(const std::string& shopName) {
+    static const std::unordered_set<std::string> excluded = {
+        "Gown Town",          "Belle",         "Glitz & Glam",       "Glitz and Glam",
+        "Hair & Happiness",   "Hair and Happiness", "Red Carpet Mermaid", "Aloha Accessory",
+        "Devilish Hairdresser", "Cutting Room", "Tinsel Town",        "Party Central",
+        "Princess Palace",    "Let's Carnival"};
+    return excluded.count(shopName) != 0;
+}
+
+std::vector<std::string> checkWorld(const World& world) {
+    std::vector<std::string> problems;
+    auto fault = [&](std::string text) { problems.push_back(std::move(text)); };
+
+    const auto& cities = world.cities;
+    if (cities.size() < 8) {
+        fault("the world has " + std::to_string(cities.size()) + " cities; Tokyo and Rio must be cities 6 and 7");
+    } else {
+        if (cities[6].name != "Tokyo") fault("city 6 must be \"Tokyo\" (its welcome popup is recorded by index)");
+        if (cities[7].name != "Rio") fault("city 7 must be \"Rio\" (its welcome popup is recorded by index)");
+    }
+
+    std::unordered_map<std::string, std::string> itemOwner;  // item name -> "city / shop"
+    std::unordered_set<std::string> cityNames;
+    bool anyJobShop = false;
+    for (const auto& city : cities) {
+        if (!cityNames.insert(city.name).second) fault("two cities are named " + inQuotes(city.name));
+        if (city.shops.empty()) fault(city.name + " has no shops");
+        bool challengeShop = false;
+        bool regularShop = false;
+        std::unordered_set<std::string> shopNames;
+        for (const auto& shop : city.shops) {
+            const std::string where = city.name + " / " + inQuotes(shop.name);
+            if (!shopNames.insert(shop.name).second) fault(where + ": two shops of the city share this name");
+            if (shop.shoptype < 0 || shop.shoptype > 5) fault(where + ": unknown shop type " + std::to_string(shop.shoptype));
+            if (shop.shoptype != 1 && shop.stylesPerItem < 1) fault(where + ": stylesPerItem must be at least 1");
+            if (shop.shoptype != 1 && shop.items.empty()) fault(where + ": a shop with a shelf needs items");
+            if (shop.shoptype != 1 && shop.shoptype != 2 && !shop.hasColour)
+                fault(where + ": needs a \"colour\" for its item frames");
+            if (shop.shoptype == 1) {
+                anyJobShop = true;
+                if (shop.salary <= 0 || shop.shifttime <= 0) fault(where + ": a job shop needs a salary and a shifttime");
+            }
+            if (shop.shoptype == 0) {
+                regularShop = true;
+                if (!isBuyChallengeExcludedShop(shop.name)) {
+                    challengeShop = true;
+                    if (shop.stylesPerItem < 4)
+                        fault(where + ": the buy-item challenge draws styles 1 to 4, so this shop needs 4 or more");
+                }
+            }
+            if (shop.shoptype == 4 && shop.items.size() != 15)
+                fault(where + ": a wheel has 15 segments but the shop lists " + std::to_string(shop.items.size()) + " items");
+            if (shop.shoptype == 2) {
+                bool cuts = shop.items.size() == static_cast<size_t>(ItemPictures::kTShirtCuts);
+                for (size_t k = 0; cuts && k < shop.items.size(); ++k)
+                    cuts = shop.items[k].name == ItemPictures::tshirtCutItem(static_cast<int>(k));
+                if (!cuts) fault(where + ": a T-shirt shop sells exactly the four cuts, in order");
+            }
+            if (shop.shoptype == 3) {
+                for (size_t k = 0; k < shop.items.size(); ++k)
+                    if (shop.items[k].name.rfind("Hawaii_fortune_Item", 0) != 0)
+                        fault(where + ": fortune item " + inQuotes(shop.items[k].name) +
+                              " is not named after the present boxes (Hawaii_fortune_ItemNN)");
+            }
+            if (shop.shoptype == 5) {
+                const int n = shop.kimonoNumCategories, p = shop.kimonoItemsPerCategory;
+                if (n < 1 || n > 6 || p < 1 || p > 9)
+                    fault(where + ": an outfit builder needs 1 to 6 categories of 1 to 9 items");
+                else if (shop.items.size() != static_cast<size_t>(n * p))
+                    fault(where + ": " + std::to_string(n) + " categories of " + std::to_string(p) + " items need " +
+                          std::to_string(n * p) + " items, not " + std::to_string(shop.items.size()));
+                else
+                    for (int c = 0; c < n; ++c)
+                        for (int k = 0; k < p; ++k) {
+                            const std::string expect = ItemPictures::builderItemName(shop.name, c, k);
+                            if (shop.items[c * p + k].name != expect)
+                                fault(where + ": item " + std::to_string(c * p + k) + " must be named " + inQuotes(expect));
+                        }
+            }
+            std::unordered_set<std::string> shopItemNames;
+            for (const auto& item : shop.items) shopItemNames.insert(item.name);
+            for (const auto& item : shop.items) {
+                const std::string iw = where + " / " + inQuotes(item.name);
+                auto [it, fresh] = itemOwner.emplace(item.name, city.name + " / " + shop.name);
+                if (!fresh) fault(iw + ": the name is also used in " + it->second + " (items are identified by name)");
+                if (item.type < 0 || item.type > 20) fault(iw + ": type " + std::to_string(item.type) + " has no layer");
+                if (item.buyCost <= 0) fault(iw + ": needs a price");
+                if (item.collection.size() > 3) fault(iw + ": a collection shows at most 3 members");
+                for (const auto& member : item.collection) {
+                    if (member == item.name) fault(iw + ": lists itself in its collection");
+                    else if (!shopItemNames.count(member))
+                        fault(iw + ": collection member " + inQuotes(member) + " is not sold in the same shop");
+                }
+            }
+        }
+        if (regularShop && !challengeShop)
+            fault(city.name + ": the buy-item challenge needs a regular shop outside the names it skips");
+        if (!regularShop) fault(city.name + ": needs a regular shop (visit-shop challenges, sales, vouchers)");
+    }
+    if (!anyJobShop) fault("the job challenge needs a job shop in some city");
+    if (cities.size() < 2) fault("the visit-city challenge needs a second city");
+    return problems;
+}
+
+// ---- Localisation -------------------------------------------------------------------------------
+
+bool parseStringTable(const std::string& xml, StringTable& table, std::string& error) {
+    table.clear();
+    tinyxml2::XMLDocument doc;
+    doc.Parse(xml.data(), xml.size());
+    const tinyxml2::XMLElement* root = doc.FirstChildElement();
+    if (doc.Error() || !root) {
+        error = doc.Error() ? doc.ErrorStr() : "no root element";
+        return false;
+    }
+    std::unordered_set<std::string> seen;
+    for (const auto* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (std::string_view(e->Name()) != "string") continue;
+        const char* name = e->Attribute("name");
+        const char* text = e->GetText();
+        if (!name || !text || !*text) continue;
+        if (!seen.insert(name).second) continue;
+        table.emplace_back(name, text);
+    }
+    return true;
+}
+
+bool readStringTable(const std::string& path, StringTable& table, std::string& error) {
+    std::string xml;
+    if (!readFile(path, xml)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    if (!parseStringTable(xml, table, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+std::map<std::string, std::string> toMap(const StringTable& table) {
+    return std::map<std::string, std::string>(table.begin(), table.end());
+}
+
+std::vector<std::string> creditLines(const StringTable& table) {
+    const auto map = toMap(table);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1000; ++i) {
+        auto it = map.find("Credits_" + std::to_string(i));
+        if (it == map.end()) break;
+        lines.push_back(it->second);
+    }
+    return lines;
+}
+
+std::vector<std::string> creditPictures(const StringTable& table) {
+    std::vector<std::string> pictures;
+    for (const auto& line : creditLines(table))
+        if (line.find(".png") != std::string::npos) pictures.push_back(line);
+    return pictures;
+}
+
+namespace {
+
+// The parts of a text the game replaces or splits at: "[%…]" placeholders, the rating prompt's
+// "%s" and the escaped blank line.
+std::multiset<std::string> textMarkers(const std::string& text) {
+    std::multiset<std::string> markers;
+    static const std::regex placeholder(R"(\[%[^\]]*\]|%s|\\n\\n)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it)
+        markers.insert(it->str());
+    return markers;
+}
+
+}  // namespace
+
+std::vector<std::string> compareTranslations(const StringTable& reference, const StringTable& other,
+                                             const std::string& otherName) {
+    std::vector<std::string> problems;
+    const auto translated = toMap(other);
+    for (const auto& [key, text] : reference) {
+        auto it = translated.find(key);
+        if (it == translated.end()) {
+            problems.push_back(otherName + " lacks the key " + inQuotes(key));
+            continue;
+        }
+        const auto want = textMarkers(text), have = textMarkers(it->second);
+        if (want != have) {
+            std::string list;
+            for (const auto& m : want) list += (list.empty() ? "" : " ") + m;
+            problems.push_back(otherName + ": " + inQuotes(key) + " must keep the markers {" + list + "} of the English text");
+        }
+    }
+    return problems;
+}
+
+std::vector<std::string> checkAndroidEscaping(const std::string& xml, const std::string& fileName) {
+    // A plain scan rather than a regular expression: texts can be long, and the library's
+    // matcher recurses per character.
+    std::vector<std::string> problems;
+    size_t pos = 0;
+    while ((pos = xml.find("<string", pos)) != std::string::npos) {
+        const size_t open = xml.find('>', pos);
+        const size_t close = open == std::string::npos ? open : xml.find("</string>", open);
+        if (close == std::string::npos) break;
+        std::string key;
+        const size_t nameAt = xml.find("name=\"", pos);
+        if (nameAt != std::string::npos && nameAt < open) {
+            const size_t keyEnd = xml.find('"', nameAt + 6);
+            if (keyEnd != std::string::npos && keyEnd < open) key = xml.substr(nameAt + 6, keyEnd - nameAt - 6);
+        }
+        for (size_t i = open + 1; i < close; ++i) {
+            const char c = xml[i];
+            if ((c == '\'' || c == '"') && xml[i - 1] != '\\') {
+                problems.push_back(fileName + ": " + inQuotes(key) + " has an unescaped " +
+                                   (c == '\'' ? "apostrophe" : "double quote") + " (write \\" + c + ")");
+                break;
+            }
+        }
+        pos = close;
+    }
+    return problems;
+}
+
+std::vector<KeyUse> keysLookedUpInText(const std::string& text, const std::string& fileName) {
+    std::vector<KeyUse> uses;
+    static const std::regex call(R"re(\bgetLocalised(?:String)?\s*\(\s*"((?:[^"\\]|\\.)*)")re");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
+        const auto pos = static_cast<size_t>(it->position(0));
+        const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(pos), '\n'));
+        uses.push_back({(*it)[1].str(), fileName, line});
+    }
+    return uses;
+}
+
+std::vector<KeyUse> keysLookedUpInSources(const std::string& dir) {
+    std::vector<KeyUse> uses;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return uses;
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); ++it) {
+        const auto ext = it->path().extension();
+        if (it->is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files) {
+        std::string text;
+        if (!readFile(path.string(), text)) continue;
+        auto found = keysLookedUpInText(text, path.string());
+        uses.insert(uses.end(), found.begin(), found.end());
+    }
+    return uses;
+}
+
+std::vector<std::string> keysBuiltByCode(const World& world) {
+    std::vector<std::string> keys;
+    for (const auto& city : world.cities) keys.push_back(city.name);  // display names
+    keys.push_back("IAP_Prompt_Title_0");
+    for (int i = 1; i <= 3; ++i) keys.push_back("IAP_ProductName" + std::to_string(i));
+    for (const char* sign : {"Aries", "Taurus", "Gemini", "Cancer", "Leo", "Virgo", "Libra", "Scorpio", "Sagittarius",
+                             "Capricorn", "Aquarius", "Pisces"})
+        keys.push_back(sign);
+    keys.push_back("Credits_0");
+    return keys;
+}
+
+// ---- Required resources --------------------------------------------------------------------------
+
+namespace {
+
+class ListBuilder {
+public:
+    explicit ListBuilder(RequiredList& list) : list_(list) {}
+
+    void comment(const std::string& text) { list_.lines.push_back("# " + text); }
+    void section(const std::string& title) {
+        list_.lines.push_back("");
+        comment(title);
+    }
+    void file(const std::string& name) {
+        if (!seen_.insert(name).second) return;
+        list_.lines.push_back(name);
+        list_.entries.push_back({name, ""});
+    }
+    void frame(const std::string& sheet, const std::string& frameName) {
+        if (!seen_.insert(sheet + ": " + frameName).second) return;
+        list_.lines.push_back(sheet + ": " + frameName);
+        list_.entries.push_back({sheet, frameName});
+    }
+    // A sheet description, its texture, and the texture the description must name.
+    void sheet(const std::string& plist, const std::string& texture) {
+        if (pairs_.insert(plist).second) list_.sheets.push_back({plist, texture});
+        file(plist);
+        file(texture);
+    }
+
+private:
+    RequiredList& list_;
+    std::unordered_set<std::string> seen_;
+    std::unordered_set<std::string> pairs_;
+};
+
+const char* const kHeader[] = {
+    "Every resource the game names, one per line: the contract between the world and localisation",
+    "data and the generated pack in build/assets/. Written by `trendora-audit --write-required` from",
+    "assets/World.txt, the values-*.xml files and the fixed names the screens use; the assets test",
+    "fails when this file is out of date or when the pack lacks any line.",
+    "",
+    "Line forms:",
+    "  NAME                 a file of the pack (picture, sheet description, texture, sound, music, data)",
+    "  SHEET.plist: FRAME   a frame that the sheet description SHEET.plist must list",
+    "A sheet description names its texture in metadata/textureFileName: the .pvr.ccz listed with it.",
+    "Item shop sheets: ITEM_Texturedata_shop.plist lists the \"_shop.png\" frames; its texture is",
+    "ITEM_Spritesheet_shop.pvr.ccz when that file is listed here, otherwise the worn texture",
+    "ITEM_Spritesheet.pvr.ccz. Only items of the shops that the buy-item challenge skips have a shop",
+    "texture of their own; every other item must not have one (the challenge would reject it).",
+};
+
+const char* const kSounds[] = {
+    "menu_press.wav",      "buy.wav",           "menu_touch.wav",           "otherclick.wav",
+    "enter_shop.wav",      "camera.wav",        "card_refill.wav",          "settings_press.wav",
+    "sale.wav",            "change_item.wav",   "character_press.wav",      "hawaii_street_loop_short1.ogg",
+    "paris_street_loop.ogg", "newyork_street_loop.ogg", "milan_street_loop.ogg", "keyboard_type.wav",
+    "round.wav",           "stop.wav",          "pickup.wav",
+};
+
+// Pictures the screens name directly.
+const char* const kInterfacePictures[] = {
+    "Item_Background.png", "Item_Button.png", "Pop-up_settings.png", "UI_Back.png", "UI_Back_selected.png",
+    "UI_BottomBar.png", "UI_Button.png", "UI_Button_Long.png", "UI_Button_Long_selected.png",
+    "UI_Button_floating.png", "UI_Button_floating_selected.png", "UI_Button_selected.png", "UI_Button_settings.png",
+    "UI_Button_settings_selected.png", "UI_Intro_Tall.png", "UI_Money.png", "UI_Money_plus.png",
+    "UI_Money_plus_selected.png", "UI_Music.png", "UI_Music_unselected.png", "UI_Settings.png",
+    "UI_Settings_selected.png", "UI_Sfx.png", "UI_Sfx_unselected.png", "UI_button_menu_centre.png",
+    "UI_button_menu_centre_selected.png", "UI_camera.png", "UI_camera_selected.png", "UI_cross.png", "UI_dim.png",
+    "UI_location.png", "UI_location_selected.png", "UI_locked_box.png", "UI_map_background.png", "UI_map_new.png",
+    "UI_map_plane.png", "UI_map_rio_popup.png", "UI_map_tokyo_popup.png", "UI_menu.png", "UI_padlock_big.png",
+    "UI_phone.png", "UI_phone_selected.png", "UI_popup.png", "UI_settings_background.png", "UI_spinner.png",
+    "UI_tick.png", "UI_tick_green.png", "UI_ticket_icon.png", "UI_work.png", "balloons_1.png", "balloons_2.png",
+    "character_shadow.png", "charcreate_box.png", "charcreate_godray.png", "charcreate_heart.png",
+    "charcreate_input.png", "charcreate_stand.png", "credit_bg.png", "credit_card.png", "credit_receipt.png",
+    "credits_bg.png", "daily_spinner.png", "daily_spinner_pointer.png", "daily_spinner_shadow.png", "frame.png",
+    "iap_background.png", "iap_border.png", "iap_large_button.png", "iap_medium_button.png", "iap_popup_button.png",
+    "iap_price_tag.png", "iap_small_button.png", "loading_curtain_left.png", "loading_curtain_right.png",
+    "objectives_description_one.png", "objectives_icon_background.png", "objectives_icon_camera.png",
+    "objectives_icon_job.png", "objectives_icon_money.png", "objectives_icon_sale.png", "objectives_icon_shop.png",
+    "objectives_image.png", "objectives_image_box.png", "objectives_text_tall.png", "objectives_tick.png",
+    "osurf_background.png", "pg_answer_box.png", "pg_exit.png", "pg_icon.png", "pg_number_button.png",
+    "photoshoot_icon_cameraroll.png", "photoshoot_icon_cameraroll_selected.png", "photoshoot_icon_email.png",
+    "photoshoot_icon_email_selected.png", "photoshoot_icon_pin.png", "photoshoot_receipt.png", "price_cut.png",
+    "settings_girl_01.png", "settings_girl_02.png", "shop_cart.png", "shop_cart_selected.png", "shop_coins.png",
+    "shop_collection_layer0.png", "shop_collection_layer1.png", "shop_exclusive.png", "shop_light.png",
+    "shop_overlay.png", "shop_sale_arrow.png", "shop_sale_banner.png", "shop_sale_box.png", "shop_star.png",
+    "shop_style_button.png", "shop_swatch_selected.png", "snow.png", "splash.png", "splash_pelto_new.png",
+    "street_exclusive.png", "street_pickup_dollar.png", "street_pickup_money.png", "tshirt_background.png",
+    "tshirt_box.png", "tshirt_box_overlay.png", "tshirt_colours.png", "tshirt_colours_circle.png",
+    "wardrobe_arrow.png", "wardrobe_arrow_grey.png", "wardrobe_arrow_selected.png", "wardrobe_back.png",
+    "wardrobe_background.png", "wardrobe_item_background.png", "xmas_decoration_overlay.png", "xmas_snowverlay.png",
+};
+
+constexpr int kCashSparkleFrames = 10;
+constexpr int kElfFrames = 28;
+constexpr int kReindeerFrames = 15;
+constexpr int kStarSigns = 12;
+constexpr int kPresentBoxes = 6;
+constexpr int kChallengeStyles = 4;  // the challenge screen's present shows style 4
+
+void addCity(ListBuilder& b, const WorldCity& city) {
+    using P = ItemPictures;
+    b.section("City " + city.name + ": street, passers-by, photo backdrops, shop signs and interiors");
+    b.file(city.streetBkrdGraphic);
+    const std::string street = P::streetSheet(city.name);
+    b.sheet(street, P::streetTexture(city.name));
+    for (const auto& shop : city.shops) b.frame(street, shop.graphic);
+    for (const char* decoration : {"lamppost.png", "tree1.png", "tree2.png"}) b.frame(street, decoration);
+    b.file(P::streetLayer1(city.name));
+    if (P::hasStreetLayer2(city.name)) b.file(P::streetLayer2(city.name));
+    if (city.name == "Xmas") {
+        b.sheet("Xmas_elf.plist", "Xmas_elf.pvr.ccz");
+        for (int j = 1; j <= kElfFrames; ++j) b.frame("Xmas_elf.plist", P::elfFrame(j));
+        b.sheet("Xmas_reindeer.plist", "Xmas_reindeer.pvr.ccz");
+        for (int j = 1; j <= kReindeerFrames; ++j) b.frame("Xmas_reindeer.plist", P::reindeerFrame(j));
+    }
+    for (const auto& vehicle : P::vehiclePictures(city.name)) b.file(vehicle);
+    for (int kind = 1; kind <= city.numNPCTypes; ++kind) {
+        const std::string stem = P::npcSheetStem(city.name, kind);
+        b.sheet(stem + "_Texturedata.plist", stem + "_Spritesheet.pvr.ccz");
+        for (int j = 1; j <= city.numNPCFrames; ++j) b.frame(stem + "_Texturedata.plist", P::npcFrame(stem, j));
+    }
+    for (int i = 0; i < city.numPhotoBackgrounds; ++i) {
+        const std::string stem = P::photoBackgroundStem(city.name, i);
+        b.sheet(stem + ".plist", stem + ".pvr.ccz");
+        b.frame(stem + ".plist", stem + ".png");
+    }
+    for (const auto& shop : city.shops) {
+        b.file(P::shopLogo(shop.graphic));
+        if (shop.shoptype == 0) b.file(P::shopSaleLogo(shop.graphic));  // sales and vouchers: regular shops
+        b.file(shop.background);
+    }
+}
+
+void addShopItems(ListBuilder& b, RequiredList& list, const WorldCity& city, const WorldShop& shop) {
+    using P = ItemPictures;
+    if (shop.shoptype == 1 || shop.items.empty()) return;
+    b.comment(city.name + " / " + shop.name);
+    const bool ownShopTexture = shop.shoptype == 0 && isBuyChallengeExcludedShop(shop.name);
+    const bool challengePool = shop.shoptype == 0 && !ownShopTexture;
+    const int styles = std::max(1, shop.stylesPerItem);
+    for (const auto& item : shop.items) {
+        if (P::isTShirt(item.name)) continue;  // drawn from whole pictures, listed with the designer
+        b.sheet(P::wornSheet(item.name), P::wornTexture(item.name));
+        for (int s = 0; s < styles; ++s) {
+            b.frame(P::wornSheet(item.name), P::wornFrame(item.name, s));
+            if (P::hasBackPart(item.name)) b.frame(P::wornSheet(item.name), P::wornBackFrame(item.name, s));
+        }
+        if (ownShopTexture) {
+            b.sheet(P::shopSheet(item.name), P::shopOwnTexture(item.name));
+            list.ownShopTextures.push_back(P::shopOwnTexture(item.name));
+        } else {
+            b.sheet(P::shopSheet(item.name), P::wornTexture(item.name));
+            if (challengePool) list.noShopTextures.push_back(P::shopOwnTexture(item.name));
+        }
+        for (int s = 0; s < styles; ++s) b.frame(P::shopSheet(item.name), P::shopFrame(item.name, s));
+    }
+}
+
+}  // namespace
+
+RequiredList deriveRequired(const World& world, const std::vector<std::string>& creditPictures) {
+    using P = ItemPictures;
+    RequiredList list;
+    ListBuilder b(list);
+    for (const char* line : kHeader) list.lines.push_back(std::string("#") + (*line ? " " : "") + line);
+
+    b.section("Data files (copied from assets/)");
+    for (const char* f : {"World.txt", "values-en.xml", "values-fr.xml", "values-de.xml"}) b.file(f);
+
+    b.section("Sound effects and street ambience");
+    for (const char* f : kSounds) b.file(f);
+
+    b.section("Music: music name + \"_\" + menu/street/shop + \".ogg\"");
+    std::vector<std::string> music;
+    for (const auto& city : world.cities) music.push_back(city.musicfile);
+    music.push_back("newyork");  // main menu and tutorial
+    music.push_back("paris");    // character creation and the allowance screen
+    for (const auto& name : music)
+        for (const char* kind : {"menu", "street", "shop"}) b.file(P::musicFile(name, kind));
+
+    b.section("Interface pictures");
+    std::vector<std::string> ui(std::begin(kInterfacePictures), std::end(kInterfacePictures));
+    std::sort(ui.begin(), ui.end());
+    for (const auto& f : ui) b.file(f);
+
+    b.section("Pictures named by localised texts (credit lines holding a picture file name)");
+    for (const auto& f : creditPictures) b.file(f);
+
+    b.section("Wardrobe category buttons, skin-tone and wardrobe buttons (one per skin tone)");
+    for (int c = 0; c < 7; ++c) {
+        b.file(P::wardrobeCategoryIcon(c, false));
+        b.file(P::wardrobeCategoryIcon(c, true));
+    }
+    for (int t = 0; t < P::kBodyTypes; ++t)
+        for (bool selected : {false, true}) {
+            b.file(P::raceChangeButton(t, selected));
+            b.file(P::wardrobeSmallButton(t, selected));
+            b.file(P::wardrobeLargeButton(t, selected));
+        }
+
+    b.section("Bodies (one per skin tone) and star signs");
+    for (int t = 0; t < P::kBodyTypes; ++t) {
+        b.file(P::bodyPicture(t));
+        b.file(P::charCreateBodyPicture(t));
+    }
+    for (int i = 0; i < kStarSigns; ++i) b.file(P::starSignPicture(i));
+
+    b.section("City map buttons and challenge icons, per city");
+    for (const auto& city : world.cities) {
+        b.file(P::mapButton(city.name, false));
+        b.file(P::mapButton(city.name, true));
+        b.file(P::challengeCityIcon(city.name));
+    }
+
+    b.section("Street cash sparkle");
+    const std::string sparkle = "street_pickup_money_sparkle_Texturedata.plist";
+    b.sheet(sparkle, "street_pickup_money_sparkle_Spritesheet.pvr.ccz");
+    for (int j = 1; j <= kCashSparkleFrames; ++j) b.frame(sparkle, P::cashSparkleFrame(j));
+
+    b.section("Outfit builders");
+    for (const char* builder : {"Kimono", "Carnival Dress"}) {
+        const int categories = P::isCarnivalBuilder(builder) ? 6 : 4;
+        for (int c = 0; c < categories; ++c) {
+            b.file(P::builderCategoryPicture(builder, c, false));
+            b.file(P::builderCategoryPicture(builder, c, true));
+        }
+        b.file(P::builderTotalBar(builder));
+    }
+
+    b.section("T-shirt designer: four cuts and 25 designs, worn (tinted) and in the designer");
+    for (int k = 0; k < P::kTShirtCuts; ++k) {
+        b.file(P::tshirtWornPicture(P::tshirtCutItem(k)));
+        b.file(P::tshirtCutShopPicture(k));
+    }
+    for (int d = 0; d < P::kTShirtDesigns; ++d) {
+        b.file(P::tshirtDesignPicture(d, false));
+        b.file(P::tshirtDesignPicture(d, true));
+    }
+
+    int presentStyles = kChallengeStyles;
+    std::vector<std::string> fortuneItems;
+    for (const auto& city : world.cities)
+        for (const auto& shop : city.shops)
+            if (shop.shoptype == 3) {
+                presentStyles = std::max(presentStyles, shop.stylesPerItem);
+                for (const auto& item : shop.items) fortuneItems.push_back(item.name);
+            }
+    b.section("Presents (fortune shop): six wrapped boxes; the box of shelf slot i is (i mod 6) + 1. Each box");
+    b.comment("also lists frames under the names of the items it wraps, which a style change looks up");
+    for (int box = 1; box <= kPresentBoxes; ++box) {
+        b.sheet(P::presentSheet(box), P::presentTexture(box));
+        for (int s = 0; s < presentStyles; ++s) b.frame(P::presentSheet(box), P::presentFrame(box, s));
+        for (size_t slot = 0; slot < fortuneItems.size(); ++slot)
+            if (P::presentBoxForSlot(static_cast<int>(slot)) == box)
+                for (int s = 0; s < presentStyles; ++s)
+                    b.frame(P::presentSheet(box), P::presentFrameForItem(fortuneItems[slot], s));
+    }
+
+    b.section("Default clothing, one style per skin tone");
+    for (const auto& item : P::defaultItems()) {
+        b.sheet(P::wornSheet(item), P::wornTexture(item));
+        for (int t = 0; t < P::kBodyTypes; ++t) b.frame(P::wornSheet(item), P::wornFrame(item, t));
+    }
+
+    for (const auto& city : world.cities) {
+        addCity(b, city);
+        b.section("City " + city.name + ": item sheets (worn, and shop)");
+        for (const auto& shop : city.shops) addShopItems(b, list, city, shop);
+    }
+    return list;
+}
+
+std::string formatRequired(const RequiredList& list) {
+    std::string out;
+    for (const auto& line : list.lines) {
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+bool parseRequired(const std::string& text, std::vector<Required>& entries, std::string& error) {
+    entries.clear();
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        const auto colon = line.find(": ");
+        Required r;
+        if (colon == std::string::npos) {
+            r.file = line;
+        } else {
+            r.file = line.substr(0, colon);
+            r.frame = line.substr(colon + 2);
+        }
+        if (r.file.empty() || r.file.find(' ') != std::string::npos || (colon != std::string::npos && r.frame.empty())) {
+            error = "line " + std::to_string(number) + " is neither NAME nor SHEET: FRAME: " + line;
+            return false;
+        }
+        entries.push_back(std::move(r));
+    }
+    return true;
+}
+
+// ---- The pack ---------------------------------------------------------------------------------
+
+namespace {
+
+struct SheetInfo {
+    bool readable = false;
+    std::string error;
+    std::unordered_set<std::string> frames;
+    std::string texture;  // metadata/textureFileName, "" when absent
+};
+
+class SheetCache {
+public:
+    explicit SheetCache(std::string dir) : dir_(std::move(dir)) {}
+
+    const SheetInfo& get(const std::string& name) {
+        auto it = cache_.find(name);
+        if (it != cache_.end()) return it->second;
+        SheetInfo info;
+        std::string xml;
+        if (!readFile((fs::path(dir_) / name).string(), xml)) {
+            info.error = "missing";
+        } else {
+            std::string error;
+            engine::Value root = engine::Plist::parse(xml, name, engine::Plist::Options{}, &error);
+            if (!root.isDictionary() || !root["frames"].isDictionary()) {
+                info.error = "not a sheet description" + (error.empty() ? "" : ": " + error);
+            } else {
+                info.readable = true;
+                for (const auto& [frame, _] : root["frames"].asDictionary()) info.frames.insert(frame);
+                info.texture = root["metadata"]["textureFileName"].asString();
+            }
+        }
+        return cache_.emplace(name, std::move(info)).first->second;
+    }
+
+private:
+    std::string dir_;
+    std::unordered_map<std::string, SheetInfo> cache_;
+};
+
+bool existsNonEmpty(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0 && !ec;
+}
+
+}  // namespace
+
+PackReport auditPack(const std::string& packDir, const RequiredList& list) {
+    PackReport report;
+    std::error_code ec;
+    if (!fs::is_directory(packDir, ec)) {
+        report.problems.push_back("no pack at " + packDir);
+        return report;
+    }
+    SheetCache sheets(packDir);
+    std::unordered_set<std::string> reportedSheets;
+    for (const auto& r : list.entries) {
+        if (r.frame.empty()) {
+            ++report.filesChecked;
+            if (!existsNonEmpty(fs::path(packDir) / r.file)) report.problems.push_back("missing " + r.file);
+            continue;
+        }
+        ++report.framesChecked;
+        const SheetInfo& info = sheets.get(r.file);
+        if (!info.readable) {
+            if (reportedSheets.insert(r.file).second) report.problems.push_back(r.file + ": " + info.error);
+            continue;
+        }
+        if (!info.frames.count(r.frame)) report.problems.push_back(r.file + " lacks the frame " + r.frame);
+    }
+    for (const auto& pair : list.sheets) {
+        const SheetInfo& info = sheets.get(pair.sheet);
+        if (info.readable && !info.texture.empty() && info.texture != pair.texture)
+            report.problems.push_back(pair.sheet + " names the texture " + info.texture + " instead of " + pair.texture);
+    }
+    for (const auto& texture : list.noShopTextures)
+        if (fs::exists(fs::path(packDir) / texture, ec))
+            report.problems.push_back(texture + " must not exist: the buy-item challenge skips items with a shop texture");
+    return report;
+}
+
+}  // namespace audit

@@ -1,0 +1,130 @@
+#pragma once
+// The resource audit: derives every resource name the game will ask for from the world file,
+// the localisation files and the fixed names of the screens, writes that list (the contract with
+// the generated pack, assets/required_resources.txt), and checks a pack directory against it —
+// files present, sheet descriptions listing their frames and naming their textures.
+//
+// It also checks the localisation files: keys the code looks up, keys every language must have,
+// placeholders kept in translation and the Android escaping the reader expects.
+//
+// The audit reads the world on its own (small plain structs) so that it can judge a world file
+// that the game's reader would refuse, and name the city, shop and item at fault.
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace audit {
+
+// ---- The world as the audit sees it ------------------------------------------------------------
+struct WorldItem {
+    std::string name;
+    int type = 0;
+    int buyCost = 0;
+    std::vector<std::string> collection;
+};
+
+struct WorldShop {
+    std::string name, graphic, background;
+    int colour = 0;
+    bool hasColour = false;
+    int shoptype = 0;
+    int salary = 0;
+    int shifttime = 0;
+    int stylesPerItem = 4;
+    int kimonoItemsPerCategory = 0;
+    int kimonoNumCategories = 0;
+    std::vector<WorldItem> items;  // empty for job shops
+};
+
+struct WorldCity {
+    std::string name, streetBkrdGraphic, musicfile;
+    int numNPCFrames = 0, numNPCTypes = 0, numPhotoBackgrounds = 0;
+    std::vector<WorldShop> shops;
+};
+
+struct World {
+    std::vector<WorldCity> cities;
+};
+
+// Reads World.txt. A missing file, malformed list or missing required key answers false with an
+// error naming the city, shop and item.
+bool readWorld(const std::string& path, World& world, std::string& error);
+bool parseWorld(const std::string& xml, const std::string& sourceName, World& world, std::string& error);
+
+// The names of the shops whose items the buy-item challenge never picks.
+bool isBuyChallengeExcludedShop(const std::string& shopName);
+
+// What the game's rules need of a world beyond its format: the city order, unique item names,
+// wheels of 15 items, outfit builders whose items follow the builder's naming, collections of at
+// most three members of the same shop, T-shirt and fortune shops named as their pictures require,
+// and for the daily challenges a job shop, a second city and in every city a regular shop the
+// buy-item challenge may pick, with at least the four styles that challenge draws from. One
+// readable line per fault.
+std::vector<std::string> checkWorld(const World& world);
+
+// ---- Localisation files ----------------------------------------------------------------------
+// Entries in file order, read as the game reads them: "string" children of the root with a
+// "name" attribute and non-empty text; the first of two equal keys wins.
+using StringTable = std::vector<std::pair<std::string, std::string>>;
+bool readStringTable(const std::string& path, StringTable& table, std::string& error);
+bool parseStringTable(const std::string& xml, StringTable& table, std::string& error);
+std::map<std::string, std::string> toMap(const StringTable& table);
+
+// The texts of "Credits_0", "Credits_1", … up to the first missing number.
+std::vector<std::string> creditLines(const StringTable& table);
+// Credit lines that are picture files (contain ".png").
+std::vector<std::string> creditPictures(const StringTable& table);
+
+// Localisation faults: keys of `reference` missing from `other`, placeholders ("[%…]", "%s")
+// of a reference text missing from its translation. Each problem is one readable line.
+std::vector<std::string> compareTranslations(const StringTable& reference, const StringTable& other,
+                                             const std::string& otherName);
+// Raw-file faults the Android rules forbid: an apostrophe or double quote in a text without a
+// backslash before it.
+std::vector<std::string> checkAndroidEscaping(const std::string& xml, const std::string& fileName);
+// Keys looked up with a string literal in C++ sources under `dir` (getLocalisedString and
+// getLocalised called with a literal key), with the file and line of each use.
+struct KeyUse {
+    std::string key, file;
+    int line = 0;
+};
+std::vector<KeyUse> keysLookedUpInSources(const std::string& dir);
+std::vector<KeyUse> keysLookedUpInText(const std::string& text, const std::string& fileName);
+// Keys that the code builds from parts and the data supplies: city names, the coin-pack titles
+// and names, the star signs.
+std::vector<std::string> keysBuiltByCode(const World& world);
+
+// ---- Required resources ----------------------------------------------------------------------
+struct Required {
+    std::string file;   // a file of the pack, or the sheet description holding `frame`
+    std::string frame;  // empty for a file
+};
+
+struct SheetPair {
+    std::string sheet, texture;
+};
+
+struct RequiredList {
+    std::vector<std::string> lines;       // the list file's lines, comments included
+    std::vector<Required> entries;        // every requirement, in list order
+    std::vector<SheetPair> sheets;        // sheet descriptions and the texture each must name
+    std::vector<std::string> ownShopTextures;  // shop textures an item must have
+    std::vector<std::string> noShopTextures;   // shop textures an item must not have
+};
+
+RequiredList deriveRequired(const World& world, const std::vector<std::string>& creditPictures);
+std::string formatRequired(const RequiredList& list);
+// Parses the list file's form back into entries (comments and blank lines skipped).
+bool parseRequired(const std::string& text, std::vector<Required>& entries, std::string& error);
+
+// ---- The pack ----------------------------------------------------------------------------------
+struct PackReport {
+    std::vector<std::string> problems;
+    size_t filesChecked = 0;
+    size_t framesChecked = 0;
+    bool ok() const { return problems.empty(); }
+};
+PackReport auditPack(const std::string& packDir, const RequiredList& list);
+
+}  // namespace audit

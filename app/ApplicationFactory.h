@@ -1,0 +1,16 @@
+#pragma once
+// Where the runner gets its application object.
+#include <memory>
+
+#include "engine/Application.h"
+
+namespace app {
+
+// The game's application object, or null while there is none (the runner then shows the
+// engine demo). This is the one place that names the game's application class.
+std::unique_ptr<engine::Application> createGameApplication();
+
+// The engine demo: sprites, labels, a menu, actions and particles on one screen.
+std::unique_ptr<engine::Application> createDemoApplication();
+
+}  // namespace app

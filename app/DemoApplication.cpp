@@ -1,0 +1,139 @@
+// The engine demo the runner shows until the game's application exists (and with --demo):
+// one screen exercising the scene graph, actions, touches and the back key.
+#include <cmath>
+
+#include "ApplicationFactory.h"
+#include "engine/Action.h"
+#include "engine/ActionEase.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/Director.h"
+#include "engine/LayerColor.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+namespace app {
+namespace {
+
+using namespace engine;
+
+constexpr Color4B kBackground{252, 236, 242, 255};
+constexpr Color4B kPalette[] = {
+    {255, 179, 186, 255}, {255, 223, 186, 255}, {255, 255, 186, 255},
+    {186, 255, 201, 255}, {186, 225, 255, 255}, {214, 190, 255, 255},
+};
+
+// A rounded-looking tile: a coloured square with a lighter inset.
+RefPtr<LayerColor> makeTile(Color4B colour, float size) {
+    auto tile = make<LayerColor>(colour, size, size);
+    tile->setIgnoreAnchorPointForPosition(false);
+    tile->setAnchorPoint(Vec2(0.5f, 0.5f));
+    Color4B light{static_cast<uint8_t>(colour.r + (255 - colour.r) / 2), static_cast<uint8_t>(colour.g + (255 - colour.g) / 2),
+                  static_cast<uint8_t>(colour.b + (255 - colour.b) / 2), 255};
+    auto inset = make<LayerColor>(light, size * 0.6f, size * 0.6f);
+    inset->setPosition(Vec2(size * 0.2f, size * 0.2f));
+    tile->addChild(inset);
+    return tile;
+}
+
+class DemoLayer : public LayerColor {
+public:
+    DemoLayer() : LayerColor(kBackground) {
+        setTouchMode(TouchMode::OneByOne);
+        setTouchEnabled(true);
+        setKeypadEnabled(true);
+    }
+
+    bool init() override {
+        Size win = Director::getInstance().getWinSize();
+        changeWidthAndHeight(win.width, win.height);
+
+        auto floor = make<LayerColor>(Color4B{205, 180, 219, 255}, win.width, 60);
+        addChild(floor, -1);
+
+        // A row of tiles, each with its own looping action.
+        for (int i = 0; i < 6; ++i) {
+            auto tile = makeTile(kPalette[i], 36);
+            float x = win.width * (i + 1) / 7.0f;
+            tile->setPosition(Vec2(x, 110));
+            tile->setTag(100 + i);
+            addChild(tile, 1);
+            RefPtr<FiniteTimeAction> move;
+            switch (i % 3) {
+                case 0:
+                    move = Sequence::create(EaseSineInOut::create(MoveBy::create(1.0f, Vec2(0, 60))),
+                                            EaseBounceOut::create(MoveBy::create(0.8f, Vec2(0, -60))));
+                    break;
+                case 1: move = RotateBy::create(2.0f, 360.0f); break;
+                default:
+                    move = Sequence::create(ScaleTo::create(0.7f, 1.4f), ScaleTo::create(0.7f, 1.0f),
+                                            TintTo::create(0.5f, 255, 255, 255), TintTo::create(0.5f, 200, 200, 255));
+            }
+            tile->runAction(RepeatForever::create(
+                Sequence::create(DelayTime::create(0.15f * static_cast<float>(i)), move)));
+        }
+
+        // A slow orbit around the centre top.
+        orbiter_ = makeTile(Color4B{255, 154, 162, 255}, 24);
+        addChild(orbiter_, 2);
+        scheduleUpdate();
+        log("#DEMO: engine demo ready (%.0fx%.0f points, scale %.0f)", win.width, win.height,
+            Director::getInstance().getContentScaleFactor());
+        return true;
+    }
+
+    void update(float dt) override {
+        t_ += dt;
+        Size win = Director::getInstance().getWinSize();
+        orbiter_->setPosition(Vec2(win.width / 2 + std::cos(t_) * 120, win.height - 80 + std::sin(t_) * 40));
+    }
+
+    bool touchBegan(Touch* touch) override {
+        // A tile pops up where the finger lands and fades away.
+        auto tile = makeTile(kPalette[(spawned_++) % 6], 28);
+        tile->setPosition(touch->getLocation());
+        tile->setScale(0.2f);
+        addChild(tile, 3);
+        tile->runAction(Sequence::create(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)), DelayTime::create(0.6f),
+                                         FadeOut::create(0.4f), RemoveSelf::create()));
+        log("#DEMO: touch at %.0f,%.0f", touch->getLocation().x, touch->getLocation().y);
+        return true;
+    }
+
+    void keyBackClicked() override {
+        log("#DEMO: back key, leaving");
+        Director::getInstance().end();
+    }
+
+private:
+    RefPtr<LayerColor> orbiter_;
+    float t_ = 0;
+    int spawned_ = 0;
+};
+
+class DemoApplication : public Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        auto scene = make<Scene>();
+        scene->init();
+        auto layer = make<DemoLayer>();
+        if (!layer->init()) return false;
+        scene->addChild(layer);
+        Director::getInstance().runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        log("#DEMO: entered background");
+        Director::getInstance().stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        log("#DEMO: will enter foreground");
+        Director::getInstance().startAnimation();
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Application> createDemoApplication() { return std::make_unique<DemoApplication>(); }
+
+}  // namespace app

@@ -1,0 +1,416 @@
+#include "DesktopRunner.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "ApplicationFactory.h"
+#include "engine/Audio.h"
+#include "engine/Device.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/ScriptCommands.h"
+#include "engine/TextInput.h"
+#include "engine/UserDefaults.h"
+
+namespace app {
+namespace {
+
+using namespace engine;
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kMouseTouch = 1, kSecondTouch = 2;
+
+volatile std::sig_atomic_t gStopSignal = 0;
+void onStopSignal(int) { gStopSignal = 1; }
+
+// The directory holding the running binary.
+std::string programDirectory() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
+
+}  // namespace
+
+DesktopRunner::DesktopRunner(LaunchOptions options) : options_(std::move(options)) {}
+
+DesktopRunner::~DesktopRunner() = default;
+
+int DesktopRunner::run() {
+    std::string error;
+    if (!setUp(error)) {
+        std::cerr << "trendora: " << error << "\n";
+        log("#RUNNER: %s", error.c_str());
+        tearDown();
+        return 1;
+    }
+    if (!options_.script.empty() && !loadScript(error)) {
+        std::cerr << "trendora: " << error << "\n";
+        tearDown();
+        return 1;
+    }
+    if (!launch(error)) {
+        std::cerr << "trendora: " << error << "\n";
+        log("#RUNNER: %s", error.c_str());
+        tearDown();
+        return 1;
+    }
+    int code = 0;
+    if (!options_.script.empty()) code = runScript();
+    bool keepGoing = code == 0 && !quitRequested_ && !options_.headless && driver_.status() != ScriptDriver::Status::Quit;
+    if (options_.script.empty() || keepGoing) interactiveLoop();
+    tearDown();
+    return code;
+}
+
+bool DesktopRunner::setUp(std::string& error) {
+    if (!options_.logFile.empty()) setLogFile(options_.logFile);
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+
+    if (options_.virtualClock) {
+        virtualClock_ = options_.epoch ? std::make_shared<VirtualClock>(*options_.epoch) : std::make_shared<VirtualClock>();
+        Clock::install(virtualClock_);
+    } else {
+        Clock::install(std::make_shared<RealClock>());
+    }
+    long seed = options_.seed ? *options_.seed : static_cast<long>(Clock::current().nowSeconds());
+    srand48(seed);
+    std::srand(static_cast<unsigned>(seed));
+
+    // Resources and data.
+    FileUtils& files = FileUtils::getInstance();
+    std::string assets = options_.assetsDir.empty() ? programDirectory() + "/assets" : options_.assetsDir;
+    if (!files.isDirectoryExist(assets.front() == '/' ? assets : std::filesystem::absolute(assets).string()))
+        log("#RUNNER: the assets directory %s does not exist; resources will be missing", assets.c_str());
+    files.setSearchPaths({assets});
+    files.setWritablePath(options_.dataDir.empty() ? FileUtils::defaultWritablePath() : options_.dataDir);
+    std::string data = files.getWritablePath();
+    UserDefaults::getInstance().setFilePath("");
+    if (options_.lang.empty())
+        Device::setLocaleFromEnvironment();
+    else
+        Device::setLocale(options_.lang);
+
+    // Window or off-screen target.
+    int wPt = static_cast<int>(options_.windowPoints.width), hPt = static_cast<int>(options_.windowPoints.height);
+    pixelScale_ = options_.scale;
+    int wPx = static_cast<int>(wPt * pixelScale_), hPx = static_cast<int>(hPt * pixelScale_);
+    if (options_.headless) {
+        surface_ = createHeadlessSurface(wPx, hPx, error);
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = std::string("cannot start SDL video: ") + SDL_GetError();
+            return false;
+        }
+        surface_ = createWindowSurface("Trendora World", wPx, hPx, wPx, hPx, error);
+    }
+    if (!surface_) return false;
+
+    Director& director = Director::getInstance();
+    director.setRenderer(&surface_->renderer());
+    director.setFrameSizeInPixels(Size(static_cast<float>(wPx), static_cast<float>(hPx)));
+    director.setContentScaleFactor(pixelScale_);
+    director.setAnimationInterval(kFrame);
+
+    // Audio: the mixer in a window; the recording device headless (and when no device opens).
+    if (!options_.headless) {
+        if (auto device = createSdlAudioDevice())
+            AudioEngine::getInstance().setDevice(std::move(device));
+        else
+            log("#RUNNER: no audio device; continuing without sound");
+    }
+
+    TextInputManager::getInstance().setFocusListener([this](bool on) {
+        if (!surface_ || !surface_->window()) return;
+        if (on)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    });
+    if (!options_.headless) SDL_StopTextInput();  // SDL starts with text input on
+
+    log("#RUNNER: %s %dx%d points at %.3gx, assets %s, data %s, language %s, %s clock", options_.headless ? "headless" : "window",
+        wPt, hPt, static_cast<double>(pixelScale_), assets.c_str(), data.c_str(), Device::getLanguageCode().c_str(),
+        options_.virtualClock ? "virtual" : "real");
+    return true;
+}
+
+bool DesktopRunner::launch(std::string& error) {
+    app_ = options_.demo ? nullptr : createGameApplication();
+    if (!app_) {
+        if (!options_.demo) log("#RUNNER: no game application in this build; showing the engine demo");
+        app_ = createDemoApplication();
+    }
+    app_->setLaunchOptions(options_);
+    app_->addScriptCommands(driver_);
+    app_->initInstance();
+    if (!app_->applicationDidFinishLaunching()) {
+        error = "the application failed to launch";
+        return false;
+    }
+    syncPixelSize();
+    lastFrameTicks_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+bool DesktopRunner::loadScript(std::string& error) {
+    ScriptEnvironment env;
+    env.frame = [this] { scriptFrame(); };
+    env.screenshot = [this](const std::string& path) { return screenshot(path); };
+    env.backKey = [this] { backKey(); };
+    env.enterBackground = [this] { enterBackground(); };
+    env.enterForeground = [this] { enterForeground(); };
+    commands_ = std::make_unique<StandardScriptCommands>(driver_, env);
+    // The game registers its commands at launch; load the text now and parse it after launch.
+    std::string text;
+    if (options_.script == "-") {
+        std::ostringstream s;
+        s << std::cin.rdbuf();
+        text = s.str();
+    } else {
+        std::ifstream in(options_.script, std::ios::binary);
+        if (!in) {
+            error = "cannot read the script " + options_.script;
+            return false;
+        }
+        std::ostringstream s;
+        s << in.rdbuf();
+        text = s.str();
+    }
+    scriptText_ = std::move(text);
+    return true;
+}
+
+int DesktopRunner::runScript() {
+    std::string error;
+    if (!driver_.loadString(scriptText_, error)) {
+        std::cerr << error << "\n";
+        log("#RUNNER: %s", error.c_str());
+        return 1;
+    }
+    while (!quitRequested_) {
+        ScriptDriver::Status s = driver_.step();
+        if (Director::getInstance().isEnding()) {
+            quitRequested_ = true;
+            break;
+        }
+        if (s == ScriptDriver::Status::Running) continue;
+        if (s == ScriptDriver::Status::Failed) {
+            std::cerr << driver_.error() << "\n";
+            log("#RUNNER: %s", driver_.error().c_str());
+            return 1;
+        }
+        break;
+    }
+    log("#RUNNER: script finished");
+    return 0;
+}
+
+void DesktopRunner::interactiveLoop() {
+    lastFrameTicks_ = SDL_GetPerformanceCounter();
+    while (!quitRequested_ && !gStopSignal && !Director::getInstance().isEnding()) {
+        uint64_t now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - lastFrameTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
+        lastFrameTicks_ = now;
+        loopFrame(virtualClock_ ? kFrame : std::clamp(dt, 0.0, 0.25));
+    }
+}
+
+void DesktopRunner::tearDown() {
+    if (app_) app_->applicationWillTerminate();
+    Director& director = Director::getInstance();
+    director.reset();
+    director.setRenderer(nullptr);
+    UserDefaults::getInstance().flush();
+    AudioEngine::getInstance().end();
+    TextInputManager::getInstance().setFocusListener(nullptr);
+    commands_.reset();
+    app_.reset();
+    surface_.reset();
+    Clock::install(nullptr);
+    setLogFile("");
+}
+
+void DesktopRunner::advanceGame(double dt) {
+    if (virtualClock_) virtualClock_->advance(dt);
+    Director& director = Director::getInstance();
+    if (director.isAnimating()) director.tick(static_cast<float>(dt));
+    syncPixelSize();
+}
+
+void DesktopRunner::scriptFrame() {
+    pumpEvents();
+    advanceGame(kFrame);
+    renderIfWindowed();
+    if (!virtualClock_ || !options_.headless) pace();
+}
+
+void DesktopRunner::loopFrame(double dt) {
+    pumpEvents();
+    advanceGame(dt);
+    renderIfWindowed();
+    pace();
+}
+
+void DesktopRunner::renderIfWindowed() {
+    Director& director = Director::getInstance();
+    if (surface_->window() && director.isAnimating()) director.render();
+}
+
+// Keeps frames at most 60 a second (the window's vsync may already hold us back).
+void DesktopRunner::pace() {
+    static uint64_t next = 0;
+    uint64_t freq = SDL_GetPerformanceFrequency();
+    uint64_t now = SDL_GetPerformanceCounter();
+    uint64_t step = static_cast<uint64_t>(static_cast<double>(freq) * kFrame);
+    if (next == 0 || now > next + step * 4) next = now;  // fell far behind: don't race to catch up
+    next += step;
+    if (next > now) {
+        uint32_t ms = static_cast<uint32_t>((next - now) * 1000 / freq);
+        if (ms > 0) SDL_Delay(ms);
+    }
+}
+
+// The game may switch high-resolution mode at launch (it does on a 1024-point window); the
+// drawing target follows so points stay the window's points.
+void DesktopRunner::syncPixelSize() {
+    Director& director = Director::getInstance();
+    float scale = director.getContentScaleFactor();
+    if (scale == pixelScale_) return;
+    pixelScale_ = scale;
+    int wPx = static_cast<int>(options_.windowPoints.width * scale);
+    int hPx = static_cast<int>(options_.windowPoints.height * scale);
+    surface_->resizeTarget(wPx, hPx);
+    director.setFrameSizeInPixels(Size(static_cast<float>(wPx), static_cast<float>(hPx)));
+    log("#RUNNER: content scale %.3g, drawing %dx%d pixels", static_cast<double>(scale), wPx, hPx);
+}
+
+void DesktopRunner::backKey() {
+    Director::getInstance().dispatchBackKey();
+}
+
+void DesktopRunner::enterBackground() {
+    if (inBackground_) return;
+    inBackground_ = true;
+    if (mouseDown_) {
+        Director::getInstance().getTouchDispatcher().cancelAllTouches(Director::getInstance().getRunningScene());
+        mouseDown_ = secondFinger_ = false;
+    }
+    if (app_) app_->applicationDidEnterBackground();
+}
+
+void DesktopRunner::enterForeground() {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    if (app_) app_->applicationWillEnterForeground();
+}
+
+std::string DesktopRunner::screenshot(const std::string& path) {
+    Director& director = Director::getInstance();
+    director.render();
+    Renderer& r = surface_->renderer();
+    std::vector<uint8_t> pixels = r.readPixels();
+    std::string error = savePng(path, pixels, r.targetWidth(), r.targetHeight());
+    if (error.empty()) log("#RUNNER: screenshot %s (%dx%d)", path.c_str(), r.targetWidth(), r.targetHeight());
+    return error;
+}
+
+Vec2 DesktopRunner::windowToPoints(int x, int y) const {
+    Rect vp = surface_->viewport();
+    Size win = Director::getInstance().getWinSize();
+    if (vp.size.width <= 0 || vp.size.height <= 0) return Vec2();
+    float px = (static_cast<float>(x) - vp.origin.x) / vp.size.width * win.width;
+    float py = (static_cast<float>(y) - vp.origin.y) / vp.size.height * win.height;
+    px = std::clamp(px, 0.0f, win.width);
+    py = std::clamp(py, 0.0f, win.height);
+    return Vec2(px, win.height - py);  // window rows grow downwards, points upwards
+}
+
+void DesktopRunner::pumpEvents() {
+    if (gStopSignal) quitRequested_ = true;
+    if (!surface_->window()) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e);
+}
+
+void DesktopRunner::handleEvent(const SDL_Event& e) {
+    Director& director = Director::getInstance();
+    auto& ime = TextInputManager::getInstance();
+    Size win = director.getWinSize();
+    // The optional second finger mirrors the mouse through the window centre (pinch, two-finger
+    // gestures) while Ctrl is held.
+    auto mirrored = [&](Vec2 p) { return Vec2(win.width - p.x, win.height - p.y); };
+    switch (e.type) {
+        case SDL_QUIT: quitRequested_ = true; break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED: enterForeground(); break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN: {
+            if (e.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
+            Vec2 p = windowToPoints(e.button.x, e.button.y);
+            mouseDown_ = true;
+            secondFinger_ = (SDL_GetModState() & KMOD_CTRL) != 0;
+            std::vector<TouchPoint> touches{{kMouseTouch, p}};
+            if (secondFinger_) touches.push_back({kSecondTouch, mirrored(p)});
+            director.dispatchTouchesBegan(touches);
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (!mouseDown_) break;
+            Vec2 p = windowToPoints(e.motion.x, e.motion.y);
+            std::vector<TouchPoint> touches{{kMouseTouch, p}};
+            if (secondFinger_) touches.push_back({kSecondTouch, mirrored(p)});
+            director.dispatchTouchesMoved(touches);
+            break;
+        }
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            Vec2 p = windowToPoints(e.button.x, e.button.y);
+            std::vector<TouchPoint> touches{{kMouseTouch, p}};
+            if (secondFinger_) touches.push_back({kSecondTouch, mirrored(p)});
+            mouseDown_ = secondFinger_ = false;
+            director.dispatchTouchesEnded(touches);
+            break;
+        }
+        case SDL_TEXTINPUT: ime.insertText(e.text.text); break;
+        case SDL_KEYDOWN: {
+            SDL_Keycode key = e.key.keysym.sym;
+            bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+            if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+                if (!e.key.repeat) backKey();
+            } else if (key == SDLK_BACKSPACE) {
+                if (!ime.deleteBackward() && !e.key.repeat) backKey();
+            } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+                ime.insertText("\n");
+            } else if (key == SDLK_F11 && !e.key.repeat) {
+                surface_->toggleFullscreen();
+            } else if (key == SDLK_MENU && !e.key.repeat) {
+                director.dispatchMenuKey();
+            } else if (ctrl && key == SDLK_v && ime.hasFocus() && SDL_HasClipboardText()) {
+                char* text = SDL_GetClipboardText();
+                if (text && *text) ime.insertText(text);
+                SDL_free(text);
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,120 @@
+// trendora-audit: the resource audit as a command.
+//
+//   trendora-audit [--data DIR] [--assets DIR] [--sources DIR]... [--write-required FILE]
+//
+// Reads DIR/World.txt and DIR/values-{en,fr,de}.xml (default: the source tree's assets/), checks
+// the world's rules and the localisation files, checks that DIR/required_resources.txt is what
+// the data derives, and audits the pack (default: build/assets/). --write-required writes the
+// derived list instead of comparing it. Exits 0 when everything holds, 1 on any fault, 2 on bad
+// arguments.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/ResourceAudit.h"
+#include "engine/Log.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: trendora-audit [--data DIR] [--assets DIR] [--sources DIR]... [--write-required FILE]\n");
+    return 2;
+}
+
+bool readText(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dataDir = TRENDORA_SOURCE_DIR "/assets";
+    std::string packDir = TRENDORA_BUILD_DIR "/assets";
+    std::vector<std::string> sourceDirs;
+    std::string writeRequired;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        std::string dir;
+        if (arg == "--data") {
+            if (!value(dataDir)) return usage();
+        } else if (arg == "--assets") {
+            if (!value(packDir)) return usage();
+        } else if (arg == "--sources") {
+            if (!value(dir)) return usage();
+            sourceDirs.push_back(dir);
+        } else if (arg == "--write-required") {
+            if (!value(writeRequired)) return usage();
+        } else {
+            return usage();
+        }
+    }
+    engine::setLogToStderr(false);
+
+    std::vector<std::string> faults;
+    audit::World world;
+    std::string error;
+    if (!audit::readWorld(dataDir + "/World.txt", world, error)) {
+        std::fprintf(stderr, "trendora-audit: %s\n", error.c_str());
+        return 1;
+    }
+    for (auto& f : audit::checkWorld(world)) faults.push_back("World.txt: " + f);
+
+    audit::StringTable en, fr, de;
+    for (auto [table, lang] : {std::pair{&en, "en"}, std::pair{&fr, "fr"}, std::pair{&de, "de"}}) {
+        const std::string path = dataDir + "/values-" + lang + ".xml";
+        std::string xml;
+        if (!readText(path, xml)) {
+            faults.push_back("cannot read " + path);
+            continue;
+        }
+        if (!audit::parseStringTable(xml, *table, error)) faults.push_back(path + ": " + error);
+        for (auto& f : audit::checkAndroidEscaping(xml, "values-" + std::string(lang) + ".xml")) faults.push_back(f);
+    }
+    for (auto& f : audit::compareTranslations(en, fr, "values-fr.xml")) faults.push_back(f);
+    for (auto& f : audit::compareTranslations(en, de, "values-de.xml")) faults.push_back(f);
+    const auto english = audit::toMap(en);
+    for (const auto& key : audit::keysBuiltByCode(world))
+        if (!english.count(key)) faults.push_back("values-en.xml lacks the key \"" + key + "\"");
+    for (const auto& dir : sourceDirs)
+        for (const auto& use : audit::keysLookedUpInSources(dir))
+            if (!english.count(use.key))
+                faults.push_back(use.file + ":" + std::to_string(use.line) + ": values-en.xml lacks the key \"" + use.key + "\"");
+
+    const audit::RequiredList required = audit::deriveRequired(world, audit::creditPictures(en));
+    const std::string listText = audit::formatRequired(required);
+    if (!writeRequired.empty()) {
+        std::ofstream out(writeRequired, std::ios::binary | std::ios::trunc);
+        out << listText;
+        if (!out) {
+            std::fprintf(stderr, "trendora-audit: cannot write %s\n", writeRequired.c_str());
+            return 1;
+        }
+        std::printf("wrote %zu requirements to %s\n", required.entries.size(), writeRequired.c_str());
+    } else {
+        std::string onDisk;
+        if (!readText(dataDir + "/required_resources.txt", onDisk) || onDisk != listText)
+            faults.push_back(dataDir + "/required_resources.txt is out of date: run trendora-audit --write-required " +
+                             dataDir + "/required_resources.txt");
+    }
+
+    const audit::PackReport report = audit::auditPack(packDir, required);
+    for (const auto& p : report.problems) faults.push_back("pack: " + p);
+
+    for (const auto& f : faults) std::printf("%s\n", f.c_str());
+    std::printf("trendora-audit: %zu files and %zu frames checked in %s, %zu faults\n", report.filesChecked,
+                report.framesChecked, packDir.c_str(), faults.size());
+    return faults.empty() ? 0 : 1;
+}
