@@ -59,6 +59,7 @@ public:
     // For dump-tree and tap reports: the picture file or frame name asked for.
     const std::string& textureName() const { return textureName_; }
     const std::string& frameName() const { return frameName_; }
+    void describe(NodeDescription& out) const override;
 
     // --- look --------------------------------------------------------------------------------
     void setFlipX(bool f) override { flipX_ = f; }
