@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -336,13 +335,34 @@ std::vector<std::string> creditPictures(const StringTable& table) {
 namespace {
 
 // The parts of a text the game replaces or splits at: "[%…]" placeholders, the rating prompt's
-// "%s" and the escaped blank line.
+// "%s" and the escaped blank line (the four characters \n\n).
 std::multiset<std::string> textMarkers(const std::string& text) {
     std::multiset<std::string> markers;
-    static const std::regex placeholder(R"(\[%[^\]]*\]|%s|\\n\\n)");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it)
-        markers.insert(it->str());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "[%") == 0) {
+            const size_t end = text.find(']', i);
+            if (end == std::string::npos) break;
+            markers.insert(text.substr(i, end - i + 1));
+            i = end;
+        } else if (text.compare(i, 2, "%s") == 0) {
+            markers.insert("%s");
+            ++i;
+        } else if (text.compare(i, 4, "\\n\\n") == 0) {
+            markers.insert("\\n\\n");
+            i += 3;
+        }
+    }
     return markers;
+}
+
+bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// getLocalisedString, getLocalised, localised, makeLocalisedLabel, … : a name that speaks of
+// localising.
+bool isLookupName(const std::string& name) {
+    for (const char* stem : {"Localised", "localised", "Localized", "localized"})
+        if (name.find(stem) != std::string::npos) return true;
+    return false;
 }
 
 }  // namespace
@@ -396,12 +416,27 @@ std::vector<std::string> checkAndroidEscaping(const std::string& xml, const std:
 }
 
 std::vector<KeyUse> keysLookedUpInText(const std::string& text, const std::string& fileName) {
+    // A plain scan for NAME ( "KEY" with a lookup NAME, so that no pattern engine is needed.
     std::vector<KeyUse> uses;
-    static const std::regex call(R"re(\bgetLocalised(?:String)?\s*\(\s*"((?:[^"\\]|\\.)*)")re");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
-        const auto pos = static_cast<size_t>(it->position(0));
-        const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(pos), '\n'));
-        uses.push_back({(*it)[1].str(), fileName, line});
+    int line = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') ++line;
+        if (text[i] != '(') continue;
+        size_t end = i;
+        while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+        size_t start = end;
+        while (start > 0 && isIdentifierChar(text[start - 1])) --start;
+        if (start == end || !isLookupName(text.substr(start, end - start))) continue;
+        size_t q = i + 1;
+        while (q < text.size() && (text[q] == ' ' || text[q] == '\t')) ++q;
+        if (q >= text.size() || text[q] != '"') continue;
+        std::string key;
+        size_t k = q + 1;
+        for (; k < text.size() && text[k] != '"' && text[k] != '\n'; ++k) {
+            if (text[k] == '\\' && k + 1 < text.size()) ++k;
+            key += text[k];
+        }
+        if (k < text.size() && text[k] == '"') uses.push_back({key, fileName, line});
     }
     return uses;
 }

@@ -83,8 +83,9 @@ std::vector<std::string> compareTranslations(const StringTable& reference, const
 // Raw-file faults the Android rules forbid: an apostrophe or double quote in a text without a
 // backslash before it.
 std::vector<std::string> checkAndroidEscaping(const std::string& xml, const std::string& fileName);
-// Keys looked up with a string literal in C++ sources under `dir` (getLocalisedString and
-// getLocalised called with a literal key), with the file and line of each use.
+// Keys looked up with a string literal in C++ sources under `dir` (getLocalisedString,
+// getLocalised, localised or any call named for localising, with a literal key), with the file
+// and line of each use.
 struct KeyUse {
     std::string key, file;
     int line = 0;

@@ -139,9 +139,12 @@ TEST(LocalisationChecks, FindsLiteralLookupsWithTheirLines) {
         "auto a = GameApp::getLocalisedString(\"Play\");\n"
         "// nothing here\n"
         "label->setString(i18n.getLocalised( \"Continue\" ));\n"
-        "std::string key = \"Credits_\" + n; getLocalisedString(key.c_str());\n";
+        "std::string key = \"Credits_\" + n; getLocalisedString(key.c_str());\n"
+        "post(localised(\"Work_Finished\"));\n";
     const auto uses = audit::keysLookedUpInText(code, "x.cpp");
-    ASSERT_EQ(uses.size(), 2u);
+    ASSERT_EQ(uses.size(), 3u);
+    EXPECT_EQ(uses[2].key, "Work_Finished");
+    EXPECT_EQ(uses[2].line, 5);
     EXPECT_EQ(uses[0].key, "Play");
     EXPECT_EQ(uses[0].line, 1);
     EXPECT_EQ(uses[1].key, "Continue");
