@@ -1,5 +1,6 @@
 // The engine demo the runner shows until the game's application exists (and with --demo):
 // one screen exercising the scene graph, actions, touches and the back key.
+#include <algorithm>
 #include <cmath>
 
 #include "ApplicationFactory.h"
@@ -10,7 +11,10 @@
 #include "engine/Director.h"
 #include "engine/LayerColor.h"
 #include "engine/Log.h"
+#include "engine/Animation.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 
 namespace app {
 namespace {
@@ -47,22 +51,83 @@ public:
     bool init() override {
         Size win = Director::getInstance().getWinSize();
         changeWidthAndHeight(win.width, win.height);
+        addStreet(win);
+        addTiles(win);
 
-        auto floor = make<LayerColor>(Color4B{205, 180, 219, 255}, win.width, 60);
-        addChild(floor, -1);
+        // A slow orbit around the centre top.
+        orbiter_ = makeTile(Color4B{255, 154, 162, 255}, 24);
+        addChild(orbiter_, 6);
+        scheduleUpdate();
+        log("#DEMO: engine demo ready (%.0fx%.0f points, scale %.0f)", win.width, win.height,
+            Director::getInstance().getContentScaleFactor());
+        return true;
+    }
 
-        // A row of tiles, each with its own looping action.
+    // A Paris street from the resource pack: sky, houses, shop fronts from a sheet, a car driving
+    // by and a walking passer-by animated from her sheet. Missing pictures only cost the log line.
+    void addStreet(Size win) {
+        if (auto sky = Sprite::create("Paris_background.png")) {
+            sky->setPosition(Vec2(win.width / 2, win.height / 2));
+            float cover = std::max(win.width / std::max(1.0f, sky->getContentSize().width),
+                                   win.height / std::max(1.0f, sky->getContentSize().height));
+            sky->setScale(cover);
+            addChild(sky, 0);
+        }
+        if (auto houses = Sprite::create("Paris_layer1.png")) {
+            houses->setAnchorPoint(Vec2(0.5f, 0));
+            houses->setPosition(Vec2(win.width / 2, 40));
+            addChild(houses, 1);
+        }
+        auto pavement = make<LayerColor>(Color4B{205, 180, 219, 255}, win.width, 44);
+        addChild(pavement, 2);
+
+        auto& frames = SpriteFrameCache::getInstance();
+        frames.addSpriteFramesWithFile("ParisStreet_Texturedata.plist");
+        const char* fronts[] = {"Paris_belle.png", "Paris_patisserie.png", "Paris_parfumerie.png"};
+        for (int i = 0; i < 3; ++i) {
+            auto front = Sprite::createWithSpriteFrameName(fronts[i]);
+            if (!front) continue;
+            front->setAnchorPoint(Vec2(0.5f, 0));
+            front->setPosition(Vec2(win.width * (0.18f + 0.32f * static_cast<float>(i)), 44));
+            front->setScale(0.52f);
+            addChild(front, 3);
+        }
+
+        if (auto car = Sprite::create("Paris_car.png")) {
+            car->setAnchorPoint(Vec2(0.5f, 0));
+            car->setScale(0.8f);
+            car->setPosition(Vec2(-80, 6));
+            car->runAction(RepeatForever::create(Sequence::create(MoveTo::create(6.0f, Vec2(win.width + 80, 6)),
+                                                                  Place::create(Vec2(-80, 6)), DelayTime::create(1.0f))));
+            addChild(car, 5);
+        }
+
+        frames.addSpriteFramesWithFile("Paris_npc01_Texturedata.plist");
+        std::vector<std::string> walk;
+        for (int f = 1; f <= 8; ++f) walk.push_back("Paris_npc01_0" + std::to_string(f) + ".png");
+        if (auto walker = Sprite::createWithSpriteFrameName(walk[0])) {
+            walker->setAnchorPoint(Vec2(0.5f, 0));
+            walker->setPosition(Vec2(win.width + 30, 30));
+            walker->runAction(RepeatForever::create(Animate::create(Animation::createWithSpriteFrameNames(walk, 0.1f))));
+            walker->runAction(RepeatForever::create(Sequence::create(MoveTo::create(9.0f, Vec2(-30, 30)),
+                                                                     Place::create(Vec2(win.width + 30, 30)))));
+            addChild(walker, 4);
+        }
+    }
+
+    // A row of tiles above the street, each with its own looping action.
+    void addTiles(Size win) {
         for (int i = 0; i < 6; ++i) {
-            auto tile = makeTile(kPalette[i], 36);
-            float x = win.width * (i + 1) / 7.0f;
-            tile->setPosition(Vec2(x, 110));
+            auto tile = makeTile(kPalette[i], 24);
+            float x = win.width * static_cast<float>(i + 1) / 7.0f;
+            tile->setPosition(Vec2(x, 250));
             tile->setTag(100 + i);
-            addChild(tile, 1);
+            addChild(tile, 6);
             RefPtr<FiniteTimeAction> move;
             switch (i % 3) {
                 case 0:
-                    move = Sequence::create(EaseSineInOut::create(MoveBy::create(1.0f, Vec2(0, 60))),
-                                            EaseBounceOut::create(MoveBy::create(0.8f, Vec2(0, -60))));
+                    move = Sequence::create(EaseSineInOut::create(MoveBy::create(1.0f, Vec2(0, 30))),
+                                            EaseBounceOut::create(MoveBy::create(0.8f, Vec2(0, -30))));
                     break;
                 case 1: move = RotateBy::create(2.0f, 360.0f); break;
                 default:
@@ -72,20 +137,12 @@ public:
             tile->runAction(RepeatForever::create(
                 Sequence::create(DelayTime::create(0.15f * static_cast<float>(i)), move)));
         }
-
-        // A slow orbit around the centre top.
-        orbiter_ = makeTile(Color4B{255, 154, 162, 255}, 24);
-        addChild(orbiter_, 2);
-        scheduleUpdate();
-        log("#DEMO: engine demo ready (%.0fx%.0f points, scale %.0f)", win.width, win.height,
-            Director::getInstance().getContentScaleFactor());
-        return true;
     }
 
     void update(float dt) override {
         t_ += dt;
         Size win = Director::getInstance().getWinSize();
-        orbiter_->setPosition(Vec2(win.width / 2 + std::cos(t_) * 120, win.height - 80 + std::sin(t_) * 40));
+        orbiter_->setPosition(Vec2(win.width / 2 + std::cos(t_) * 160, win.height - 40 + std::sin(t_) * 16));
     }
 
     bool touchBegan(Touch* touch) override {
@@ -93,7 +150,7 @@ public:
         auto tile = makeTile(kPalette[(spawned_++) % 6], 28);
         tile->setPosition(touch->getLocation());
         tile->setScale(0.2f);
-        addChild(tile, 3);
+        addChild(tile, 7);
         tile->runAction(Sequence::create(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)), DelayTime::create(0.6f),
                                          FadeOut::create(0.4f), RemoveSelf::create()));
         log("#DEMO: touch at %.0f,%.0f", touch->getLocation().x, touch->getLocation().y);

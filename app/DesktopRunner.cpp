@@ -15,6 +15,9 @@
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/ImageCodecs.h"
+#include "engine/RendererFactory.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/ScriptCommands.h"
@@ -105,19 +108,14 @@ bool DesktopRunner::setUp(std::string& error) {
     int wPt = static_cast<int>(options_.windowPoints.width), hPt = static_cast<int>(options_.windowPoints.height);
     pixelScale_ = options_.scale;
     int wPx = static_cast<int>(wPt * pixelScale_), hPx = static_cast<int>(hPt * pixelScale_);
-    if (options_.headless) {
-        surface_ = createHeadlessSurface(wPx, hPx, error);
-    } else {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            error = std::string("cannot start SDL video: ") + SDL_GetError();
-            return false;
-        }
-        surface_ = createWindowSurface("Trendora World", wPx, hPx, wPx, hPx, error);
+    renderer_ = options_.headless ? createHeadlessRenderer(wPx, hPx) : createWindowRenderer("Trendora World", wPx, hPx);
+    if (!renderer_) {
+        error = options_.headless ? "cannot create the off-screen frame" : "cannot open the window";
+        return false;
     }
-    if (!surface_) return false;
 
     Director& director = Director::getInstance();
-    director.setRenderer(&surface_->renderer());
+    director.setRenderer(renderer_.get());
     director.setFrameSizeInPixels(Size(static_cast<float>(wPx), static_cast<float>(hPx)));
     director.setContentScaleFactor(pixelScale_);
     director.setAnimationInterval(kFrame);
@@ -131,7 +129,7 @@ bool DesktopRunner::setUp(std::string& error) {
     }
 
     TextInputManager::getInstance().setFocusListener([this](bool on) {
-        if (!surface_ || !surface_->window()) return;
+        if (!renderer_ || !renderer_->hasWindow()) return;
         if (on)
             SDL_StartTextInput();
         else
@@ -236,7 +234,7 @@ void DesktopRunner::tearDown() {
     TextInputManager::getInstance().setFocusListener(nullptr);
     commands_.reset();
     app_.reset();
-    surface_.reset();
+    renderer_.reset();
     Clock::install(nullptr);
     setLogFile("");
 }
@@ -264,7 +262,7 @@ void DesktopRunner::loopFrame(double dt) {
 
 void DesktopRunner::renderIfWindowed() {
     Director& director = Director::getInstance();
-    if (surface_->window() && director.isAnimating()) director.render();
+    if (renderer_->hasWindow() && director.isAnimating()) director.render();
 }
 
 // Keeps frames at most 60 a second (the window's vsync may already hold us back).
@@ -290,7 +288,7 @@ void DesktopRunner::syncPixelSize() {
     pixelScale_ = scale;
     int wPx = static_cast<int>(options_.windowPoints.width * scale);
     int hPx = static_cast<int>(options_.windowPoints.height * scale);
-    surface_->resizeTarget(wPx, hPx);
+    if (!renderer_->resizeFrame(wPx, hPx)) log("#RUNNER: the renderer cannot change its frame size");
     director.setFrameSizeInPixels(Size(static_cast<float>(wPx), static_cast<float>(hPx)));
     log("#RUNNER: content scale %.3g, drawing %dx%d pixels", static_cast<double>(scale), wPx, hPx);
 }
@@ -318,27 +316,35 @@ void DesktopRunner::enterForeground() {
 std::string DesktopRunner::screenshot(const std::string& path) {
     Director& director = Director::getInstance();
     director.render();
-    Renderer& r = surface_->renderer();
-    std::vector<uint8_t> pixels = r.readPixels();
-    std::string error = savePng(path, pixels, r.targetWidth(), r.targetHeight());
-    if (error.empty()) log("#RUNNER: screenshot %s (%dx%d)", path.c_str(), r.targetWidth(), r.targetHeight());
-    return error;
+    Renderer& r = *renderer_;
+    Image image;
+    if (!image.assign(r.targetWidth(), r.targetHeight(), r.readPixels())) return "the frame could not be read back";
+    if (!savePng(image, path)) return "cannot write " + path;
+    log("#RUNNER: screenshot %s (%dx%d)", path.c_str(), r.targetWidth(), r.targetHeight());
+    return "";
 }
 
+// Through the letterbox to frame pixels, then to points; presses in the black bars land on the
+// nearest edge.
 Vec2 DesktopRunner::windowToPoints(int x, int y) const {
-    Rect vp = surface_->viewport();
-    Size win = Director::getInstance().getWinSize();
-    if (vp.size.width <= 0 || vp.size.height <= 0) return Vec2();
-    float px = (static_cast<float>(x) - vp.origin.x) / vp.size.width * win.width;
-    float py = (static_cast<float>(y) - vp.origin.y) / vp.size.height * win.height;
-    px = std::clamp(px, 0.0f, win.width);
-    py = std::clamp(py, 0.0f, win.height);
-    return Vec2(px, win.height - py);  // window rows grow downwards, points upwards
+    Director& director = Director::getInstance();
+    Vec2 px = renderer_->windowToFrame(Vec2(static_cast<float>(x), static_cast<float>(y)));
+    Size frame = director.getWinSizeInPixels();
+    px.x = std::clamp(px.x, 0.0f, frame.width);
+    px.y = std::clamp(px.y, 0.0f, frame.height);
+    return director.pixelToPoint(px);
+}
+
+void DesktopRunner::toggleFullscreen(SDL_Window* window) {
+    if (!window) return;
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        log("#RUNNER: cannot switch full screen: %s", SDL_GetError());
 }
 
 void DesktopRunner::pumpEvents() {
     if (gStopSignal) quitRequested_ = true;
-    if (!surface_->window()) return;
+    if (!renderer_->hasWindow()) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);
 }
@@ -399,7 +405,7 @@ void DesktopRunner::handleEvent(const SDL_Event& e) {
             } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
                 ime.insertText("\n");
             } else if (key == SDLK_F11 && !e.key.repeat) {
-                surface_->toggleFullscreen();
+                toggleFullscreen(SDL_GetWindowFromID(e.key.windowID));
             } else if (key == SDLK_MENU && !e.key.repeat) {
                 director.dispatchMenuKey();
             } else if (ctrl && key == SDLK_v && ime.hasFocus() && SDL_HasClipboardText()) {

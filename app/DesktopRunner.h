@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "Surface.h"
+#include <SDL.h>
+
+#include "engine/Renderer.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/LaunchOptions.h"
@@ -39,6 +41,7 @@ private:
     void renderIfWindowed();
     void syncPixelSize();
     void pace();
+    void toggleFullscreen(SDL_Window* window);
 
     void pumpEvents();
     void handleEvent(const SDL_Event& e);
@@ -50,7 +53,7 @@ private:
 
     engine::LaunchOptions options_;
     std::shared_ptr<engine::VirtualClock> virtualClock_;
-    std::unique_ptr<Surface> surface_;
+    std::unique_ptr<engine::Renderer> renderer_;
     std::unique_ptr<engine::Application> app_;
     engine::ScriptDriver driver_;
     std::unique_ptr<engine::StandardScriptCommands> commands_;
