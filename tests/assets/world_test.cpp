@@ -226,7 +226,7 @@ TEST(WorldFile, SingledOutItemsSitInTheirShopsWithFittingTypes) {
         {"Rio_soccer_baby_Item06", "Soccer Baby", {14, 16}},
         {"Rio_stylish_summer_Item06", "Stylish Summer", {7}},
         {"Rio_wheel_rio_Item07", "Wheel of Rio", {5, 16}},
-        {"Tokyo_zhuanpandian_Item14", "Zhuanpandian", {0}},
+        {"Tokyo_zhuanpandian_Item14", "Lucky Wheel", {0}},
         {"Tokyo_school_days_Item04", "School Days", {7}},
         {"Tokyo_sweet_lady_Item03", "Sweet Lady", {5, 16}},
         // pieces that take the place of the hair
