@@ -15,6 +15,7 @@ namespace {
 // Automatic checkpoints are off; this only stops a log that is never checkpointed (a host that
 // never changes screen) from growing without bound. 8192 pages is 32 MB at the default size.
 constexpr int kRunawayWalPages = 8192;
+constexpr size_t kMaxCachedStatements = 128;
 
 int walHook(void*, sqlite3* db, const char* dbName, int pages) {
     if (pages >= kRunawayWalPages) sqlite3_wal_checkpoint_v2(db, dbName, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -117,6 +118,9 @@ bool GameDatabase::open(const char* name) {
 }
 
 void GameDatabase::applyConnectionSettings() {
+    // Another process on the same save (a second copy of the game, an inspector) holds its lock
+    // only briefly; waiting a moment beats losing the write.
+    sqlite3_busy_timeout(db_, 250);
     if (journalMode_ == JournalMode::Wal) {
         query("PRAGMA journal_mode=WAL");
         query("PRAGMA synchronous=NORMAL");
@@ -154,6 +158,9 @@ void GameDatabase::close() {
 sqlite3_stmt* GameDatabase::prepared(const char* sql) {
     auto it = statements_.find(sql);
     if (it != statements_.end()) return it->second;
+    // The game runs a few dozen distinct statements; a caller that builds new text each time
+    // must not grow the cache without bound.
+    if (statements_.size() >= kMaxCachedStatements) finalizeAll();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK || !stmt) {
         sqlite3_finalize(stmt);
