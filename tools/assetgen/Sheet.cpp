@@ -217,8 +217,8 @@ std::string sheetPlist(const std::vector<PackedFrame>& frames, int texW, int tex
          "<plist version=\"1.0\">\n<dict>\n\t<key>frames</key>\n\t<dict>\n";
     for (const PackedFrame& f : frames) {
         // Offset of the trimmed rectangle's centre from the frame's centre, y up.
-        int ox = (f.srcX + f.w / 2) - f.srcW / 2;
-        int oy = f.srcH / 2 - (f.srcY + f.h / 2);
+        double ox = (f.srcX + f.w / 2.0) - f.srcW / 2.0;
+        double oy = f.srcH / 2.0 - (f.srcY + f.h / 2.0);
         o << "\t\t<key>" << xmlEscape(f.name) << "</key>\n\t\t<dict>\n";
         o << "\t\t\t<key>frame</key>\n\t\t\t<string>{{" << f.x << "," << f.y << "},{" << f.w << "," << f.h
           << "}}</string>\n";

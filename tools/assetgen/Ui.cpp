@@ -332,6 +332,10 @@ void wheelPicture(cairo_t* cr, double s) {
 void colourWheel(cairo_t* cr, double s) {
     double c = s / 2, r = s / 2;
     const int n = 180;
+    // An opaque disc underneath, so that the antialiased seams between wedges stay opaque.
+    cairo_arc(cr, c, c, r, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
     for (int i = 0; i < n; ++i) {
         double a0 = i * 2 * M_PI / n, a1 = (i + 1.5) * 2 * M_PI / n;
         double h = double(i) / n * 6;

@@ -1,0 +1,280 @@
+// The resource generator: sheet and texture formats read back by the engine, the world
+// reader's refusals, the naming helpers, and a few pictures whose pixels matter.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "Contact.h"
+#include "Pack.h"
+#include "Plan.h"
+#include "Sheet.h"
+#include "Sound.h"
+#include "World.h"
+#include "engine/ImageCodecs.h"
+
+namespace ag = assetgen;
+
+namespace {
+
+std::string tempDir() {
+    char tmpl[] = "/tmp/assetgen_test_XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    return d ? d : "/tmp";
+}
+
+ag::Image solid(int w, int h, int x, int y, int rw, int rh, double r, double g, double b, double a) {
+    ag::Image img(w, h);
+    cairo_t* cr = cairo_create(img.surface());
+    cairo_rectangle(cr, x, y, rw, rh);
+    cairo_set_source_rgba(cr, r, g, b, a);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(img.surface());
+    return img;
+}
+
+}  // namespace
+
+TEST(AssetgenTexture, EngineDecodesOurPvrCcz) {
+    std::vector<uint8_t> rgba(5 * 3 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 7 + 3);
+    std::vector<uint8_t> file = ag::encodePvrCcz(5, 3, rgba);
+    ASSERT_GE(file.size(), 16u);
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "CCZ!");
+    engine::Image img = engine::decodeImage(file.data(), file.size(), "test.pvr.ccz");
+    ASSERT_FALSE(img.empty());
+    EXPECT_EQ(img.width(), 5);
+    EXPECT_EQ(img.height(), 3);
+    EXPECT_EQ(img.pixels(), rgba);
+    // and our own self-check reader agrees
+    int w = 0, h = 0;
+    std::vector<uint8_t> back;
+    std::string err;
+    ASSERT_TRUE(ag::decodePvrCcz(file, w, h, back, err)) << err;
+    EXPECT_EQ(back, rgba);
+}
+
+TEST(AssetgenTexture, SelfCheckRefusesDamagedFiles) {
+    std::vector<uint8_t> good = ag::encodePvrCcz(2, 2, std::vector<uint8_t>(16, 9));
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> badMagic = good, truncated(good.begin(), good.begin() + 20), badLen = good;
+    badMagic[0] = 'X';
+    badLen[12] = 0x7f;
+    for (const Case& c : {Case{"magic", badMagic}, Case{"truncated", truncated}, Case{"length", badLen}}) {
+        int w, h;
+        std::vector<uint8_t> px;
+        std::string err;
+        EXPECT_FALSE(ag::decodePvrCcz(c.bytes, w, h, px, err)) << c.what;
+        EXPECT_FALSE(err.empty()) << c.what;
+    }
+}
+
+// Trimmed frames must land where they were drawn: offset + sourceSize describe the whole frame.
+TEST(AssetgenSheet, TrimmedFramesKeepTheirPlaceOnTheCanvas) {
+    std::string dir = tempDir();
+    std::vector<ag::SheetFrame> frames;
+    frames.push_back({"a.png", solid(40, 60, 5, 30, 10, 20, 1, 0, 0, 1)});
+    frames.push_back({"b.png", solid(40, 60, 25, 2, 13, 7, 0, 0, 1, 1)});
+    frames.push_back({"empty.png", ag::Image(8, 8)});
+    std::string err;
+    ASSERT_TRUE(ag::writeSheet(frames, dir + "/s.plist", dir + "/s.pvr.ccz", err)) << err;
+    std::vector<ag::SheetFrameInfo> info;
+    std::string tex;
+    ASSERT_TRUE(ag::readSheetPlist(dir + "/s.plist", info, tex, err)) << err;
+    EXPECT_EQ(tex, "s.pvr.ccz");
+    ASSERT_EQ(info.size(), 3u);
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(ag::readFile(dir + "/s.pvr.ccz", file));
+    engine::Image img = engine::decodeImage(file.data(), file.size(), "s");
+    ASSERT_FALSE(img.empty());
+    for (const auto& f : info) {
+        if (f.name == "a.png") {
+            EXPECT_EQ(f.srcX, 5);
+            EXPECT_EQ(f.srcY, 30);
+            EXPECT_EQ(f.w, 10);
+            EXPECT_EQ(f.h, 20);
+            EXPECT_EQ(f.srcW, 40);
+            EXPECT_EQ(f.srcH, 60);
+            const uint8_t* p = &img.pixels()[(size_t(f.y) * img.width() + f.x) * 4];
+            EXPECT_EQ(p[0], 255);
+            EXPECT_EQ(p[3], 255);
+        }
+        if (f.name == "b.png") {
+            const uint8_t* p = &img.pixels()[(size_t(f.y + f.h - 1) * img.width() + f.x + f.w - 1) * 4];
+            EXPECT_EQ(p[2], 255);
+        }
+        EXPECT_LE(f.x + f.w, img.width());
+        EXPECT_LE(f.y + f.h, img.height());
+    }
+    // The offset written follows the common convention (trimmed centre minus frame centre, y up).
+    std::FILE* fp = std::fopen((dir + "/s.plist").c_str(), "r");
+    ASSERT_NE(fp, nullptr);
+    std::string xml;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) xml.append(buf, n);
+    std::fclose(fp);
+    EXPECT_NE(xml.find("<string>{-10,-10}</string>"), std::string::npos);  // a.png: (10-20, 30-40)
+    EXPECT_NE(xml.find("<integer>2</integer>"), std::string::npos);
+}
+
+TEST(AssetgenSheet, RefusesFramesLargerThanATexture) {
+    std::vector<ag::SheetFrame> frames;
+    frames.push_back({"huge.png", solid(2100, 10, 0, 0, 2100, 10, 1, 1, 1, 1)});
+    std::vector<ag::PackedFrame> packed;
+    int w, h;
+    std::vector<uint8_t> rgba;
+    std::string err;
+    EXPECT_FALSE(ag::packFrames(frames, packed, w, h, rgba, err));
+    EXPECT_NE(err.find("huge.png"), std::string::npos);
+}
+
+TEST(AssetgenWorld, RefusesMissingRequiredKeysNamingTheCulprit) {
+    auto world = [](const std::string& city, const std::string& shop, const std::string& item) {
+        return "<plist><dict><key>cities</key><array><dict>" + city + "<key>cityShops</key><array><dict>" + shop +
+               "<key>shopItems</key><array><dict>" + item + "</dict></array></dict></array></dict></array></dict></plist>";
+    };
+    const std::string city = "<key>name</key><string>Paris</string><key>streetBkrdGraphic</key><string>p.png</string>"
+                             "<key>musicfile</key><string>paris</string>";
+    const std::string shop = "<key>name</key><string>Belle</string><key>graphic</key><string>g.png</string>"
+                             "<key>background</key><string>b.png</string>";
+    const std::string item = "<key>name</key><string>Paris_belle_Item01</string><key>type</key><string>5</string>"
+                             "<key>buyCost</key><string>10</string>";
+    struct Case {
+        std::string xml;
+        std::vector<std::string> mentions;
+    };
+    std::vector<Case> cases = {
+        {world(city, shop, item), {}},
+        {world("<key>name</key><string>Paris</string><key>musicfile</key><string>m</string>", shop, item),
+         {"Paris", "streetBkrdGraphic"}},
+        {world(city, "<key>name</key><string>Belle</string><key>graphic</key><string>g.png</string>", item),
+         {"Paris", "Belle", "background"}},
+        {world(city, shop, "<key>name</key><string>Paris_belle_Item01</string><key>type</key><string>5</string>"),
+         {"Belle", "Paris_belle_Item01", "buyCost"}},
+        {"<plist><dict><key>nothing</key><string/></dict></plist>", {"cities"}},
+        {"<plist><dict><key>cities", {"XML"}},
+    };
+    for (const Case& c : cases) {
+        ag::World w;
+        std::string err;
+        bool ok = ag::parseWorld(c.xml, w, err);
+        EXPECT_EQ(ok, c.mentions.empty()) << c.xml;
+        for (const std::string& m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << err;
+    }
+}
+
+TEST(AssetgenWorld, ReadsOptionalKeysWithTheirDefaults) {
+    std::string xml =
+        "<plist><dict><key>cities</key><array><dict><key>name</key><string>Rio</string>"
+        "<key>streetBkrdGraphic</key><string>r.png</string><key>musicfile</key><string>rio</string>"
+        "<key>numNPCTypes</key><integer>3</integer><key>cityShops</key><array>"
+        "<dict><key>name</key><string>Job</string><key>graphic</key><string>j.png</string>"
+        "<key>background</key><string>ji.png</string><key>shoptype</key><string>1</string>"
+        "<key>colour</key><string></string></dict>"
+        "<dict><key>name</key><string>S</string><key>graphic</key><string>s.png</string>"
+        "<key>background</key><string>si.png</string><key>colour</key><string>0xF49AC1</string>"
+        "<key>stylesPerItem</key><string></string><key>shopItems</key><array/></dict>"
+        "</array></dict></array></dict></plist>";
+    ag::World w;
+    std::string err;
+    ASSERT_TRUE(ag::parseWorld(xml, w, err)) << err;
+    ASSERT_EQ(w.cities.size(), 1u);
+    EXPECT_EQ(w.cities[0].numNPCTypes, 3);
+    ASSERT_EQ(w.cities[0].shops.size(), 2u);
+    EXPECT_EQ(w.cities[0].shops[0].shoptype, 1);  // a job shop needs no items
+    EXPECT_EQ(w.cities[0].shops[0].colour, 0u);
+    EXPECT_EQ(w.cities[0].shops[1].colour, 0xF49AC1u);
+    EXPECT_EQ(w.cities[0].shops[1].stylesPerItem, 4);
+}
+
+TEST(AssetgenNames, StyleAndDesignNumbers) {
+    EXPECT_EQ(ag::styleSuffix(1), "Colour01");
+    EXPECT_EQ(ag::styleSuffix(9), "Colour09");
+    EXPECT_EQ(ag::styleSuffix(10), "Colour010");
+    EXPECT_EQ(ag::twoDigits(9), "09");
+    EXPECT_EQ(ag::twoDigits(25), "25");
+    EXPECT_TRUE(ag::isTeeShirt("Newyork_t-shirt_style_04"));
+    EXPECT_FALSE(ag::isTeeShirt("Newyork_t-shirt_style_05"));
+}
+
+TEST(AssetgenPictures, ColourWheelIsOpaqueWhereverAColourMayBePicked) {
+    ag::World world;
+    ag::Plan plan;
+    ag::planUi(world, plan);
+    const ag::Job* wheel = nullptr;
+    for (const auto& j : plan.jobs())
+        if (j.file == "tshirt_colours.png") wheel = &j;
+    ASSERT_NE(wheel, nullptr);
+    ag::Image img = ag::render(wheel->w, wheel->h, wheel->paint);
+    std::vector<uint8_t> px = img.rgba();
+    double c = img.width() / 2.0, r = img.width() / 2.0 - 1.5;
+    int inside = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (std::hypot(x + 0.5 - c, y + 0.5 - c) < r) {
+                ++inside;
+                ASSERT_EQ(px[(size_t(y) * img.width() + x) * 4 + 3], 255) << x << "," << y;
+            }
+    EXPECT_GT(inside, 30000);
+}
+
+TEST(AssetgenPictures, WornFramesShareTheBodyCanvas) {
+    ag::World world;
+    ag::WCity city;
+    city.name = "Paris";
+    city.streetBkrdGraphic = "p.png";
+    city.musicfile = "paris";
+    ag::WShop shop;
+    shop.name = "Belle";
+    shop.graphic = "g.png";
+    shop.background = "b.png";
+    shop.stylesPerItem = 2;
+    shop.items.push_back({"Paris_belle_Item01", 5, 10, 0, {}});
+    shop.items.push_back({"Hawaii_aloha_Item02", 0, 10, 1, {}});  // has a back part
+    city.shops.push_back(shop);
+    world.cities.push_back(city);
+    ag::Plan plan;
+    ag::planAvatar(plan);
+    ag::planItems(world, {}, plan);
+    EXPECT_TRUE(plan.hasFrame("Hawaii_aloha_Item02_Colour02_Back.png"));
+    EXPECT_TRUE(plan.hasFrame("Paris_belle_Item01_Colour02_shop.png"));
+    EXPECT_FALSE(plan.hasFrame("Paris_belle_Item01_Colour03.png"));
+    double bodyW = 0, bodyH = 0;
+    for (const auto& j : plan.jobs())
+        if (j.file == "charcreate_body01.png") bodyW = j.w, bodyH = j.h;
+    ASSERT_GT(bodyW, 0);
+    for (const auto& j : plan.jobs()) {
+        if (j.kind != ag::Job::Sheet || j.file != "Paris_belle_Item01_Texturedata.plist") continue;
+        // shop frames share the worn texture unless the shop owns a shop texture
+        ASSERT_EQ(j.extraPlists.size(), 1u);
+        EXPECT_EQ(j.extraPlists[0], "Paris_belle_Item01_Texturedata_shop.plist");
+        for (const auto& f : j.frames)
+            if (f.plist == 0) {
+                EXPECT_EQ(f.w, bodyW) << f.name;
+                EXPECT_EQ(f.h, bodyH) << f.name;
+            }
+    }
+}
+
+TEST(AssetgenSound, MusicLoopsAndEncodes) {
+    std::vector<float> m = ag::synthMusic("paris", "street");
+    ASSERT_GT(m.size(), 22050u * 3);
+    float peak = 0;
+    for (float s : m) peak = std::max(peak, std::fabs(s));
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.1f);
+    std::vector<uint8_t> ogg;
+    ASSERT_TRUE(ag::encodeOgg(m, 22050, ogg));
+    ASSERT_GT(ogg.size(), 1000u);
+    EXPECT_EQ(std::string(ogg.begin(), ogg.begin() + 4), "OggS");
+    std::vector<float> click = ag::synthEffect("menu_press.wav");
+    EXPECT_LT(click.size(), 22050u);  // short and friendly
+}
