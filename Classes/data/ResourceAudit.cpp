@@ -460,6 +460,86 @@ std::vector<KeyUse> keysLookedUpInSources(const std::string& dir) {
     return uses;
 }
 
+namespace {
+
+bool endsWith(const std::string& s, const char* suffix) {
+    const size_t n = std::char_traits<char>::length(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+bool isResourceName(const std::string& s) {
+    if (s.empty() || !std::isalnum(static_cast<unsigned char>(s[0]))) return false;
+    for (char c : s)
+        if (!isIdentifierChar(c) && c != '.' && c != '-') return false;
+    for (const char* ext : {".png", ".wav", ".ogg", ".plist", ".pvr.ccz"})
+        if (endsWith(s, ext)) return true;
+    return false;
+}
+
+// The text next to a literal, blanks skipped: is it a "+"?
+bool joinedBefore(const std::string& text, size_t open) {
+    size_t i = open;
+    while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) --i;
+    return i > 0 && text[i - 1] == '+';
+}
+bool joinedAfter(const std::string& text, size_t close) {
+    size_t i = close + 1;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    return i < text.size() && text[i] == '+';
+}
+
+}  // namespace
+
+std::vector<KeyUse> resourceLiteralsInText(const std::string& text, const std::string& fileName) {
+    // Just enough of C++'s lexing to find string literals: escapes inside them, and character
+    // literals such as '"' (an apostrophe in a comment is left alone).
+    std::vector<KeyUse> uses;
+    int line = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') ++line;
+        if (c == '\'') {
+            const size_t close = i + (i + 1 < text.size() && text[i + 1] == '\\' ? 3 : 2);
+            if (close < text.size() && text[close] == '\'') i = close;
+            continue;
+        }
+        if (c != '"') continue;
+        std::string literal;
+        size_t k = i + 1;
+        for (; k < text.size() && text[k] != '"' && text[k] != '\n'; ++k) {
+            if (text[k] == '\\' && k + 1 < text.size()) ++k;
+            literal += text[k];
+        }
+        if (k >= text.size() || text[k] != '"') {
+            i = k - 1;  // an unterminated literal ends at the line's end
+            continue;
+        }
+        if (isResourceName(literal) && !joinedBefore(text, i) && !joinedAfter(text, k))
+            uses.push_back({literal, fileName, line});
+        i = k;
+    }
+    return uses;
+}
+
+std::vector<KeyUse> resourceLiteralsInSources(const std::string& dir) {
+    std::vector<KeyUse> uses;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return uses;
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); ++it) {
+        const auto ext = it->path().extension();
+        if (it->is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files) {
+        std::string text;
+        if (!readFile(path.string(), text)) continue;
+        auto found = resourceLiteralsInText(text, path.string());
+        uses.insert(uses.end(), found.begin(), found.end());
+    }
+    return uses;
+}
+
 std::vector<std::string> keysBuiltByCode(const World& world) {
     std::vector<std::string> keys;
     for (const auto& city : world.cities) keys.push_back(city.name);  // display names

@@ -92,6 +92,11 @@ struct KeyUse {
 };
 std::vector<KeyUse> keysLookedUpInSources(const std::string& dir);
 std::vector<KeyUse> keysLookedUpInText(const std::string& text, const std::string& fileName);
+// Resource names the code spells out whole: string literals ending in ".png", ".wav", ".ogg",
+// ".plist" or ".pvr.ccz" that are not joined to other text with "+" (those are fragments of a
+// derived name), with the file and line of each.
+std::vector<KeyUse> resourceLiteralsInText(const std::string& text, const std::string& fileName);
+std::vector<KeyUse> resourceLiteralsInSources(const std::string& dir);
 // Keys that the code builds from parts and the data supplies: city names, the coin-pack titles
 // and names, the star signs.
 std::vector<std::string> keysBuiltByCode(const World& world);

@@ -148,3 +148,30 @@ TEST(RequiredResources, GeneratedPackIsComplete) {
         if (shown++ < 50) ADD_FAILURE() << p;
     EXPECT_TRUE(report.ok()) << report.problems.size() << " faults in " << pack;
 }
+
+// Every resource name spelt out whole in the game's code is on the list (so the generator makes
+// it and the audit checks it). A name missing here belongs in the fixed lists of
+// Classes/data/ResourceAudit.cpp (then run trendora-audit --write-required).
+TEST(RequiredResources, NamesSpeltOutInTheCodeAreRequired) {
+    std::set<std::string> required;
+    for (const auto& r : derived().entries) required.insert(r.frame.empty() ? r.file : r.frame);
+    // Named by the code but never loaded from the pack.
+    const std::set<std::string> notLoaded = {
+        "objectives_icon_.png",  // the challenge icon of a city without a picture word, by design absent
+    };
+    for (const char* dir : {"/Classes", "/app"})
+        for (const auto& use : audit::resourceLiteralsInSources(std::string(TRENDORA_SOURCE_DIR) + dir))
+            EXPECT_TRUE(required.count(use.key) || notLoaded.count(use.key))
+                << use.file << ":" << use.line << " names \"" << use.key << "\", which the required list lacks";
+}
+
+TEST(RequiredResources, FindsWholeNamesButNotFragments) {
+    const std::string code =
+        "sprite(\"UI_Back.png\");  // the player's \"shop_star.png\"\n"
+        "char q = '\"'; name = city + \"_layer1.png\"; other = \"logo_\" + graphic;\n"
+        "log(\"a \\\"quoted\\\" word\"); file(\"buy.wav\"); x = \"Rio_car.png\" + y; z = \"Xmas_elf_%02d.png\";\n";
+    const auto found = audit::resourceLiteralsInText(code, "x.cpp");
+    std::vector<std::string> names;
+    for (const auto& f : found) names.push_back(f.key + "@" + std::to_string(f.line));
+    EXPECT_EQ(names, (std::vector<std::string>{"UI_Back.png@1", "shop_star.png@1", "buy.wav@3"}));
+}

@@ -5,10 +5,12 @@
 // Reads DIR/World.txt and DIR/values-{en,fr,de}.xml (default: the source tree's assets/), checks
 // the world's rules and the localisation files, checks that DIR/required_resources.txt is what
 // the data derives, and audits the pack (default: build/assets/). --write-required writes the
-// derived list instead of comparing it. Exits 0 when everything holds, 1 on any fault, 2 on bad
-// arguments.
+// derived list instead of comparing it. Each --sources DIR is scanned for localisation keys looked
+// up with a literal and for resource names spelt out whole, which must be known. Exits 0 when
+// everything holds, 1 on any fault, 2 on bad arguments.
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,6 +96,13 @@ int main(int argc, char** argv) {
                 faults.push_back(use.file + ":" + std::to_string(use.line) + ": values-en.xml lacks the key \"" + use.key + "\"");
 
     const audit::RequiredList required = audit::deriveRequired(world, audit::creditPictures(en));
+    std::set<std::string> requiredNames;
+    for (const auto& r : required.entries) requiredNames.insert(r.frame.empty() ? r.file : r.frame);
+    for (const auto& dir : sourceDirs)
+        for (const auto& use : audit::resourceLiteralsInSources(dir))
+            if (!requiredNames.count(use.key) && use.key != "objectives_icon_.png")
+                faults.push_back(use.file + ":" + std::to_string(use.line) + ": \"" + use.key +
+                                 "\" is not on the required list");
     const std::string listText = audit::formatRequired(required);
     if (!writeRequired.empty()) {
         std::ofstream out(writeRequired, std::ios::binary | std::ios::trunc);
