@@ -59,6 +59,7 @@ void BM_FadedQuad(benchmark::State& s) { drawQuads(s, {255, 255, 255, 128}, 0, 1
 void BM_RotatedQuad(benchmark::State& s) { drawQuads(s, {255, 255, 255, 255}, 30, 1, textured); }
 void BM_ScaledQuad(benchmark::State& s) { drawQuads(s, {255, 255, 255, 255}, 0, 1.25f, textured); }
 void BM_SolidRect(benchmark::State& s) { drawQuads(s, {40, 80, 200, 200}, 0, 1, solid); }
+void BM_OpaqueSolidRect(benchmark::State& s) { drawQuads(s, {40, 80, 200, 255}, 0, 1, solid); }
 void BM_SolidRotatedRect(benchmark::State& s) { drawQuads(s, {40, 80, 200, 200}, 30, 1, solid); }
 
 void BM_FullFrameBackground(benchmark::State& state) {
@@ -89,6 +90,7 @@ BENCHMARK(BM_FadedQuad);
 BENCHMARK(BM_RotatedQuad);
 BENCHMARK(BM_ScaledQuad);
 BENCHMARK(BM_SolidRect);
+BENCHMARK(BM_OpaqueSolidRect);
 BENCHMARK(BM_SolidRotatedRect);
 BENCHMARK(BM_FullFrameBackground)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClearAndReadBack)->Unit(benchmark::kMicrosecond);

@@ -226,3 +226,45 @@ TEST_F(CoreTest, MovingAChildBetweenParentsKeepsItAlive) {
     EXPECT_EQ(a->getChildrenCount(), 0u);
     EXPECT_TRUE(raw->isRunning());
 }
+
+TEST_F(CoreTest, HitTestsThroughScaledTurnedParents) {
+    // A 40x20 button, anchored at its centre, inside a panel scaled 2x and turned a quarter
+    // clockwise about the panel's centre.
+    auto panel = make<Layer>();
+    panel->setContentSize({100, 100});
+    panel->setPosition(100, 50);  // bottom-left; centre at (150, 100)
+    panel->setScale(2);
+    panel->setRotation(90);
+    auto button = make<Node>();
+    button->setContentSize({40, 20});
+    button->setAnchorPoint({0.5f, 0.5f});
+    button->setPosition(70, 50);  // 20 right of the panel's centre
+    panel->addChild(button);
+    scene->addChild(panel);
+
+    // In the world the button's centre is 40 below the panel's centre and it is 40 wide, 80 tall.
+    struct Case {
+        Vec2 world;
+        bool inside;
+    };
+    const Case cases[] = {
+        {{150, 60}, true},   // centre
+        {{150, 21}, true},   // near the far end (the button's right edge maps downwards)
+        {{150, 19}, false},  // past it
+        {{169, 60}, true},   // near the side
+        {{171, 60}, false},
+        {{150, 101}, false}, // above the button, at the panel's centre
+    };
+    for (const auto& c : cases) {
+        Vec2 local = button->convertToNodeSpace(c.world);
+        bool inside = Rect(0, 0, 40, 20).containsPoint(local);
+        EXPECT_EQ(inside, c.inside) << c.world.x << "," << c.world.y << " -> " << local.x << "," << local.y;
+    }
+    // The bounding box of the button in the panel is unturned; in the world it is 40x80.
+    Rect inPanel = button->getBoundingBox();
+    EXPECT_NEAR(inPanel.size.width, 40, 1e-3);
+    Rect world = panel->nodeToWorldTransform().applyToRect(inPanel);
+    EXPECT_NEAR(world.size.width, 40, 1e-3);
+    EXPECT_NEAR(world.size.height, 80, 1e-3);
+    EXPECT_NEAR(world.midY(), 60, 1e-3);
+}

@@ -397,7 +397,11 @@ bool SdlRenderer::tryFastQuad(TextureId texture, const Texture* tex, const Verte
     if (!tex) {
         if (texture != 0) return true;  // unknown texture: skip quietly
         flush();
-        applyBlend(nullptr, blend);
+        // An opaque fill needs no blending, which the software renderer does per pixel.
+        if (c.a == 255 && blend != BlendMode::Additive)
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        else
+            applyBlend(nullptr, blend);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer_, &dst);
         ++stats_.fastQuads;
