@@ -1,7 +1,9 @@
 #include "ApplicationFactory.h"
 
+#include "desktop/DesktopGameApp.h"
+
 namespace app {
 
-std::unique_ptr<engine::Application> createGameApplication() { return nullptr; }
+std::unique_ptr<engine::Application> createGameApplication() { return std::make_unique<DesktopGameApp>(); }
 
 }  // namespace app

@@ -153,7 +153,7 @@ bool DesktopRunner::launch(std::string& error) {
     app_->addScriptCommands(driver_);
     app_->initInstance();
     if (!app_->applicationDidFinishLaunching()) {
-        error = "the application failed to launch";
+        error = app_->launchError().empty() ? "the application failed to launch" : app_->launchError();
         return false;
     }
     syncPixelSize();

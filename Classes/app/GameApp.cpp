@@ -16,10 +16,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/ScriptDriver.h"
-#if __has_include("engine/SpriteFrameCache.h")
 #include "engine/SpriteFrameCache.h"
-#define TRENDORA_HAVE_SPRITE_FRAMES 1
-#endif
 #include "engine/Value.h"
 #include "platform/APKExpansionHelper.h"
 #include "platform/AdColonyWrapperX.h"
@@ -176,11 +173,15 @@ bool GameApp::applicationDidFinishLaunching() {
     else
         engine::logLine("No path for Expansion - cannot list files");
 
-    // The runner attached the view and chose the pixel density of its window (--window
-    // WxH@scale); the game keeps the window's size in points as it is.
+    // The view is attached by the host. High-resolution mode is on except on the large (1024
+    // point) layout; the window keeps its size in points either way, so the frame in pixels
+    // follows the factor (the desktop runner resizes its drawing target to match).
+    engine::Size win = director().getWinSize();
+    bool large = win.width == 1024.0f || win.height == 1024.0f;
+    director().enableHighResolution(!large);
+    director().setFrameSizeInPixels(win * director().getContentScaleFactor());
     engine::log("#APPDEL: Content Scale factor %.2f", static_cast<double>(director().getContentScaleFactor()));
 
-    engine::Size win = director().getWinSize();
     double w = win.width, h = win.height;
     engine::log("#APPDEL: aspectRatio = %f, winSize = (%f, %f)", w / h, w, h);
     Fitting fit = computeFitting(w, h);
@@ -362,9 +363,7 @@ void GameApp::goToCity(int cityIndex) {
 }
 
 void GameApp::userChoseCity(int cityIndex) {
-#ifdef TRENDORA_HAVE_SPRITE_FRAMES
     engine::SpriteFrameCache::getInstance().removeSpriteFrames();
-#endif
     dataManager->userChoseCity(cityIndex);
     dataManager->setLastVisitedCity(cityIndex);
     goToCity(cityIndex);
@@ -433,11 +432,9 @@ void GameApp::userLeftShop() {
 }
 
 void GameApp::killAllCache() {
-#ifdef TRENDORA_HAVE_SPRITE_FRAMES
     auto& frames = engine::SpriteFrameCache::getInstance();
     frames.removeUnusedSpriteFrames();
     frames.removeSpriteFrames();
-#endif
     director().purgeCachedData();
 }
 

@@ -46,6 +46,7 @@ public:
     void addScriptCommands(engine::ScriptDriver& driver) override;
 
     const std::string& startError() const { return startError_; }
+    std::string launchError() const override { return startError_; }
 
     // --- social answers (unused: no social delegate is registered) ------------------------
     virtual void fbDidLogin(bool) {}

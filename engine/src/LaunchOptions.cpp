@@ -56,6 +56,8 @@ std::string LaunchOptions::usage(const std::string& program) {
            "  --script FILE|-          run a command script (- reads standard input)\n"
            "  --log FILE               also write the log to FILE\n"
            "  --demo                   show the engine demo instead of the game\n"
+           "  --store ANSWER           the simulated store: purchased (default), failed, cancelled, unavailable\n"
+           "  --network MODE           link reachability: auto (default), online, offline\n"
            "  --help                   this text\n";
 }
 
@@ -94,6 +96,19 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             if (!value(out.script)) return false;
         } else if (flag == "--log") {
             if (!value(out.logFile)) return false;
+        } else if (flag == "--store") {
+            if (!value(out.store)) return false;
+            if (out.store != "purchased" && out.store != "failed" && out.store != "cancelled" &&
+                out.store != "unavailable") {
+                error = "--store wants purchased, failed, cancelled or unavailable, not \"" + out.store + "\"";
+                return false;
+            }
+        } else if (flag == "--network") {
+            if (!value(out.network)) return false;
+            if (out.network != "auto" && out.network != "online" && out.network != "offline") {
+                error = "--network wants auto, online or offline, not \"" + out.network + "\"";
+                return false;
+            }
         } else if (flag == "--seed") {
             long seed = 0;
             if (!value(v)) return false;

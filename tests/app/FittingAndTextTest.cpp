@@ -52,6 +52,17 @@ TEST_F(AppTest, LaunchLogsTheFittingOfItsWindow) {
         EXPECT_FLOAT_EQ(app->imageScale, GameApp::computeFitting(c.w, c.h).imageScale);
     }
     EXPECT_TRUE(log.contains("#APPDEL: aspectRatio = 1.333333, winSize = (1024.000000, 768.000000)"));
+    // The large layout runs without high resolution; the window keeps its points.
+    EXPECT_TRUE(log.contains("#APPDEL: Content Scale factor 1.00"));
+    EXPECT_EQ(engine::Director::getInstance().getWinSize(), engine::Size(1024, 768));
+}
+
+TEST_F(AppTest, SmallerWindowsRunInHighResolutionAtTheSameSizeInPoints) {
+    setWindow(800, 480);
+    startApp();
+    EXPECT_TRUE(log.contains("#APPDEL: Content Scale factor 2.00"));
+    EXPECT_EQ(engine::Director::getInstance().getWinSize(), engine::Size(800, 480));
+    EXPECT_EQ(engine::Director::getInstance().getWinSizeInPixels(), engine::Size(1600, 960));
 }
 
 TEST_F(AppTest, ConversionsDoubleOnTheLargeLayoutOnly) {

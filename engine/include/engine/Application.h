@@ -3,6 +3,8 @@
 // runner constructs it, hands it the launch options and calls, in order, initInstance() and
 // applicationDidFinishLaunching() once each, then the background/foreground pair as the window
 // loses and regains focus, and applicationWillTerminate() at the end.
+#include <string>
+
 #include "engine/LaunchOptions.h"
 
 namespace engine {
@@ -23,6 +25,8 @@ public:
     virtual void initInstance() {}
     // Build and run the first scene. False ends the program with an error.
     virtual bool applicationDidFinishLaunching() = 0;
+    // Why the launch failed, for the one message the runner prints ("" when it has no reason).
+    virtual std::string launchError() const { return ""; }
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}
     virtual void applicationWillTerminate() {}

@@ -21,6 +21,8 @@ struct LaunchOptions {
     std::string script;           // --script FILE, or "-" for standard input
     std::string logFile;          // --log FILE
     bool demo = false;            // --demo: the engine demo instead of the game
+    std::string store;            // --store purchased|failed|cancelled|unavailable (desktop store simulator)
+    std::string network;          // --network auto|online|offline (desktop reachability answers)
     bool help = false;            // --help
 
     // Parses argv (argv[0] is the program). False with a message for unknown flags, missing or

@@ -1,0 +1,63 @@
+#include "DesktopGameApp.h"
+
+#include <cstdlib>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/ScriptDriver.h"
+#include "platform/BuildSettings.h"
+
+DesktopHostSettings DesktopGameApp::settingsFor(const engine::LaunchOptions& options) {
+    DesktopHostSettings s;
+    s.dataDirectory = engine::FileUtils::getInstance().getWritablePath();
+    // With an explicit data directory everything the game writes stays inside it.
+    if (!options.dataDir.empty()) s.picturesDirectory = s.dataDirectory + "pictures";
+    s.launchPrograms = !options.headless;
+    s.network = options.headless ? NetworkMode::Online : NetworkMode::Auto;
+
+    std::string store = options.store, network = options.network;
+    if (store.empty())
+        if (const char* env = std::getenv("TRENDORA_STORE")) store = env;
+    if (network.empty())
+        if (const char* env = std::getenv("TRENDORA_NETWORK")) network = env;
+    if (!store.empty() && !parseStoreAnswer(store, &s.storeAnswer))
+        engine::log("#HOST_DESKTOP: unknown store answer '%s'; the store answers purchased", store.c_str());
+    if (!network.empty() && !parseNetworkMode(network, &s.network))
+        engine::log("#HOST_DESKTOP: unknown network mode '%s'", network.c_str());
+    s.onQuit = [] { engine::Director::getInstance().end(); };
+    return s;
+}
+
+void DesktopGameApp::initInstance() {
+    mutableBuildSettings().loadFromEnvironment();
+    host_ = installDesktopHost(settingsFor(getLaunchOptions()));
+    engine::log("#HOST_DESKTOP: store answers %s, pictures in %s", storeAnswerName(host_->settings().storeAnswer),
+                host_->picturesDirectory().c_str());
+    GameApp::initInstance();
+}
+
+void DesktopGameApp::addScriptCommands(engine::ScriptDriver& driver) {
+    GameApp::addScriptCommands(driver);
+    driver.addCommand(
+        "store",
+        [this](const engine::ScriptCommand& c) -> std::string {
+            StoreAnswer a;
+            if (!host_) return "the desktop host is not installed";
+            if (c.args.size() != 1 || !parseStoreAnswer(c.args[0], &a))
+                return "usage: store purchased|failed|cancelled|unavailable";
+            host_->settings().storeAnswer = a;
+            return "";
+        },
+        "store purchased|failed|cancelled|unavailable");
+    driver.addCommand(
+        "network",
+        [this](const engine::ScriptCommand& c) -> std::string {
+            NetworkMode m;
+            if (!host_) return "the desktop host is not installed";
+            if (c.args.size() != 1 || !parseNetworkMode(c.args[0], &m)) return "usage: network online|offline|auto";
+            host_->settings().network = m;
+            return "";
+        },
+        "network online|offline|auto");
+}
