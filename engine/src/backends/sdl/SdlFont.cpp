@@ -36,6 +36,9 @@ struct FontCacheAccess {
     static RefPtr<Font> open(const std::string& file, int px) {
         TTF_Font* f = TTF_OpenFont(file.c_str(), px);
         if (!f) return nullptr;
+        // Sub-pixel placement keeps widths true to the font's metrics at every size, so
+        // layouts made against the Arial metrics hold on both 1x and 2x screens.
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT_SUBPIXEL);
         return RefPtr<Font>(new Font(file, px, f));
     }
 };
