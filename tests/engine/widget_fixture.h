@@ -7,6 +7,7 @@
 
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/NullRenderer.h"
 #include "engine/Scene.h"
 
 namespace engine::widgettest {
@@ -40,6 +41,8 @@ protected:
         for (int i = 1; i <= steps; ++i) move(a + (b - a) * (static_cast<float>(i) / steps));
         up(b);
     }
+    // Declared first so it outlives every node (and texture) the test made.
+    NullRenderer renderer{480, 320};
     RefPtr<Scene> scene;
 };
 

@@ -87,7 +87,6 @@ TEST_F(LabelTest, AnEmptyLabelDrawsNothing) {
     RefPtr<Label> label = Label::create("", "arial", 20);
     EXPECT_EQ(label->getContentSize(), Size(0, 0));
     EXPECT_EQ(label->getTexture(), nullptr);
-    NullRenderer renderer;
     label->draw(renderer, AffineTransform::identity());
     EXPECT_EQ(renderer.stats().drawCalls, 0);
 }
@@ -97,7 +96,6 @@ TEST_F(LabelTest, DrawsOneQuadTintedWithTheNodeColourAndOpacity) {
     label->setColor({233, 39, 39});
     label->setOpacity(200);
     scene->addChild(label);
-    NullRenderer renderer(480, 320);
     label->draw(renderer, AffineTransform::identity());
     EXPECT_EQ(renderer.stats().drawCalls, 1);
     EXPECT_EQ(renderer.stats().triangles, 2);

@@ -224,7 +224,7 @@ TEST_F(ParticleTest, FreeParticlesStayWhereTheyWereBornWhenTheEmitterMoves) {
         scene->addChild(p);
         p->setPosition({100, 100});
         p->update(0.01f);
-        NullRenderer r(480, 320);
+        NullRenderer& r = renderer;
         const AffineTransform toPx = Director::getInstance().pointsToPixels();
         p->draw(r, toPx.concat(p->nodeToWorldTransform()));
         const float before = r.lastVertices()[0].x;
@@ -240,7 +240,7 @@ TEST_F(ParticleTest, DrawsEveryParticleInOneBatch) {
     p->update(0.5f);
     ASSERT_EQ(p->getParticleCount(), 250u);
     const Particle* storage = p->particles();
-    NullRenderer r(480, 320);
+    NullRenderer& r = renderer;
     p->draw(r, AffineTransform::identity());
     EXPECT_EQ(r.stats().drawCalls, 1);
     EXPECT_EQ(r.stats().triangles, 500);
