@@ -907,6 +907,21 @@ bool existsNonEmpty(const fs::path& path) {
     return fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0 && !ec;
 }
 
+// The signature a file of this kind starts with, or "" when the kind has none to check.
+std::string expectedSignature(const std::string& name) {
+    if (endsWith(name, ".png")) return "\x89PNG";
+    if (endsWith(name, ".pvr.ccz")) return "CCZ!";
+    if (endsWith(name, ".ogg")) return "OggS";
+    if (endsWith(name, ".wav")) return "RIFF";
+    return "";
+}
+
+bool hasSignature(const fs::path& path, const std::string& signature) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(signature.size(), '\0');
+    return in.read(head.data(), static_cast<std::streamsize>(head.size())) && head == signature;
+}
+
 }  // namespace
 
 PackReport auditPack(const std::string& packDir, const RequiredList& list) {
@@ -921,7 +936,13 @@ PackReport auditPack(const std::string& packDir, const RequiredList& list) {
     for (const auto& r : list.entries) {
         if (r.frame.empty()) {
             ++report.filesChecked;
-            if (!existsNonEmpty(fs::path(packDir) / r.file)) report.problems.push_back("missing " + r.file);
+            const fs::path path = fs::path(packDir) / r.file;
+            const std::string signature = expectedSignature(r.file);
+            if (!existsNonEmpty(path))
+                report.problems.push_back("missing " + r.file);
+            else if (!signature.empty() && !hasSignature(path, signature))
+                report.problems.push_back(r.file + " is not a file of its kind (no \"" +
+                                          (signature[0] == '\x89' ? std::string("PNG") : signature) + "\" signature)");
             continue;
         }
         ++report.framesChecked;

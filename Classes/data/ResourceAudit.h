@@ -2,7 +2,8 @@
 // The resource audit: derives every resource name the game will ask for from the world file,
 // the localisation files and the fixed names of the screens, writes that list (the contract with
 // the generated pack, assets/required_resources.txt), and checks a pack directory against it —
-// files present, sheet descriptions listing their frames and naming their textures.
+// files present with the signature of their kind, sheet descriptions listing their frames and
+// naming their textures.
 //
 // It also checks the localisation files: keys the code looks up, keys every language must have,
 // placeholders kept in translation and the Android escaping the reader expects.

@@ -119,21 +119,23 @@ TEST(RequiredResources, AuditReportsEveryKindOfFault) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     audit::RequiredList list;
-    list.entries = {{"a.png", ""}, {"b.png", ""}, {"s.plist", "f1.png"}, {"s.plist", "f2.png"}, {"t.plist", "x.png"}};
+    list.entries = {{"a.png", ""}, {"b.png", ""}, {"c.wav", ""}, {"s.plist", "f1.png"}, {"s.plist", "f2.png"},
+                    {"t.plist", "x.png"}};
     list.sheets = {{"s.plist", "s.pvr.ccz"}};
     list.noShopTextures = {"forbidden.pvr.ccz"};
-    writeFile(dir / "a.png", "png");
+    writeFile(dir / "a.png", "\x89PNG\r\n");
+    writeFile(dir / "c.wav", "OggS");
     writeFile(dir / "s.plist", sheet("other.pvr.ccz", {"f1.png"}));
     writeFile(dir / "t.plist", "<plist><array/></plist>");
     writeFile(dir / "forbidden.pvr.ccz", "x");
     const auto report = audit::auditPack(dir.string(), list);
-    const std::vector<std::string> want = {"missing b.png", "s.plist lacks the frame f2.png", "t.plist: not a sheet description",
+    const std::vector<std::string> want = {"missing b.png", "c.wav is not a file of its kind", "s.plist lacks the frame f2.png", "t.plist: not a sheet description",
                                            "s.plist names the texture other.pvr.ccz instead of s.pvr.ccz",
                                            "forbidden.pvr.ccz must not exist"};
     ASSERT_EQ(report.problems.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i)
         EXPECT_NE(report.problems[i].find(want[i]), std::string::npos) << report.problems[i];
-    EXPECT_EQ(report.filesChecked, 2u);
+    EXPECT_EQ(report.filesChecked, 3u);
     EXPECT_EQ(report.framesChecked, 3u);
     fs::remove_all(dir);
 }
