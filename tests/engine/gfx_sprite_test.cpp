@@ -70,15 +70,30 @@ TEST_F(SpriteTest, RotatedFrameMapsCornersAQuarterTurn) {
     RefPtr<Sprite> s = Sprite::createWithSpriteFrameName("two_rot.png");
     EXPECT_TRUE(s->isTextureRectRotated());
     EXPECT_EQ(s->getContentSize(), Size(16, 18));
-    // Stored at (32, 0), 16 wide and 8 high in the sheet, turned clockwise.
+    // Stored at (32, 0), 16 wide and 8 high in the sheet, turned clockwise; drawn from an
+    // upright copy of the picture.
+    Texture* upright = s->textureToDraw();
+    ASSERT_NE(upright, s->getTexture());
+    EXPECT_EQ(upright->getContentSizeInPixels(), Size(8, 16));
+    EXPECT_EQ(upright->image().pixelAt(0, 0), s->getTexture()->image().pixelAt(32 + 15, 0))
+        << "the upright top-left is the stored area's top-right";
     const auto& c = drawOnce(*s);
-    expectCorner(c.vertices[0], 6, 2, 0.5f, 0, "bottom-left from the area's top-left");
-    expectCorner(c.vertices[1], 14, 2, 0.5f, 0.125f, "bottom-right from its bottom-left");
-    expectCorner(c.vertices[2], 6, 18, 0.75f, 0, "top-left from its top-right");
-    expectCorner(c.vertices[3], 14, 18, 0.75f, 0.125f, "top-right from its bottom-right");
+    expectCorner(c.vertices[0], 6, 2, 0, 1, "bottom-left");
+    expectCorner(c.vertices[3], 14, 18, 1, 0, "top-right");
     s->setFlipY(true);
     const auto& f = drawOnce(*s);
-    expectCorner(f.vertices[0], 6, 0, 0.75f, 0, "flipped vertically");
+    expectCorner(f.vertices[0], 6, 0, 0, 0, "flipped vertically");
+
+    // Without pixels to copy (the renderer has them, the file is gone) the quarter-turned
+    // coordinates are used directly.
+    RefPtr<Texture> generated = Texture::createWithImage(Image(64, 64), "", 1);
+    generated->textureId(r);
+    RefPtr<Sprite> g = Sprite::createWithTexture(generated, Rect(32, 0, 8, 16), true);
+    const auto& q = drawOnce(*g);
+    expectCorner(q.vertices[0], 0, 0, 0.5f, 0, "bottom-left from the area's top-left");
+    expectCorner(q.vertices[1], 8, 0, 0.5f, 0.125f, "bottom-right from its bottom-left");
+    expectCorner(q.vertices[2], 0, 16, 0.75f, 0, "top-left from its top-right");
+    expectCorner(q.vertices[3], 8, 16, 0.75f, 0.125f, "top-right from its bottom-right");
 }
 
 TEST_F(SpriteTest, TintAndOpacityGoIntoTheVertices) {
@@ -160,23 +175,26 @@ TEST_F(SpriteTest, BatchDrawsItsSpritesInOneCall) {
     batch->addChild(a, 2);
     batch->addChild(b, 1);
     batch->visit(r, AffineTransform::identity());
-    ASSERT_EQ(r.calls.size(), 1u);
-    EXPECT_EQ(batch->lastDrawCalls(), 1);
-    ASSERT_EQ(r.calls[0].vertices.size(), 12u);
-    EXPECT_EQ(r.calls[0].indices.size(), 18u);
-    // z order: b (z 1), then a's child (z -1 under a), then a.
+    // z order: b (z 1, a rotated frame: its upright copy), then a's child (z -1), then a.
+    ASSERT_EQ(r.calls.size(), 2u);
+    EXPECT_EQ(batch->lastDrawCalls(), 2);
     EXPECT_NEAR(r.calls[0].vertices[0].x, 200 - 8 + 6, 1e-4);
-    EXPECT_EQ(r.calls[0].indices[6], 4);
+    ASSERT_EQ(r.calls[1].vertices.size(), 8u) << "the two sheet sprites share one call";
+    EXPECT_EQ(r.calls[1].indices.size(), 12u);
+    EXPECT_EQ(r.calls[1].indices[6], 4);
+    b->setVisible(false);
+    r.calls.clear();
+    batch->visit(r, AffineTransform::identity());
+    EXPECT_EQ(r.calls.size(), 1u) << "all on the sheet: one call";
+    b->setVisible(true);
 
     // A sprite on another texture still draws, in its own call.
     RefPtr<Sprite> stray = Sprite::create("sub/nested.png");
     batch->addChild(stray, 3);
-    r.calls.clear();
-    batch->visit(r, AffineTransform::identity());
-    EXPECT_EQ(r.calls.size(), 2u);
     b->setVisible(false);
     r.calls.clear();
     batch->visit(r, AffineTransform::identity());
+    ASSERT_EQ(r.calls.size(), 2u);
     EXPECT_EQ(r.calls[0].vertices.size(), 8u) << "hidden sprites are skipped";
 }
 

@@ -75,6 +75,8 @@ public:
     void appendTriangles(const AffineTransform& transform, std::vector<Vertex>& vertices,
                          std::vector<int>& indices) const;
     bool hasSomethingToDraw() const { return texture_ && rect_.size.width > 0 && rect_.size.height > 0; }
+    // The texture the quads sample: the sprite's own, or the upright copy of a rotated frame.
+    Texture* textureToDraw() const;
 
 private:
     RefPtr<Texture> texture_;
@@ -84,6 +86,7 @@ private:
     BlendMode blend_ = BlendMode::Alpha;
     std::string textureName_, frameName_;
     RefPtr<SpriteFrame> frame_;  // the frame last set, if the rectangle still is its own
+    mutable RefPtr<SpriteFrame> uprightSource_;  // a rotated rectangle set without a frame
 };
 
 }  // namespace engine

@@ -23,6 +23,7 @@ public:
     void setBlendMode(BlendMode b) { blend_ = b; }
     BlendMode getBlendMode() const { return blend_; }
     const std::string& textureName() const { return textureName_; }
+    void describe(NodeDescription& out) const override;
 
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
 

@@ -22,14 +22,23 @@ public:
 
     Texture* getTexture() const { return texture_.get(); }
     const RefPtr<Texture>& getTextureRef() const { return texture_; }
-    void setTexture(RefPtr<Texture> t) { texture_ = std::move(t); }
+    void setTexture(RefPtr<Texture> t) {
+        texture_ = std::move(t);
+        dropUpright();
+    }
 
     // Unrotated size: for a rotated frame the texture area is rect.height wide, rect.width high.
     const Rect& getRect() const { return rect_; }
-    void setRect(const Rect& r) { rect_ = r; }
+    void setRect(const Rect& r) {
+        rect_ = r;
+        dropUpright();
+    }
     Rect getRectInPixels() const;
     bool isRotated() const { return rotated_; }
-    void setRotated(bool r) { rotated_ = r; }
+    void setRotated(bool r) {
+        rotated_ = r;
+        dropUpright();
+    }
     Vec2 getOffset() const { return offset_; }
     void setOffset(Vec2 o) { offset_ = o; }
     Size getOriginalSize() const { return originalSize_; }
@@ -41,14 +50,25 @@ public:
 
     RefPtr<SpriteFrame> clone() const;
 
+    // For a rotated frame: its picture turned upright in a texture of its own, made on first
+    // use. Software rasterisers copy axis-aligned quads without turning them, so rotated frames
+    // are drawn from this copy everywhere (the same pixels on every backend).
+    Texture* uprightTexture();
+
 private:
     SpriteFrame() = default;
+    void dropUpright() {
+        upright_ = nullptr;
+        uprightTried_ = false;
+    }
     RefPtr<Texture> texture_;
     Rect rect_;
     bool rotated_ = false;
     Vec2 offset_;
     Size originalSize_;
     std::string name_;
+    RefPtr<Texture> upright_;
+    bool uprightTried_ = false;
 };
 
 }  // namespace engine

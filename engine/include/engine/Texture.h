@@ -71,6 +71,14 @@ public:
     bool hasPixels() const { return !image_.empty(); }
     const Image& image() const { return image_; }
     void setKeepPixels(bool keep) { keepPixels_ = keep; }
+    // Makes the CPU pixels available again (reloading a file texture); false if impossible.
+    bool loadPixels() { return ensurePixels(); }
+    // Drops the CPU pixels if the renderer has them and nobody asked to keep them.
+    void releasePixels();
+    // A new texture holding the `rectPx` area of this one turned a quarter turn counter-clockwise:
+    // the upright picture of a frame stored rotated. Same format, scale and filtering; null if
+    // the pixels cannot be had.
+    RefPtr<Texture> createUprightCopy(const Rect& rectPx);
     // Replaces the pixels (same size); re-uploads if already uploaded.
     bool updateWithImage(const Image& image);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/NodeDescription.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
@@ -182,6 +183,12 @@ bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
            frame->isRotated() == rectRotated_ && frame->getOffset() == frameOffset_;
 }
 
+void Sprite::describe(NodeDescription& out) const {
+    Node::describe(out);
+    out.texture = textureName_;
+    out.frame = frameName_;
+}
+
 Vec2 Sprite::getOffsetPosition() const {
     Vec2 off(frameOffset_.x + (contentSize_.width - rect_.size.width) * 0.5f,
              frameOffset_.y + (contentSize_.height - rect_.size.height) * 0.5f);
@@ -190,9 +197,35 @@ Vec2 Sprite::getOffsetPosition() const {
     return off;
 }
 
+Texture* Sprite::textureToDraw() const {
+    if (!texture_ || !rectRotated_) return texture_.get();
+    if (frame_) {
+        if (Texture* up = frame_->uprightTexture()) return up;
+        return texture_.get();
+    }
+    if (!uprightSource_ || uprightSource_->getTexture() != texture_.get() || !(uprightSource_->getRect() == rect_)) {
+        uprightSource_ = SpriteFrame::create(texture_, rect_, true);
+    }
+    Texture* up = uprightSource_->uprightTexture();
+    return up ? up : texture_.get();
+}
+
 void Sprite::appendTriangles(const AffineTransform& t, std::vector<Vertex>& v, std::vector<int>& idx) const {
     if (!hasSomethingToDraw()) return;
     const Color4B c{displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_};
+    if (rectRotated_) {
+        Texture* drawn = textureToDraw();
+        if (drawn != texture_.get()) {
+            // The upright copy holds exactly this picture.
+            const Vec2 off = getOffsetPosition();
+            float left = 0, right = 1, top = 0, bottom = 1;
+            if (flipX_) std::swap(left, right);
+            if (flipY_) std::swap(top, bottom);
+            emitQuad(t, off.x, off.y, off.x + rect_.size.width, off.y + rect_.size.height, {left, bottom},
+                     {right, bottom}, {left, top}, {right, top}, c, v, idx);
+            return;
+        }
+    }
     const float s = texture_->getContentScale();
     const float W = static_cast<float>(texture_->getPixelsWide());
     const float H = static_cast<float>(texture_->getPixelsHigh());
@@ -254,7 +287,7 @@ void Sprite::appendTriangles(const AffineTransform& t, std::vector<Vertex>& v, s
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
     if (!hasSomethingToDraw()) return;
-    const TextureId id = texture_->textureId(renderer);
+    const TextureId id = textureToDraw()->textureId(renderer);
     if (!id) return;
     static thread_local std::vector<Vertex> vertices;
     static thread_local std::vector<int> indices;

@@ -1,5 +1,6 @@
 #include "engine/SpriteBatchNode.h"
 
+#include "engine/NodeDescription.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
 
@@ -21,6 +22,11 @@ RefPtr<SpriteBatchNode> SpriteBatchNode::createWithTexture(RefPtr<Texture> textu
     return b;
 }
 
+void SpriteBatchNode::describe(NodeDescription& out) const {
+    Node::describe(out);
+    out.texture = textureName_;
+}
+
 void SpriteBatchNode::flush(Renderer& renderer) {
     if (!vertices_.empty() && pendingTexture_) {
         if (TextureId id = pendingTexture_->textureId(renderer)) {
@@ -40,7 +46,7 @@ void SpriteBatchNode::collect(Node* node, const AffineTransform& parent, Rendere
     size_t i = 0;
     for (; i < children.size() && children[i]->getZOrder() < 0; ++i) collect(children[i].get(), t, renderer);
     if (auto* sprite = dynamic_cast<Sprite*>(node); sprite && sprite->hasSomethingToDraw()) {
-        Texture* tex = sprite->getTexture();
+        Texture* tex = sprite->textureToDraw();
         // Sprites on the batch's texture blend the batch's way; strays keep their own mode.
         BlendMode blend = tex == texture_.get() ? blend_ : sprite->getBlendMode();
         if (tex != pendingTexture_ || blend != pendingBlend_) {

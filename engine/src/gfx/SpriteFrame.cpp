@@ -25,6 +25,15 @@ Rect SpriteFrame::getRectInPixels() const {
     return Rect(rect_.origin * s, rect_.size * s);
 }
 
+Texture* SpriteFrame::uprightTexture() {
+    if (!rotated_ || !texture_) return nullptr;
+    if (!uprightTried_) {
+        uprightTried_ = true;
+        upright_ = texture_->createUprightCopy(getRectInPixels());
+    }
+    return upright_.get();
+}
+
 RefPtr<SpriteFrame> SpriteFrame::clone() const {
     RefPtr<SpriteFrame> f(new SpriteFrame(*this));
     return f;

@@ -226,6 +226,19 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, RefP
         for (const std::string& alias : spec.aliases) aliases_[alias] = name;
     }
     (void)bad;
+    // Rotated frames draw from upright copies; cut them all from one load of the pixels.
+    std::vector<SpriteFrame*> rotated;
+    for (const std::string& n : names)
+        if (auto it = frames_.find(n); it != frames_.end() && it->second->isRotated() &&
+                                       it->second->getTexture() == texture.get())
+            rotated.push_back(it->second.get());
+    if (!rotated.empty()) {
+        const bool had = texture->hasPixels();
+        if (texture->loadPixels()) {
+            for (SpriteFrame* f : rotated) f->uprightTexture();
+            if (!had) texture->releasePixels();
+        }
+    }
     return true;
 }
 

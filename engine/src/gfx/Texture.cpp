@@ -1,5 +1,6 @@
 #include "engine/Texture.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/Director.h"
@@ -182,6 +183,27 @@ bool Texture::updateWithImage(const Image& image) {
         image_ = std::move(copy);
     }
     return true;
+}
+
+void Texture::releasePixels() {
+    if (!keepPixels_ && id_ && epoch_ == gEpoch) image_ = Image();
+}
+
+RefPtr<Texture> Texture::createUprightCopy(const Rect& rectPx) {
+    const bool had = hasPixels();
+    if (!ensurePixels()) return nullptr;
+    // The stored area is h pixels wide and w high; upright (x, y) sits at (x0 + h-1-y, y0 + x).
+    const int x0 = static_cast<int>(std::lround(rectPx.origin.x)), y0 = static_cast<int>(std::lround(rectPx.origin.y));
+    const int w = static_cast<int>(std::lround(rectPx.size.width)), h = static_cast<int>(std::lround(rectPx.size.height));
+    if (w <= 0 || h <= 0) return nullptr;
+    Image upright(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) upright.setPixel(x, y, image_.pixelAt(x0 + (h - 1 - y), y0 + x));
+    upright.setSourceFormat(format_);
+    if (!had) releasePixels();
+    RefPtr<Texture> t = createWithImage(std::move(upright), format_, "", contentScale_);
+    if (t) t->setTexParameters(params_);
+    return t;
 }
 
 void Texture::forgetUploadedTextures() {

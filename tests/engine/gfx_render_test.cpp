@@ -1,0 +1,217 @@
+// Pixels through the headless software renderer: render-to-texture read-back (rows from the
+// top), a render texture shown by a sprite, rotated sheet frames, repeat tiling, PNG output.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/ImageCodecs.h"
+#include "engine/Log.h"
+#include "engine/RenderTexture.h"
+#include "engine/RendererFactory.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
+#include "gfx_test_support.h"
+
+using namespace engine;
+using gfxtest::GfxTest;
+
+namespace {
+
+class RenderTest : public GfxTest {
+protected:
+    void SetUp() override {
+        GfxTest::SetUp();
+        renderer = createHeadlessRenderer(64, 64);
+        ASSERT_TRUE(renderer);
+        Director::getInstance().setFrameSizeInPixels(Size(64, 64));
+        Director::getInstance().setRenderer(renderer.get());
+    }
+    void TearDown() override {
+        GfxTest::TearDown();  // drops textures while the renderer is alive
+        renderer.reset();
+        Texture::forgetUploadedTextures();
+    }
+    // Draws `node` alone into a 64x64 render texture and answers the pixels.
+    Image capture(Node* node) {
+        RefPtr<RenderTexture> rt = RenderTexture::create(64, 64);
+        EXPECT_TRUE(rt);
+        if (!rt) return Image();
+        rt->beginWithClear(0, 0, 0, 0);
+        rt->visitNode(node);
+        rt->end();
+        return rt->newImage();
+    }
+    std::unique_ptr<Renderer> renderer;
+};
+
+::testing::AssertionResult near(uint32_t actual, uint32_t expected, int tolerance = 3) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "0x%08x, expected 0x%08x", actual, expected);
+            return ::testing::AssertionFailure() << buf;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(RenderTest, ReadBackRowsStartAtTheTop) {
+    RefPtr<Sprite> s = Sprite::create("gfx_sheet.png");  // red, green / blue, half-white
+    s->setPosition(32, 32);
+    Image img = capture(s.get());
+    ASSERT_EQ(img.width(), 64);
+    EXPECT_TRUE(near(img.pixelAt(5, 5), 0xFF0000FF)) << "top-left";
+    EXPECT_TRUE(near(img.pixelAt(58, 5), 0x00FF00FF)) << "top-right";
+    EXPECT_TRUE(near(img.pixelAt(5, 58), 0x0000FFFF)) << "bottom-left";
+    EXPECT_NEAR(int(img.pixelAt(58, 58) & 0xFF), 128, 3) << "half-transparent stays half";
+}
+
+TEST_F(RenderTest, NodeLandsWhereItIsOnScreen) {
+    RefPtr<Node> parent = make<Node>();
+    parent->setPosition(10, 20);
+    RefPtr<Sprite> s = Sprite::create("sub/nested.png");  // 8x4, one colour
+    s->setAnchorPoint(Vec2());
+    parent->addChild(s);
+    Image img = capture(s.get());
+    // Points (10, 20)..(18, 24), y up, in a 64-pixel-high texture: rows 40..43.
+    EXPECT_TRUE(near(img.pixelAt(10, 43), 0x123456FF));
+    EXPECT_TRUE(near(img.pixelAt(17, 40), 0x123456FF));
+    EXPECT_EQ(img.pixelAt(9, 43), 0u);
+    EXPECT_EQ(img.pixelAt(10, 44), 0u);
+    EXPECT_EQ(img.pixelAt(10, 39), 0u);
+}
+
+TEST_F(RenderTest, RenderTextureShownBySpriteIsUpright) {
+    RefPtr<Sprite> s = Sprite::create("gfx_sheet.png");
+    s->setPosition(32, 32);
+    RefPtr<RenderTexture> rt = RenderTexture::create(64, 64);
+    rt->beginWithClear(0, 0, 0, 1);
+    rt->visitNode(s.get());
+    rt->end();
+    // Draw the render texture's own sprite into a second one: same picture, same way up.
+    RefPtr<Sprite> shown = Sprite::createWithTexture(RefPtr<Texture>(rt->getTexture()));
+    shown->setPosition(32, 32);
+    Image img = capture(shown.get());
+    EXPECT_TRUE(near(img.pixelAt(5, 5), 0xFF0000FF));
+    EXPECT_TRUE(near(img.pixelAt(5, 58), 0x0000FFFF));
+}
+
+TEST_F(RenderTest, BeginKeepsWhatWasDrawnBefore) {
+    RefPtr<Sprite> red = Sprite::create("gfx_sheet.png", Rect(0, 0, 8, 8));
+    red->setPosition(4, 60);
+    RefPtr<Sprite> blue = Sprite::create("gfx_sheet.png", Rect(0, 40, 8, 8));
+    blue->setPosition(60, 4);
+    RefPtr<RenderTexture> rt = RenderTexture::create(64, 64);
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->visitNode(red.get());
+    rt->end();
+    rt->begin();
+    rt->visitNode(blue.get());
+    rt->end();
+    EXPECT_TRUE(near(rt->image().pixelAt(4, 4), 0xFF0000FF)) << "first pass kept";
+    EXPECT_TRUE(near(rt->image().pixelAt(60, 60), 0x0000FFFF)) << "second pass added";
+    rt->beginWithClear(Color4B{0, 0, 0, 0});
+    rt->end();
+    EXPECT_EQ(rt->image().pixelAt(4, 4), 0u) << "a clearing begin starts afresh";
+}
+
+// An upright 8x16 picture with a different colour in every pixel, stored turned clockwise.
+uint32_t upright(int x, int y) { return (uint32_t(20 + x * 30) << 24) | (uint32_t(10 + y * 15) << 16) | 0x80FFu; }
+
+TEST_F(RenderTest, RotatedFrameDrawsUpright) {
+    Image atlas(32, 32);
+    const int w = 8, h = 16, ax0 = 3, ay0 = 5;  // stored area: h wide, w high
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) atlas.setPixel(ax0 + (h - 1 - y), ay0 + x, upright(x, y));
+    gfxtest::ScratchDir dir("gfx_rotated");
+    ASSERT_TRUE(savePng(atlas, dir.file("atlas.png")));
+    RefPtr<Texture> t = TextureCache::getInstance().addImage(dir.file("atlas.png"));
+    ASSERT_FALSE(t->hasPixels()) << "uploaded at once; the upright copy reloads the file";
+    t->setAliasTexParameters();
+    RefPtr<SpriteFrame> f = SpriteFrame::create(t, Rect(ax0, ay0, w, h), true);
+    RefPtr<Sprite> s = Sprite::createWithSpriteFrame(f);
+    s->setAnchorPoint(Vec2());
+    s->setScale(2);  // 16x32 pixels on screen
+    Image img = capture(s.get());
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!near(img.pixelAt(x * 2 + 1, 32 + y * 2 + 1), upright(x, y))) ++wrong;
+    EXPECT_EQ(wrong, 0) << "texels out of place";
+}
+
+TEST_F(RenderTest, RepeatTextureTilesAcrossTheRect) {
+    Image stripes(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) stripes.setPixel(x, y, x == 0 ? 0xFF0000FF : 0xFFFFFFFF);
+    RefPtr<Texture> t = Texture::createWithImage(stripes, "stripes", 1);
+    t->setAliasTexParameters();
+    t->setRepeat(true);
+    RefPtr<Sprite> s = Sprite::createWithTexture(t);
+    s->setTextureRect(Rect(0, 0, 40, 4));
+    s->setAnchorPoint(Vec2());
+    Image img = capture(s.get());
+    for (int x = 0; x < 40; ++x) {
+        EXPECT_TRUE(near(img.pixelAt(x, 62), x % 4 == 0 ? 0xFF0000FF : 0xFFFFFFFF)) << "column " << x;
+    }
+}
+
+TEST_F(RenderTest, Rgb565TextureLooksLikeSixteenBits) {
+    Image img(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) img.setPixel(x, y, (uint32_t(x * 16 + 3) << 24) | (uint32_t(y * 16 + 5) << 16) | 0x07FF);
+    Texture::setDefaultPixelFormat(PixelFormat::RGB565);
+    RefPtr<Sprite> s = Sprite::createWithTexture(Texture::createWithImage(img, "photo", 1));
+    s->setAnchorPoint(Vec2());
+    Image out = capture(s.get());
+    Image expected = img;
+    expected.quantise(PixelFormat::RGB565);
+    EXPECT_TRUE(near(out.pixelAt(5, 48 + 7), expected.pixelAt(5, 7), 1));
+    EXPECT_EQ(out.pixelAt(5, 55) & 0xFF, 0xFFu) << "no alpha in RGB565";
+}
+
+TEST_F(RenderTest, BatchMatchesSeparateSprites) {
+    SpriteFrameCache::getInstance().addSpriteFramesWithFile("sheet_format2.plist");
+    RefPtr<SpriteBatchNode> batch = SpriteBatchNode::create("gfx_sheet.png");
+    RefPtr<Node> loose = make<Node>();
+    for (auto* parent : {static_cast<Node*>(batch.get()), loose.get()}) {
+        RefPtr<Sprite> a = Sprite::createWithSpriteFrameName("two_plain.png");
+        a->setPosition(20, 20);
+        RefPtr<Sprite> b = Sprite::createWithSpriteFrameName("two_rot.png");
+        b->setPosition(44, 44);
+        b->setRotation(30);
+        parent->addChild(a);
+        parent->addChild(b);
+    }
+    Image batched = capture(batch.get());
+    Image separate = capture(loose.get());
+    EXPECT_EQ(batched.pixels(), separate.pixels());
+}
+
+TEST_F(RenderTest, SaveToFileWritesThePng) {
+    gfxtest::ScratchDir dir("gfx_render_save");
+    RefPtr<Sprite> s = Sprite::create("gfx_sheet.png");
+    s->setPosition(32, 32);
+    RefPtr<RenderTexture> rt = RenderTexture::create(64, 64);
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->visitNode(s.get());
+    rt->end();
+    ASSERT_TRUE(rt->saveToFile(dir.file("shot.png")));
+    std::ifstream in(dir.file("shot.png"), std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    Image back = decodePng(bytes.data(), bytes.size(), "shot.png");
+    EXPECT_EQ(back.pixels(), rt->image().pixels());
+    if (const char* keep = std::getenv("TRENDORA_KEEP_SHOTS")) savePng(back, std::string(keep) + "/gfx_render.png");
+}
+
+TEST(RenderTextureWithoutRenderer, IsRefusedAndLogged) {
+    Director::getInstance().setRenderer(nullptr);
+    LogCapture log;
+    EXPECT_FALSE(RenderTexture::create(32, 32));
+    EXPECT_TRUE(log.contains("#RENDER_TEXTURE:"));
+}
+
+}  // namespace
