@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "Gfx.h"
 #include "Sheet.h"
@@ -273,6 +274,158 @@ bool writeUiContactSheet(const std::string& dir, const std::string& outPng) {
     bool ok = sheet.writePng(outPng);
     std::printf("ui contact sheet: %zu pictures into %s\n", names.size(), outPng.c_str());
     return ok;
+}
+
+}  // namespace assetgen
+
+namespace assetgen {
+
+namespace {
+
+// Pictures of the pack, by name: a PNG file or a frame of an already loaded sheet.
+class PackPictures {
+public:
+    explicit PackPictures(std::string dir) : dir_(std::move(dir)) {}
+    ~PackPictures() {
+        for (auto& kv : files_) cairo_surface_destroy(kv.second);
+    }
+    void loadSheet(const std::string& plist) {
+        std::vector<SheetFrameInfo> frames;
+        std::vector<uint8_t> rgba;
+        int tw, th;
+        std::string err;
+        if (!assetgen::loadSheet(dir_, plist, frames, rgba, tw, th, err)) {
+            std::fprintf(stderr, "preview: %s: %s\n", plist.c_str(), err.c_str());
+            return;
+        }
+        for (const auto& f : frames) frames_[f.name] = std::make_shared<Image>(imageFromRgba(rgba, tw, f));
+    }
+    // Draws the picture with its anchor at (x, y) in a y-up design space of height H.
+    void draw(cairo_t* cr, const std::string& name, double x, double y, double ax, double ay, double H,
+              bool mirror = false, double scale = 1) {
+        cairo_surface_t* s = nullptr;
+        auto it = frames_.find(name);
+        if (it != frames_.end())
+            s = it->second->surface();
+        else {
+            auto f = files_.find(name);
+            if (f == files_.end()) {
+                cairo_surface_t* png = cairo_image_surface_create_from_png((dir_ + "/" + name).c_str());
+                if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+                    std::fprintf(stderr, "preview: missing %s\n", name.c_str());
+                    cairo_surface_destroy(png);
+                    png = nullptr;
+                }
+                f = files_.emplace(name, png).first;
+            }
+            s = f->second;
+        }
+        if (!s) return;
+        double w = cairo_image_surface_get_width(s) / kScale * scale, h = cairo_image_surface_get_height(s) / kScale * scale;
+        cairo_save(cr);
+        cairo_translate(cr, x - ax * w, H - y - (1 - ay) * h);
+        if (mirror) {
+            cairo_translate(cr, w, 0);
+            cairo_scale(cr, -1, 1);
+        }
+        cairo_scale(cr, scale / kScale, scale / kScale);
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    bool hasFrame(const std::string& name) const { return frames_.count(name) != 0; }
+    double width(const std::string& name) {
+        auto it = frames_.find(name);
+        if (it != frames_.end()) return it->second->width() / kScale;
+        cairo_surface_t* png = cairo_image_surface_create_from_png((dir_ + "/" + name).c_str());
+        double w = cairo_surface_status(png) == CAIRO_STATUS_SUCCESS ? cairo_image_surface_get_width(png) / kScale : 0;
+        cairo_surface_destroy(png);
+        return w;
+    }
+
+private:
+    std::string dir_;
+    std::map<std::string, std::shared_ptr<Image>> frames_;
+    std::map<std::string, cairo_surface_t*> files_;
+};
+
+}  // namespace
+
+bool writeStreetPreview(const std::string& dir, const std::string& city, const std::string& background,
+                        const std::vector<std::string>& fronts, double spacing, const std::string& outPng) {
+    const double W = 480, H = 320;
+    Image out(int(W * kScale), int(H * kScale));
+    cairo_t* cr = cairo_create(out.surface());
+    cairo_scale(cr, kScale, kScale);
+    PackPictures pics(dir);
+    pics.loadSheet(city + "Street_Texturedata.plist");
+    double lift = (city == "Hollywood" || city == "Paris") ? 115 : 0;
+    (void)lift;
+    pics.draw(cr, background, 0, H, 0, 1, H);
+    double lw = pics.width(city + "_layer1.png");
+    for (double x = 0; lw > 0 && x < W; x += lw) pics.draw(cr, city + "_layer1.png", x, 0, 0, 0, H);
+    double x0 = -spacing * 0.35;
+    for (size_t k = 0; k < fronts.size(); ++k) {
+        double fx = x0 + double(k) * spacing, fw = pics.width(fronts[k]);
+        if (k + 1 < fronts.size()) pics.draw(cr, "tree1.png", fx + 1.06 * fw, 86 + 8, 0, 0, H);
+        pics.draw(cr, fronts[k], fx, 86, 0, 0, H);
+        pics.draw(cr, "lamppost.png", fx + 0.9 * fw, 86 + 8, 0, 0, H);
+        if (city == "Milan" || city == "Newyork" || city == "Hollywood")
+            pics.draw(cr, city + "_layer2.png", fx + 0.9 * fw, 86 - (city == "Milan" ? 28 : 19), 0.5, 0.5, H);
+    }
+    std::string npc = city == "Hollywood" ? "Milan" : city == "Tokyo" ? "Paris" : city == "Rio" ? "Hawaii" : city;
+    for (int k = 0; k < 4; ++k) {
+        std::string sheet = npc + "_npc0" + std::to_string(k % 3 + 1);
+        pics.loadSheet(sheet + "_Texturedata.plist");
+        pics.draw(cr, sheet + "_0" + std::to_string(k + 1) + ".png", 60 + k * 110, (54 - k) * 2, 0.5, 0.5, H, k % 2);
+    }
+    if (city == "Xmas") {
+        pics.loadSheet("Xmas_elf.plist");
+        pics.loadSheet("Xmas_reindeer.plist");
+        pics.draw(cr, "Xmas_elf_05.png", 100, 56, 0.5, 0.5, H);
+        pics.draw(cr, "Xmas_reindeer_03.png", 300, 86, 0.5, 0.5, H);
+    } else {
+        std::string car = city == "Hollywood" ? "Milan_scooter.png" : city + "_car.png";
+        pics.draw(cr, car, 200, 56, 0.5, 0.5, H);
+        pics.draw(cr, city == "Newyork" ? "Newyork_car_flipped.png" : city == "Hollywood" ? "Milan_car.png" : car, 380, 30,
+                  0.5, 0.5, H, true);
+    }
+    pics.draw(cr, "street_pickup_money.png", 250, 92, 0.5, 0.5, H);
+    if (city == "Paris" || city == "Xmas") {
+        double l2 = pics.width(city + "_layer2.png");
+        for (double x = 0; l2 > 0 && x < W; x += l2) pics.draw(cr, city + "_layer2.png", x, 0, 0, 0, H);
+    }
+    pics.draw(cr, "UI_BottomBar.png", 0, 0, 0, 0, H);
+    cairo_destroy(cr);
+    return out.writePng(outPng);
+}
+
+bool writeDressPreview(const std::string& dir, const std::vector<std::vector<std::string>>& outfits,
+                       const std::string& outPng) {
+    const double cellW = 160, H = 300;
+    Image out(int(cellW * double(outfits.size()) * kScale), int(H * kScale));
+    cairo_t* cr = cairo_create(out.surface());
+    cairo_scale(cr, kScale, kScale);
+    cairo_set_source_rgb(cr, 0.97, 0.93, 0.97);
+    cairo_paint(cr);
+    for (size_t i = 0; i < outfits.size(); ++i) {
+        PackPictures pics(dir);
+        double cx = cellW * double(i) + 80;
+        int tone = int(i % 6) + 1;
+        pics.draw(cr, "charcreate_stand.png", cx + 8, 30, 0.5, 0.5, H);
+        // back parts, body, then every worn frame centred on the body's position
+        for (const std::string& item : outfits[i]) pics.loadSheet(item + "_Texturedata.plist");
+        for (const std::string& item : outfits[i])
+            if (pics.hasFrame(item + "_Colour01_Back.png")) pics.draw(cr, item + "_Colour01_Back.png", cx, 146, 0.5, 0.5, H);
+        pics.draw(cr, "charcreate_body0" + std::to_string(tone) + ".png", cx, 146, 0.5, 0.5, H);
+        for (const std::string& item : outfits[i]) {
+            std::string frame = item.rfind("Default_Item", 0) == 0 ? item + "_Colour0" + std::to_string(tone) + ".png"
+                                                                    : item + "_Colour01.png";
+            pics.draw(cr, frame, cx, 146, 0.5, 0.5, H);
+        }
+    }
+    cairo_destroy(cr);
+    return out.writePng(outPng);
 }
 
 }  // namespace assetgen

@@ -19,4 +19,11 @@ bool writeItemContactSheet(const std::string& packDir, const std::string& outPng
 bool writeUiContactSheet(const std::string& packDir, const std::string& outPng);
 bool verifyPack(const std::string& packDir);
 
+// Previews composed from the pack the way the screens place the pieces (to look at).
+bool writeStreetPreview(const std::string& packDir, const std::string& city, const std::string& background,
+                        const std::vector<std::string>& fronts, double spacing, const std::string& outPng);
+// Each outfit: item names stacked in order on the body (the sheet must list "_Colour01" frames).
+bool writeDressPreview(const std::string& packDir, const std::vector<std::vector<std::string>>& outfits,
+                       const std::string& outPng);
+
 }  // namespace assetgen

@@ -82,6 +82,7 @@ void drawPresent(cairo_t* cr, int box, int style, double w, double h) {
 
 void paintShopPicture(cairo_t* cr, const std::string& itemName, int type, const std::string& shopName, int style) {
     WearSpec spec = specFor(itemName, type, shopName);
+    if (drawShopView(cr, spec, style, kShopW, kShopH)) return;
     bool back = hasBackPart(itemName);
     bool head = headPiece(spec);
     auto draw = [&](cairo_t* c) {
@@ -96,16 +97,22 @@ void paintShopPicture(cairo_t* cr, const std::string& itemName, int type, const 
     int bx, by, bw, bh;
     if (!probe.opaqueBounds(bx, by, bw, bh)) return;
     double x0 = bx / kScale, y0 = by / kScale, w = bw / kScale, h = bh / kScale;
-    if (head) {  // frame the head and shoulders so head pieces read as worn
-        double top = std::min(y0, 10.0), bottom = std::max(y0 + h, 104.0);
-        double left = std::min(x0, 34.0), right = std::max(x0 + w, 96.0);
+    if (head) {
+        // Frame the part of the head the piece belongs to, so that small pieces read as worn.
+        double l, t, r, b;
+        switch (headFraming(spec)) {
+            case 0: l = 36, t = 24, r = 94, b = 76; break;    // face: make-up, glasses, earrings
+            case 1: l = 38, t = 58, r = 92, b = 140; break;   // neck: necklaces, scarves
+            default: l = 34, t = 10, r = 96, b = 104; break;  // head: hair, hats
+        }
+        double left = std::min(x0, l), top = std::min(y0, t), right = std::max(x0 + w, r), bottom = std::max(y0 + h, b);
         x0 = left;
         y0 = top;
         w = right - left;
         h = bottom - top;
     }
     double margin = 10;
-    double s = std::min({(kShopW - 2 * margin) / w, (kShopH - 2 * margin) / h, 2.6});
+    double s = std::min({(kShopW - 2 * margin) / w, (kShopH - 2 * margin) / h, 3.2});
     cairo_save(cr);
     cairo_translate(cr, kShopW / 2, kShopH / 2);
     cairo_scale(cr, s, s);

@@ -208,8 +208,20 @@ void categorySymbol(cairo_t* cr, const std::string& word, double cx, double cy, 
         cairo_curve_to(cr, cx, cy - s * 0.45, cx + s * 0.08, cy - s * 0.35, cx + s * 0.08, cy - s * 0.05);
         cairo_close_path(cr);
         fillSoftOutline(cr, kRed, kRed.darker(0.65), 1);
-    } else if (word == "shoes")
-        wearIcon("icon_shoes", 3, 250, 2.2);
+    } else if (word == "shoes") {  // a heeled shoe in profile
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, cx - s * 0.42, cy + s * 0.2);
+        cairo_curve_to(cr, cx - s * 0.42, cy - s * 0.05, cx - s * 0.2, cy - s * 0.02, cx, cy + s * 0.05);
+        cairo_curve_to(cr, cx + s * 0.15, cy - s * 0.25, cx + s * 0.3, cy - s * 0.3, cx + s * 0.42, cy - s * 0.28);
+        cairo_line_to(cr, cx + s * 0.42, cy + s * 0.05);
+        cairo_line_to(cr, cx + s * 0.36, cy + s * 0.05);
+        cairo_line_to(cr, cx + s * 0.34, cy + s * 0.3);
+        cairo_line_to(cr, cx + s * 0.28, cy + s * 0.3);
+        cairo_line_to(cr, cx + s * 0.26, cy + s * 0.1);
+        cairo_curve_to(cr, cx + s * 0.1, cy + s * 0.12, cx, cy + s * 0.22, cx - s * 0.1, cy + s * 0.25);
+        cairo_close_path(cr);
+        fillSoftOutline(cr, kRed, kRed.darker(0.65), 1.2);
+    }
     else if (word == "jacket" || word == "tops")
         wearIcon("icon_jacket", 16, 125, 0.55);
     else if (word == "dresses" || word == "kimono")

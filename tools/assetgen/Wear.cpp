@@ -338,26 +338,47 @@ void footShape(cairo_t* cr, double cx, bool left, double lift) {
     cairo_close_path(cr);
 }
 
+// A shoe seen from the front: the opening at the ankle, widening to a rounded toe.
+void shoePath(cairo_t* cr, double cx, bool left, double top) {
+    double s = left ? -1 : 1;
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, cx - 4.6, top);
+    cairo_curve_to(cr, cx - 5.2, 250, cx - 6 + s * 1.5, 254, cx - 5.5 + s * 1.5, 257);
+    cairo_curve_to(cr, cx - 4 + s * 1.5, 259.5, cx + 4 + s * 1.5, 259.5, cx + 5.5 + s * 1.5, 257);
+    cairo_curve_to(cr, cx + 6 + s * 1.5, 254, cx + 5.2, 250, cx + 4.6, top);
+    cairo_close_path(cr);
+}
+
 void drawShoes(cairo_t* cr, const Col& c, uint32_t h, const Col& acc) {
     int v = h % 4;
     for (int side = 0; side < 2; ++side) {
         double cx = side ? mirrorX(57) : 57;
         bool left = !side;
-        if (v == 1) {  // boots
-            limbPath(cr, {{cx - (left ? 0.6 : -0.6), 220}, {cx, 250}}, {12, 10});
+        double s = left ? -1 : 1;
+        if (v == 1) {  // boots: a shaft up the shin
+            limbPath(cr, {{cx - s * 0.6, 222}, {cx, 248}}, {11.5, 10});
             fillSoft(cr, c);
+            rrect(cr, cx - 6.5, 220, 13, 4, 2);
+            fillSoft(cr, acc);
         }
-        footShape(cr, cx, left, v == 1 ? 6 : 0);
-        cairo_new_sub_path(cr);
-        ellipse(cr, cx + (left ? -1.5 : 1.5), 253, 6.8, 4.8);
+        if (v == 0 || v == 3) {  // heels: the heel shows behind the toe
+            rrect(cr, cx - s * 3.5 - 1.2, 254, 2.4, 6, 1);
+            fillSoft(cr, c.darker(0.7), 0.8);
+        }
+        shoePath(cr, cx, left, v == 1 ? 240 : 247);
         fillSoft(cr, c);
         if (v == 2) {  // sneakers: white sole and laces
-            rrect(cr, cx - 7.5 + (left ? -1.5 : 1.5), 255, 15, 3.2, 1.6);
-            fillSoft(cr, Col::hex(0xFFFFFF));
-            line(cr, cx - 2, 250, cx + 2, 250, Col::hex(0xFFFFFF), 1.1);
-        } else if (v == 0 || v == 3) {  // heels
-            line(cr, cx + (left ? 4 : -4), 255, cx + (left ? 4.5 : -4.5), 259.5, c.darker(0.6), 2.2);
-            if (v == 3) ellipse(cr, cx + (left ? -3 : 3), 250, 2.2, 2.2), fillSoft(cr, acc);
+            rrect(cr, cx - 6.5 + s * 1.5, 256, 13, 3.6, 1.8);
+            fillSoft(cr, Col::hex(0xFFFFFF), 1);
+            line(cr, cx - 2.2, 250, cx + 2.2, 250, Col::hex(0xFFFFFF), 1.1);
+            line(cr, cx - 2.2, 252.5, cx + 2.2, 252.5, Col::hex(0xFFFFFF), 1.1);
+        } else if (v == 3) {  // a bow on the toe
+            ellipse(cr, cx - 2 + s * 1.5, 253, 2, 1.6);
+            ellipse(cr, cx + 2 + s * 1.5, 253, 2, 1.6);
+            fillSoft(cr, acc, 0.8);
+        } else if (v == 0) {  // a shine on the patent toe
+            ellipse(cr, cx - 2 + s * 1.5, 255.5, 1.6, 1);
+            fillOnly(cr, Col{1, 1, 1, 0.6});
         }
     }
 }
@@ -601,11 +622,22 @@ void drawBag(cairo_t* cr, const Col& c, uint32_t h, const Col& acc) {
         fillSoft(cr, c.darker(0.88));
         ellipse(cr, hx, hy + 12, 2.2, 2.2);
         fillSoft(cr, acc);
-    } else if (v == 1) {  // shoulder bag
-        line(cr, 50, 88, hx + 6, 150, c.darker(0.6), 2);
-        rrect(cr, hx - 6, 146, 22, 18, 6);
-        fillSoft(cr, c);
-        heartPath(cr, hx + 5, 155, 4);
+    } else if (v == 1) {  // tote hanging from the hand
+        for (int i = 0; i < 2; ++i) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, hx + (i ? 3 : -3), hy + 8, 6, M_PI, 2 * M_PI);
+            setCol(cr, c.darker(0.65));
+            cairo_set_line_width(cr, 1.6);
+            cairo_stroke(cr);
+        }
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, hx - 13, hy + 8);
+        cairo_line_to(cr, hx + 13, hy + 8);
+        cairo_line_to(cr, hx + 15, hy + 34);
+        cairo_line_to(cr, hx - 15, hy + 34);
+        cairo_close_path(cr);
+        paintPatterned(cr, c, 4, acc);
+        heartPath(cr, hx, hy + 21, 5);
         fillSoft(cr, acc);
     } else {  // clutch
         rrect(cr, hx - 14, hy - 4, 20, 12, 4);
@@ -811,6 +843,71 @@ bool headPiece(const WearSpec& spec) {
     }
 }
 
+namespace {
+
+// One shoe in profile, toe to the right, sole on y = base.
+void shoeProfile(cairo_t* cr, double x, double base, double len, int v, const Col& c, const Col& acc) {
+    double hgt = len * 0.45;
+    bool heel = v == 0 || v == 3;
+    cairo_new_sub_path(cr);
+    if (v == 1) {  // boot
+        cairo_move_to(cr, x, base);
+        cairo_line_to(cr, x, base - hgt * 2.2);
+        cairo_line_to(cr, x + len * 0.38, base - hgt * 2.2);
+        cairo_line_to(cr, x + len * 0.42, base - hgt * 0.8);
+        cairo_curve_to(cr, x + len * 0.7, base - hgt * 0.75, x + len, base - hgt * 0.6, x + len, base - hgt * 0.15);
+        cairo_line_to(cr, x + len, base);
+    } else if (heel) {
+        cairo_move_to(cr, x, base - hgt * 1.1);
+        cairo_curve_to(cr, x + len * 0.2, base - hgt * 1.2, x + len * 0.3, base - hgt * 0.9, x + len * 0.45, base - hgt * 0.5);
+        cairo_curve_to(cr, x + len * 0.7, base - hgt * 0.55, x + len, base - hgt * 0.4, x + len, base - hgt * 0.05);
+        cairo_line_to(cr, x + len * 0.5, base);
+        cairo_curve_to(cr, x + len * 0.3, base - hgt * 0.3, x + len * 0.15, base - hgt * 0.55, x + len * 0.12, base - hgt * 0.6);
+        cairo_line_to(cr, x + len * 0.1, base);
+        cairo_line_to(cr, x + len * 0.02, base);
+    } else {  // sneaker
+        cairo_move_to(cr, x, base);
+        cairo_curve_to(cr, x - len * 0.04, base - hgt * 0.6, x + len * 0.05, base - hgt * 1.05, x + len * 0.3, base - hgt);
+        cairo_curve_to(cr, x + len * 0.55, base - hgt * 0.75, x + len, base - hgt * 0.6, x + len, base - hgt * 0.1);
+        cairo_line_to(cr, x + len, base);
+    }
+    cairo_close_path(cr);
+    fillSoft(cr, c, 1.6);
+    if (v == 2) {
+        rrect(cr, x - 1, base - hgt * 0.22, len + 2, hgt * 0.28, hgt * 0.12);
+        fillSoft(cr, Col::hex(0xFFFFFF), 1.2);
+        for (int i = 0; i < 3; ++i) line(cr, x + len * (0.32 + i * 0.1), base - hgt * 0.85 + i * 2.5, x + len * (0.4 + i * 0.1),
+                                         base - hgt * 0.95 + i * 2.5, Col::hex(0xFFFFFF), 1.4);
+    } else if (v == 1) {
+        rrect(cr, x - 1, base - hgt * 2.3, len * 0.42, hgt * 0.3, 2);
+        fillSoft(cr, acc, 1.2);
+    } else if (v == 3) {
+        ellipse(cr, x + len * 0.55, base - hgt * 0.5, 3.2, 2.4);
+        fillSoft(cr, acc, 1);
+    }
+}
+
+}  // namespace
+
+bool drawShopView(cairo_t* cr, const WearSpec& spec, int style, double w, double h) {
+    if (kindOf(spec) != Kind::Shoes) return false;
+    Col c = styleColour(spec, style);
+    Col acc = paletteColour(spec.hash / 7 + 3 + uint32_t(style) * 5 + 2);
+    int v = int(spec.hash % 4);
+    double len = w * 0.52;
+    shoeProfile(cr, w * 0.3, h * 0.6, len, v, c.darker(0.9), acc);
+    shoeProfile(cr, w * 0.14, h * 0.68, len, v, c, acc);
+    return true;
+}
+
+int headFraming(const WearSpec& spec) {
+    switch (kindOf(spec)) {
+        case Kind::Blush: case Kind::EyeShadow: case Kind::Lips: case Kind::Glasses: case Kind::Earrings: return 0;
+        case Kind::Necklace: case Kind::Scarf: return 1;
+        default: return 2;
+    }
+}
+
 Col styleColour(const WearSpec& spec, int style) {
     if (spec.name.rfind("Default_Item", 0) == 0) {
         // Default clothing follows the skin tone (style n is tone n).
@@ -942,6 +1039,13 @@ void drawMannequin(cairo_t* cr) {
     fillSoft(cr, m, 1);
     ellipse(cr, 65, 47, 21, 23.5);
     fillSoft(cr, m, 1);
+    for (int side = 0; side < 2; ++side) {  // closed, smiling eyes
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, side ? 73.5 : 56.5, 50, 4, 0.15 * M_PI, 0.85 * M_PI);
+        setCol(cr, m.darker(0.6));
+        cairo_set_line_width(cr, 1.1);
+        cairo_stroke(cr);
+    }
 }
 
 void drawWorn(cairo_t* cr, const WearSpec& spec, int style, Part part) {

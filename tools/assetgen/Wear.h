@@ -31,6 +31,11 @@ void drawMannequin(cairo_t* cr);  // neutral bust for shop pictures of head piec
 // Draws the garment of `spec` in colour style `style` (0-based) on the body canvas.
 void drawWorn(cairo_t* cr, const WearSpec& spec, int style, Part part);
 bool headPiece(const WearSpec& spec);
+// Which part of the head a head piece's shop picture frames: 0 face, 1 neck, 2 whole head.
+int headFraming(const WearSpec& spec);
+// Pieces that look better in their own pose on the shelf (a pair of shoes in profile); false
+// when the piece is shown as worn.
+bool drawShopView(cairo_t* cr, const WearSpec& spec, int style, double w, double h);
 bool isPet(const std::string& name);
 // Colour of style `style` for this item (each style a distinct palette colour).
 Col styleColour(const WearSpec& spec, int style);

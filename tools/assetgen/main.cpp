@@ -104,6 +104,43 @@ int checkRequired(const std::string& listPath, const std::string& out) {
     return missing;
 }
 
+// Street and dressing previews of every city, composed from the written pack.
+int writePreviews(const std::string& data, const std::string& pack, const std::string& outDir) {
+    World world;
+    std::string err;
+    if (!loadWorld(data + "/World.txt", world, err)) {
+        std::fprintf(stderr, "assetgen: %s\n", err.c_str());
+        return 1;
+    }
+    makeDirs(outDir);
+    std::vector<std::vector<std::string>> outfits;
+    for (const WCity& c : world.cities) {
+        std::vector<std::string> fronts;
+        for (const WShop& s : c.shops) fronts.push_back(s.graphic);
+        double spacing = c.name == "Newyork" ? 296 : c.name == "Xmas" ? 380 : 330;
+        writeStreetPreview(pack, c.name, c.streetBkrdGraphic, fronts, spacing, outDir + "/street_" + c.name + ".png");
+        // One outfit per city: whatever the city sells of each kind, over the default clothing.
+        std::map<int, std::string> byType;
+        for (const WShop& s : c.shops)
+            for (const WItem& it : s.items)
+                if (!byType.count(it.type) && it.name.find("t-shirt") == std::string::npos) byType[it.type] = it.name;
+        std::vector<std::string> outfit;
+        bool dress = byType.count(5);
+        if (!byType.count(6) && !dress) outfit.push_back("Default_Item04");
+        if (!byType.count(4) && !dress) outfit.push_back("Default_Item02");
+        if (!byType.count(13)) outfit.push_back("Default_Item03");
+        if (!byType.count(0)) outfit.push_back("Default_Item01");
+        static const int order[] = {8, 3, 15, 6, 4, 5, 16, 9, 2, 13, 12, 7, 1, 14, 0, 20, 11, 18, 19, 10, 17};
+        for (int t : order) {
+            if (dress && (t == 4 || t == 6)) continue;
+            if (byType.count(t)) outfit.push_back(byType[t]);
+        }
+        outfits.push_back(outfit);
+    }
+    writeDressPreview(pack, outfits, outDir + "/dressed.png");
+    return 0;
+}
+
 int generate(const std::string& data, const std::string& out, int threads) {
     auto t0 = std::chrono::steady_clock::now();
     World world;
@@ -190,6 +227,7 @@ int main(int argc, char** argv) {
     if (a[0] == "--contact-sheet" && a.size() == 3) return writeItemContactSheet(a[1], a[2]) ? 0 : 1;
     if (a[0] == "--ui-contact-sheet" && a.size() == 3) return writeUiContactSheet(a[1], a[2]) ? 0 : 1;
     if (a[0] == "--verify" && a.size() == 2) return verifyPack(a[1]) ? 0 : 1;
+    if (a[0] == "--previews" && a.size() == 4) return writePreviews(a[1], a[2], a[3]);
     std::string data, out;
     int threads = int(std::thread::hardware_concurrency());
     if (threads <= 0) threads = 2;
