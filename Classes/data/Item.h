@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Geometry.h"
 #include "engine/Ref.h"
 
 class GameDatabase;
@@ -56,6 +57,16 @@ public:
     void deleteFromDatabasePlayerItems();
     void deleteFromDatabaseWearingItems();
     Item* hydrate() { return this; }
+
+    // Where and how large the item's picture is drawn (see ItemPictures for its names).
+    // Offset from its slot in a shop window, in design points: callers pass y through
+    // convertToiPadFloat. x is 0.
+    static engine::Vec2 getShopOffsetForItem(const Item* item);
+    static float getShopScalerForItem(const Item* item);
+    // Offset of its preview in the wardrobe list, in design points (not converted). x is 0.
+    static engine::Vec2 getWardrobeOffsetForItem(const Item* item);
+    // A second picture drawn behind the body.
+    bool hasBackPart() const;
 
     // Copies everything a purchase carries (name, cost, type, style, time, colour, owner).
     void copyPurchaseFrom(const Item& other);
