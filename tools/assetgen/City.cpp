@@ -409,6 +409,64 @@ void paintShopFront(cairo_t* cr, const CityTheme& t, const WShop& shop, double w
         cairo_close_path(cr);
         fillOnly(cr, Col::hex(0xFFFFFF));
     }
+    // the city's building character: wall texture and roof line
+    cairo_save(cr);
+    rrect(cr, 4, 14, w - 8, h - 14, 8);
+    cairo_clip(cr);
+    if (t.name == "Newyork") {  // brick courses
+        setCol(cr, wall.darker(0.88).alpha(0.55));
+        for (double y = 20; y < h; y += 8)
+            for (double x = (int(y / 8) % 2) * 9 - 9; x < w; x += 18) {
+                rrect(cr, x + 1, y, 16, 6, 1.5);
+            }
+        cairo_fill(cr);
+    } else if (t.name == "Hawaii" || t.name == "Rio") {  // painted planks
+        setCol(cr, wall.darker(0.85).alpha(0.6));
+        for (double x = 14; x < w; x += 14) cairo_rectangle(cr, x, 14, 1.2, h);
+        cairo_fill(cr);
+    } else if (t.name == "Milan") {  // stone pilasters
+        for (double x : {6.0, w - 20}) {
+            cairo_rectangle(cr, x, 14, 14, h);
+            fillSoft(cr, wall.lighter(0.35), 1.2);
+        }
+    } else if (t.name == "Tokyo") {  // lattice panels low on the wall
+        setCol(cr, wall.darker(0.8).alpha(0.5));
+        for (double x = 8; x < w; x += 10) cairo_rectangle(cr, x, h - 16, 1, 16);
+        cairo_rectangle(cr, 4, h - 16, w, 1.2);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    if (t.name == "Paris") {  // slate mansard with round dormers
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, 2, 12);
+        cairo_line_to(cr, 14, -2 + 2);
+        cairo_line_to(cr, w - 14, 0);
+        cairo_line_to(cr, w - 2, 12);
+        cairo_close_path(cr);
+        fillSoft(cr, t.roof, 1.6);
+        for (double x = w * 0.25; x < w; x += w * 0.25) {
+            ellipse(cr, x, 7, 4.5, 4.5);
+            fillSoft(cr, Col::hex(0xFFF2C2), 1);
+        }
+    } else if (t.name == "Tokyo") {  // an upturned eave
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, -2, 2);
+        cairo_curve_to(cr, 10, 12, w * 0.3, 8, w * 0.5, 8);
+        cairo_curve_to(cr, w * 0.7, 8, w - 10, 12, w + 2, 2);
+        cairo_line_to(cr, w - 6, 16);
+        cairo_line_to(cr, 6, 16);
+        cairo_close_path(cr);
+        fillSoft(cr, Col::hex(0xD9596A), 1.6);
+    } else if (t.name == "Hawaii" || t.name == "Rio") {  // palm-leaf fringe
+        for (double x = 0; x < w; x += 10) {
+            cairo_new_sub_path(cr);
+            cairo_move_to(cr, x, 8);
+            cairo_line_to(cr, x + 10, 8);
+            cairo_line_to(cr, x + 5, 22);
+            cairo_close_path(cr);
+            fillSoft(cr, Col::hex(t.name == "Rio" ? 0x5DBB7A : 0xC9A25E), 1);
+        }
+    }
     // sign board with the shop's name
     double signY = 28, signH = 30;
     rrect(cr, w * 0.12, signY, w * 0.76, signH, 10);
@@ -417,6 +475,20 @@ void paintShopFront(cairo_t* cr, const CityTheme& t, const WShop& shop, double w
     setCol(cr, Col{1, 1, 1, 0.6});
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
+    if (t.name == "Hollywood") {  // marquee bulbs round the sign
+        for (int i = 0; i < 16; ++i) {
+            double u = i / 16.0, x, y;
+            if (u < 0.5) {
+                x = w * 0.13 + u * 2 * w * 0.74;
+                y = signY + 2;
+            } else {
+                x = w * 0.87 - (u - 0.5) * 2 * w * 0.74;
+                y = signY + signH - 2;
+            }
+            ellipse(cr, x, y, 2, 2);
+            fillOnly(cr, Col::hex(0xFFF2A8));
+        }
+    }
     textShadowed(cr, prettyShopName(shop), w / 2, signY + signH / 2 + 1, 15, Col::hex(0xFFFFFF), w * 0.68);
     // awning
     awning(cr, w * 0.08, signY + signH + 8, w * 0.84, 20, sc, int(hh % 2));
@@ -434,8 +506,9 @@ void paintShopFront(cairo_t* cr, const CityTheme& t, const WShop& shop, double w
         // a dressed mannequin in the window, coloured like the shop
         double mx = (x0 + x1) / 2, my = winBottom;
         cairo_save(cr);
-        cairo_translate(cr, mx - 65 * 0.42, my - 262 * 0.42);
-        cairo_scale(cr, 0.42, 0.42);
+        double k = std::min(0.5, (winBottom - winTop + 6) / 262.0);
+        cairo_translate(cr, mx - 65 * k, my - 262 * k + 4);
+        cairo_scale(cr, k, k);
         drawMannequin(cr);
         WearSpec s;
         s.name = shop.name + "_window";

@@ -426,7 +426,10 @@ void cityIcon(cairo_t* cr, const std::string& city, double cx, double cy, double
     fillVGrad(cr, cy - s / 2, cy + s / 2, t.skyTop, t.skyBottom);
     cairo_translate(cr, cx - s / 2, cy - s / 2);
     cairo_scale(cr, s / 240, s / 240);
-    cairo_translate(cr, -120, -80);
+    // Crop the skyline around the city's landmark.
+    double focus = city == "Paris" ? 216 : city == "Rio" ? 50 : city == "Hollywood" ? 100 : city == "Xmas" ? 120
+                 : city == "Tokyo" ? 230 : city == "Newyork" ? 240 : 216;
+    cairo_translate(cr, -focus, -80);
     paintSkyline(cr, t, 480, 320, 1);
     cairo_restore(cr);
     ellipse(cr, cx, cy, s * 0.5, s * 0.5);

@@ -327,14 +327,14 @@ void drawBottom(cairo_t* cr, const Col& c, uint32_t h, const Col& acc) {
     fillSoft(cr, c.darker(0.88));
 }
 
+// A bare foot seen from the front: a soft U from the ankle, toes turned a little outward.
 void footShape(cairo_t* cr, double cx, bool left, double lift) {
     double s = left ? -1 : 1;
     cairo_new_sub_path(cr);
-    cairo_move_to(cr, cx - 4, 244 - lift);
-    cairo_line_to(cr, cx + 4, 244 - lift);
-    cairo_curve_to(cr, cx + 4.5, 250, cx + s * 6.5, 252, cx + s * 6.5, 255);
-    cairo_curve_to(cr, cx + s * 6.5, 258, cx - s * 4.5, 258.5, cx - s * 4.8, 255);
-    cairo_curve_to(cr, cx - s * 5, 251, cx - 4.2, 250, cx - 4, 244 - lift);
+    cairo_move_to(cr, cx - 4, 243 - lift);
+    cairo_curve_to(cr, cx - 4.5, 249, cx - 5 + s, 252, cx - 4.5 + s * 1.5, 255.5);
+    cairo_curve_to(cr, cx - 3 + s * 1.5, 258, cx + 3 + s * 1.5, 258, cx + 4.5 + s * 1.5, 255.5);
+    cairo_curve_to(cr, cx + 5 + s, 252, cx + 4.5, 249, cx + 4, 243 - lift);
     cairo_close_path(cr);
 }
 
