@@ -632,31 +632,106 @@ void paintInterior(cairo_t* cr, const CityTheme& t, const WShop& shop, double w,
     setCol(cr, Col{0, 0, 0, 0.06});
     for (double x = 0; x < w; x += 48) cairo_rectangle(cr, x, floorY, 2, h - floorY);
     cairo_fill(cr);
-    // rails with hanging clothes at the sides
-    for (int side = 0; side < 2; ++side) {
-        double x0 = side ? w - 120 : 10;
-        line(cr, x0, 90, x0 + 110, 90, Col::hex(0xB0A0B8), 3);
-        for (int i = 0; i < 5; ++i) {
-            double cx = x0 + 14 + i * 21;
-            Col c = paletteColour(hh + uint32_t(i) * 3);
+    int layout = shop.shoptype == 1 ? 3 : int((hh >> 5) % 3);
+    if (layout == 0) {
+        // rails with hanging clothes at the sides, a mirror in the middle
+        for (int side = 0; side < 2; ++side) {
+            double x0 = side ? w - 120 : 10;
+            line(cr, x0, 90, x0 + 110, 90, Col::hex(0xB0A0B8), 3);
+            for (int i = 0; i < 5; ++i) {
+                double cx = x0 + 14 + i * 21;
+                Col c = paletteColour(hh + uint32_t(i) * 3);
+                cairo_new_sub_path(cr);
+                cairo_move_to(cr, cx - 8, 96);
+                cairo_line_to(cr, cx + 8, 96);
+                cairo_line_to(cr, cx + 11, 150);
+                cairo_line_to(cr, cx - 11, 150);
+                cairo_close_path(cr);
+                fillSoft(cr, c, 1.2);
+                line(cr, cx, 90, cx, 96, Col::hex(0x8A7A90), 1.2);
+            }
+        }
+        rrect(cr, w * 0.5 - 40, 30, 80, 120, 40);
+        fillSoft(cr, Col::hex(0xDFF1FA), 2);
+        cairo_move_to(cr, w * 0.5 - 20, 60);
+        cairo_line_to(cr, w * 0.5 - 5, 44);
+        setCol(cr, Col{1, 1, 1, 0.8});
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+    } else if (layout == 1) {
+        // wall shelves with folded clothes and hat boxes, a chandelier
+        for (int side = 0; side < 2; ++side) {
+            double x0 = side ? w - 130 : 12;
+            for (int row = 0; row < 3; ++row) {
+                double y = 70 + row * 48;
+                rrect(cr, x0, y, 118, 6, 2);
+                fillSoft(cr, Col::hex(0xE8D6C4), 1.2);
+                for (int i = 0; i < 4; ++i) {
+                    Col c = paletteColour(hh + uint32_t(side * 12 + row * 4 + i));
+                    if ((row + i) % 3 == 0) {
+                        rrect(cr, x0 + 6 + i * 28, y - 22, 22, 22, 4);
+                        fillSoft(cr, c, 1.1);
+                        line(cr, x0 + 6 + i * 28, y - 14, x0 + 28 + i * 28, y - 14, c.darker(0.75), 1.4);
+                    } else {
+                        for (int k = 0; k < 3; ++k) {
+                            rrect(cr, x0 + 5 + i * 28, y - 7 - k * 6, 24, 6, 2);
+                            fillSoft(cr, c.lighter(0.1 * k), 1);
+                        }
+                    }
+                }
+            }
+        }
+        line(cr, w / 2, 0, w / 2, 26, Col::hex(0xC9A25A), 1.6);
+        for (int i = -2; i <= 2; ++i) {
             cairo_new_sub_path(cr);
-            cairo_move_to(cr, cx - 8, 96);
-            cairo_line_to(cr, cx + 8, 96);
-            cairo_line_to(cr, cx + 11, 150);
-            cairo_line_to(cr, cx - 11, 150);
+            cairo_arc(cr, w / 2 + i * 10, 30, 6, 0, M_PI);
+            setCol(cr, Col::hex(0xE8C46A));
+            cairo_set_line_width(cr, 1.6);
+            cairo_stroke(cr);
+            ellipse(cr, w / 2 + i * 10, 40, 2.4, 4);
+            fillOnly(cr, Col::hex(0xFFF2B0));
+        }
+    } else if (layout == 2) {
+        // arched alcoves with display plinths
+        for (int i = 0; i < 4; ++i) {
+            static const double xs[4] = {0.1, 0.3, 0.7, 0.9};
+            double cx = w * xs[i];
+            cairo_new_sub_path(cr);
+            cairo_move_to(cr, cx - 34, floorY - 40);
+            cairo_line_to(cr, cx - 34, 70);
+            cairo_arc(cr, cx, 70, 34, M_PI, 2 * M_PI);
+            cairo_line_to(cr, cx + 34, floorY - 40);
             cairo_close_path(cr);
-            fillSoft(cr, c, 1.2);
-            line(cr, cx, 90, cx, 96, Col::hex(0x8A7A90), 1.2);
+            fillSoft(cr, wallA.lighter(0.4), 1.6);
+            rrect(cr, cx - 16, floorY - 70, 32, 30, 3);
+            fillSoft(cr, Col::hex(0xFFFFFF), 1.2);
+            heartPath(cr, cx, floorY - 86, 9);
+            fillSoft(cr, paletteColour(hh + uint32_t(i) * 5), 1.2);
+        }
+    } else {
+        // a job counter: a long counter with a till and treats
+        rrect(cr, 30, floorY - 70, w - 60, 70, 8);
+        fillSoft(cr, sc.lighter(0.3), 2);
+        rrect(cr, 24, floorY - 78, w - 48, 12, 5);
+        fillSoft(cr, Col::hex(0xFFFFFF), 1.6);
+        rrect(cr, w - 120, floorY - 104, 50, 28, 5);
+        fillSoft(cr, Col::hex(0x9A94A8), 1.4);
+        for (int i = 0; i < 5; ++i) {
+            double cx = 70 + i * 50;
+            ellipse(cr, cx, floorY - 84, 14, 6);
+            fillSoft(cr, Col::hex(0xFFFFFF), 1);
+            rrect(cr, cx - 9, floorY - 100, 18, 14, 5);
+            fillSoft(cr, paletteColour(hh + uint32_t(i) * 3), 1.2);
+            ellipse(cr, cx, floorY - 102, 4, 4);
+            fillSoft(cr, Col::hex(0xE0405E), 0.8);
+        }
+        for (int i = 0; i < 3; ++i) {  // menu boards
+            rrect(cr, 90 + i * 110, 40, 90, 60, 8);
+            fillSoft(cr, Col::hex(0x5A4A6E), 1.6);
+            for (int k = 0; k < 3; ++k) line(cr, 102 + i * 110, 58 + k * 14, 166 + i * 110, 58 + k * 14, Col::hex(0xFFFFFF, 0.7), 2);
         }
     }
-    // a mirror and a plant
-    rrect(cr, w * 0.5 - 40, 30, 80, 120, 40);
-    fillSoft(cr, Col::hex(0xDFF1FA), 2);
-    cairo_move_to(cr, w * 0.5 - 20, 60);
-    cairo_line_to(cr, w * 0.5 - 5, 44);
-    setCol(cr, Col{1, 1, 1, 0.8});
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
+    // a plant by the wall
     rrect(cr, w - 60, floorY - 30, 30, 30, 5);
     fillSoft(cr, Col::hex(0xE8A87C), 1.4);
     for (int i = 0; i < 5; ++i) {
