@@ -334,6 +334,23 @@ public:
         cairo_restore(cr);
     }
     bool hasFrame(const std::string& name) const { return frames_.count(name) != 0; }
+    // As draw, then multiplies the picture's colours by a tint (the engine's sprite colour).
+    void drawTinted(cairo_t* cr, const std::string& name, double x, double y, double H, double r, double g, double b) {
+        cairo_push_group(cr);
+        draw(cr, name, x, y, 0.5, 0.5, H);
+        cairo_pattern_t* pic = cairo_pop_group(cr);
+        cairo_push_group(cr);
+        cairo_set_source(cr, pic);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+        cairo_set_source_rgb(cr, r, g, b);
+        cairo_mask(cr, pic);
+        cairo_pattern_t* tinted = cairo_pop_group(cr);
+        cairo_set_source(cr, tinted);
+        cairo_paint(cr);
+        cairo_pattern_destroy(tinted);
+        cairo_pattern_destroy(pic);
+    }
     double width(const std::string& name) {
         auto it = frames_.find(name);
         if (it != frames_.end()) return it->second->width() / kScale;
@@ -424,6 +441,41 @@ bool writeDressPreview(const std::string& dir, const std::vector<std::vector<std
             pics.draw(cr, frame, cx, 146, 0.5, 0.5, H);
         }
     }
+    cairo_destroy(cr);
+    return out.writePng(outPng);
+}
+
+bool writeShopPreview(const std::string& dir, const std::string& logo, const std::string& interior, uint32_t colour,
+                      const std::vector<std::pair<std::string, double>>& items, const std::string& outPng) {
+    const double W = 480, H = 320;
+    Image out(int(W * kScale), int(H * kScale));
+    cairo_t* cr = cairo_create(out.surface());
+    cairo_scale(cr, kScale, kScale);
+    PackPictures pics(dir);
+    pics.draw(cr, interior, 0, 0, 0, 0, H);
+    pics.draw(cr, "shop_overlay.png", 0, 0, 0, 0, H);
+    for (double fx : {0.2083, 0.333, 0.7916, 0.666}) pics.draw(cr, "shop_light.png", W * fx, H, 0.5, 1, H);
+    double r = ((colour >> 16) & 255) / 255.0, g = ((colour >> 8) & 255) / 255.0, b = (colour & 255) / 255.0;
+    for (size_t i = 0; i < items.size() && i < 3; ++i) {
+        double px = W * 0.5 + (double(i) - 1) * (W - 280);
+        double fy = H * 0.475;
+        pics.drawTinted(cr, "Item_Background.png", px, fy + 35 - 35, H, 224 / 255.0, 224 / 255.0, 224 / 255.0);
+        pics.drawTinted(cr, "Item_Button.png", px, fy, H, r, g, b);
+        const std::string& item = items[i].first;
+        pics.loadSheet(item + "_Texturedata_shop.plist");
+        cairo_surface_t* probe = cairo_image_surface_create_from_png((dir + "/Item_Button.png").c_str());
+        double frameH = cairo_image_surface_get_height(probe) / kScale, frameW = cairo_image_surface_get_width(probe) / kScale;
+        cairo_surface_destroy(probe);
+        pics.draw(cr, item + "_Colour01_shop.png", px, fy + frameH * 0.5 + items[i].second, 0.5, 0.5, H);
+        double left = px - frameW / 2, bottom = fy - frameH / 2;
+        for (int j = 0; j < 4; ++j) pics.draw(cr, "shop_style_button.png", left + (0.2 + 0.2 * j) * frameW, bottom + 0.09 * frameH, 0.5, 0.5, H);
+        pics.draw(cr, "shop_swatch_selected.png", left + 0.2 * frameW, bottom + 0.09 * frameH, 0.5, 0.5, H);
+        pics.draw(cr, "shop_coins.png", left + 0.11 * frameW, bottom + 0.24 * frameH, 0.5, 0.5, H);
+        pics.draw(cr, "shop_cart.png", left + 0.98 * frameW, bottom + 0.98 * frameH, 0.5, 0.5, H);
+    }
+    pics.draw(cr, logo, W * 0.5, H - 28, 0.5, 0.5, H);
+    pics.draw(cr, "UI_Back.png", 5, H - 5, 0, 1, H);
+    pics.draw(cr, "UI_Money.png", W - 0.67 * 116, H - 20, 0.5, 0.5, H);
     cairo_destroy(cr);
     return out.writePng(outPng);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Contact sheets of the written pack (to look at) and a self-check of every sheet in it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ bool verifyPack(const std::string& packDir);
 bool writeStreetPreview(const std::string& packDir, const std::string& city, const std::string& background,
                         const std::vector<std::string>& fronts, double spacing, const std::string& outPng);
 // Each outfit: item names stacked in order on the body (the sheet must list "_Colour01" frames).
+// A shop window: interior, sign and three shelf pages (item name, vertical picture offset).
+bool writeShopPreview(const std::string& packDir, const std::string& logo, const std::string& interior, uint32_t colour,
+                      const std::vector<std::pair<std::string, double>>& items, const std::string& outPng);
 bool writeDressPreview(const std::string& packDir, const std::vector<std::vector<std::string>>& outfits,
                        const std::string& outPng);
 

@@ -501,24 +501,24 @@ void logoTitle(cairo_t* cr, double cx, double cy, double size) {
 void planUi(const World& world, Plan& plan) {
     Ui ui{plan};
     // Shelf card and frame (the frame is white so that the shop's colour tints it).
-    ui.add("Item_Background.png", 170, 230, [](cairo_t* cr) {
-        rrect(cr, 4, 4, 162, 222, 20);
-        fillVGrad(cr, 4, 226, Col::hex(0xFFFFFF), Col::hex(0xF6F0F8));
+    ui.add("Item_Background.png", 156, 210, [](cairo_t* cr) {
+        rrect(cr, 4, 4, 148, 202, 18);
+        fillVGrad(cr, 4, 206, Col::hex(0xFFFFFF), Col::hex(0xF6F0F8));
     });
-    ui.add("Item_Button.png", 180, 240, [](cairo_t* cr) {
-        rrect(cr, 4, 4, 172, 232, 22);
-        rrect(cr, 12, 12, 156, 216, 16);
+    ui.add("Item_Button.png", 164, 220, [](cairo_t* cr) {
+        rrect(cr, 4, 4, 156, 212, 20);
+        rrect(cr, 12, 12, 140, 196, 14);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         fillOnly(cr, Col::hex(0xFFFFFF));
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        rrect(cr, 4, 4, 172, 232, 22);
+        rrect(cr, 4, 4, 156, 212, 20);
         setCol(cr, Col::hex(0xC8C8D0));
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
-        rrect(cr, 12, 176, 156, 52, 10);  // price band
+        rrect(cr, 12, 160, 140, 48, 10);  // price and style band
         fillOnly(cr, Col::hex(0xE8E8EE, 0.9));
         for (int i = 0; i < 4; ++i) {
-            starPath(cr, 20 + i * 46.7, 8, 3.5);
+            starPath(cr, 20 + i * 41.3, 8, 3.5);
             fillOnly(cr, Col::hex(0xFFFFFF));
         }
     });

@@ -12,7 +12,7 @@ constexpr double kBodyW = 130, kBodyH = 280;
 // Character-creation body: the same figure cropped just below the feet (anchored at its bottom).
 constexpr double kCreateH = 262;
 // Shop / icon picture canvas in points.
-constexpr double kShopW = 140, kShopH = 170;
+constexpr double kShopW = 130, kShopH = 156;
 
 Col skinTone(int tone);  // 0..5
 Col hairColourForTone(int tone);

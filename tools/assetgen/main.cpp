@@ -118,6 +118,17 @@ int writePreviews(const std::string& data, const std::string& pack, const std::s
         std::vector<std::string> fronts;
         for (const WShop& s : c.shops) fronts.push_back(s.graphic);
         double spacing = c.name == "Newyork" ? 296 : c.name == "Xmas" ? 380 : 330;
+        for (const WShop& s : c.shops) {
+            if (s.shoptype != 0 || s.items.size() < 3) continue;
+            std::vector<std::pair<std::string, double>> items;
+            for (size_t i = 0; i < 3; ++i) {
+                int t = s.items[i].type;
+                double dy = t == 0 ? -98 : t == 1 ? -100 : t == 5 ? -90 : t == 7 ? -84 : t == 10 || t == 11 ? -100 : -96;
+                items.push_back({s.items[i].name, dy});
+            }
+            writeShopPreview(pack, "logo_" + s.graphic, s.background, s.colour, items, outDir + "/shop_" + c.name + ".png");
+            break;
+        }
         writeStreetPreview(pack, c.name, c.streetBkrdGraphic, fronts, spacing, outDir + "/street_" + c.name + ".png");
         // One outfit per city: whatever the city sells of each kind, over the default clothing.
         std::map<int, std::string> byType;
