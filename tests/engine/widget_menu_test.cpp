@@ -4,7 +4,12 @@
 
 #include <map>
 
+#include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/Menu.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture.h"
 #include "widget_fixture.h"
 
 using namespace engine;
@@ -285,6 +290,89 @@ TEST_F(MenuTest, AlignsItemsAroundTheMenuOrigin) {
     EXPECT_EQ(a->getPosition(), Vec2(-55, 0));
     EXPECT_EQ(b->getPosition(), Vec2(55, 25));
     EXPECT_EQ(c->getPosition(), Vec2(55, -15));
+}
+
+}  // namespace
+
+namespace {
+
+RefPtr<Texture> plainTexture(int w, int h) {
+    Image img(w, h);
+    return Texture::createWithImage(std::move(img), "", 1);
+}
+
+TEST_F(MenuTest, SpriteItemsShowThePictureOfTheirState) {
+    RefPtr<Sprite> normal = Sprite::createWithTexture(plainTexture(80, 30));
+    RefPtr<Sprite> pressed = Sprite::createWithTexture(plainTexture(80, 30));
+    RefPtr<Sprite> grey = Sprite::createWithTexture(plainTexture(80, 30));
+    RefPtr<MenuItemSprite> item = MenuItemSprite::create(normal, pressed, grey);
+    EXPECT_EQ(item->getContentSize(), Size(80, 30));
+    auto shown = [&] {
+        std::string s;
+        if (normal->isVisible()) s += "normal";
+        if (pressed->isVisible()) s += "selected";
+        if (grey->isVisible()) s += "disabled";
+        return s;
+    };
+    EXPECT_EQ(shown(), "normal");
+    item->selected();
+    EXPECT_EQ(shown(), "selected");
+    item->unselected();
+    item->setEnabled(false);
+    EXPECT_EQ(shown(), "disabled");
+    item->setEnabled(true);
+    EXPECT_EQ(shown(), "normal");
+
+    // Without a selected picture the normal one stays up while pressed.
+    RefPtr<MenuItemSprite> single = MenuItemSprite::create(Sprite::createWithTexture(plainTexture(10, 10)));
+    single->selected();
+    EXPECT_TRUE(single->getNormalImage()->isVisible());
+}
+
+TEST_F(MenuTest, TintAndOpacityReachTheItemsPictures) {
+    RefPtr<MenuItemSprite> item = MenuItemSprite::create(Sprite::createWithTexture(plainTexture(80, 30)));
+    RefPtr<Menu> menu = menuAtOrigin({item});
+    item->setColor({224, 224, 224});
+    EXPECT_EQ(item->getNormalImage()->getDisplayedColor(), (Color3B{224, 224, 224}));
+    menu->setColor({100, 100, 100});  // the loading box greys its whole menu
+    menu->setOpacity(128);
+    EXPECT_EQ(item->getNormalImage()->getDisplayedOpacity(), 128);
+    EXPECT_LT(item->getNormalImage()->getDisplayedColor().r, 224);
+}
+
+TEST_F(MenuTest, ImageItemsFindSheetFramesAndSurviveMissingPictures) {
+    SpriteFrameCache::getInstance().addSpriteFrame(SpriteFrame::create(plainTexture(64, 64), Rect(0, 0, 40, 20)),
+                                                   "test_arrow.png");
+    RefPtr<MenuItemImage> arrow = MenuItemImage::create("test_arrow.png", "", "", [&](MenuItem*) { ++fired["arrow"]; });
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(arrow->getContentSize(), Size(40, 20));
+    arrow->getNormalImage()->setFlipX(true);
+    arrow->setNormalImageName("test_arrow.png");
+    EXPECT_TRUE(arrow->getNormalImage()->isFlipX());  // a swapped picture keeps its mirroring
+
+    LogCapture log;
+    RefPtr<MenuItemImage> broken = MenuItemImage::create("no_such_picture.png", "", "", [&](MenuItem*) { ++fired["broken"]; });
+    ASSERT_TRUE(broken);
+    EXPECT_TRUE(log.contains(kMissingResourcePrefix));
+    EXPECT_EQ(broken->getContentSize(), Size(0, 0));
+    SpriteFrameCache::getInstance().removeSpriteFrameByName("test_arrow.png");
+}
+
+TEST_F(MenuTest, LabelItemsGrowWhilePressedAndGreyOutWhenDisabled) {
+    RefPtr<MenuItemLabel> item = MenuItemLabel::create(Label::create("Play", "Arial-BoldMT", 20),
+                                                       [&](MenuItem*) { ++fired["play"]; });
+    item->setPosition({240, 160});
+    menuAtOrigin({item});
+    EXPECT_EQ(item->getContentSize(), item->getLabel()->getContentSize());
+    down({240, 160});
+    EXPECT_GT(item->getScale(), 1.0f);
+    up({240, 160});
+    EXPECT_FLOAT_EQ(item->getScale(), 1.0f);
+    EXPECT_EQ(fired["play"], 1);
+    item->setEnabled(false);
+    EXPECT_EQ(item->getLabel()->getColor(), (Color3B{126, 126, 126}));
+    item->setEnabled(true);
+    EXPECT_EQ(item->getLabel()->getColor(), Color3B::white());
 }
 
 }  // namespace

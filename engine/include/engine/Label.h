@@ -61,6 +61,8 @@ public:
     int getLayoutCount() const { return layoutCount_; }
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
+    // Reports the text to tap-node and dump-tree.
+    void describe(NodeDescription& out) const override;
 
     // The game's drop shadow: a black copy of `label` at opacity 200, shifted by `offset`
     // (+1.5, -1.5 design points by default), added to the label's parent one depth below it.

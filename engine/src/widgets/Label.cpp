@@ -6,6 +6,7 @@
 #include "engine/DrawUtils.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/NodeDescription.h"
 #include "engine/Texture.h"
 
 namespace engine {
@@ -125,6 +126,11 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform) {
     Vertex quad[4];
     makeQuad(transform, local, 0, 0, 1, 1, color, quad);
     renderer.drawTriangles(id, quad, 4, kQuadIndices, 6, BlendMode::Alpha);
+}
+
+void Label::describe(NodeDescription& out) const {
+    Node::describe(out);
+    out.text = text();
 }
 
 RefPtr<Label> Label::addDropShadow(Label* label, Vec2 offset) {
