@@ -308,12 +308,19 @@ std::vector<float> synthMusic(const std::string& music, const std::string& kind)
                 addNote(buf, t0 + b * beat, beat * 0.5, midiHz(chordRoot + 12 + iv), kind == "menu" ? 0.07 : 0.09,
                         st.beatsPerBar == 3 ? Voice::Pluck : Voice::Pad, true);
         }
-        // melody: a stepwise walk on the scale, resting now and then
+        // melody: a stepwise walk on the scale, resting now and then. The second half repeats
+        // the first phrase (so the tune is memorable) and the last bar comes home to the tonic.
+        if (bar % 4 == 0) {
+            rng.seed(hashName(music + "/" + kind + "/phrase"));
+            deg = 2;
+        }
         int steps = st.beatsPerBar * 2;
         for (int i = 0; i < steps; ++i) {
-            if (rng() % 5 == 0) continue;
+            bool last = bar == bars - 1;
+            if (rng() % 5 == 0 && !(last && i == steps - 2)) continue;
             int move = int(rng() % 5) - 2;
             deg = std::clamp(deg + move, 0, int(st.scale.size()) * 2 - 1);
+            if (last && i >= steps - 2) deg = int(st.scale.size());  // the tonic, an octave up
             int note = st.root + st.scale[size_t(deg) % st.scale.size()] + 12 * (deg / int(st.scale.size()));
             bool longNote = (i == steps - 1) || rng() % 4 == 0;
             addNote(buf, t0 + i * beat / 2, beat * (longNote ? 0.9 : 0.45), midiHz(note), kind == "menu" ? 0.22 : 0.28,

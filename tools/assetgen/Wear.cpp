@@ -890,9 +890,26 @@ void shoeProfile(cairo_t* cr, double x, double base, double len, int v, const Co
 }  // namespace
 
 bool drawShopView(cairo_t* cr, const WearSpec& spec, int style, double w, double h) {
-    if (kindOf(spec) != Kind::Shoes) return false;
+    Kind k = kindOf(spec);
+    if (k != Kind::Shoes && k != Kind::Bracelet) return false;
     Col c = styleColour(spec, style);
     Col acc = paletteColour(spec.hash / 7 + 3 + uint32_t(style) * 5 + 2);
+    if (k == Kind::Bracelet) {  // one bangle, seen a little from above, with its gems
+        ellipse(cr, w / 2, h / 2 + 4, w * 0.34, h * 0.2);
+        setCol(cr, c.darker(0.65));
+        cairo_set_line_width(cr, 9);
+        cairo_stroke(cr);
+        ellipse(cr, w / 2, h / 2 + 4, w * 0.34, h * 0.2);
+        setCol(cr, c);
+        cairo_set_line_width(cr, 6.5);
+        cairo_stroke(cr);
+        for (int i = 0; i < 7; ++i) {
+            double a = M_PI * (0.15 + 0.7 * i / 6.0);
+            ellipse(cr, w / 2 + std::cos(a) * w * 0.34, h / 2 + 4 + std::sin(a) * h * 0.2, 4.2, 4.2);
+            fillSoft(cr, i % 2 ? acc : Col::hex(0xFFE08A), 1);
+        }
+        return true;
+    }
     int v = int(spec.hash % 4);
     double len = w * 0.52;
     shoeProfile(cr, w * 0.3, h * 0.6, len, v, c.darker(0.9), acc);
