@@ -31,7 +31,12 @@ int32_t integer(const HostArgs& a, size_t i) {
     return i < a.size() && std::holds_alternative<int32_t>(a[i]) ? std::get<int32_t>(a[i]) : 0;
 }
 
-std::optional<HostValue> done() { return HostValue(); }
+// Built in place: GCC's uninitialised-use analysis misreads a moved-in variant here.
+std::optional<HostValue> done() { return std::optional<HostValue>(std::in_place, std::in_place_index<0>); }
+std::optional<HostValue> answerBool(bool b) { return std::optional<HostValue>(std::in_place, std::in_place_index<1>, b); }
+std::optional<HostValue> answerText(std::string s) {
+    return std::optional<HostValue>(std::in_place, std::in_place_index<2>, std::move(s));
+}
 
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -127,8 +132,8 @@ std::optional<HostValue> DesktopHost::call(const HostMethod& method, const HostA
     if (!argumentsMatch(method, args)) {
         engine::log("#HOST_DESKTOP: %s called with arguments that do not fit %.*s", it->first.c_str(),
                     static_cast<int>(method.signature.size()), method.signature.data());
-        if (method.returns() == HostReturn::Bool) return HostValue(false);
-        if (method.returns() == HostReturn::String) return HostValue(std::string());
+        if (method.returns() == HostReturn::Bool) return answerBool(false);
+        if (method.returns() == HostReturn::String) return answerText("");
         return done();
     }
     return it->second(args);
@@ -279,9 +284,9 @@ void DesktopHost::buildHandlers() {
     };
 
     h["openURL"] = [this](const HostArgs& a) { openUrl(str(a, 0)); return done(); };
-    h["reachabilityTest"] = [this](const HostArgs& a) { return std::optional<HostValue>(reachable(str(a, 0))); };
+    h["reachabilityTest"] = [this](const HostArgs& a) { return answerBool(reachable(str(a, 0))); };
     h["doesResourceExist"] = [](const HostArgs& a) {
-        return std::optional<HostValue>(engine::FileUtils::getInstance().isFileExist(str(a, 0)));
+        return answerBool(engine::FileUtils::getInstance().isFileExist(str(a, 0)));
     };
     h["quitGame"] = [this](const HostArgs&) {
         engine::logLine("#HOST_DESKTOP: quit");
@@ -300,7 +305,7 @@ void DesktopHost::buildHandlers() {
     // No social network on the desktop: nothing is ever logged in.
     for (const char* m : {"fbSetup", "fbLogin", "fbLogout", "fbGetPlayerInfo", "fbPublishMessage", "fbPublishImageFile"})
         h[m] = logOnly(m);
-    h["fbIsSessionValid"] = [](const HostArgs&) { return std::optional<HostValue>(false); };
+    h["fbIsSessionValid"] = [](const HostArgs&) { return answerBool(false); };
 
     // The store simulator.
     h["iapSetup"] = [](const HostArgs&) { return done(); };
@@ -317,10 +322,10 @@ void DesktopHost::buildHandlers() {
         StoreAnswer answer = settings_.storeAnswer;
         engine::log("#HOST_DESKTOP: store simulator: %s x%d -> %s", str(a, 0).c_str(), integer(a, 1),
                     storeAnswerName(answer));
-        if (answer == StoreAnswer::Unavailable) return std::optional<HostValue>(false);
+        if (answer == StoreAnswer::Unavailable) return answerBool(false);
         static int order = 0;
         native_callbacks::iapSendResponse(str(a, 0), "desktop-" + std::to_string(++order), static_cast<int>(answer));
-        return std::optional<HostValue>(true);
+        return answerBool(true);
     };
 
     for (const char* m : {"googleAnalyticsInit", "googleAnalyticsSendScreen", "adjustInit", "adjustTrackEvent",
@@ -341,9 +346,9 @@ void DesktopHost::buildHandlers() {
     };
     h["onCancelAllNotifications"] = [this](const HostArgs&) { notifications_.clear(); return done(); };
 
-    h["storeScreenshot"] = [this](const HostArgs& a) { return std::optional<HostValue>(storePicture(str(a, 0))); };
+    h["storeScreenshot"] = [this](const HostArgs& a) { return answerText(storePicture(str(a, 0))); };
     h["sendEmailWithFile"] = [this](const HostArgs& a) {
-        return std::optional<HostValue>(sendMail(str(a, 0), str(a, 1), str(a, 2)));
+        return answerBool(sendMail(str(a, 0), str(a, 1), str(a, 2)));
     };
 
     // Advertising: a rewarded video "plays" at once and pays what the settings say.
