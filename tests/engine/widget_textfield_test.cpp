@@ -131,6 +131,25 @@ TEST_F(TextFieldTest, KeyboardInputReachesTheAttachedField) {
     EXPECT_FALSE(TextInputManager::getInstance().hasFocus());
 }
 
+TEST_F(TextFieldTest, TheCaretBlinksAfterTheTextWhileTheKeyboardIsOpen) {
+    EXPECT_FALSE(field->isCaretShown());
+    field->attachWithIME();
+    EXPECT_TRUE(field->isCaretShown());
+    // Empty and centred: the caret waits in the middle of the box.
+    EXPECT_NEAR(field->caretRect().origin.x, 100, 1e-3);
+    field->insertText("Jo");
+    const TextLine& line = field->getLayout().lines[0];
+    EXPECT_NEAR(field->caretRect().origin.x, (line.x + line.width) / field->getRenderScale(), 1e-3);
+    tick(TextField::kCaretBlinkSeconds);
+    EXPECT_FALSE(field->isCaretShown());
+    tick(TextField::kCaretBlinkSeconds);
+    EXPECT_TRUE(field->isCaretShown());
+    field->draw(renderer, AffineTransform::identity());
+    EXPECT_EQ(renderer.stats().drawCalls, 2);  // the text and the caret
+    field->detachWithIME();
+    EXPECT_FALSE(field->isCaretShown());
+}
+
 TEST_F(TextFieldTest, ControlCharactersAreDropped) {
     field->insertText("a\tb\rc");
     EXPECT_EQ(field->getString(), "abc");

@@ -52,6 +52,7 @@ public:
     // Lines as laid out (pixels of the face; divide by getRenderScale() for points).
     const TextLayout& getLayout() const { return layout_; }
     float getRenderScale() const { return scale_; }
+    Font* getFont() const { return font_.get(); }
     size_t getLineCount() const { return layout_.lines.size(); }
 
     // The rasterised text (rasterising first if needed); null while the text is empty.

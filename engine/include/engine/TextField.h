@@ -8,6 +8,7 @@
 //   onTextFieldDeleteBackward(field, text, len)  before the last character is removed
 //   onTextFieldAttachWithIME / DetachWithIME     before the keyboard opens / closes
 // A delegate may change the field (setString) from inside these calls.
+// While the field has the keyboard a caret blinks after the text (setCaretEnabled to hide it).
 #include <cstddef>
 #include <string>
 
@@ -63,13 +64,25 @@ public:
     void setPlaceholderColor(Color3B c) { placeholderColor_ = c; }
     Color3B getPlaceholderColor() const { return placeholderColor_; }
 
+    void setCaretEnabled(bool on) { caretEnabled_ = on; }
+    bool isCaretEnabled() const { return caretEnabled_; }
+    // Whether the caret is drawn right now (attached, enabled, in the lit half of its blink).
+    bool isCaretShown() const { return caretEnabled_ && caretLit_ && isAttachedWithIME(); }
+    // The caret's rectangle in the field's content space.
+    Rect caretRect() const;
+
     // TextInput
     void insertText(const std::string& utf8) override;
     void deleteBackward() override;
     bool canAttachWithIME() override;
     bool canDetachWithIME() override;
+    void didAttachWithIME() override;
+    void didDetachWithIME() override;
 
+    void draw(Renderer& renderer, const AffineTransform& transform) override;
     void onExit() override;
+
+    static constexpr float kCaretBlinkSeconds = 0.5f;
 
 protected:
     const std::string& displayedString() const override { return input_.empty() ? placeholder_ : input_; }
@@ -80,6 +93,8 @@ private:
     std::string input_;
     std::string placeholder_;
     Color3B placeholderColor_{166, 166, 166};
+    bool caretEnabled_ = true;
+    bool caretLit_ = false;
 };
 
 }  // namespace engine

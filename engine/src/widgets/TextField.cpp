@@ -1,5 +1,9 @@
 #include "engine/TextField.h"
 
+#include <algorithm>
+
+#include "engine/DrawUtils.h"
+
 namespace engine {
 
 namespace {
@@ -79,9 +83,50 @@ bool TextField::canAttachWithIME() { return !(delegate_ && delegate_->onTextFiel
 
 bool TextField::canDetachWithIME() { return !(delegate_ && delegate_->onTextFieldDetachWithIME(this)); }
 
+void TextField::didAttachWithIME() {
+    caretLit_ = true;
+    schedule([this](float) { caretLit_ = !caretLit_; }, "caret", kCaretBlinkSeconds);
+}
+
+void TextField::didDetachWithIME() {
+    unschedule("caret");
+    caretLit_ = false;
+}
+
+Rect TextField::caretRect() const {
+    const float scale = getRenderScale();
+    const Font* font = getFont();
+    const float h = font ? static_cast<float>(font->height()) / scale : getFontSize();
+    const float w = std::max(1.0f, getFontSize() / 12.0f);
+    const TextLayout& layout = getLayout();
+    const float boxW = getContentSize().width;
+    float x = 0, top = getContentSize().height;
+    if (input_.empty() || layout.lines.empty()) {
+        // Where the first typed character will appear.
+        const TextHAlignment a = getHorizontalAlignment();
+        x = a == TextHAlignment::Center ? boxW / 2 : a == TextHAlignment::Right ? boxW : 0;
+        if (!layout.lines.empty()) top -= layout.lines.front().y / scale;
+    } else {
+        const TextLine& last = layout.lines.back();
+        x = (last.x + last.width) / scale;
+        top -= last.y / scale;
+    }
+    return Rect(x, top - h, w, h);
+}
+
+void TextField::draw(Renderer& renderer, const AffineTransform& transform) {
+    Label::draw(renderer, transform);
+    if (!isCaretShown()) return;
+    const Color3B c = Label::displayedTextColor();
+    fillRect(renderer, transform, caretRect(), Color4B{c.r, c.g, c.b, getDisplayedOpacity()});
+}
+
 void TextField::onExit() {
     // A field leaving the screen takes the keyboard with it.
-    if (isAttachedWithIME()) TextInputManager::getInstance().forget(this);
+    if (isAttachedWithIME()) {
+        TextInputManager::getInstance().forget(this);
+        didDetachWithIME();
+    }
     Label::onExit();
 }
 
