@@ -29,7 +29,8 @@ struct TextureParams {
 
 class Renderer {
 public:
-    virtual ~Renderer() = default;
+    // Textures uploaded to a renderer being destroyed forget their ids (they reload on the next).
+    virtual ~Renderer();
 
     // Size of the current target in pixels.
     virtual int targetWidth() const = 0;

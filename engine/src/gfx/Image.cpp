@@ -70,19 +70,28 @@ inline uint8_t requantise(uint8_t v, int bits) {
 }
 }  // namespace
 
+struct RequantiseTable {
+    uint8_t v[256];
+    explicit RequantiseTable(int bits) {
+        for (int i = 0; i < 256; ++i) v[i] = requantise(static_cast<uint8_t>(i), bits);
+    }
+};
+
 void Image::quantise(PixelFormat format) {
+    static const RequantiseTable k4(4), k5(5), k6(6);
     const size_t n = pixels_.size();
+    uint8_t* p = pixels_.data();
     switch (format) {
         case PixelFormat::RGBA8888: break;
         case PixelFormat::RGBA4444:
-            for (size_t i = 0; i < n; ++i) pixels_[i] = requantise(pixels_[i], 4);
+            for (size_t i = 0; i < n; ++i) p[i] = k4.v[p[i]];
             break;
         case PixelFormat::RGB565:
             for (size_t i = 0; i < n; i += 4) {
-                pixels_[i] = requantise(pixels_[i], 5);
-                pixels_[i + 1] = requantise(pixels_[i + 1], 6);
-                pixels_[i + 2] = requantise(pixels_[i + 2], 5);
-                pixels_[i + 3] = 255;
+                p[i] = k5.v[p[i]];
+                p[i + 1] = k6.v[p[i + 1]];
+                p[i + 2] = k5.v[p[i + 2]];
+                p[i + 3] = 255;
             }
             break;
         case PixelFormat::A8:

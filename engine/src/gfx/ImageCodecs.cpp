@@ -83,6 +83,10 @@ inline uint8_t expand(unsigned v, int bits) {
 
 // Expands `count` pixels of `layout` into RGBA8888. The caller has checked the source length.
 void unpack(Layout layout, const uint8_t* src, size_t count, bool premultiplied, uint8_t* dst) {
+    if (layout == Layout::Rgba8888) {
+        std::memcpy(dst, src, count * 4);
+        return;
+    }
     for (size_t i = 0; i < count; ++i, dst += 4) {
         switch (layout) {
             case Layout::Rgba8888: std::memcpy(dst, src + i * 4, 4); break;

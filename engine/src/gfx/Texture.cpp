@@ -72,7 +72,8 @@ RefPtr<Texture> Texture::createWithImage(Image image, PixelFormat format, const 
     RefPtr<Texture> t(new Texture());
     t->sourcePremultiplied_ = image.premultipliedAlpha();
     if (image.premultipliedAlpha()) unpremultiply(image);
-    if (format != PixelFormat::RGBA8888) image.quantise(format);
+    // A picture already in the format holds only values the format can represent.
+    if (format != PixelFormat::RGBA8888 && image.sourceFormat() != format) image.quantise(format);
     t->format_ = format;
     t->pixelsWide_ = image.width();
     t->pixelsHigh_ = image.height();
@@ -204,6 +205,11 @@ RefPtr<Texture> Texture::createUprightCopy(const Rect& rectPx) {
     RefPtr<Texture> t = createWithImage(std::move(upright), format_, "", contentScale_);
     if (t) t->setTexParameters(params_);
     return t;
+}
+
+// Defined here because only textures care: ids on a dying renderer must never be used again.
+Renderer::~Renderer() {
+    if (gUploadRenderer == this) Texture::forgetUploadedTextures();
 }
 
 void Texture::forgetUploadedTextures() {
