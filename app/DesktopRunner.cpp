@@ -242,7 +242,10 @@ void DesktopRunner::tearDown() {
 void DesktopRunner::advanceGame(double dt) {
     if (virtualClock_) virtualClock_->advance(dt);
     Director& director = Director::getInstance();
-    if (director.isAnimating()) director.tick(static_cast<float>(dt));
+    if (director.isAnimating())
+        director.tick(static_cast<float>(dt));
+    else
+        director.getSystemScheduler().update(static_cast<float>(dt));  // host answers still arrive
     syncPixelSize();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/ImageCodecs.h"
 #include "engine/Log.h"
 #include "engine/ScriptDriver.h"
 #include "engine/SpriteFrameCache.h"
@@ -190,7 +191,10 @@ bool GameApp::applicationDidFinishLaunching() {
     engine::log("#APPDEL: Scale image: %f excess(%f, %f)", static_cast<double>(imageScale),
                 static_cast<double>(excess.width), static_cast<double>(excess.height));
 
+    // No frame-rate display or depth test exist in this engine; the frame interval and the
+    // alpha mode of the compressed sheets (v3 sheets carry their own) are set as the game wants.
     director().setAnimationInterval(1.0 / 60.0);
+    engine::setPvrV2HasPremultipliedAlpha(true);
 
     menuScene = engine::make<MenuScene>();
     if (menuScene->init()) {
@@ -392,27 +396,35 @@ StreetRoutes* streetOf(const engine::RefPtr<GameScene>& scene) { return scene ? 
 }  // namespace
 
 void GameApp::userLeftCitySelect() {
+    checkpointSave();
     if (auto* s = streetOf(gameScene)) s->userLeftCitySelect();
 }
 void GameApp::userLeftSettings() {
+    checkpointSave();
     if (auto* s = streetOf(gameScene)) s->userLeftSettings();
 }
 void GameApp::userLeftWardrobe() {
+    checkpointSave();
     if (auto* s = streetOf(gameScene)) s->userLeftWardrobe();
 }
 void GameApp::userLeftChallenge() {
+    checkpointSave();
     if (auto* s = streetOf(gameScene)) s->userLeftChallenge();
 }
 void GameApp::userLeftPhotoshoot() {
+    checkpointSave();
     if (auto* s = streetOf(gameScene)) s->userLeftPhotoshoot();
 }
 void GameApp::userTransferedFromWardrobeToPhotoshoot() {
+    checkpointSave();
     if (auto* s = streetOf(gameScene)) s->userTransferedFromWardrobeToPhotoshoot();
 }
 void GameApp::userTransferedFromPhotoshootToWardrobe() {
+    checkpointSave();
     if (auto* s = streetOf(gameScene)) s->userTransferedFromPhotoshootToWardrobe();
 }
 void GameApp::userLeftExclusive() {
+    checkpointSave();
     if (auto* s = streetOf(gameScene)) s->userLeftExclusive();
 }
 void GameApp::updateStreetLayerMoneyHUD(bool animated) {

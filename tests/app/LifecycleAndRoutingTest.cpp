@@ -1,6 +1,8 @@
 // Instance set-up, lifecycle calls and the routing between the two scenes and their slots.
 #include "AppTestSupport.h"
 #include "data/Player.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
 #include "platform/AdColonyWrapperX.h"
 
 TEST_F(AppTest, InstanceSetUpWiresTheSharedObjectsAndServices) {
@@ -271,4 +273,16 @@ TEST_F(AppTest, DumpStateNamesTheScreenOnTop) {
     EXPECT_NE(json.find("\"screen\": \"TutorialLayer\""), std::string::npos) << json;
     EXPECT_NE(json.find("O'Brien \\\"x\\\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"currentCityIndex\": 2"), std::string::npos) << json;
+}
+
+TEST_F(AppTest, KillAllCacheEmptiesTheSpriteFrameCache) {
+    startApp();
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    frames.addSpriteFrame(engine::SpriteFrame::create(nullptr, engine::Rect(0, 0, 4, 4)), "unused_frame.png");
+    ASSERT_TRUE(frames.hasSpriteFrame("unused_frame.png"));
+    app->killAllCache();
+    EXPECT_FALSE(frames.hasSpriteFrame("unused_frame.png"));
+    frames.addSpriteFrame(engine::SpriteFrame::create(nullptr, engine::Rect(0, 0, 4, 4)), "city_frame.png");
+    app->userChoseCity(1);  // changing city purges the frames as well
+    EXPECT_FALSE(frames.hasSpriteFrame("city_frame.png"));
 }
