@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/NullRenderer.h"
 #include "engine/Texture.h"
 #include "widget_fixture.h"
@@ -120,6 +121,19 @@ TEST_F(LabelTest, DropShadowIsABlackCopyBehindAndOffset) {
     EXPECT_EQ(shadow->getContentSize(), label->getContentSize());
     RefPtr<Label> orphan = Label::create("x", "arial", 10);
     EXPECT_EQ(Label::addDropShadow(orphan.get()), nullptr);
+}
+
+TEST_F(LabelTest, BrokenOrHugeTextIsDrawnSafely) {
+    RefPtr<Label> broken = Label::create("\xff\xfe ok \xC3", "arial", 20);
+    EXPECT_GT(broken->getContentSize().width, 0);
+    EXPECT_TRUE(broken->getTexture());
+
+    LogCapture log;
+    RefPtr<Label> huge = Label::create(std::string(3000, 'W'), "arial", 40);
+    Texture* tex = huge->getTexture();
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->getPixelsWide(), Label::kMaxBitmapSide);
+    EXPECT_TRUE(log.contains("#LABEL:"));
 }
 
 TEST_F(LabelTest, AnUnknownFontStillShowsText) {

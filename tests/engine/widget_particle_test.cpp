@@ -49,6 +49,16 @@ TEST_F(ParticleTest, NeverHoldsMoreThanTheTotal) {
     EXPECT_TRUE(p->isActive());
 }
 
+TEST_F(ParticleTest, ALongFrameLeavesNoBacklogWhenFull) {
+    RefPtr<ParticleSystem> p = system(10, 10, 10.5f);
+    p->update(10.0f);  // a hitch: 100 particles due, room for 10, each 0.5 s from its end
+    EXPECT_EQ(p->getParticleCount(), 10u);
+    // They die half a second later; the places refill at 10 per second, not all at once.
+    run(*p, 1.0f, 0.05f);
+    EXPECT_GE(p->getParticleCount(), 4u);
+    EXPECT_LE(p->getParticleCount(), 6u);
+}
+
 TEST_F(ParticleTest, ABurstEmitsItsCountWithinItsDurationThenStops) {
     // Ten notes at 100 per second for 0.1 s, as the cash pick-up uses.
     RefPtr<ParticleSystem> p = system(10, 100, 2.6f, 0.1f);

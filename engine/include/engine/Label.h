@@ -62,6 +62,8 @@ public:
     int getLayoutCount() const { return layoutCount_; }
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
+    // Bitmaps larger than this on a side are clipped (and logged): no texture can be bigger.
+    static constexpr int kMaxBitmapSide = 4096;
     // Reports the text to tap-node and dump-tree.
     void describe(NodeDescription& out) const override;
 

@@ -1,5 +1,6 @@
 #include "engine/Label.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Director.h"
@@ -101,8 +102,15 @@ void Label::rasterize() {
     texture_ = nullptr;
     if (!font_ || layout_.lines.empty() || layout_.width <= 0 || layout_.height <= 0) return;
     ++rasterizeCount_;
+    TextLayout clipped = layout_;
+    if (clipped.width > kMaxBitmapSide || clipped.height > kMaxBitmapSide) {
+        log("#LABEL: text of %dx%d pixels is larger than a texture can be; clipped to %d (\"%.40s\")",
+            clipped.width, clipped.height, kMaxBitmapSide, displayedString().c_str());
+        clipped.width = std::min(clipped.width, kMaxBitmapSide);
+        clipped.height = std::min(clipped.height, kMaxBitmapSide);
+    }
     Image image;
-    if (!image.assign(layout_.width, layout_.height, rasterizeText(*font_, layout_))) return;
+    if (!image.assign(clipped.width, clipped.height, rasterizeText(*font_, clipped))) return;
     texture_ = Texture::createWithImage(std::move(image), "", scale_);
 }
 
@@ -121,7 +129,7 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform) {
     const Color4B color{c.r, c.g, c.b, getDisplayedOpacity()};
     // The bitmap may be a fraction of a point larger than the box; draw it at its own size,
     // from the top of the content so text hangs where the layout put it.
-    const float w = layout_.width / scale_, h = layout_.height / scale_;
+    const float w = tex->getPixelsWide() / scale_, h = tex->getPixelsHigh() / scale_;
     const Rect local(0, getContentSize().height - h, w, h);
     Vertex quad[4];
     makeQuad(transform, local, 0, 0, 1, 1, color, quad);

@@ -184,6 +184,9 @@ void ParticleSystem::emit(float dt) {
             addParticle();
             owed_ -= 1.0;
         }
+        // A full system keeps no backlog: after a long frame the places freed by dying
+        // particles refill at the emission rate, not all at once.
+        if (count_ >= total_) owed_ = std::min(owed_, 1.0);
         if (owed_ < 0) owed_ = 0;
     }
     elapsed_ += dt;
