@@ -351,7 +351,8 @@ ActionManager& Node::getActionManager() const { return Director::getInstance().g
 Action* Node::runAction(RefPtr<Action> action) {
     if (!action) return nullptr;
     Action* raw = action.get();
-    getActionManager().addAction(std::move(action), this, !running_);
+    // A node paused on purpose (pauseSchedulerAndActions) keeps new actions waiting too.
+    getActionManager().addAction(std::move(action), this, !running_ || getScheduler().isTargetPaused(this));
     return raw;
 }
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/Director.h"
 #include "engine/Node.h"
 
 namespace engine {
+
+Vec2 Touch::getLocationInView() const { return Director::getInstance().convertToUI(location_); }
 
 TouchDispatcher::TouchDispatcher() = default;
 

@@ -268,3 +268,19 @@ TEST_F(CoreTest, HitTestsThroughScaledTurnedParents) {
     EXPECT_NEAR(world.size.height, 80, 1e-3);
     EXPECT_NEAR(world.midY(), 60, 1e-3);
 }
+
+TEST_F(CoreTest, APausedNodeKeepsNewActionsAndSchedulesWaiting) {
+    auto node = make<Node>();
+    scene->addChild(node);
+    node->pauseSchedulerAndActions();
+    int calls = 0;
+    node->runAction(MoveBy::create(1.0f, Vec2(10, 0)));
+    node->schedule([&](float) { ++calls; }, "k", 0);
+    tick(0.5f);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 0);
+    EXPECT_EQ(calls, 0);
+    node->resumeSchedulerAndActions();
+    tick(0.5f);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 5);
+    EXPECT_EQ(calls, 1);
+}

@@ -52,7 +52,8 @@ public:
     // --- scenes --------------------------------------------------------------------------
     // The first scene starts at once (onEnter now).
     void runWithScene(RefPtr<Scene> scene);
-    // Swapped in at the start of the next tick or render: the old scene exits and is cleaned up.
+    // Swapped in when the current tick ends (or at the next tick / render if called outside
+    // one): the old scene exits and is cleaned up, live touches are cancelled.
     void replaceScene(RefPtr<Scene> scene);
     Scene* getRunningScene() const { return running_.get(); }
     Scene* getNextScene() const { return next_.get(); }

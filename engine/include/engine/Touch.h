@@ -22,6 +22,8 @@ public:
     Vec2 getPreviousLocation() const { return previous_; }
     Vec2 getStartLocation() const { return start_; }
     Vec2 getDelta() const { return location_ - previous_; }
+    // The location with the origin at the top-left of the window, as platforms report it.
+    Vec2 getLocationInView() const;
 
     // The dispatcher moves the touch; the previous location is kept.
     void moveTo(Vec2 location) {
