@@ -1,0 +1,396 @@
+#include "app/TrendoraLayer.h"
+
+#include "app/Common.h"
+#include "app/GameApp.h"
+#include "engine/ActionEase.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "platform/AppiraterWrapperX.h"
+#include "platform/ChartboostWrapperX.h"
+#include "platform/UtilityHandler.h"
+#include "ui/MessagePopup.h"
+#include "ui/ParentalGateLayer.h"
+
+namespace {
+
+GameApp* app() { return Common::theSharedCommon()->application; }
+
+float imageScale() { return app() ? app()->imageScale : 1.0f; }
+
+const char* localised(const char* key) { return app() ? app()->getLocalisedString(key) : key; }
+
+void playButtonSound() {
+    if (app()) app()->playSoundEffect(SoundSettingsPress);
+}
+
+engine::Size winSize() { return engine::Director::getInstance().getWinSize(); }
+
+constexpr float kCurtainMove = 0.4f;
+
+}  // namespace
+
+TrendoraLayer::TrendoraLayer() = default;
+
+TrendoraLayer::~TrendoraLayer() {
+    if (popup) {
+        engine::RefPtr<MessagePopup> p = std::move(popup);
+        p->hide();
+        p->removeFromParent(true);
+    }
+    if (parentalGate) {
+        parentalGate->hideGate();
+        parentalGate->owner = nullptr;
+        parentalGate = nullptr;
+    }
+    removeAsKeyboardDelegate();
+    stopAllActions();
+    unscheduleAllCallbacks();
+    removeAllChildren(true);
+}
+
+bool TrendoraLayer::init() {
+    if (!engine::Layer::init()) return false;
+    popup = nullptr;
+    loadingLabel = nullptr;
+    controlsOn = false;
+    return true;
+}
+
+// --- back key -----------------------------------------------------------------------------------
+
+void TrendoraLayer::addAsKeyboardDelegate() {
+    setKeypadEnabled(true);
+    lastBackKeyTime = 0;
+}
+
+void TrendoraLayer::removeAsKeyboardDelegate() { setKeypadEnabled(false); }
+
+void TrendoraLayer::keyBackClicked() { backKeyPressed(); }
+
+void TrendoraLayer::backKeyPressed() {
+    int32_t now = engine::Clock::current().nowSeconds();
+    if (now - lastBackKeyTime <= 1) return;
+    lastBackKeyTime = now;
+    doBackKeyAction();
+}
+
+void TrendoraLayer::doBackKeyAction() {}
+
+// --- curtain and exit transition --------------------------------------------------------------
+
+void TrendoraLayer::startLoadingLayer() {
+    showLoadingSprite();
+    doLoadingLayer();
+}
+
+void TrendoraLayer::doLoadingLayer() {}
+
+void TrendoraLayer::createCurtainParts(bool closed) {
+    removeCurtain();
+    engine::Size w = winSize();
+    float scale = imageScale();
+
+    dimSprite = engine::Sprite::create("UI_dim.png");
+    dimSprite->setAnchorPoint({0.5f, 0.5f});
+    dimSprite->setPosition(w.width / 2, w.height / 2);
+    dimSprite->setScale(scale);
+    dimSprite->setOpacity(closed ? 255 : 0);
+    addChild(dimSprite, kCurtainDepth);
+
+    curtainLeft = engine::Sprite::create("loading_curtain_left.png");
+    curtainLeft->setAnchorPoint({1.0f, 0.0f});
+    curtainLeft->setPosition(closed ? w.width / 2 : 0.0f, 0.0f);
+    curtainLeft->setScale(scale);
+    addChild(curtainLeft, kCurtainDepth);
+
+    curtainRight = engine::Sprite::create("loading_curtain_right.png");
+    curtainRight->setAnchorPoint({0.0f, 0.0f});
+    curtainRight->setPosition(closed ? w.width / 2 : w.width, 0.0f);
+    curtainRight->setScale(scale);
+    addChild(curtainRight, kCurtainDepth);
+
+    loadingLabel = engine::Label::create(localised("Loading"), "Arial-BoldMT", GameApp::convertToiPadFloat(20));
+    loadingLabel->setPosition(w.width / 2, 0.4f * w.height);
+    loadingLabel->setOpacity(closed ? 255 : 0);
+    addChild(loadingLabel, kCurtainDepth);
+}
+
+void TrendoraLayer::showLoadingSprite() {
+    if (app()) app()->killAllCache();
+    createCurtainParts(true);
+}
+
+void TrendoraLayer::finishLoadingLayer() {
+    engine::Size w = winSize();
+    if (dimSprite) dimSprite->runAction(engine::FadeOut::create(0.6f));
+    if (curtainLeft)
+        curtainLeft->runAction(engine::EaseInOut::create(engine::MoveTo::create(kCurtainMove, engine::Vec2{0, 0}), 1.0f));
+    if (curtainRight)
+        curtainRight->runAction(
+            engine::EaseInOut::create(engine::MoveTo::create(kCurtainMove, engine::Vec2{w.width, 0}), 1.0f));
+    if (loadingLabel) loadingLabel->runAction(engine::FadeOut::create(0.1f));
+    runAction(engine::Sequence::create(engine::DelayTime::create(kCurtainMove),
+                                       engine::CallFunc::create([this] { allowInteraction(); })));
+    UtilityHandler::hideLoadingSpinner();
+}
+
+void TrendoraLayer::removeCurtain() {
+    for (engine::Node* n : {static_cast<engine::Node*>(curtainLeft.get()), static_cast<engine::Node*>(curtainRight.get()),
+                            static_cast<engine::Node*>(dimSprite.get()), static_cast<engine::Node*>(loadingLabel.get())})
+        if (n && n->getParent() == this) removeChild(n, true);
+    curtainLeft = nullptr;
+    curtainRight = nullptr;
+    dimSprite = nullptr;
+    loadingLabel = nullptr;
+}
+
+void TrendoraLayer::allowInteraction() {
+    if (!popup) controlsOn = true;
+    removeCurtain();
+}
+
+void TrendoraLayer::startExitLayer(std::function<void()> continuation, bool flag) {
+    (void)flag;
+    controlsOn = false;
+    createCurtainParts(false);
+    engine::Size w = winSize();
+    dimSprite->runAction(engine::FadeIn::create(0.4f));
+    auto close = [&](engine::Sprite* half) {
+        half->runAction(engine::EaseInOut::create(engine::MoveTo::create(kCurtainMove, engine::Vec2{w.width / 2, 0}), 1.0f));
+    };
+    close(curtainLeft.get());
+    close(curtainRight.get());
+    engine::Label* label = loadingLabel.get();
+    label->runAction(engine::Sequence::create(engine::DelayTime::create(0.1f), engine::FadeIn::create(0.2f)));
+    runAction(engine::Sequence::create(engine::DelayTime::create(0.1f), engine::CallFunc::create([w] {
+                                           UtilityHandler::showLoadingSpinnerAtPoint({w.width / 2, 0.3f * w.height}, 0);
+                                       })));
+    runAction(engine::Sequence::create(engine::DelayTime::create(0.6f),
+                                       engine::CallFunc::create([this, continuation = std::move(continuation)] {
+                                           removeCurtain();
+                                           if (continuation) continuation();
+                                       })));
+}
+
+// --- interaction flag ---------------------------------------------------------------------------
+
+engine::MenuItem::Callback TrendoraLayer::whenControlsOn(std::function<void(engine::MenuItem*)> handler) {
+    return [this, handler = std::move(handler)](engine::MenuItem* item) {
+        if (!controlsOn || !handler) return;
+        handler(item);
+    };
+}
+
+engine::MenuItem::Callback TrendoraLayer::whenControlsOn(std::function<void()> handler) {
+    return [this, handler = std::move(handler)](engine::MenuItem*) {
+        if (!controlsOn || !handler) return;
+        handler();
+    };
+}
+
+// --- popups -------------------------------------------------------------------------------------
+
+void TrendoraLayer::hideLoading() {
+    if (!popup) return;
+    engine::RefPtr<MessagePopup> p = std::move(popup);
+    popup = nullptr;
+    if (p->getParent() == this) removeChild(p.get(), false);
+    p->hide();
+}
+
+engine::RefPtr<MessagePopup> TrendoraLayer::makePopup() {
+    hideLoading();
+    auto p = engine::make<MessagePopup>();
+    if (!p->init(this)) {
+        engine::logLine("#MESSAGE_POPUP: the popup could not be initialised");
+        return nullptr;
+    }
+    return p;
+}
+
+void TrendoraLayer::attachPopup(engine::RefPtr<MessagePopup> p) {
+    if (!p) return;
+    popup = p;
+    addChild(p, kPopupDepth);
+}
+
+void TrendoraLayer::showLoadingPopup(const std::string& title, const std::string& text, bool withCloseButton) {
+    if (auto p = makePopup()) {
+        p->createLoadingPopup(title, text, withCloseButton);
+        attachPopup(p);
+    }
+}
+
+void TrendoraLayer::showMessagePopup(const std::string& title, const std::string& text, const std::string& button) {
+    if (auto p = makePopup()) {
+        p->createMessagePopup(title, text, button);
+        attachPopup(p);
+    }
+}
+
+void TrendoraLayer::showLargeMessagePopup(const std::string& title, const std::string& text,
+                                          const std::string& button) {
+    if (auto p = makePopup()) {
+        p->createLargeMessagePopup(title, text, button);
+        attachPopup(p);
+    }
+}
+
+void TrendoraLayer::showLargeSpritePopup(const std::string& title, const std::string& text, const std::string& button,
+                                         const std::string& pictureFile) {
+    if (auto p = makePopup()) {
+        p->createLargeSpritePopup(title, text, button, pictureFile);
+        attachPopup(p);
+    }
+}
+
+void TrendoraLayer::showLargeConfirmPopup(const std::string& title, const std::string& text,
+                                          const std::string& confirmText, const std::string& closeText) {
+    if (auto p = makePopup()) {
+        p->createLargeConfirmPopup(title, text, confirmText, closeText);
+        attachPopup(p);
+    }
+}
+
+void TrendoraLayer::showLargeTimePopup(const std::string& title, const std::string& text, const std::string& closeText,
+                                       const std::string& confirmText, int32_t endTime) {
+    if (auto p = makePopup()) {
+        p->createLargeTimePopup(title, text, closeText, confirmText, endTime);
+        attachPopup(p);
+    }
+}
+
+void TrendoraLayer::showStopWorkingPopup(const Job* job) {
+    if (auto p = makePopup()) {
+        p->createStopWorkingPopup(job);
+        attachPopup(p);
+    }
+}
+
+void TrendoraLayer::showQuitConfirmPopup() {
+    if (auto p = makePopup()) {
+        p->createQuitConfirmPopup();
+        attachPopup(p);
+    }
+    controlsOn = false;
+}
+
+void TrendoraLayer::showRewardPopup(const std::string& title, const std::string& text, const std::string& button,
+                                    int amount) {
+    controlsOn = false;
+    if (auto p = makePopup()) {
+        p->createRewardPopup(title, text, button, amount);
+        attachPopup(p);
+    }
+}
+
+void TrendoraLayer::showNewShopsPopup(const std::string& title, const std::string& text, const std::string& button,
+                                      const std::string& pictureA, const std::string& pictureB) {
+    if (auto p = makePopup()) {
+        p->createNewShopsPopup(title, text, button, pictureA, pictureB);
+        attachPopup(p);
+    }
+}
+
+void TrendoraLayer::showLargeNewShopsPopup(const std::string& title, const std::string& text,
+                                           const std::string& button, const std::string& pictureA,
+                                           const std::string& pictureB) {
+    if (auto p = makePopup()) {
+        p->createLargeNewShopsPopup(title, text, button, pictureA, pictureB);
+        attachPopup(p);
+    }
+}
+
+void TrendoraLayer::showIAPPromptPopup(int productIndex) {
+    iapPromptProductIndex = productIndex;
+    showParentalGate(GateCoinPacks);
+}
+
+void TrendoraLayer::showIAPPromptPopupAfterGate() {
+    controlsOn = false;
+    if (auto p = makePopup()) {
+        p->createIAPPromptPopup(iapPromptProductIndex);
+        attachPopup(p);
+    }
+}
+
+void TrendoraLayer::popupConfirmButtonPressed() {
+    playButtonSound();
+    hideLoading();
+}
+
+void TrendoraLayer::popupCloseButtonPressed() {
+    playButtonSound();
+    hideLoading();
+}
+
+void TrendoraLayer::quitConfirmButtonPressed() {
+    playButtonSound();
+    controlsOn = true;
+    hideLoading();
+}
+
+void TrendoraLayer::quitCloseButtonPressed() {
+    playButtonSound();
+    controlsOn = true;
+    hideLoading();
+}
+
+// --- parental gate ------------------------------------------------------------------------------
+
+void TrendoraLayer::showParentalGate(int action) {
+    engine::log("#DBG_PARENTAL: showing gate, action %d", action);
+    gateAction = action;
+    if (parentalGate) {
+        // A second gate replaces the first; the first must never answer.
+        parentalGate->hideGate();
+        parentalGate->owner = nullptr;
+        removeChild(parentalGate.get(), true);
+        parentalGate = nullptr;
+    }
+    auto gate = engine::make<ParentalGateLayer>();
+    if (!gate->init(this)) {
+        engine::logLine("#DBG_PARENTAL: the gate could not be initialised");
+        return;
+    }
+    gate->showGate();
+    parentalGate = gate;
+    addChild(gate, kPopupDepth);
+    controlsOn = false;
+}
+
+void TrendoraLayer::parentalGateSuccceded() {
+    engine::log("#DBG_PARENTAL: trendoraLayer parental gate succeeded, action: %d", gateAction);
+    if (parentalGate) {
+        engine::RefPtr<ParentalGateLayer> gate = std::move(parentalGate);
+        parentalGate = nullptr;
+        removeChild(gate.get(), true);
+    }
+    controlsOn = true;
+    switch (gateAction) {
+        case GateCoinPacks:
+            showIAPPromptPopupAfterGate();
+            break;
+        case GateRateUs:
+            AppiraterWrapperX::forceRateUs();
+            break;
+        case GateAdAgeCheck:
+            ChartboostWrapperX::didPassAgeGate(true);
+            break;
+        default:
+            break;  // 2 and 3 belong to the screens' overrides
+    }
+}
+
+void TrendoraLayer::parentalGateFailed() {
+    if (parentalGate) {
+        engine::RefPtr<ParentalGateLayer> gate = std::move(parentalGate);
+        parentalGate = nullptr;
+        removeChild(gate.get(), true);
+    }
+    controlsOn = true;
+    if (gateAction == GateAdAgeCheck) ChartboostWrapperX::didPassAgeGate(false);
+}

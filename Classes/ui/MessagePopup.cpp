@@ -1,0 +1,664 @@
+#include "ui/MessagePopup.h"
+
+#include <cstdio>
+
+#include "app/Common.h"
+#include "app/GameApp.h"
+#include "app/GameScene.h"
+#include "app/TrendoraLayer.h"
+#include "data/Job.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/Clock.h"
+#include "engine/Device.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Texture.h"
+#include "platform/IAPWrapperX.h"
+#include "platform/UtilityHandler.h"
+
+using engine::Label;
+using engine::Menu;
+using engine::MenuItem;
+using engine::MenuItemSprite;
+using engine::Node;
+using engine::RefPtr;
+using engine::Size;
+using engine::Sprite;
+using engine::Vec2;
+
+namespace {
+
+const engine::Color3B kWhite{255, 255, 255};
+const engine::Color3B kBlack{0, 0, 0};
+const engine::Color3B kMoneyPink{219, 82, 169};
+const engine::Color3B kDisabledGrey{100, 100, 100};
+
+const char* const kTickKey = "messagePopupTick";
+const char* const kDelayedMenuKey = "messagePopupDelayedMenu";
+const char* const kEscapedBlankLine = "\\n\\n";
+
+GameApp* app() { return Common::theSharedCommon()->application; }
+
+float conv(float v) { return GameApp::convertToiPadFloat(v); }
+Size convSize(float w, float h) { return GameApp::convertToiPadSize(Size(w, h)); }
+Vec2 shadowOffset() { return Vec2(conv(1.5f), conv(-1.5f)); }
+
+Size winSize() { return engine::Director::getInstance().getWinSize(); }
+
+Vec2 at(Node* parent, float fx, float fy) {
+    Size s = parent->getContentSize();
+    return Vec2(fx * s.width, fy * s.height);
+}
+
+int languageNumber() { return engine::Device::getLanguageNumber(); }
+
+// Spanish, Russian, Dutch, Portuguese, Polish: long product names and prices.
+bool isLongTextLanguage(int language) {
+    return language == 5 || language == 6 || language == 7 || language == 8 || language == 10;
+}
+
+Label* addShadowedLabel(Node* parent, RefPtr<Label> label, int depth) {
+    parent->addChild(label, depth);
+    Label::addDropShadow(label.get(), shadowOffset());
+    return label.get();
+}
+
+std::string twoDigits(int64_t v) {
+    std::string s = std::to_string(v);
+    return v <= 9 ? "0" + s : s;
+}
+
+}  // namespace
+
+MessagePopup::MessagePopup() = default;
+
+MessagePopup::~MessagePopup() { owner = nullptr; }
+
+bool MessagePopup::init(TrendoraLayer* popupOwner) {
+    if (!engine::Layer::init()) return false;
+    owner = popupOwner;
+    return true;
+}
+
+const char* MessagePopup::localised(const char* key) const {
+    return app() ? app()->getLocalisedString(key) : key;
+}
+
+// --- pure rules ---------------------------------------------------------------------------------
+
+std::string MessagePopup::countdownText(int64_t r) {
+    if (r < 0) return "00:00:00";
+    int64_t hours = r / 3600;
+    int64_t minutes = r / 60 - hours * 60;
+    int64_t seconds = r % 60;
+    return twoDigits(hours) + ":" + twoDigits(minutes) + ":" + twoDigits(seconds);
+}
+
+bool MessagePopup::splitAtEscapedBlankLine(const std::string& text, std::string& first, std::string& second) {
+    size_t k = text.find(kEscapedBlankLine);
+    if (k == std::string::npos) return false;
+    first = text.substr(0, k);
+    second = text.substr(k + 4);
+    return true;
+}
+
+std::string MessagePopup::shiftLengthText(int32_t d) {
+    // Durations come from saved rows; a negative one shows as nothing rather than nonsense.
+    if (d < 0) d = 0;
+    int h = d / 3600, m = (d / 60) % 60, s = d % 60;
+    auto text = [](const char* key) -> std::string {
+        GameApp* a = app();
+        return a ? a->getLocalisedString(key) : key;
+    };
+    std::string out;
+    if (h > 0) out += std::to_string(h) + " " + text(h == 1 ? "Hour" : "Hours");
+    if (m > 0) out += std::string(h > 0 ? " " : "") + std::to_string(m) + " " + text("Mins");
+    if (s > 0) out += " " + std::to_string(s) + " secs";
+    return out;
+}
+
+// --- shared parts -------------------------------------------------------------------------------
+
+void MessagePopup::addDimmer() {
+    Size w = winSize();
+    auto dim = Sprite::create("UI_dim.png");
+    dim->setPosition(w.width / 2, w.height / 2);
+    dim->setScale(app() ? app()->imageScale : 1.0f);
+    addChild(dim, 0);
+}
+
+Sprite* MessagePopup::addBox(const std::string& picture, Vec2 where) {
+    box_ = Sprite::create(picture);
+    box_->setPosition(where);
+    addChild(box_, 1, kBoxTag);
+    return box_.get();
+}
+
+Label* MessagePopup::addTitle(const std::string& text, float boxWidthFraction, Vec2 where, float size) {
+    Size bs = box_->getContentSize();
+    auto title = Label::create(text, "Arial-BoldMT", conv(size), Size(boxWidthFraction * bs.width, 0));
+    title->setColor(kWhite);
+    title->setPosition(at(box_.get(), where.x, where.y));
+    return addShadowedLabel(box_.get(), title, 2);
+}
+
+Label* MessagePopup::addBody(const std::string& text, Size labelBox, Vec2 anchor, Vec2 where, int depth, float size,
+                             const std::string& font) {
+    auto body = Label::create(text, font, conv(size), labelBox);
+    body->setColor(kWhite);
+    body->setAnchorPoint(anchor);
+    body->setPosition(at(box_.get(), where.x, where.y));
+    box_->addChild(body, depth);
+    return body.get();
+}
+
+MenuItem* MessagePopup::addButton(const std::string& caption, Vec2 where, bool flipped, int tag,
+                                  void (MessagePopup::*handler)(Node*), Node* parent, int depth,
+                                  const std::string& normal, const std::string& selected, float captionSize) {
+    if (!parent) parent = box_.get();
+    auto normalPicture = Sprite::create(normal);
+    auto selectedPicture = Sprite::create(selected);
+    normalPicture->setFlipX(flipped);
+    selectedPicture->setFlipX(flipped);
+    auto item = MenuItemSprite::create(normalPicture, selectedPicture);
+    item->setTag(tag);
+    item->setCallback([this, handler](MenuItem* sender) { (this->*handler)(sender); });
+    if (!caption.empty()) {
+        Size is = item->getContentSize();
+        auto label = Label::create(caption, "Arial-BoldMT", conv(captionSize));
+        label->setColor(kWhite);
+        label->setPosition(is.width / 2, is.height / 2);
+        addShadowedLabel(item.get(), label, 1);
+    }
+    auto menu = Menu::create({item});
+    menu->setPosition(at(parent, where.x, where.y));
+    parent->addChild(menu, depth);
+    return item.get();
+}
+
+Sprite* MessagePopup::addPicture(const std::string& file, Node* parent, Vec2 anchor, Vec2 where, int depth) {
+    if (file.empty()) return nullptr;
+    auto picture = Sprite::create(file);
+    if (!picture->getTexture()) return nullptr;  // missing pictures are left out
+    picture->setAnchorPoint(anchor);
+    picture->setPosition(at(parent, where.x, where.y));
+    parent->addChild(picture, depth);
+    return picture.get();
+}
+
+void MessagePopup::addBodyWithTwoLineRule(const std::string& text, float width, Vec2 whole, Vec2 first, Vec2 second,
+                                          Vec2 wholeAnchor, Vec2 firstAnchor, Vec2 secondAnchor) {
+    std::string line1, line2;
+    Size labelBox = convSize(width, 0);
+    if (!splitAtEscapedBlankLine(text, line1, line2)) {
+        addBody(text, labelBox, wholeAnchor, whole);
+        return;
+    }
+    engine::log("#MESSAGE_POPUP: index:%d", static_cast<int>(text.find(kEscapedBlankLine)));
+    engine::log("#MESSAGE_POPUP: fullString:'%s'", text.c_str());
+    engine::log("#MESSAGE_POPUP: firstLine:'%s'", line1.c_str());
+    engine::log("#MESSAGE_POPUP: secondLine:'%s'", line2.c_str());
+    addBody(line1, labelBox, firstAnchor, first, 1);
+    addBody(line2, labelBox, secondAnchor, second, 2);
+}
+
+// --- creation -----------------------------------------------------------------------------------
+
+void MessagePopup::createMessagePopup(const std::string& title, const std::string& text, const std::string& button) {
+    kind_ = Kind::Message;
+    Size w = winSize();
+    addDimmer();
+    addBox("UI_popup.png", Vec2(w.width / 2, w.height / 2));
+    addTitle(title, 0.86f, Vec2(0.5f, 0.83f));
+    addBodyWithTwoLineRule(text, 180, Vec2(0.5f, 0.7f), Vec2(0.5f, 0.75f), Vec2(0.5f, 0.5f), Vec2(0.5f, 1.0f),
+                           Vec2(0.5f, 0.5f), Vec2(0.5f, 1.0f));
+    addButton(button, Vec2(0.5f, 0.18f), false, kCloseTag, &MessagePopup::closeButtonPressed);
+}
+
+void MessagePopup::createLargeMessagePopup(const std::string& title, const std::string& text,
+                                           const std::string& button) {
+    kind_ = Kind::LargeMessage;
+    Size w = winSize();
+    addDimmer();
+    addBox("UI_locked_box.png", Vec2(w.width / 2, w.height / 2));
+    addTitle(title, 0.9f, Vec2(0.5f, 0.88f));
+    addBody(text, convSize(180, 0), Vec2(0.5f, 1.0f), Vec2(0.5f, 0.75f));
+    addButton(button, Vec2(0.5f, 0.14f), false, kCloseTag, &MessagePopup::closeButtonPressed);
+}
+
+void MessagePopup::createLargeSpritePopup(const std::string& title, const std::string& text, const std::string& button,
+                                          const std::string& pictureFile) {
+    kind_ = Kind::LargeSprite;
+    Size w = winSize();
+    addDimmer();
+    addBox("UI_locked_box.png", Vec2(w.width / 2, w.height / 2));
+    addTitle(title, 0.9f, Vec2(0.5f, 0.88f));
+    addBody(text, convSize(190, 0), Vec2(0.5f, 0.5f), Vec2(0.5f, 0.65f));
+    addPicture(pictureFile, box_.get(), Vec2(0.5f, 0.0f), Vec2(0.5f, 0.2f), 2);
+    addButton(button, Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed);
+}
+
+void MessagePopup::createLargeConfirmPopup(const std::string& title, const std::string& text,
+                                           const std::string& confirmText, const std::string& closeText) {
+    kind_ = Kind::LargeConfirm;
+    Size w = winSize();
+    addDimmer();
+    addBox("UI_locked_box.png", Vec2(w.width / 2, w.height / 2));
+    addTitle(title, 0.9f, Vec2(0.5f, 0.88f));
+    // The German leave-without-the-free-item question is too long for size 14.
+    float size = 14.0f;
+    if (languageNumber() == 4 && text == std::string(localised("Bogof_Exit_Text"))) size = 12.5f;
+    addBody(text, Size(0.9f * box_->getContentSize().width, 0), Vec2(0.5f, 0.5f), Vec2(0.5f, 0.6f), 2, size);
+    addButton(confirmText, Vec2(0.5f, 0.27f), true, kConfirmTag, &MessagePopup::confirmButtonPressed);
+    addButton(closeText, Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed);
+}
+
+void MessagePopup::createLargeTimePopup(const std::string& title, const std::string& text,
+                                        const std::string& closeText, const std::string& confirmText,
+                                        int32_t endTime) {
+    kind_ = Kind::LargeTime;
+    Size w = winSize();
+    bool withConfirm = !confirmText.empty();
+    addDimmer();
+    addBox("UI_locked_box.png", Vec2(w.width / 2, w.height / 2));
+    addTitle(title, 0.9f, Vec2(0.5f, 0.88f));
+    addBody(text, convSize(170, 0), Vec2(0.5f, 0.5f), Vec2(0.5f, 0.7f));
+
+    float pictureY = withConfirm ? 0.4f : 0.3f;
+    timeLabel = Label::create("", "Arial-BoldMT", conv(20));
+    timeLabel->setColor(kMoneyPink);
+    if (Sprite* work = addPicture("UI_work.png", box_.get(), Vec2(0.5f, 0.0f), Vec2(0.5f, pictureY), 2)) {
+        timeLabel->setPosition(at(work, 0.6f, 0.5f));
+        work->addChild(timeLabel, 1);
+    } else {
+        // Without its picture the countdown still shows where the picture's middle would be.
+        timeLabel->setPosition(at(box_.get(), 0.5f, pictureY + 0.1f));
+        box_->addChild(timeLabel, 2);
+    }
+    addButton(closeText, Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed);
+    if (withConfirm) addButton(confirmText, Vec2(0.5f, 0.25f), false, kConfirmTag, &MessagePopup::confirmButtonPressed);
+
+    countdownEnd = endTime;
+    updateTimeLabel();
+    schedule([this](float dt) { tick(dt); }, kTickKey, 0.5f);
+}
+
+void MessagePopup::createQuitConfirmPopup() {
+    kind_ = Kind::QuitConfirm;
+    Size w = winSize();
+    addDimmer();
+    addBox("UI_popup.png", Vec2(w.width / 2, w.height / 2));
+    addTitle(localised("Close"), 0.9f, Vec2(0.5f, 0.87f));
+    addBody(localised("Bogof_Exit_Title"), convSize(180, 0), Vec2(0.5f, 0.5f), Vec2(0.5f, 0.65f));
+    addButton(localised("No"), Vec2(0.5f, 0.175f), false, kCloseTag, &MessagePopup::quitCancelButtonPressed);
+    addButton(localised("Yes"), Vec2(0.5f, 0.3625f), true, kConfirmTag, &MessagePopup::quitConfirmButtonPressed);
+}
+
+void MessagePopup::createRewardPopup(const std::string& title, const std::string& text, const std::string& button,
+                                     int amount) {
+    kind_ = Kind::Reward;
+    engine::logLine("CREATE REWARD POPUP");
+    Size w = winSize();
+    addDimmer();
+    addBox("UI_locked_box.png", Vec2(w.width / 2, w.height / 2));
+    addTitle(title, 0.9f, Vec2(0.5f, 0.88f));
+    addBodyWithTwoLineRule(text, 190, Vec2(0.5f, 0.6f), Vec2(0.5f, 0.7f), Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f),
+                           Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
+    auto coins = Sprite::create("shop_coins.png");
+    Vec2 coinAt = at(box_.get(), 0.37f, 0.3f);
+    coins->setPosition(coinAt);
+    box_->addChild(coins, 0);
+    auto amountLabel = Label::create(GameApp::addCommaToNumberString(amount), "Arial-BoldMT", conv(20),
+                                     convSize(100, 0), engine::TextHAlignment::Left);
+    amountLabel->setColor(kWhite);
+    amountLabel->setAnchorPoint({0.0f, 0.5f});
+    amountLabel->setPosition(coinAt.x + 0.9f * coins->getContentSize().width, coinAt.y);
+    box_->addChild(amountLabel, 900);
+    addButton(button, Vec2(0.5f, 0.14f), false, kCloseTag, &MessagePopup::closeButtonPressed);
+}
+
+void MessagePopup::createNewShopsPopup(const std::string& title, const std::string& text, const std::string& button,
+                                       const std::string& pictureA, const std::string& pictureB) {
+    kind_ = Kind::NewShops;
+    Size w = winSize();
+    bool onlyA = pictureB.empty();
+    addDimmer();
+    addBox("UI_locked_box.png", Vec2(w.width / 2, w.height / 2));
+    addTitle(title, 0.9f, Vec2(0.5f, 0.88f));
+    addBody(text, Size(0.9f * box_->getContentSize().width, 0), Vec2(0.5f, 0.5f), Vec2(0.5f, onlyA ? 0.65f : 0.7f));
+    addPicture(pictureA, box_.get(), Vec2(0.5f, 0.0f), Vec2(0.5f, onlyA ? 0.25f : 0.17f), 2);
+    addPicture(pictureB, box_.get(), Vec2(0.5f, 0.0f), Vec2(0.5f, 0.35f), 2);
+    addButton(button, Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed);
+}
+
+void MessagePopup::createLargeNewShopsPopup(const std::string& title, const std::string& text,
+                                            const std::string& button, const std::string& pictureA,
+                                            const std::string& pictureB) {
+    kind_ = Kind::LargeNewShops;
+    Size w = winSize();
+    bool onlyA = pictureB.empty();
+    addDimmer();
+    addBox("UI_Intro_Tall.png", Vec2(w.width / 2, w.height / 2));
+    addTitle(title, 0.9f, Vec2(0.5f, 0.91f));
+    addBody(text, convSize(295, 0), Vec2(0.5f, 0.5f), Vec2(0.5f, onlyA ? 0.65f : 0.72f), 2, 13.0f);
+    addPicture(pictureA, box_.get(), Vec2(0.5f, 0.0f), Vec2(0.5f, onlyA ? 0.25f : 0.23f), 2);
+    addPicture(pictureB, box_.get(), Vec2(0.5f, 0.0f), Vec2(0.5f, 0.43f), 2);
+    addButton(button, Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed);
+}
+
+void MessagePopup::createStopWorkingPopup(const Job* job) {
+    kind_ = Kind::StopWorking;
+    Size w = winSize();
+    addDimmer();
+    addBox("UI_locked_box.png", Vec2(w.width / 2, w.height / 2));
+    Size bs = box_->getContentSize();
+    int language = languageNumber();
+
+    std::string question = localised("stop_shift_text");
+    const std::string placeholder = "[%job]";
+    size_t p = question.find(placeholder);
+    if (p != std::string::npos)
+        question.replace(p, placeholder.size(), job ? job->shopName : std::string());
+    else
+        engine::logLine("#MESSAGE_POPUP: 'stop_shift_text' has no [%job] placeholder");
+    question += "?";
+    auto questionLabel = Label::create(question, "Arial-BoldMT", conv(language == 4 || language == 11 ? 16 : 18),
+                                       Size(0.86f * bs.width, 0.4f * bs.height), engine::TextHAlignment::Center,
+                                       engine::TextVAlignment::Center);
+    questionLabel->setPosition(at(box_.get(), 0.5f, 0.75f));
+    addShadowedLabel(box_.get(), questionLabel, 2);
+
+    auto row = [&](const char* captionKey, const std::string& value, float y) {
+        auto caption = Label::create(localised(captionKey), "Arial-BoldMT", conv(16), convSize(240, 40),
+                                     engine::TextHAlignment::Left, engine::TextVAlignment::Center);
+        caption->setPosition(at(box_.get(), 0.675f, y));
+        addShadowedLabel(box_.get(), caption, 2);
+        auto valueLabel = Label::create(value, "Arial-BoldMT", conv(16), convSize(240, 40),
+                                        engine::TextHAlignment::Right, engine::TextVAlignment::Center);
+        valueLabel->setPosition(at(box_.get(), 0.325f, y));
+        addShadowedLabel(box_.get(), valueLabel, 2);
+    };
+    row("Wage", job ? std::to_string(job->wage) : "0", 0.54f);
+    auto coins = Sprite::create("shop_coins.png");
+    coins->setPosition(at(box_.get(), 0.68f, 0.6f));
+    box_->addChild(coins, 0);
+    row("Shift", job ? shiftLengthText(job->endTime - job->startTime) : "", 0.4f);
+
+    addButton(localised("No"), Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed);
+    addButton(localised("Yes"), Vec2(0.5f, 0.25f), false, kConfirmTag, &MessagePopup::confirmButtonPressed);
+}
+
+void MessagePopup::createLoadingPopup(const std::string& title, const std::string& text, bool withCloseButton) {
+    kind_ = Kind::Loading;
+    Size w = winSize();
+    addDimmer();
+    addBox("UI_locked_box.png", Vec2(w.width / 2, w.height / 2));
+    addTitle(title, 0.9f, Vec2(0.5f, 0.88f));
+    addBody(text, convSize(180, 0), Vec2(0.5f, 0.5f), Vec2(0.5f, 0.6f));
+
+    auto spinner = Sprite::create("UI_spinner.png");
+    spinner->setPosition(at(box_.get(), 0.5f, 0.27f));
+    box_->addChild(spinner, 3);
+    Sprite* turning = spinner.get();
+    spinner->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::DelayTime::create(0.1f), engine::CallFunc::create([turning] { turning->setRotation(turning->getRotation() - 45.0f); }))));
+
+    if (!withCloseButton) return;
+    MenuItem* back = addButton(localised("Back"), Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed,
+                               nullptr, 3);
+    delayedMenu = RefPtr<Menu>(static_cast<Menu*>(back->getParent()));
+    delayedMenu->setCascadeColorEnabled(true);
+    delayedMenu->setColor(kDisabledGrey);
+    delayedMenu->setVisible(false);
+    delayedMenu->setEnabled(false);
+    schedule([this](float) { enableDelayedMenu(); }, kDelayedMenuKey, 10.0f);
+}
+
+void MessagePopup::buildPackButton(int index, Node* frame, Vec2 where, const std::string& picture, Vec2 coinAt,
+                                   Vec2 tagAt) {
+    int language = languageNumber();
+    auto item = MenuItemSprite::create(Sprite::create(picture));
+    item->setTag(kPackTagBase + index);
+    item->setCallback([this](MenuItem* sender) { confirmButtonPressed(sender); });
+    Node* button = item.get();
+    Size bs = button->getContentSize();
+
+    auto coins = Sprite::create("shop_coins.png");
+    Vec2 coinPos = at(button, coinAt.x, coinAt.y);
+    coins->setPosition(coinPos);
+    button->addChild(coins, 1);
+
+    int reward = IAPWrapperX::getRewardAtIndex(index);
+    engine::log("#DBG_IAP: iap reward is %d", reward);
+    auto amount = Label::create(reward > 0 ? GameApp::addCommaToNumberString(reward) : "", "Arial-BoldMT", conv(16),
+                                convSize(100, 0), engine::TextHAlignment::Left);
+    amount->setColor(kBlack);
+    amount->setAnchorPoint({0.0f, 0.5f});
+    amount->setPosition(coinPos.x + 0.95f * coins->getContentSize().width, coinPos.y);
+    button->addChild(amount, 2);
+
+    std::string price = IAPWrapperX::getLocalPriceAtIndex(index);
+    engine::log("#DBG_IAP: iap local price is '%s'", price.c_str());
+    if (price == "na") price.clear();
+    if (!price.empty()) {
+        auto priceTag = Sprite::create("iap_price_tag.png");
+        float tagX = isLongTextLanguage(language) && tagAt.x > 0.5f ? 0.28f : tagAt.x;
+        priceTag->setPosition(at(button, tagX, tagAt.y));
+        button->addChild(priceTag, 1);
+        auto priceLabel = Label::create(price, "Arial-BoldMT", conv(16));
+        priceLabel->setColor(kWhite);
+        priceLabel->setPosition(at(priceTag.get(), 0.6f, 0.5f));
+        priceTag->addChild(priceLabel, 2);
+    }
+
+    if (!frame) {
+        auto menu = Menu::create({item});
+        menu->setPosition(where);
+        addChild(menu, 3);
+        return;
+    }
+    if (tagAt.y < 0.2f) {
+        // The single offer shows no product name.
+    } else {
+        std::string key = "IAP_ProductName" + std::to_string(index + 1);
+        engine::log("#DBG_IAP: product title stream is '%s'", key.c_str());
+        std::string name = localised(key.c_str());
+        engine::log("#DBG_IAP: product title is '%s'", name.c_str());
+        if (!name.empty()) {
+            RefPtr<Label> nameLabel =
+                isLongTextLanguage(language)
+                    ? Label::create(name, "Arial-BoldMT", conv(13), Size(0.9f * bs.width, 0))
+                    : Label::create(name, "Arial-BoldMT", conv(16));
+            nameLabel->setColor(kWhite);
+            nameLabel->setPosition(at(button, 0.5f, 0.11f));
+            button->addChild(nameLabel, 2);
+        }
+    }
+    auto menu = Menu::create({item});
+    menu->setPosition(at(frame, where.x, where.y));
+    frame->addChild(menu, 3);
+}
+
+void MessagePopup::addBackButton() {
+    Size w = winSize();
+    auto item = MenuItemSprite::create(Sprite::create("UI_Back.png"), Sprite::create("UI_Back_selected.png"));
+    item->setTag(kCloseTag);
+    item->setAnchorPoint({0.0f, 1.0f});
+    item->setCallback([this](MenuItem* sender) { closeButtonPressed(sender); });
+    auto menu = Menu::create({item});
+    menu->setPosition(conv(5), w.height - conv(10));
+    addChild(menu, 10);
+}
+
+void MessagePopup::createIAPPromptPopup(int n) {
+    kind_ = Kind::IAPPrompt;
+    IAPWrapperX::sharedInstance();
+    IAPWrapperX::requestProducts();
+    Size w = winSize();
+
+    if (n == 0) {
+        auto background = Sprite::create("iap_background.png");
+        if (engine::Texture* t = background->getTexture()) {
+            t->setAntiAliasTexParameters();
+            t->setRepeat(true);
+        }
+        background->setTextureRect(engine::Rect(0, 0, w.width, w.height));
+        background->setAnchorPoint({0.0f, 0.0f});
+        background->setPosition(0, 0);
+        addChild(background, 0);
+
+        addBox("iap_border.png", Vec2(w.width * 0.5f, w.height * 0.49f));
+        Size fs = box_->getContentSize();
+        std::string titleKey = "IAP_Prompt_Title_" + std::to_string(n);
+        auto title = Label::create(localised(titleKey.c_str()), "Arial-BoldMT", conv(25), convSize(400, 0));
+        title->setColor(kWhite);
+        title->setPosition(at(box_.get(), 0.5f, 0.93f));
+        addShadowedLabel(box_.get(), title, 2);
+        auto bulk = Label::create(localised("IAP_Prompt_BulkBuyText"), "Arial-BoldMT", conv(18), convSize(400, 0));
+        bulk->setColor(kWhite);
+        bulk->setPosition(at(box_.get(), 0.5f, 0.82f));
+        addShadowedLabel(box_.get(), bulk, 2);
+        (void)fs;
+
+        const char* pictures[3] = {"iap_small_button.png", "iap_medium_button.png", "iap_large_button.png"};
+        const float xs[3] = {0.18f, 0.5f, 0.82f};
+        for (int i = 0; i < 3; ++i)
+            buildPackButton(i, box_.get(), Vec2(xs[i], 0.4f), pictures[i], Vec2(0.13f, 0.9f), Vec2(0.72f, 0.24f));
+
+        // The video button lives on the background, below the frame.
+        auto video = MenuItemSprite::create(Sprite::create("UI_Button_Long.png"),
+                                            Sprite::create("UI_Button_Long_selected.png"));
+        video->setCallback([this](MenuItem* sender) { adColonyButtonPressed(sender); });
+        Size vs = video->getContentSize();
+        auto caption = Label::create(localised("Ad_Colony_Show_Video"), "Arial-BoldMT", conv(20));
+        caption->setColor(kWhite);
+        caption->setPosition(vs.width / 2, vs.height / 2);
+        addShadowedLabel(video.get(), caption, 1);
+        auto videoMenu = Menu::create({video});
+        videoMenu->setPosition(0.5f * w.width, 0.08f * w.height);
+        background->addChild(videoMenu, 10);
+        addBackButton();
+        return;
+    }
+
+    addDimmer();
+    addBox("UI_locked_box.png", Vec2(w.width * 0.5f, w.height * 0.52f));
+    std::string titleKey = n == 3 ? std::string("Item_Buy_No_Cash_Title") : "IAP_Prompt_Title_" + std::to_string(n);
+    addTitle(localised(titleKey.c_str()), 0.9f, Vec2(0.5f, 0.88f));
+    buildPackButton(0, nullptr, at(box_.get(), 0.5f, 0.5f), "iap_popup_button.png", Vec2(0.13f, 0.87f),
+                    Vec2(0.7f, 0.08f));
+    // The offer's menu belongs on the box, like every other button.
+    if (Node* offerMenu = getChildren().empty() ? nullptr : getChildren().back().get()) {
+        RefPtr<Node> keep(offerMenu);
+        removeChild(offerMenu, false);
+        box_->addChild(keep, 3);
+    }
+    int language = languageNumber();
+    float moreSize = language == 6 ? 13.0f : language == 11 ? 12.0f : 16.0f;
+    addButton(localised("IAP_Prompt_MoreOptions"), Vec2(0.5f, 0.15f), false, kMoreOptionsTag,
+              &MessagePopup::confirmButtonPressed, nullptr, 3, "UI_Button_floating.png",
+              "UI_Button_floating_selected.png", moreSize);
+    addBackButton();
+    auto girlLeft = Sprite::create("settings_girl_02.png");
+    girlLeft->setAnchorPoint({0.5f, 0.0f});
+    girlLeft->setPosition(w.width * 0.267f, 0);
+    addChild(girlLeft, 10);
+    auto girlRight = Sprite::create("settings_girl_01.png");
+    girlRight->setAnchorPoint({0.5f, 0.0f});
+    girlRight->setPosition(w.width * 0.733f, 0);
+    addChild(girlRight, 10);
+}
+
+// --- running ------------------------------------------------------------------------------------
+
+void MessagePopup::tick(float dt) {
+    (void)dt;
+    updateTimeLabel();
+}
+
+void MessagePopup::updateTimeLabel() {
+    if (!timeLabel) return;
+    int64_t r = static_cast<int64_t>(countdownEnd) - engine::Clock::current().nowSeconds();
+    timeLabel->setString(countdownText(r));
+}
+
+void MessagePopup::enableDelayedMenu() {
+    if (!delayedMenu) return;
+    delayedMenu->setEnabled(true);
+    delayedMenu->setVisible(true);
+    delayedMenu->setColor(kWhite);
+}
+
+void MessagePopup::stopScheduled() { unscheduleAllCallbacks(); }
+
+void MessagePopup::hide() {
+    stopScheduled();
+    owner = nullptr;
+    timeLabel = nullptr;
+    delayedMenu = nullptr;
+    box_ = nullptr;
+    removeAllChildren(false);
+}
+
+// --- answers ------------------------------------------------------------------------------------
+
+void MessagePopup::closeButtonPressed(Node* sender) {
+    (void)sender;
+    RefPtr<MessagePopup> self(this);  // the owner's answer removes this popup
+    stopScheduled();
+    if (owner) owner->popupCloseButtonPressed();
+}
+
+void MessagePopup::confirmButtonPressed(Node* sender) {
+    RefPtr<MessagePopup> self(this);
+    stopScheduled();
+    TrendoraLayer* to = owner;
+    if (!to) return;
+    int t = sender ? sender->getTag() : 0;
+    if (t == kMoreOptionsTag) {
+        to->showIAPPromptPopup(0);
+        return;
+    }
+    if (t >= kPackTagBase && t <= kPackTagLast) {
+        int productIndex = t - kPackTagBase;
+        // The waiting box replaces this offer before the store hears of it, a second later.
+        std::string title = localised("IAP_Product_Wait_Title");
+        std::string text = localised("IAP_Product_Wait_Text");
+        to->showLoadingPopup(title, text, false);
+        GameApp* a = app();
+        if (a && a->gameScene)
+            a->gameScene->schedulePurchaseRequest(productIndex);
+        else
+            engine::log("#DBG_IAP: no game scene for the purchase of product %d", productIndex);
+        return;
+    }
+    to->popupConfirmButtonPressed();
+}
+
+void MessagePopup::quitConfirmButtonPressed(Node* sender) {
+    (void)sender;
+    RefPtr<MessagePopup> self(this);
+    stopScheduled();
+    UtilityHandler::quitGame();
+    if (owner) owner->quitConfirmButtonPressed();
+}
+
+void MessagePopup::quitCancelButtonPressed(Node* sender) {
+    (void)sender;
+    RefPtr<MessagePopup> self(this);
+    stopScheduled();
+    if (owner) owner->quitCloseButtonPressed();
+}
+
+void MessagePopup::adColonyButtonPressed(Node* sender) {
+    (void)sender;
+    RefPtr<MessagePopup> self(this);
+    stopScheduled();
+    if (GameApp::userChoseShowAdColonyVideo()) return;
+    if (!owner) return;
+    std::string title = localised("Aarki_Fail_Title");
+    std::string text = localised("No_Internet");
+    std::string ok = localised("OK");
+    owner->showLargeMessagePopup(title, text, ok);
+}

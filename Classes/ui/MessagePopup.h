@@ -1,0 +1,137 @@
+#pragma once
+// The one popup factory of the game: a dimmed screen, a box with a title, a text and one or two
+// buttons, reporting the pressed button to the screen that opened it (its owner). Screens do not
+// build popups themselves: they call the show operations of TrendoraLayer, which create the
+// popup, initialise it with the screen as owner, call one creation operation and add it at
+// depth 99.
+//
+// The layer takes no touches itself; only its buttons react. The owner keeps the screen behind
+// inert through its controlsOn flag.
+#include <cstdint>
+#include <string>
+
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Ref.h"
+#include "engine/Sprite.h"
+
+class TrendoraLayer;
+class Job;
+
+class MessagePopup : public engine::Layer {
+public:
+    // What the popup was built as (for the owner, the scene inspector and tests).
+    enum class Kind {
+        None,
+        Message,
+        LargeMessage,
+        LargeSprite,
+        LargeConfirm,
+        LargeTime,
+        QuitConfirm,
+        Reward,
+        NewShops,
+        LargeNewShops,
+        StopWorking,
+        Loading,
+        IAPPrompt,
+    };
+    // Tags of the buttons (coin packs 1000 + product index; "more options" 2000).
+    static constexpr int kPackTagBase = 1000;
+    static constexpr int kPackTagLast = 1010;
+    static constexpr int kMoreOptionsTag = 2000;
+    static constexpr int kCloseTag = 1;
+    static constexpr int kConfirmTag = 2;
+    // Tag of the box (or, for the coin packs, the frame) under the popup layer.
+    static constexpr int kBoxTag = 50;
+
+    MessagePopup();
+    // Removes the popup from its parent and forgets the owner; never touches the owner.
+    ~MessagePopup() override;
+
+    // The periodic tick: refreshes the countdown.
+    virtual void tick(float dt);
+    // False when the layer cannot be initialised.
+    virtual bool init(TrendoraLayer* owner);
+
+    // --- creation: exactly one, right after init --------------------------------------------
+    void createMessagePopup(const std::string& title, const std::string& text, const std::string& button);
+    void createLargeMessagePopup(const std::string& title, const std::string& text, const std::string& button);
+    void createLargeSpritePopup(const std::string& title, const std::string& text, const std::string& button,
+                                const std::string& pictureFile);
+    void createLargeConfirmPopup(const std::string& title, const std::string& text, const std::string& confirmText,
+                                 const std::string& closeText);
+    // `confirmText` may be empty (then one button).
+    void createLargeTimePopup(const std::string& title, const std::string& text, const std::string& closeText,
+                              const std::string& confirmText, int32_t endTime);
+    void createQuitConfirmPopup();
+    void createRewardPopup(const std::string& title, const std::string& text, const std::string& button, int amount);
+    // Either picture name may be empty.
+    void createNewShopsPopup(const std::string& title, const std::string& text, const std::string& button,
+                             const std::string& pictureA, const std::string& pictureB);
+    void createLargeNewShopsPopup(const std::string& title, const std::string& text, const std::string& button,
+                                  const std::string& pictureA, const std::string& pictureB);
+    void createStopWorkingPopup(const Job* job);
+    void createLoadingPopup(const std::string& title, const std::string& text, bool withCloseButton);
+    // n = 0: the three-pack offer; other n: a single offer (3: the "not enough cash" title).
+    void createIAPPromptPopup(int n);
+
+    // --- running ------------------------------------------------------------------------------
+    void updateTimeLabel();
+    void enableDelayedMenu();
+    // Stops all scheduled calls, forgets the owner and removes every child (without clean-up).
+    void hide();
+
+    // --- answers ------------------------------------------------------------------------------
+    void closeButtonPressed(engine::Node* sender = nullptr);
+    void confirmButtonPressed(engine::Node* sender = nullptr);
+    void quitConfirmButtonPressed(engine::Node* sender = nullptr);
+    void quitCancelButtonPressed(engine::Node* sender = nullptr);
+    void adColonyButtonPressed(engine::Node* sender = nullptr);
+
+    // --- pure rules -----------------------------------------------------------------------------
+    // "hh:mm:ss" of `remaining` seconds (hours above 99 in full); "00:00:00" when negative.
+    static std::string countdownText(int64_t remaining);
+    // The text of a shift of `seconds` ("8 Hours", "1 Hour 30 Mins", " 5 secs" ...).
+    static std::string shiftLengthText(int32_t seconds);
+    // The two-line rule: splits at the first escaped blank line (backslash n backslash n as the
+    // localisation file holds it). False when the text has none.
+    static bool splitAtEscapedBlankLine(const std::string& text, std::string& first, std::string& second);
+
+    // --- what was built -------------------------------------------------------------------------
+    Kind kind() const { return kind_; }
+    engine::Node* box() const { return box_.get(); }
+    TrendoraLayer* getOwner() const { return owner; }
+
+    TrendoraLayer* owner = nullptr;  // not owned; null after hide()
+    int32_t countdownEnd = 0;
+    engine::RefPtr<engine::Label> timeLabel;
+    engine::RefPtr<engine::Menu> delayedMenu;
+
+private:
+    void addDimmer();
+    engine::Sprite* addBox(const std::string& picture, engine::Vec2 at);
+    engine::Label* addTitle(const std::string& text, float boxWidthFraction, engine::Vec2 at, float size = 16.0f);
+    engine::Label* addBody(const std::string& text, engine::Size box, engine::Vec2 anchor, engine::Vec2 at,
+                           int depth = 2, float size = 14.0f, const std::string& font = "arial");
+    // A button on the box: its menu at `at` (fractions of the box) at depth 3.
+    engine::MenuItem* addButton(const std::string& caption, engine::Vec2 at, bool flipped, int tag,
+                                void (MessagePopup::*handler)(engine::Node*), engine::Node* parent = nullptr,
+                                int depth = 3, const std::string& normal = "UI_Button.png",
+                                const std::string& selected = "UI_Button_selected.png", float captionSize = 20.0f);
+    engine::Sprite* addPicture(const std::string& file, engine::Node* parent, engine::Vec2 anchor, engine::Vec2 at,
+                               int depth);
+    void addBodyWithTwoLineRule(const std::string& text, float width, engine::Vec2 whole, engine::Vec2 first,
+                                engine::Vec2 second, engine::Vec2 wholeAnchor, engine::Vec2 firstAnchor,
+                                engine::Vec2 secondAnchor);
+    void buildPackButton(int index, engine::Node* frame, engine::Vec2 at, const std::string& picture,
+                         engine::Vec2 coinAt, engine::Vec2 tagAt);
+    void addBackButton();
+    void stopScheduled();
+    const char* localised(const char* key) const;
+
+    Kind kind_ = Kind::None;
+    engine::RefPtr<engine::Sprite> box_;
+};

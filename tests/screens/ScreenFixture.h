@@ -1,0 +1,210 @@
+#pragma once
+// A headless game for screen tests: GameApp set up (not launched) on a temporary data
+// directory with the generated resource pack, a virtual clock, the recording audio device and a
+// recording host; a running empty scene to put a screen on; window sizes as the launch fits
+// them (high resolution except on the large layout); touches and time as a player gives them;
+// and PNG screenshots through the headless software renderer under build/screens-shots/.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Common.h"
+#include "app/GameApp.h"
+#include "app/RoutedScreens.h"
+#include "data/DataManager.h"
+#include "data/SettingsManager.h"
+#include "engine/Audio.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/ImageCodecs.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/RecordingAudioDevice.h"
+#include "engine/Renderer.h"
+#include "engine/RendererFactory.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "engine/UserDefaults.h"
+#include "platform/IAPWrapperX.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/RecordingHost.h"
+
+namespace screentest {
+
+// Every node below `root` (root included) that is a T, in drawing-tree order.
+template <class T>
+void collect(engine::Node* root, std::vector<T*>& out) {
+    if (!root) return;
+    if (auto* t = dynamic_cast<T*>(root)) out.push_back(t);
+    for (const auto& child : root->getChildren()) collect<T>(child.get(), out);
+}
+template <class T>
+std::vector<T*> findAll(engine::Node* root) {
+    std::vector<T*> out;
+    collect<T>(root, out);
+    return out;
+}
+// The first label below `root` showing exactly `text`, or null.
+inline engine::Label* findLabel(engine::Node* root, const std::string& text) {
+    for (engine::Label* l : findAll<engine::Label>(root))
+        if (l->getString() == text) return l;
+    return nullptr;
+}
+// Labels below `root` showing `text`, shadows included.
+inline int countLabels(engine::Node* root, const std::string& text) {
+    int n = 0;
+    for (engine::Label* l : findAll<engine::Label>(root)) n += l->getString() == text;
+    return n;
+}
+// The first sprite below `root` made from `file`, or null.
+inline engine::Sprite* findSprite(engine::Node* root, const std::string& file) {
+    for (engine::Sprite* s : findAll<engine::Sprite>(root))
+        if (s->textureName() == file) return s;
+    return nullptr;
+}
+// The first menu item below `root` with `tag`, or null.
+inline engine::MenuItem* findItem(engine::Node* root, int tag) {
+    for (engine::MenuItem* m : findAll<engine::MenuItem>(root))
+        if (m->getTag() == tag) return m;
+    return nullptr;
+}
+// The window point at the centre of a node.
+inline engine::Vec2 centreOf(engine::Node* node) {
+    engine::Size s = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+}
+// A position inside `parent` as fractions of its content size.
+inline engine::Vec2 fractionOf(engine::Node* parent, engine::Vec2 p) {
+    engine::Size s = parent->getContentSize();
+    return engine::Vec2(p.x / s.width, p.y / s.height);
+}
+
+class ScreenTest : public ::testing::Test {
+protected:
+    static constexpr double kEpoch = 1767225600.0;  // 2026-01-01 00:00:00 UTC
+
+    void SetUp() override {
+        std::string templ = (std::filesystem::temp_directory_path() / "trendora-screens-XXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        dir = templ;
+        auto& files = engine::FileUtils::getInstance();
+        files.setWritablePath(dir);
+        files.setSearchPaths({std::string(TRENDORA_BUILD_DIR) + "/assets", std::string(TRENDORA_SOURCE_DIR) + "/assets"});
+        engine::UserDefaults::getInstance().setFilePath(dir + "/UserDefaults.plist");
+        clock = std::make_shared<engine::VirtualClock>(kEpoch);
+        engine::Clock::install(clock);
+        engine::Director::getInstance().reset();
+        auto device = std::make_unique<engine::RecordingAudioDevice>();
+        audio = device.get();
+        engine::AudioEngine::getInstance().setDevice(std::move(device));
+        host = std::make_shared<RecordingHost>();
+        setHost(host);
+        MainThreadQueue::clear();
+        srand48(12345);
+        app = std::make_unique<GameApp>();
+        app->initInstance();
+        useWindow(480, 320);
+    }
+
+    void TearDown() override {
+        scene = nullptr;
+        engine::Director::getInstance().reset();
+        app.reset();
+        engine::Director::getInstance().setRenderer(nullptr);
+        frame.reset();
+        engine::Texture::forgetUploadedTextures();
+        engine::AudioEngine::getInstance().setDevice(nullptr);
+        setHost(nullptr);
+        MainThreadQueue::clear();
+        IAPWrapperX::sharedInstance()->removeAllProducts();
+        engine::Clock::install(nullptr);
+        engine::UserDefaults::getInstance().setFilePath("");
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // A window of w x h points fitted as the launch fits it, with a fresh running scene.
+    void useWindow(float w, float h) {
+        auto& d = engine::Director::getInstance();
+        scene = nullptr;
+        d.reset();
+        d.setRenderer(nullptr);
+        frame.reset();
+        engine::Texture::forgetUploadedTextures();
+        d.enableHighResolution(false);
+        d.setFrameSizeInPixels({w, h});
+        bool large = w == 1024.0f || h == 1024.0f;
+        d.enableHighResolution(!large);
+        d.setFrameSizeInPixels(engine::Size(w, h) * d.getContentScaleFactor());
+        GameApp::Fitting fit = GameApp::computeFitting(w, h);
+        app->imageScale = fit.imageScale;
+        app->excess = fit.excess;
+        scene = engine::make<engine::Scene>();
+        scene->init();
+        d.runWithScene(scene);
+    }
+
+    // Advances the game by `seconds` in whole 1/60 s frames on the virtual clock.
+    void runFor(double seconds) {
+        int frames = static_cast<int>(seconds * 60.0 + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            clock->advance(1.0 / 60.0);
+            engine::Director::getInstance().tick(1.0f / 60.0f);
+        }
+    }
+
+    static void tap(engine::Vec2 p, int id = 1) {
+        engine::Director::getInstance().dispatchTouchesBegan({{id, p}});
+        engine::Director::getInstance().dispatchTouchesEnded({{id, p}});
+    }
+    static void tap(engine::Node* node) { tap(centreOf(node)); }
+
+    // Draws the running scene and writes build/screens-shots/<name>.png; answers the path.
+    std::string screenshot(const std::string& name) {
+        auto& d = engine::Director::getInstance();
+        engine::Size px = d.getWinSizeInPixels();
+        if (!frame || frame->targetWidth() != static_cast<int>(px.width) ||
+            frame->targetHeight() != static_cast<int>(px.height)) {
+            d.setRenderer(nullptr);
+            frame = engine::createHeadlessRenderer(static_cast<int>(px.width), static_cast<int>(px.height));
+            if (!frame) return "";
+            d.setRenderer(frame.get());
+        }
+        d.render();
+        engine::Image image;
+        if (!image.assign(frame->targetWidth(), frame->targetHeight(), frame->readPixels())) return "";
+        std::string out = std::string(TRENDORA_BUILD_DIR) + "/screens-shots";
+        std::filesystem::create_directories(out);
+        std::string path = out + "/" + name + ".png";
+        if (!engine::savePng(image, path)) return "";
+        return path;
+    }
+    // "480x320" / "1024x768" for screenshot names.
+    static std::string windowName() {
+        engine::Size s = engine::Director::getInstance().getWinSize();
+        return std::to_string(static_cast<int>(s.width)) + "x" + std::to_string(static_cast<int>(s.height));
+    }
+
+    std::string text(const char* key) { return app->getLocalisedString(key); }
+
+    std::string dir;
+    std::shared_ptr<engine::VirtualClock> clock;
+    engine::RecordingAudioDevice* audio = nullptr;
+    std::shared_ptr<RecordingHost> host;
+    std::unique_ptr<engine::Renderer> frame;  // before app and scene: outlives their textures
+    std::unique_ptr<GameApp> app;
+    engine::RefPtr<engine::Scene> scene;
+    engine::LogCapture log;
+};
+
+}  // namespace screentest
