@@ -61,6 +61,7 @@ TEST_F(TextFieldTest, ShowsThePlaceholderOnlyWhileEmpty) {
     EXPECT_EQ(field->getString(), "");
     EXPECT_EQ(field->getLineCount(), 1u);  // the placeholder is laid out
     EXPECT_EQ(field->getLayout().lines[0].text, "Name");
+    EXPECT_EQ(field->text(), "Name");  // scripts find an empty field by its placeholder
     field->insertText("Ann");
     EXPECT_EQ(field->getString(), "Ann");
     EXPECT_EQ(field->getLayout().lines[0].text, "Ann");

@@ -58,6 +58,8 @@ public:
     void setString(const std::string& text) override;
     const std::string& getString() const override { return input_; }
     size_t getCharCount() const;
+    // What the field shows (the placeholder while empty), for dump-tree and tap-node.
+    const std::string& text() const override { return displayedString(); }
 
     void setPlaceholder(const std::string& text);
     const std::string& getPlaceholder() const { return placeholder_; }
