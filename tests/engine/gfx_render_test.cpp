@@ -215,3 +215,15 @@ TEST(RenderTextureWithoutRenderer, IsRefusedAndLogged) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(RenderTest, QuarterTurnedSpriteIsDrawnTurned) {
+    RefPtr<Sprite> s = Sprite::create("gfx_sheet.png");  // red, green / blue, half-white
+    s->setPosition(32, 32);
+    s->setRotation(90);  // clockwise: the red top-left goes to the top-right
+    Image img = capture(s.get());
+    EXPECT_TRUE(near(img.pixelAt(58, 5), 0xFF0000FF)) << "top-right";
+    EXPECT_TRUE(near(img.pixelAt(58, 58), 0x00FF00FF)) << "bottom-right";
+    EXPECT_TRUE(near(img.pixelAt(5, 5), 0x0000FFFF)) << "top-left";
+}
+}  // namespace

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/Log.h"
-#include "engine/NodeDescription.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
@@ -183,11 +182,7 @@ bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
            frame->isRotated() == rectRotated_ && frame->getOffset() == frameOffset_;
 }
 
-void Sprite::describe(NodeDescription& out) const {
-    Node::describe(out);
-    out.texture = textureName_;
-    out.frame = frameName_;
-}
+// Sprite::describe lives with the other node descriptions (NodeDescriptions.cpp).
 
 Vec2 Sprite::getOffsetPosition() const {
     Vec2 off(frameOffset_.x + (contentSize_.width - rect_.size.width) * 0.5f,
