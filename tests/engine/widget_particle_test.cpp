@@ -245,6 +245,20 @@ TEST_F(ParticleTest, FreeParticlesStayWhereTheyWereBornWhenTheEmitterMoves) {
     }
 }
 
+TEST_F(ParticleTest, SpinTurnsParticlesClockwise) {
+    RefPtr<ParticleSystem> p = system(1, 1000, 10);
+    p->setStartSize(10);
+    p->setStartSpin(90);
+    p->setEndSpin(90);
+    p->setPositionType(ParticleSystem::PositionType::Grouped);
+    p->update(0.001f);
+    p->draw(renderer, AffineTransform::identity());
+    ASSERT_EQ(renderer.lastVertices().size(), 4u);
+    // A quarter turn clockwise takes the bottom-left corner to the top-left.
+    EXPECT_NEAR(renderer.lastVertices()[0].x, -5, 1e-4);
+    EXPECT_NEAR(renderer.lastVertices()[0].y, 5, 1e-4);
+}
+
 TEST_F(ParticleTest, DrawsEveryParticleInOneBatch) {
     RefPtr<ParticleSystem> p = system(250, 1000, 10);
     p->update(0.5f);
