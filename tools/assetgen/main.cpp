@@ -3,6 +3,9 @@
 //   assetgen --contact-sheet <pack dir> <out.png>      every item in every style
 //   assetgen --ui-contact-sheet <pack dir> <out.png>   every UI picture
 //   assetgen --verify <pack dir>                       re-reads every sheet and texture
+//   assetgen --previews <assets dir> <pack dir> <out dir>  streets, shop windows and dressed girls
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -29,7 +32,8 @@ int usage() {
                  "usage: assetgen --data DIR --out DIR [--threads N]\n"
                  "       assetgen --contact-sheet PACKDIR OUT.png\n"
                  "       assetgen --ui-contact-sheet PACKDIR OUT.png\n"
-                 "       assetgen --verify PACKDIR\n");
+                 "       assetgen --verify PACKDIR\n"
+                 "       assetgen --previews DATADIR PACKDIR OUTDIR\n");
     return 2;
 }
 
@@ -232,8 +236,21 @@ int generate(const std::string& data, const std::string& out, int threads) {
 
 }  // namespace
 
+namespace {
+int run(const std::vector<std::string>& a);
+}  // namespace
+
 int main(int argc, char** argv) {
-    std::vector<std::string> a(argv + 1, argv + argc);
+    int rc = run(std::vector<std::string>(argv + 1, argv + argc));
+    // Hand back the font caches so that leak checkers see a clean exit.
+    cairo_debug_reset_static_data();
+    FcFini();
+    return rc;
+}
+
+namespace {
+
+int run(const std::vector<std::string>& a) {
     if (a.empty()) return usage();
     if (a[0] == "--contact-sheet" && a.size() == 3) return writeItemContactSheet(a[1], a[2]) ? 0 : 1;
     if (a[0] == "--ui-contact-sheet" && a.size() == 3) return writeUiContactSheet(a[1], a[2]) ? 0 : 1;
@@ -255,3 +272,5 @@ int main(int argc, char** argv) {
     if (data.empty() || out.empty()) return usage();
     return generate(data, out, threads);
 }
+
+}  // namespace
