@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "core_fixture.h"
@@ -68,6 +69,43 @@ TEST_F(RendererTest, MirroredUvsFlipThePicture) {
     quad(tex, 0, 0, 8, 4, {255, 255, 255, 255}, 1, 0, 0, 1);
     auto px = r->readPixels();
     EXPECT_EQ(pixel(px, 1, 1), blue);
+    EXPECT_EQ(pixel(px, 6, 1), red);
+}
+
+TEST_F(RendererTest, QuarterTurnedPicturesInUprightQuadsKeepTheirTurn) {
+    // A sprite-sheet frame stored turned: the quad is upright on screen, the picture runs down
+    // the texture's u axis.
+    std::vector<RGBA> texels;  // 16x16 in four coloured quarters
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) texels.push_back(y < 8 ? (x < 8 ? red : green) : (x < 8 ? blue : white));
+    TextureId tex = texture(16, 16, texels);
+    for (Color4B tint : {Color4B{255, 255, 255, 255}, Color4B{255, 255, 255, 254}}) {
+        r->beginFrame({0, 0, 0, 255});
+        Color4B c = tint;
+        Vertex v[4] = {{0, 16, c, 1, 1}, {16, 16, c, 1, 0}, {0, 0, c, 0, 1}, {16, 0, c, 0, 0}};
+        r->drawTriangles(tex, v, 4, kQuadIndices, 6, BlendMode::Alpha);
+        auto px = r->readPixels();
+        SCOPED_TRACE(int(tint.a));
+        // (alpha 254 blends to 254 over black)
+        auto is = [&](int x, int y, RGBA want) {
+            RGBA got = pixel(px, x, y);
+            for (int ch = 0; ch < 3; ++ch)
+                if (std::abs(int(got[ch]) - int(want[ch])) > 2) return false;
+            return true;
+        };
+        EXPECT_TRUE(is(2, 2, blue)) << "top-left shows the texture's bottom-left";
+        EXPECT_TRUE(is(13, 2, red));
+        EXPECT_TRUE(is(2, 13, white));
+        EXPECT_TRUE(is(13, 13, green));
+    }
+}
+
+TEST_F(RendererTest, TintedMirroredQuadKeepsBothTintAndMirror) {
+    TextureId tex = texture(2, 1, {white, black});
+    r->beginFrame({0, 0, 255, 255});
+    quad(tex, 0, 0, 8, 4, {255, 0, 0, 255}, 1, 0, 0, 1);
+    auto px = r->readPixels();
+    EXPECT_EQ(pixel(px, 1, 1), black);
     EXPECT_EQ(pixel(px, 6, 1), red);
 }
 

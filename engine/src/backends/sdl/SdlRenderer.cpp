@@ -27,9 +27,15 @@ bool isQuadPattern(const int* idx, int base) {
     return true;
 }
 
+// The quad's edges are parallel to the target's axes.
+bool isScreenAligned(const Vertex* v) {
+    return near(v[0].y, v[1].y) && near(v[2].y, v[3].y) && near(v[0].x, v[2].x) && near(v[1].x, v[3].x);
+}
+
+// ... and the picture runs along them too (u across, v down), as a plain copy can draw it.
 bool isAxisAlignedQuad(const Vertex* v) {
-    return near(v[0].y, v[1].y) && near(v[2].y, v[3].y) && near(v[0].x, v[2].x) && near(v[1].x, v[3].x) &&
-           near(v[0].u, v[2].u) && near(v[1].u, v[3].u) && near(v[0].v, v[1].v) && near(v[2].v, v[3].v);
+    return isScreenAligned(v) && near(v[0].u, v[2].u) && near(v[1].u, v[3].u) && near(v[0].v, v[1].v) &&
+           near(v[2].v, v[3].v);
 }
 
 bool uvInside(const Vertex* v, int n) {
@@ -89,6 +95,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) 
         return nullptr;
     }
     if (!r->createFrame(width, height)) return nullptr;
+    r->software_ = true;
     return r;
 }
 
@@ -121,6 +128,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
         return nullptr;
     }
     if (!r->createFrame(width, height)) return nullptr;
+    r->software_ = r->driverName() == "software";
     return r;
 }
 
@@ -467,6 +475,17 @@ void SdlRenderer::drawRepeatQuad(TextureId texture, const Texture& tex, const Ve
 
 void SdlRenderer::drawQuadOrBatch(TextureId texture, const Texture* tex, const Vertex* v, BlendMode blend) {
     if (tryFastQuad(texture, tex, v, blend)) return;
+    if (software_ && tex && isScreenAligned(v) && !isAxisAlignedQuad(v)) {
+        // SDL's software geometry takes two triangles forming an upright rectangle for a copy
+        // and loses a quarter turn of the picture (a rotated sprite-sheet frame). One triangle
+        // per call is never taken for a rectangle.
+        flush();
+        for (int t = 0; t < 2; ++t) {
+            appendBatch(texture, blend, v, 4, kQuadIndices + 3 * t, 3, true);
+            flush();
+        }
+        return;
+    }
     appendBatch(texture, blend, v, 4, kQuadIndices, 6, true);
 }
 

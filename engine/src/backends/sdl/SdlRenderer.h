@@ -87,6 +87,7 @@ private:
     SDL_Surface* surface_ = nullptr;     // headless frame
     SDL_Texture* frameTexture_ = nullptr; // window frame
     bool ownsVideo_ = false;
+    bool software_ = false;  // SDL's software renderer (headless, or a window without a GPU)
     int frameW_ = 0, frameH_ = 0;
 
     std::unordered_map<TextureId, Texture> textures_;
