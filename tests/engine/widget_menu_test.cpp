@@ -4,6 +4,10 @@
 
 #include <map>
 
+#include <filesystem>
+
+#include "engine/FileUtils.h"
+#include "engine/ImageCodecs.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
@@ -356,6 +360,25 @@ TEST_F(MenuTest, ImageItemsFindSheetFramesAndSurviveMissingPictures) {
     EXPECT_TRUE(log.contains(kMissingResourcePrefix));
     EXPECT_EQ(broken->getContentSize(), Size(0, 0));
     SpriteFrameCache::getInstance().removeSpriteFrameByName("test_arrow.png");
+}
+
+TEST_F(MenuTest, ImageItemsLoadPictureFilesWithoutComplaint) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "trendora-widget-menu";
+    std::filesystem::create_directories(dir);
+    Image img(60, 24);
+    ASSERT_TRUE(savePng(img, (dir / "test_button.png").string()));
+    FileUtils& files = FileUtils::getInstance();
+    const std::vector<std::string> roots = files.getSearchPaths();
+    files.addSearchPath(dir.string(), true);
+    {
+        LogCapture log;
+        RefPtr<MenuItemImage> item = MenuItemImage::create("test_button.png", "test_button.png");
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->getContentSize(), Size(60, 24));
+        EXPECT_FALSE(log.contains(kMissingResourcePrefix)) << "a file is not a missing frame";
+    }
+    files.setSearchPaths(roots);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(MenuTest, LabelItemsGrowWhilePressedAndGreyOutWhenDisabled) {

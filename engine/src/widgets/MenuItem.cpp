@@ -107,8 +107,9 @@ void MenuItemSprite::setEnabled(bool enabled) {
 RefPtr<Node> MenuItemImage::spriteForName(const std::string& name) {
     if (name.empty()) return nullptr;
     RefPtr<Sprite> sprite;
-    if (SpriteFrame* frame = SpriteFrameCache::getInstance().spriteFrameByName(name))
-        sprite = Sprite::createWithSpriteFrame(RefPtr<SpriteFrame>(frame));
+    SpriteFrameCache& frames = SpriteFrameCache::getInstance();
+    if (frames.hasSpriteFrame(name))  // asks without logging: a file is the other usual case
+        sprite = Sprite::createWithSpriteFrame(RefPtr<SpriteFrame>(frames.spriteFrameByName(name)));
     else
         sprite = Sprite::create(name);
     if (!sprite) {

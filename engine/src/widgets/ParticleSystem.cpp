@@ -276,8 +276,9 @@ void ParticleSystem::setSpriteFrame(SpriteFrame* frame) {
 }
 
 bool ParticleSystem::setTextureFile(const std::string& file) {
-    if (SpriteFrame* frame = SpriteFrameCache::getInstance().spriteFrameByName(file)) {
-        setSpriteFrame(frame);
+    SpriteFrameCache& frames = SpriteFrameCache::getInstance();
+    if (frames.hasSpriteFrame(file)) {
+        setSpriteFrame(frames.spriteFrameByName(file));
         return true;
     }
     RefPtr<Texture> tex = TextureCache::getInstance().addImage(file);
