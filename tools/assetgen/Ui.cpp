@@ -464,14 +464,14 @@ void girl(cairo_t* cr, int tone, double w, double h, uint32_t seed) {
     cairo_translate(cr, (w - kBodyW * s) / 2, h - kBodyH * s);
     cairo_scale(cr, s, s);
     drawBody(cr, tone);
-    const char* names[] = {"girl_hair", "girl_dress", "girl_shoes", "girl_bag", "girl_lips"};
+    const char* names[] = {"girl_hair", "girl_dress", "girl_shoes", "girl_bag", "Default_Item03"};
     const int types[] = {0, 5, 3, 7, 13};
     for (int i : {1, 2, 4, 3, 0}) {
         WearSpec ws;
-        ws.name = std::string(names[i]) + std::to_string(seed);
+        ws.name = i == 4 ? std::string(names[i]) : std::string(names[i]) + std::to_string(seed);
         ws.type = types[i];
         ws.hash = hashName(ws.name);
-        drawWorn(cr, ws, int(seed % 4), Part::Front);
+        drawWorn(cr, ws, i == 4 ? tone : int(seed % 4), Part::Front);
     }
     cairo_restore(cr);
 }
@@ -745,8 +745,15 @@ void planUi(const World& world, Plan& plan) {
         paintSkyline(cr, cityTheme("Newyork"), 480, 320, 0);
         cairo_rectangle(cr, 0, 0, 480, 320);
         fillOnly(cr, Col{1, 0.9, 0.95, 0.35});
+        cairo_rectangle(cr, 0, 200, 480, 120);
+        fillVGrad(cr, 200, 320, Col{1, 0.85, 0.93, 0}, Col{1, 0.85, 0.93, 0.85});
         logoTitle(cr, 240, 90, 48);
-        girl(cr, 1, 110, 250, 3);
+        for (int side = 0; side < 2; ++side) {  // two friends framing the play button
+            cairo_save(cr);
+            cairo_translate(cr, side ? 350 : 20, 50);
+            girl(cr, side ? 4 : 1, 110, 262, side ? 11u : 3u);
+            cairo_restore(cr);
+        }
     });
     ui.add("splash.png", 480, 320, [](cairo_t* cr) {
         cairo_rectangle(cr, 0, 0, 480, 320);

@@ -295,36 +295,52 @@ void drawDress(cairo_t* cr, const Col& c, uint32_t h, const Col& acc, const Wear
     }
 }
 
+// Trousers and shorts as one outline: waist, hips, the outer seams down to the hem, and the
+// inner seams up to the crotch. hemY is where the legs end; flare widens the hem.
+void legwearPath(cairo_t* cr, double hemY, double flare) {
+    double t = (hemY - 166) / (247 - 166);  // how far down the leg the hem sits
+    double outerHem = 87 - 7 * t + flare, innerHem = 67 + 1 * t - flare * 0.3;
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, 51, 138);
+    cairo_line_to(cr, 79, 138);
+    cairo_curve_to(cr, 84, 148, 87, 158, 86.5, 168);
+    cairo_curve_to(cr, 86, 185, outerHem + 1, hemY - 20, outerHem, hemY);
+    cairo_line_to(cr, innerHem, hemY);
+    cairo_curve_to(cr, innerHem - 0.5, hemY - 20, 66.5, 190, 65, 182);
+    cairo_curve_to(cr, 63.5, 190, kBodyW - innerHem + 0.5, hemY - 20, kBodyW - innerHem, hemY);
+    cairo_line_to(cr, kBodyW - outerHem, hemY);
+    cairo_curve_to(cr, kBodyW - outerHem - 1, hemY - 20, 44, 185, 43.5, 168);
+    cairo_curve_to(cr, 43, 158, 46, 148, 51, 138);
+    cairo_close_path(cr);
+}
+
 void drawBottom(cairo_t* cr, const Col& c, uint32_t h, const Col& acc) {
     int v = h % 3, pat = (h >> 5) % 6;
     if (pat > 3) pat = 0;
     if (v == 0) {  // skirt
         skirtPath(cr, 138, 200 + (h >> 8) % 14, 27, 2);
         paintPatterned(cr, c, pat, acc);
-    } else {
-        double legEnd = v == 1 ? 246 : 192;
-        for (int side = 0; side < 2; ++side) {
-            std::vector<Pt> leg = side ? mirrored(kLegL) : kLegL;
-            std::vector<Pt> path = {leg[0], leg[1], leg[2]};
-            std::vector<double> w = {kLegW[0] + 4, kLegW[1] + 5, kLegW[2] + 6};
-            if (v == 2) {
-                path = {leg[0], {leg[0].x + (side ? 1 : -1) * 1.5, legEnd}};
-                w = {kLegW[0] + 4, kLegW[0] + 4};
-            }
-            limbPath(cr, path, w);
-            paintPatterned(cr, c, pat, acc);
-        }
-        cairo_new_sub_path(cr);  // seat
-        cairo_move_to(cr, 51, 140);
-        cairo_curve_to(cr, 45, 155, 44, 166, 46, 172);
-        cairo_curve_to(cr, 55, 182, 75, 182, 84, 172);
-        cairo_curve_to(cr, 86, 166, 85, 155, 79, 140);
-        cairo_close_path(cr);
+    } else if (v == 1) {  // trousers, straight or flared
+        legwearPath(cr, 247, (h >> 9) % 2 ? 4 : 0);
         paintPatterned(cr, c, pat, acc);
+        line(cr, 65, 184, 65, 150, c.darker(0.75), 1);
+    } else {  // shorts with turned-up hems
+        double hem = 190 + (h >> 9) % 3 * 4;
+        legwearPath(cr, hem, 2);
+        paintPatterned(cr, c, pat, acc);
+        double t = (hem - 166) / (247 - 166);
+        for (int side = 0; side < 2; ++side) {
+            double o = 87 - 7 * t + 2, i = 67 + t - 0.6;
+            double x0 = side ? kBodyW - o : i, x1 = side ? kBodyW - i : o;
+            rrect(cr, x0, hem - 4, x1 - x0, 5, 2);
+            fillSoft(cr, c.darker(0.9), 1);
+        }
     }
-    // waistband
-    rrect(cr, 50.5, 137, 29, 6, 3);
+    // waistband with a button
+    rrect(cr, 50.5, 136, 29, 6, 3);
     fillSoft(cr, c.darker(0.88));
+    ellipse(cr, 65, 139, 1.5, 1.5);
+    fillOnly(cr, acc.darker(0.7));
 }
 
 // A bare foot seen from the front: a soft U from the ankle, toes turned a little outward.
