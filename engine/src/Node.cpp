@@ -6,6 +6,7 @@
 #include "engine/Action.h"
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/Scheduler.h"
 
 namespace engine {
@@ -170,7 +171,13 @@ void Node::addChild(RefPtr<Node> child, int zOrder) {
 }
 
 void Node::addChild(RefPtr<Node> child, int zOrder, int tag) {
-    if (!child || child.get() == this) return;
+    if (!child) return;
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == child.get()) {
+            log("#ENGINE: a node cannot be added below itself; ignored");
+            return;
+        }
+    }
     if (child->parent_) {
         // Moving a node between parents keeps it alive through the hand-over.
         child->removeFromParent(false);

@@ -284,3 +284,14 @@ TEST_F(CoreTest, APausedNodeKeepsNewActionsAndSchedulesWaiting) {
     EXPECT_FLOAT_EQ(node->getPositionX(), 5);
     EXPECT_EQ(calls, 1);
 }
+
+TEST_F(CoreTest, ANodeCannotBeAddedBelowItself) {
+    auto a = make<Node>();
+    auto b = make<Node>();
+    a->addChild(b);
+    a->addChild(a);
+    b->addChild(a);
+    EXPECT_EQ(a->getParent(), nullptr);
+    EXPECT_EQ(a->getChildrenCount(), 1u);
+    EXPECT_EQ(b->getChildrenCount(), 0u);
+}
