@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,17 +15,33 @@
 #include "Sheet.h"
 #include "Sound.h"
 #include "World.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/ImageCodecs.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 
 namespace ag = assetgen;
 
 namespace {
 
-std::string tempDir() {
-    char tmpl[] = "/tmp/assetgen_test_XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "/tmp";
-}
+// A scratch directory under the build tree, removed when the test ends.
+struct TempDir {
+    std::string path;
+    TempDir() {
+        static int n = 0;
+        path = std::string(TRENDORA_BUILD_DIR) + "/test-scratch/assetgen_" + std::to_string(getpid()) + "_" +
+               std::to_string(n++);
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    operator const std::string&() const { return path; }
+};
 
 ag::Image solid(int w, int h, int x, int y, int rw, int rh, double r, double g, double b, double a) {
     ag::Image img(w, h);
@@ -78,7 +95,8 @@ TEST(AssetgenTexture, SelfCheckRefusesDamagedFiles) {
 
 // Trimmed frames must land where they were drawn: offset + sourceSize describe the whole frame.
 TEST(AssetgenSheet, TrimmedFramesKeepTheirPlaceOnTheCanvas) {
-    std::string dir = tempDir();
+    TempDir scratch;
+    const std::string& dir = scratch;
     std::vector<ag::SheetFrame> frames;
     frames.push_back({"a.png", solid(40, 60, 5, 30, 10, 20, 1, 0, 0, 1)});
     frames.push_back({"b.png", solid(40, 60, 25, 2, 13, 7, 0, 0, 1, 1)});
@@ -123,6 +141,39 @@ TEST(AssetgenSheet, TrimmedFramesKeepTheirPlaceOnTheCanvas) {
     std::fclose(fp);
     EXPECT_NE(xml.find("<string>{-10,-10}</string>"), std::string::npos);  // a.png: (10-20, 30-40)
     EXPECT_NE(xml.find("<integer>2</integer>"), std::string::npos);
+}
+
+// The engine's frame cache reads our sheet as the game will: at content scale 2 a frame trimmed
+// out of a 40 x 60 pixel canvas is a 20 x 30 point picture whose trimmed quad sits where it was
+// drawn (this is what keeps worn frames on the body).
+TEST(AssetgenSheet, EngineFrameCachePlacesTrimmedFramesWhereTheyWereDrawn) {
+    TempDir scratch;
+    const std::string& dir = scratch;
+    std::vector<ag::SheetFrame> frames;
+    frames.push_back({"worn.png", solid(40, 60, 6, 30, 10, 20, 1, 0, 0, 1)});
+    std::string err;
+    ASSERT_TRUE(ag::writeSheet(frames, dir + "/worn.plist", dir + "/worn.pvr.ccz", err)) << err;
+    auto& files = engine::FileUtils::getInstance();
+    std::vector<std::string> savedPaths = files.getSearchPaths();
+    files.setSearchPaths({dir});
+    files.purgeCachedEntries();
+    engine::Director::getInstance().setContentScaleFactor(2);
+    auto& cache = engine::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("worn.plist"));
+    ASSERT_TRUE(cache.hasSpriteFrame("worn.png"));
+    engine::RefPtr<engine::Sprite> sprite = engine::Sprite::createWithSpriteFrameName("worn.png");
+    ASSERT_TRUE(sprite);
+    EXPECT_FLOAT_EQ(sprite->getContentSize().width, 20);
+    EXPECT_FLOAT_EQ(sprite->getContentSize().height, 30);
+    // drawn at x 6..16 px, y 30..50 px from the top: 3 points from the left, 5 from the bottom
+    engine::Vec2 off = sprite->getOffsetPosition();
+    EXPECT_FLOAT_EQ(off.x, 3);
+    EXPECT_FLOAT_EQ(off.y, 5);
+    cache.removeSpriteFrames();
+    engine::TextureCache::getInstance().removeAllTextures();
+    engine::Director::getInstance().setContentScaleFactor(1);
+    files.setSearchPaths(savedPaths);
+    files.purgeCachedEntries();
 }
 
 TEST(AssetgenSheet, RefusesFramesLargerThanATexture) {
