@@ -137,6 +137,30 @@ TEST_F(FrameCacheTest, RemovalByNameFileAndUse) {
     EXPECT_TRUE(s->hasSomethingToDraw());
 }
 
+TEST_F(FrameCacheTest, ALaterSheetTakesOverASharedName) {
+    auto& cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("sub/nested.plist"));
+    SpriteFrameCache::getInstance().addSpriteFrame(
+        SpriteFrame::create(TextureCache::getInstance().addImage("gfx_sheet.png"), Rect(0, 0, 4, 4)), "solo.png");
+    // Same frame name from a second sheet: removing the first sheet keeps the newer frame.
+    ValueMap sheet;
+    ValueMap frames;
+    ValueMap desc;
+    desc["frame"] = "{{0,0},{8,4}}";
+    frames["nested_a.png"] = desc;
+    sheet["frames"] = frames;
+    ValueMap meta;
+    meta["format"] = 1;
+    sheet["metadata"] = meta;
+    ASSERT_TRUE(cache.addSpriteFramesWithDictionary(sheet, TextureCache::getInstance().addImage("gfx_sheet.png"),
+                                                    "second-sheet"));
+    cache.removeSpriteFramesFromFile("sub/nested.plist");
+    ASSERT_TRUE(cache.hasSpriteFrame("nested_a.png"));
+    EXPECT_EQ(cache.spriteFrameByName("nested_a.png")->getTexture()->getPixelsWide(), 64);
+    EXPECT_EQ(cache.spriteFrameByName("nested_a.png")->getRect(), Rect(0, 0, 8, 4));
+    EXPECT_TRUE(cache.hasSpriteFrame("solo.png"));
+}
+
 TEST_F(FrameCacheTest, AddingASheetTwiceIsHarmless) {
     auto& cache = SpriteFrameCache::getInstance();
     cache.addSpriteFramesWithFile("sheet_format0.plist");

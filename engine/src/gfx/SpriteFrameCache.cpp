@@ -221,6 +221,9 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, RefP
         RefPtr<SpriteFrame> frame =
             SpriteFrame::createWithPixels(texture, spec.rect, spec.rotated, spec.offset, spec.original);
         frame->setName(name);
+        // A name another sheet already gave belongs to this sheet from now on.
+        for (auto& [file, owned] : framesOfFile_)
+            if (file != sourceName) owned.erase(name);
         frames_[name] = frame;
         names.insert(name);
         for (const std::string& alias : spec.aliases) aliases_[alias] = name;
