@@ -75,7 +75,6 @@ private:
     std::unordered_map<std::string, Handler> handlers_;
     std::vector<Notification> notifications_;
     bool spinnerVisible_ = false;
-    int nextNotificationId_ = 1;
     std::string lastMailDraft_;
 };
 

@@ -116,6 +116,19 @@ TEST_F(JniHostTest, AMethodTheActivityLacksIsMissing) {
     EXPECT_FALSE(env->ExceptionCheck());
 }
 
+TEST_F(JniHostTest, WithoutItsClassesEveryMethodIsMissing) {
+    auto bare = std::make_shared<JniHost>(vm, env, "com/trendora/world/NoSuchActivity", "com/trendora/world/NoSuchGame");
+    EXPECT_FALSE(bare->hasBaseClass());
+    EXPECT_FALSE(bare->hasGameClass());
+    EXPECT_FALSE(env->ExceptionCheck());
+    setHost(bare);
+    EXPECT_FALSE(UtilityHandler::reachabilityTest("https://example.org"));
+    EXPECT_TRUE(log.contains("jni bad method info: jni_reachabilityTest"));
+    EXPECT_EQ(ImageSaveWrapperX::storeScreenshot("/data/x", "x"), "");
+    EXPECT_TRUE(log.contains("#JNI_HOST: class com/trendora/world/NoSuchActivity not found"));
+    EXPECT_EQ(takeCalls(), "");
+}
+
 TEST_F(JniHostTest, BrokenTextStillReachesJava) {
     // A cut UTF-8 sequence and a stray continuation byte become replacement characters.
     UtilityHandler::openURL(std::string("https://x.org/\xE2\x82", 16));
