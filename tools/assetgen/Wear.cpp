@@ -442,21 +442,29 @@ void drawHairFront(cairo_t* cr, const Col& c, uint32_t h, bool hasBack) {
     int len = hasBack ? 2 : int(h % 3);  // 0 bob, 1 shoulder, 2 long
     int bangs = (h >> 3) % 3;
     double sideEnd = len == 0 ? 70 : len == 1 ? 96 : 130;
-    // side locks
+    // side locks: full and rounded, curling in at the tips
     for (int side = 0; side < 2; ++side) {
         double s = side ? -1 : 1, o = side ? kBodyW : 0;
+        double outer = len == 0 ? 38 : len == 1 ? 35 : 33;
         cairo_new_sub_path(cr);
-        cairo_move_to(cr, o + s * 46, 36);
-        cairo_curve_to(cr, o + s * 40, 55, o + s * 41, sideEnd - 20, o + s * 42 + (len == 2 ? s * -2 : 0), sideEnd);
-        cairo_curve_to(cr, o + s * 46, sideEnd + 2, o + s * 50, sideEnd - 4, o + s * 51, sideEnd - 10);
-        cairo_curve_to(cr, o + s * 49, sideEnd - 30, o + s * 46, 60, o + s * 48, 42);
+        cairo_move_to(cr, o + s * 47, 30);
+        cairo_curve_to(cr, o + s * 38, 40, o + s * outer, 60, o + s * outer, sideEnd - 14);
+        cairo_curve_to(cr, o + s * outer, sideEnd - 4, o + s * (outer + 4), sideEnd + 2, o + s * (outer + 9), sideEnd);
+        cairo_curve_to(cr, o + s * (outer + 14), sideEnd - 2, o + s * 52, sideEnd - 8, o + s * 51, sideEnd - 16);
+        cairo_curve_to(cr, o + s * 49, sideEnd - 34, o + s * 46, 62, o + s * 47.5, 44);
         cairo_close_path(cr);
         fillSoft(cr, c);
+        // a strand line for texture
+        cairo_move_to(cr, o + s * (outer + 5), 56);
+        cairo_curve_to(cr, o + s * (outer + 4), sideEnd - 24, o + s * (outer + 5), sideEnd - 10, o + s * (outer + 8), sideEnd - 4);
+        setCol(cr, c.darker(0.8).alpha(0.6));
+        cairo_set_line_width(cr, 0.9);
+        cairo_stroke(cr);
     }
     // crown and fringe
     cairo_new_sub_path(cr);
-    cairo_move_to(cr, 43, 50);
-    cairo_curve_to(cr, 40, 18, 90, 18, 87, 50);
+    cairo_move_to(cr, 42.5, 50);
+    cairo_curve_to(cr, 37, 6, 93, 6, 87.5, 50);
     if (bangs == 0) {  // side-swept
         cairo_curve_to(cr, 82, 38, 70, 30, 58, 34);
         cairo_curve_to(cr, 52, 38, 48, 44, 43, 50);
