@@ -915,9 +915,52 @@ void shoeProfile(cairo_t* cr, double x, double base, double len, int v, const Co
 
 bool drawShopView(cairo_t* cr, const WearSpec& spec, int style, double w, double h) {
     Kind k = kindOf(spec);
-    if (k != Kind::Shoes && k != Kind::Bracelet) return false;
+    if (k != Kind::Shoes && k != Kind::Bracelet && k != Kind::Blush && k != Kind::EyeShadow && k != Kind::Lips)
+        return false;
     Col c = styleColour(spec, style);
     Col acc = paletteColour(spec.hash / 7 + 3 + uint32_t(style) * 5 + 2);
+    Col gold = Col::hex(0xE8C46A), case_ = Col::hex(0xF7F1FA);
+    if (k == Kind::Lips) {  // a lipstick, uncapped, its cap beside it
+        double cx = w * 0.42, base = h * 0.8;
+        rrect(cr, cx - 14, base - 50, 28, 50, 5);
+        fillSoft(cr, case_.mix(c, 0.25), 1.6);
+        rrect(cr, cx - 11, base - 66, 22, 18, 3);
+        fillSoft(cr, gold, 1.4);
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, cx - 8, base - 66);
+        cairo_line_to(cr, cx - 8, base - 88);
+        cairo_line_to(cr, cx + 8, base - 100);
+        cairo_line_to(cr, cx + 8, base - 66);
+        cairo_close_path(cr);
+        fillSoft(cr, c, 1.4);
+        rrect(cr, w * 0.66, base - 56, 24, 56, 5);
+        fillSoft(cr, case_.mix(c, 0.25), 1.6);
+        rrect(cr, w * 0.66 + 4, base - 50, 4, 40, 2);
+        fillOnly(cr, Col{1, 1, 1, 0.6});
+        return true;
+    }
+    if (k == Kind::Blush || k == Kind::EyeShadow) {  // an open compact
+        double cx = w / 2, cy = h * 0.56;
+        ellipse(cr, cx, cy - 34, 40, 22);  // the mirror lid
+        fillSoft(cr, gold, 1.6);
+        ellipse(cr, cx, cy - 34, 32, 16);
+        fillOnly(cr, Col::hex(0xDFF1FA));
+        ellipse(cr, cx, cy + 14, 44, 28);
+        fillSoft(cr, case_.mix(acc, 0.2), 1.8);
+        if (k == Kind::Blush) {
+            ellipse(cr, cx, cy + 14, 30, 18);
+            fillSoft(cr, c, 1.4);
+            heartPath(cr, cx, cy + 14, 8);
+            fillOnly(cr, Col{1, 1, 1, 0.35});
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                Col pan = i == 0 ? c : i == 1 ? c.lighter(0.4) : i == 2 ? c.darker(0.75) : acc;
+                ellipse(cr, cx - 24 + i * 16, cy + 14, 7.5, 7.5);
+                fillSoft(cr, pan, 1.2);
+            }
+        }
+        return true;
+    }
     if (k == Kind::Bracelet) {  // one bangle, seen a little from above, with its gems
         ellipse(cr, w / 2, h / 2 + 4, w * 0.34, h * 0.2);
         setCol(cr, c.darker(0.65));
