@@ -39,8 +39,9 @@ Image makeSheet() {
                     float shade = 1.0f - 0.35f * (y - (oy - radius)) / (2 * radius);
                     bool outline = d > radius - 3;
                     uint8_t a = uint8_t(std::clamp(radius + 1 - d, 0.0f, 1.0f) * 255);
-                    uint32_t px = outline ? 0x6A4A5Au : (uint32_t(uint8_t(r * shade)) << 16 |
-                                                        uint32_t(uint8_t(g * shade)) << 8 | uint8_t(b * shade));
+                    uint32_t px = outline ? 0x6A4A5Au
+                                          : (uint32_t(uint8_t(r * shade)) << 16 |
+                                             uint32_t(uint8_t(g * shade)) << 8 | uint8_t(b * shade));
                     img.setPixel(x, y, (px << 8) | a);
                 }
             }
@@ -83,9 +84,15 @@ void decode(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     state.counters["file_KB"] = double(bytes.size()) / 1024.0;
 }
 
-void BM_DecodePng(benchmark::State& s) { decode(s, files().png); }
-void BM_DecodePvrCcz8888(benchmark::State& s) { decode(s, files().ccz8888); }
-void BM_DecodePvrCcz4444(benchmark::State& s) { decode(s, files().ccz4444); }
+void BM_DecodePng(benchmark::State& s) {
+    decode(s, files().png);
+}
+void BM_DecodePvrCcz8888(benchmark::State& s) {
+    decode(s, files().ccz8888);
+}
+void BM_DecodePvrCcz4444(benchmark::State& s) {
+    decode(s, files().ccz4444);
+}
 BENCHMARK(BM_DecodePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePvrCcz8888)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePvrCcz4444)->Unit(benchmark::kMillisecond);
@@ -111,13 +118,21 @@ void cacheLoad(benchmark::State& state, const char* name, PixelFormat format) {
     state.counters["texture_MB"] = double(memory) / (1024.0 * 1024.0);
 }
 
-void BM_CacheLoadPng(benchmark::State& s) { cacheLoad(s, "sheet.png", PixelFormat::RGBA8888); }
-void BM_CacheLoadPngAsRgb565(benchmark::State& s) { cacheLoad(s, "sheet.png", PixelFormat::RGB565); }
-void BM_CacheLoadPvrCcz8888(benchmark::State& s) { cacheLoad(s, "sheet8888.pvr.ccz", PixelFormat::RGBA8888); }
+void BM_CacheLoadPng(benchmark::State& s) {
+    cacheLoad(s, "sheet.png", PixelFormat::RGBA8888);
+}
+void BM_CacheLoadPngAsRgb565(benchmark::State& s) {
+    cacheLoad(s, "sheet.png", PixelFormat::RGB565);
+}
+void BM_CacheLoadPvrCcz8888(benchmark::State& s) {
+    cacheLoad(s, "sheet8888.pvr.ccz", PixelFormat::RGBA8888);
+}
 void BM_CacheLoadPvrCcz8888AsRgb565(benchmark::State& s) {
     cacheLoad(s, "sheet8888.pvr.ccz", PixelFormat::RGB565);
 }
-void BM_CacheLoadPvrCcz4444(benchmark::State& s) { cacheLoad(s, "sheet4444.pvr.ccz", PixelFormat::RGBA8888); }
+void BM_CacheLoadPvrCcz4444(benchmark::State& s) {
+    cacheLoad(s, "sheet4444.pvr.ccz", PixelFormat::RGBA8888);
+}
 BENCHMARK(BM_CacheLoadPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheLoadPngAsRgb565)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheLoadPvrCcz8888)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // PNG belongs to SDL_image and is not what this harness is about.
     if (engine::sniffImageKind(data, size) == engine::ImageFileKind::Png) return 0;
     engine::Image image = engine::decodeImage(data, size, "fuzz.pvr.ccz");
-    if (!image.empty() && image.byteSize() != size_t(image.width()) * size_t(image.height()) * 4) __builtin_trap();
+    if (!image.empty() && image.byteSize() != size_t(image.width()) * size_t(image.height()) * 4)
+        __builtin_trap();
     engine::decodePvr(data, size, "fuzz.pvr");
     bool ok = false;
     engine::inflateCcz(data, size, "fuzz.ccz", ok);

@@ -16,7 +16,7 @@ using gfxtest::GfxTest;
 namespace {
 
 class AnimateTest : public GfxTest {
-protected:
+  protected:
     void SetUp() override {
         GfxTest::SetUp();
         Director::getInstance().reset();

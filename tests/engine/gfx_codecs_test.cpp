@@ -1,6 +1,5 @@
 // PVR (v2, v3), CCZ and PNG reading and writing, and what happens to broken files.
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include <cstring>
@@ -19,8 +18,9 @@ Image testPicture() {
     Image img(4, 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
-            img.setPixel(x, y, (uint32_t(x * 80) << 24) | (uint32_t(y * 120) << 16) | (uint32_t(255 - x * 60) << 8) |
-                                   uint32_t(x == 3 ? 0 : 255 - y * 50));
+            img.setPixel(x, y,
+                         (uint32_t(x * 80) << 24) | (uint32_t(y * 120) << 16) |
+                             (uint32_t(255 - x * 60) << 8) | uint32_t(x == 3 ? 0 : 255 - y * 50));
     return img;
 }
 
@@ -48,11 +48,12 @@ TEST_P(PvrRoundTrip, DecodesWhatWasEncodedInTheFormat) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFormats, PvrRoundTrip,
-                         ::testing::Values(FormatCase{PixelFormat::RGBA8888, 2}, FormatCase{PixelFormat::RGBA4444, 2},
-                                           FormatCase{PixelFormat::RGB565, 2}, FormatCase{PixelFormat::A8, 2},
-                                           FormatCase{PixelFormat::RGBA8888, 3}, FormatCase{PixelFormat::RGBA4444, 3},
-                                           FormatCase{PixelFormat::RGB565, 3}, FormatCase{PixelFormat::A8, 3}));
+INSTANTIATE_TEST_SUITE_P(
+    AllFormats, PvrRoundTrip,
+    ::testing::Values(FormatCase{PixelFormat::RGBA8888, 2}, FormatCase{PixelFormat::RGBA4444, 2},
+                      FormatCase{PixelFormat::RGB565, 2}, FormatCase{PixelFormat::A8, 2},
+                      FormatCase{PixelFormat::RGBA8888, 3}, FormatCase{PixelFormat::RGBA4444, 3},
+                      FormatCase{PixelFormat::RGB565, 3}, FormatCase{PixelFormat::A8, 3}));
 
 void put32(std::vector<uint8_t>& v, uint32_t x) {
     for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (8 * i)));
@@ -144,9 +145,11 @@ TEST(BrokenPictures, InconsistentHeadersAreRefused) {
         std::function<void(std::vector<uint8_t>&)> damage;
         const char* logged;
     } cases[] = {
-        {"huge width", [](auto& f) { f[28] = 0xFF, f[29] = 0xFF, f[30] = 0xFF, f[31] = 0x7F; }, "unsupported PVR size"},
+        {"huge width", [](auto& f) { f[28] = 0xFF, f[29] = 0xFF, f[30] = 0xFF, f[31] = 0x7F; },
+         "unsupported PVR size"},
         {"zero height", [](auto& f) { std::memset(&f[24], 0, 4); }, "unsupported PVR size"},
-        {"metadata past end", [](auto& f) { f[48] = 0xFF, f[49] = 0xFF, f[50] = 0xFF, f[51] = 0xFF; }, "metadata"},
+        {"metadata past end", [](auto& f) { f[48] = 0xFF, f[49] = 0xFF, f[50] = 0xFF, f[51] = 0xFF; },
+         "metadata"},
         {"unknown format", [](auto& f) { f[8] = 'x'; }, "unsupported PVR v3 pixel format"},
         {"big-endian", [](auto& f) { std::reverse(f.begin(), f.begin() + 4); }, "big-endian"},
     };

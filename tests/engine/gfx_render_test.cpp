@@ -20,7 +20,7 @@ using gfxtest::GfxTest;
 namespace {
 
 class RenderTest : public GfxTest {
-protected:
+  protected:
     void SetUp() override {
         GfxTest::SetUp();
         renderer = createHeadlessRenderer(64, 64);
@@ -119,7 +119,9 @@ TEST_F(RenderTest, BeginKeepsWhatWasDrawnBefore) {
 }
 
 // An upright 8x16 picture with a different colour in every pixel, stored turned clockwise.
-uint32_t upright(int x, int y) { return (uint32_t(20 + x * 30) << 24) | (uint32_t(10 + y * 15) << 16) | 0x80FFu; }
+uint32_t upright(int x, int y) {
+    return (uint32_t(20 + x * 30) << 24) | (uint32_t(10 + y * 15) << 16) | 0x80FFu;
+}
 
 TEST_F(RenderTest, RotatedFrameDrawsUpright) {
     Image atlas(32, 32);
@@ -162,7 +164,8 @@ TEST_F(RenderTest, RepeatTextureTilesAcrossTheRect) {
 TEST_F(RenderTest, Rgb565TextureLooksLikeSixteenBits) {
     Image img(16, 16);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) img.setPixel(x, y, (uint32_t(x * 16 + 3) << 24) | (uint32_t(y * 16 + 5) << 16) | 0x07FF);
+        for (int x = 0; x < 16; ++x)
+            img.setPixel(x, y, (uint32_t(x * 16 + 3) << 24) | (uint32_t(y * 16 + 5) << 16) | 0x07FF);
     Texture::setDefaultPixelFormat(PixelFormat::RGB565);
     RefPtr<Sprite> s = Sprite::createWithTexture(Texture::createWithImage(img, "photo", 1));
     s->setAnchorPoint(Vec2());
@@ -204,7 +207,8 @@ TEST_F(RenderTest, SaveToFileWritesThePng) {
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     Image back = decodePng(bytes.data(), bytes.size(), "shot.png");
     EXPECT_EQ(back.pixels(), rt->image().pixels());
-    if (const char* keep = std::getenv("TRENDORA_KEEP_SHOTS")) savePng(back, std::string(keep) + "/gfx_render.png");
+    if (const char* keep = std::getenv("TRENDORA_KEEP_SHOTS"))
+        savePng(back, std::string(keep) + "/gfx_render.png");
 }
 
 TEST(RenderTextureWithoutRenderer, IsRefusedAndLogged) {

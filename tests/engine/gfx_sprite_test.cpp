@@ -14,7 +14,7 @@ using gfxtest::RecordingRenderer;
 namespace {
 
 class SpriteTest : public GfxTest {
-protected:
+  protected:
     // Draws in the sprite's content space (identity transform) and answers the one call made.
     const gfxtest::DrawCall& drawOnce(Sprite& s) {
         r.calls.clear();

@@ -70,7 +70,8 @@ TEST_F(FrameCacheTest, TextureIsFoundNextToThePlist) {
 
 TEST_F(FrameCacheTest, ExplicitTextureFileWins) {
     ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("sub/nested.plist", "gfx_sheet.png"));
-    EXPECT_EQ(SpriteFrameCache::getInstance().spriteFrameByName("nested_a.png")->getTexture()->getPixelsWide(), 64);
+    EXPECT_EQ(
+        SpriteFrameCache::getInstance().spriteFrameByName("nested_a.png")->getTexture()->getPixelsWide(), 64);
 }
 
 TEST_F(FrameCacheTest, BadSheetsAreLoggedByFileName) {
@@ -141,7 +142,8 @@ TEST_F(FrameCacheTest, ALaterSheetTakesOverASharedName) {
     auto& cache = SpriteFrameCache::getInstance();
     ASSERT_TRUE(cache.addSpriteFramesWithFile("sub/nested.plist"));
     SpriteFrameCache::getInstance().addSpriteFrame(
-        SpriteFrame::create(TextureCache::getInstance().addImage("gfx_sheet.png"), Rect(0, 0, 4, 4)), "solo.png");
+        SpriteFrame::create(TextureCache::getInstance().addImage("gfx_sheet.png"), Rect(0, 0, 4, 4)),
+        "solo.png");
     // Same frame name from a second sheet: removing the first sheet keeps the newer frame.
     ValueMap sheet;
     ValueMap frames;
@@ -152,8 +154,8 @@ TEST_F(FrameCacheTest, ALaterSheetTakesOverASharedName) {
     ValueMap meta;
     meta["format"] = 1;
     sheet["metadata"] = meta;
-    ASSERT_TRUE(cache.addSpriteFramesWithDictionary(sheet, TextureCache::getInstance().addImage("gfx_sheet.png"),
-                                                    "second-sheet"));
+    ASSERT_TRUE(cache.addSpriteFramesWithDictionary(
+        sheet, TextureCache::getInstance().addImage("gfx_sheet.png"), "second-sheet"));
     cache.removeSpriteFramesFromFile("sub/nested.plist");
     ASSERT_TRUE(cache.hasSpriteFrame("nested_a.png"));
     EXPECT_EQ(cache.spriteFrameByName("nested_a.png")->getTexture()->getPixelsWide(), 64);

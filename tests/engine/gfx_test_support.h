@@ -29,7 +29,7 @@ struct LineCall {
 };
 
 class RecordingRenderer : public engine::NullRenderer {
-public:
+  public:
     using NullRenderer::NullRenderer;
     engine::TextureId createTexture(int w, int h, const uint8_t* rgba, engine::TextureParams p) override {
         ++created;
@@ -61,11 +61,13 @@ public:
     std::vector<LineCall> lines;
 };
 
-inline std::string fixtures() { return std::string(TRENDORA_FIXTURES) + "/engine/gfx"; }
+inline std::string fixtures() {
+    return std::string(TRENDORA_FIXTURES) + "/engine/gfx";
+}
 
 // A fresh directory under the build tree, removed at the end.
 class ScratchDir {
-public:
+  public:
     explicit ScratchDir(const std::string& name) {
         path_ = std::filesystem::path(TRENDORA_BUILD_DIR) / "test-scratch" / name;
         std::filesystem::remove_all(path_);
@@ -78,13 +80,13 @@ public:
     std::string path() const { return path_.string(); }
     std::string file(const std::string& n) const { return (path_ / n).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Each graphics test starts from empty caches, no renderer and the fixtures on the search path.
 class GfxTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         savedPaths_ = engine::FileUtils::getInstance().getSearchPaths();
         engine::FileUtils::getInstance().setSearchPaths({fixtures()});
@@ -105,7 +107,7 @@ protected:
         engine::Texture::setDefaultPixelFormat(engine::PixelFormat::RGBA8888);
     }
 
-private:
+  private:
     std::vector<std::string> savedPaths_;
 };
 

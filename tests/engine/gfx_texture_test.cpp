@@ -17,7 +17,8 @@ Image gradient(int w, int h) {
     Image img(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, (uint32_t(x * 255 / w) << 24) | (uint32_t(y * 255 / h) << 16) | 0x7F00u | 0xC0u);
+            img.setPixel(x, y,
+                         (uint32_t(x * 255 / w) << 24) | (uint32_t(y * 255 / h) << 16) | 0x7F00u | 0xC0u);
     return img;
 }
 
@@ -89,8 +90,8 @@ TEST_F(TextureTest, NarrowPvrKeepsItsOwnFormatWhateverTheDefault) {
     gfxtest::ScratchDir dir("gfx_pvr_format");
     auto write = [&](const std::string& name, PixelFormat f) {
         std::vector<uint8_t> bytes = encodeCcz(encodePvr(gradient(8, 8), f, 3));
-        std::ofstream(dir.file(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                              std::streamsize(bytes.size()));
+        std::ofstream(dir.file(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     };
     write("a4444.pvr.ccz", PixelFormat::RGBA4444);
     write("a8888.pvr.ccz", PixelFormat::RGBA8888);

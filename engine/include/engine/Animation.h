@@ -20,13 +20,13 @@ struct AnimationFrame {
 };
 
 class Animation : public Ref {
-public:
+  public:
     static RefPtr<Animation> create();
     static RefPtr<Animation> createWithSpriteFrames(const std::vector<RefPtr<SpriteFrame>>& frames,
                                                     float delayPerUnit = 0, unsigned loops = 1);
     // Looks every name up in the sprite-frame cache; unknown names are logged and skipped.
-    static RefPtr<Animation> createWithSpriteFrameNames(const std::vector<std::string>& names, float delayPerUnit,
-                                                        unsigned loops = 1);
+    static RefPtr<Animation> createWithSpriteFrameNames(const std::vector<std::string>& names,
+                                                        float delayPerUnit, unsigned loops = 1);
 
     void addSpriteFrame(RefPtr<SpriteFrame> frame, float delayUnits = 1);
     // A whole picture file as one frame (through the texture cache); false if it cannot load.
@@ -46,7 +46,7 @@ public:
 
     RefPtr<Animation> clone() const;
 
-private:
+  private:
     std::vector<AnimationFrame> frames_;
     float delayPerUnit_ = 0;
     unsigned loops_ = 1;
@@ -56,7 +56,7 @@ private:
 // Shows the animation's frames on the target sprite: at elapsed time e the frame whose start
 // time is the last one <= e (within a loop). Duration = one loop's length x loops.
 class Animate : public ActionInterval {
-public:
+  public:
     static RefPtr<Animate> create(RefPtr<Animation> animation);
     explicit Animate(RefPtr<Animation> animation);
 
@@ -71,7 +71,7 @@ public:
     int frameIndexForProgress(float t) const;
     int currentFrameIndex() const { return shownIndex_; }
 
-private:
+  private:
     RefPtr<Animation> animation_;
     std::vector<float> startUnits_;  // cumulative delay units before each frame
     float totalUnits_ = 0;
@@ -80,7 +80,7 @@ private:
 };
 
 class AnimationCache {
-public:
+  public:
     static AnimationCache& getInstance();
     void addAnimation(RefPtr<Animation> animation, const std::string& name);
     // Null (and a "#MISSING_RESOURCE:" line) when unknown.
@@ -90,7 +90,7 @@ public:
     void removeAllAnimations();
     size_t count() const { return animations_.size(); }
 
-private:
+  private:
     AnimationCache() = default;
     std::map<std::string, RefPtr<Animation>> animations_;
 };

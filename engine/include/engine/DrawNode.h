@@ -10,7 +10,7 @@
 namespace engine {
 
 class DrawNode : public Node {
-public:
+  public:
     static RefPtr<DrawNode> create();
 
     void drawLine(Vec2 from, Vec2 to, float width, Color4F color);
@@ -24,7 +24,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
-private:
+  private:
     enum class Kind { Polyline, Fill };
     struct Shape {
         Kind kind;

@@ -15,7 +15,7 @@ int bitsPerPixel(PixelFormat format);
 const char* pixelFormatName(PixelFormat format);
 
 class Image {
-public:
+  public:
     Image() = default;
     Image(int width, int height);  // transparent black
 
@@ -46,7 +46,7 @@ public:
     void premultiply();
     void flipVertically();
 
-private:
+  private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     PixelFormat sourceFormat_ = PixelFormat::RGBA8888;

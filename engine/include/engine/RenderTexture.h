@@ -19,7 +19,7 @@
 namespace engine {
 
 class RenderTexture : public Node {
-public:
+  public:
     // Null (logged) when there is no renderer or the size is empty.
     static RefPtr<RenderTexture> create(int widthPoints, int heightPoints);
 
@@ -51,7 +51,7 @@ public:
     // Maps the texture's points (origin bottom-left) to its pixels (origin top-left).
     AffineTransform pointsToPixels() const;
 
-private:
+  private:
     bool start(Color4B clear, bool restore);
 
     RefPtr<Texture> texture_;

@@ -16,7 +16,7 @@
 namespace engine {
 
 class Sprite : public Node {
-public:
+  public:
     Sprite();
     ~Sprite() override;
 
@@ -78,14 +78,14 @@ public:
     // The texture the quads sample: the sprite's own, or the upright copy of a rotated frame.
     Texture* textureToDraw() const;
 
-private:
+  private:
     RefPtr<Texture> texture_;
     Rect rect_;
     bool rectRotated_ = false;
     Vec2 frameOffset_;  // trimmed centre minus original centre, points, y up
     BlendMode blend_ = BlendMode::Alpha;
     std::string textureName_, frameName_;
-    RefPtr<SpriteFrame> frame_;  // the frame last set, if the rectangle still is its own
+    RefPtr<SpriteFrame> frame_;                  // the frame last set, if the rectangle still is its own
     mutable RefPtr<SpriteFrame> uprightSource_;  // a rotated rectangle set without a frame
 };
 

@@ -13,7 +13,7 @@ namespace engine {
 class Sprite;
 
 class SpriteBatchNode : public Node {
-public:
+  public:
     // A missing picture is logged; the batch then draws its sprites' own textures.
     static RefPtr<SpriteBatchNode> create(const std::string& file, int capacity = 29);
     static RefPtr<SpriteBatchNode> createWithTexture(RefPtr<Texture> texture, int capacity = 29);
@@ -30,7 +30,7 @@ public:
     // Renderer calls made by the last visit (1 when every sprite shares the texture).
     int lastDrawCalls() const { return lastDrawCalls_; }
 
-private:
+  private:
     void collect(Node* node, const AffineTransform& transform, Renderer& renderer);
     void flush(Renderer& renderer);
 

@@ -12,7 +12,7 @@
 namespace engine {
 
 class SpriteFrame : public Ref {
-public:
+  public:
     // `originalSize` zero means untrimmed (the rectangle's size).
     static RefPtr<SpriteFrame> create(RefPtr<Texture> texture, const Rect& rect, bool rotated = false,
                                       Vec2 offset = {}, Size originalSize = {});
@@ -55,7 +55,7 @@ public:
     // are drawn from this copy everywhere (the same pixels on every backend).
     Texture* uprightTexture();
 
-private:
+  private:
     SpriteFrame() = default;
     void dropUpright() {
         upright_ = nullptr;

@@ -20,7 +20,7 @@
 namespace engine {
 
 class SpriteFrameCache {
-public:
+  public:
     static SpriteFrameCache& getInstance();
 
     // Answers false (and logs, naming the file) when the plist or its texture cannot be used.
@@ -50,7 +50,7 @@ public:
 
     size_t count() const { return frames_.size(); }
 
-private:
+  private:
     SpriteFrameCache();
     std::string resolveAlias(const std::string& name) const;
     void hookPurge();
@@ -58,7 +58,7 @@ private:
     int purgeId_ = 0;
 
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
-    std::map<std::string, std::string> aliases_;               // alias -> frame name
+    std::map<std::string, std::string> aliases_;                 // alias -> frame name
     std::map<std::string, std::set<std::string>> framesOfFile_;  // plist full path -> frame names
 };
 

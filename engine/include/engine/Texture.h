@@ -20,7 +20,7 @@
 namespace engine {
 
 class Texture : public Ref {
-public:
+  public:
     // The format pictures without one of their own (PNG) are stored in. PVR files keep theirs.
     // The photo backdrops switch to RGB565 while they load to halve their memory.
     static void setDefaultPixelFormat(PixelFormat format);
@@ -90,7 +90,7 @@ public:
 
     std::string description() const;
 
-private:
+  private:
     Texture();
     bool ensurePixels();
     void upload(Renderer& renderer);

@@ -16,7 +16,7 @@
 namespace engine {
 
 class TextureCache {
-public:
+  public:
     static TextureCache& getInstance();
 
     // Loads (or finds) the picture named `name`: a resource name or an absolute path.
@@ -40,7 +40,7 @@ public:
     // One line per texture plus a total, also written to the log.
     std::string dumpCachedTextureInfo() const;
 
-private:
+  private:
     TextureCache();
     ~TextureCache();
     std::string keyFor(const std::string& name) const;

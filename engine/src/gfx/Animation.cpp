@@ -11,7 +11,9 @@ namespace engine {
 
 // ---- Animation ----------------------------------------------------------------------------
 
-RefPtr<Animation> Animation::create() { return make<Animation>(); }
+RefPtr<Animation> Animation::create() {
+    return make<Animation>();
+}
 
 RefPtr<Animation> Animation::createWithSpriteFrames(const std::vector<RefPtr<SpriteFrame>>& frames,
                                                     float delayPerUnit, unsigned loops) {
@@ -22,8 +24,8 @@ RefPtr<Animation> Animation::createWithSpriteFrames(const std::vector<RefPtr<Spr
     return a;
 }
 
-RefPtr<Animation> Animation::createWithSpriteFrameNames(const std::vector<std::string>& names, float delayPerUnit,
-                                                        unsigned loops) {
+RefPtr<Animation> Animation::createWithSpriteFrameNames(const std::vector<std::string>& names,
+                                                        float delayPerUnit, unsigned loops) {
     RefPtr<Animation> a = create();
     for (const auto& name : names) {
         if (SpriteFrame* f = SpriteFrameCache::getInstance().spriteFrameByName(name)) {
@@ -55,7 +57,9 @@ float Animation::getTotalDelayUnits() const {
     return total;
 }
 
-RefPtr<Animation> Animation::clone() const { return RefPtr<Animation>(new Animation(*this)); }
+RefPtr<Animation> Animation::clone() const {
+    return RefPtr<Animation>(new Animation(*this));
+}
 
 // ---- Animate ------------------------------------------------------------------------------
 
@@ -65,7 +69,9 @@ float durationOf(const Animation* a) {
 }
 }  // namespace
 
-RefPtr<Animate> Animate::create(RefPtr<Animation> animation) { return RefPtr<Animate>(new Animate(std::move(animation))); }
+RefPtr<Animate> Animate::create(RefPtr<Animation> animation) {
+    return RefPtr<Animate>(new Animate(std::move(animation)));
+}
 
 Animate::Animate(RefPtr<Animation> animation)
     : ActionInterval(durationOf(animation.get())), animation_(std::move(animation)) {
@@ -82,7 +88,8 @@ void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     shownIndex_ = -1;
     originalFrame_ = nullptr;
-    if (auto* sprite = dynamic_cast<Sprite*>(target); sprite && animation_ && animation_->getRestoreOriginalFrame()) {
+    if (auto* sprite = dynamic_cast<Sprite*>(target);
+        sprite && animation_ && animation_->getRestoreOriginalFrame()) {
         originalFrame_ = sprite->displayFrame();
     }
 }
@@ -107,8 +114,10 @@ int Animate::frameIndexForProgress(float t) const {
     units = std::fmod(units, static_cast<double>(totalUnits_));
     int index = 0;
     for (int i = 1; i < n; ++i) {
-        if (startUnits_[i] <= units) index = i;
-        else break;
+        if (startUnits_[i] <= units)
+            index = i;
+        else
+            break;
     }
     return index;
 }
@@ -122,13 +131,16 @@ void Animate::update(float t) {
     sprite->setSpriteFrame(animation_->getFrames()[static_cast<size_t>(index)].frame);
 }
 
-RefPtr<Action> Animate::clone() const { return Animate::create(animation_ ? animation_->clone() : nullptr); }
+RefPtr<Action> Animate::clone() const {
+    return Animate::create(animation_ ? animation_->clone() : nullptr);
+}
 
 RefPtr<Action> Animate::reverse() const {
     if (!animation_) return Animate::create(nullptr);
     RefPtr<Animation> reversed = Animation::create();
     const auto& frames = animation_->getFrames();
-    for (auto it = frames.rbegin(); it != frames.rend(); ++it) reversed->addSpriteFrame(it->frame, it->delayUnits);
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+        reversed->addSpriteFrame(it->frame, it->delayUnits);
     reversed->setDelayPerUnit(animation_->getDelayPerUnit());
     reversed->setLoops(animation_->getLoops());
     reversed->setRestoreOriginalFrame(animation_->getRestoreOriginalFrame());
@@ -155,7 +167,11 @@ Animation* AnimationCache::animationByName(const std::string& name) const {
     return it->second.get();
 }
 
-void AnimationCache::removeAnimationByName(const std::string& name) { animations_.erase(name); }
-void AnimationCache::removeAllAnimations() { animations_.clear(); }
+void AnimationCache::removeAnimationByName(const std::string& name) {
+    animations_.erase(name);
+}
+void AnimationCache::removeAllAnimations() {
+    animations_.clear();
+}
 
 }  // namespace engine

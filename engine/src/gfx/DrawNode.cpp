@@ -6,7 +6,9 @@
 
 namespace engine {
 
-RefPtr<DrawNode> DrawNode::create() { return make<DrawNode>(); }
+RefPtr<DrawNode> DrawNode::create() {
+    return make<DrawNode>();
+}
 
 void DrawNode::drawLine(Vec2 from, Vec2 to, float width, Color4F color) {
     shapes_.push_back({Kind::Polyline, {from, to}, width, color});
@@ -39,7 +41,9 @@ void DrawNode::drawDot(Vec2 c, float radius, Color4F color) {
     shapes_.push_back(std::move(s));
 }
 
-void DrawNode::clear() { shapes_.clear(); }
+void DrawNode::clear() {
+    shapes_.clear();
+}
 
 void DrawNode::draw(Renderer& renderer, const AffineTransform& t) {
     // Line widths follow the node's scale on screen (points -> pixels).

@@ -7,20 +7,28 @@ namespace engine {
 
 int bitsPerPixel(PixelFormat format) {
     switch (format) {
-        case PixelFormat::RGBA8888: return 32;
-        case PixelFormat::RGBA4444: return 16;
-        case PixelFormat::RGB565: return 16;
-        case PixelFormat::A8: return 8;
+        case PixelFormat::RGBA8888:
+            return 32;
+        case PixelFormat::RGBA4444:
+            return 16;
+        case PixelFormat::RGB565:
+            return 16;
+        case PixelFormat::A8:
+            return 8;
     }
     return 32;
 }
 
 const char* pixelFormatName(PixelFormat format) {
     switch (format) {
-        case PixelFormat::RGBA8888: return "RGBA8888";
-        case PixelFormat::RGBA4444: return "RGBA4444";
-        case PixelFormat::RGB565: return "RGB565";
-        case PixelFormat::A8: return "A8";
+        case PixelFormat::RGBA8888:
+            return "RGBA8888";
+        case PixelFormat::RGBA4444:
+            return "RGBA4444";
+        case PixelFormat::RGB565:
+            return "RGB565";
+        case PixelFormat::A8:
+            return "A8";
     }
     return "?";
 }
@@ -82,7 +90,8 @@ void Image::quantise(PixelFormat format) {
     const size_t n = pixels_.size();
     uint8_t* p = pixels_.data();
     switch (format) {
-        case PixelFormat::RGBA8888: break;
+        case PixelFormat::RGBA8888:
+            break;
         case PixelFormat::RGBA4444:
             for (size_t i = 0; i < n; ++i) p[i] = k4.v[p[i]];
             break;

@@ -36,14 +36,20 @@ Image fail(const std::string& name, const std::string& why) {
 }
 
 constexpr size_t kPvrHeaderSize = 52;
-constexpr uint32_t kPvrV3Magic = 0x03525650;          // "PVR\3"
-constexpr uint32_t kPvrV3MagicSwapped = 0x50565203;   // written big-endian
-constexpr uint32_t kPvrV2Tag = 0x21525650;            // "PVR!"
+constexpr uint32_t kPvrV3Magic = 0x03525650;         // "PVR\3"
+constexpr uint32_t kPvrV3MagicSwapped = 0x50565203;  // written big-endian
+constexpr uint32_t kPvrV2Tag = 0x21525650;           // "PVR!"
 constexpr uint32_t kPvrV3FlagPremultiplied = 0x02;
 constexpr uint32_t kPvrV2FlagVerticalFlip = 0x00010000;
 
 // v2 pixel type codes (low byte of the flags word).
-enum : uint32_t { kV2Rgba4444 = 0x10, kV2Rgba8888 = 0x12, kV2Rgb565 = 0x13, kV2Bgra8888 = 0x1A, kV2A8 = 0x1B };
+enum : uint32_t {
+    kV2Rgba4444 = 0x10,
+    kV2Rgba8888 = 0x12,
+    kV2Rgb565 = 0x13,
+    kV2Bgra8888 = 0x1A,
+    kV2A8 = 0x1B
+};
 
 // v3 uncompressed formats: channel letters in the low word, bit counts in the high word.
 constexpr uint64_t kV3Rgba8888 = 0x0808080861626772ull;
@@ -57,10 +63,14 @@ enum class Layout { Rgba8888, Bgra8888, Rgba4444, Rgb565, A8 };
 PixelFormat logicalFormat(Layout l) {
     switch (l) {
         case Layout::Rgba8888:
-        case Layout::Bgra8888: return PixelFormat::RGBA8888;
-        case Layout::Rgba4444: return PixelFormat::RGBA4444;
-        case Layout::Rgb565: return PixelFormat::RGB565;
-        case Layout::A8: return PixelFormat::A8;
+        case Layout::Bgra8888:
+            return PixelFormat::RGBA8888;
+        case Layout::Rgba4444:
+            return PixelFormat::RGBA4444;
+        case Layout::Rgb565:
+            return PixelFormat::RGB565;
+        case Layout::A8:
+            return PixelFormat::A8;
     }
     return PixelFormat::RGBA8888;
 }
@@ -68,10 +78,13 @@ PixelFormat logicalFormat(Layout l) {
 size_t bytesPerPixel(Layout l) {
     switch (l) {
         case Layout::Rgba8888:
-        case Layout::Bgra8888: return 4;
+        case Layout::Bgra8888:
+            return 4;
         case Layout::Rgba4444:
-        case Layout::Rgb565: return 2;
-        case Layout::A8: return 1;
+        case Layout::Rgb565:
+            return 2;
+        case Layout::A8:
+            return 1;
     }
     return 4;
 }
@@ -89,7 +102,9 @@ void unpack(Layout layout, const uint8_t* src, size_t count, bool premultiplied,
     }
     for (size_t i = 0; i < count; ++i, dst += 4) {
         switch (layout) {
-            case Layout::Rgba8888: std::memcpy(dst, src + i * 4, 4); break;
+            case Layout::Rgba8888:
+                std::memcpy(dst, src + i * 4, 4);
+                break;
             case Layout::Bgra8888:
                 dst[0] = src[i * 4 + 2];
                 dst[1] = src[i * 4 + 1];
@@ -151,11 +166,16 @@ Image decodePvrV3(Bytes in, const std::string& name) {
     const uint32_t height = in.le32(24), width = in.le32(28);
     const uint32_t metadata = in.le32(48);
     Layout layout;
-    if (format == kV3Rgba8888) layout = Layout::Rgba8888;
-    else if (format == kV3Bgra8888) layout = Layout::Bgra8888;
-    else if (format == kV3Rgba4444) layout = Layout::Rgba4444;
-    else if (format == kV3Rgb565) layout = Layout::Rgb565;
-    else if (format == kV3A8) layout = Layout::A8;
+    if (format == kV3Rgba8888)
+        layout = Layout::Rgba8888;
+    else if (format == kV3Bgra8888)
+        layout = Layout::Bgra8888;
+    else if (format == kV3Rgba4444)
+        layout = Layout::Rgba4444;
+    else if (format == kV3Rgb565)
+        layout = Layout::Rgb565;
+    else if (format == kV3A8)
+        layout = Layout::A8;
     else {
         char buf[64];
         std::snprintf(buf, sizeof buf, "unsupported PVR v3 pixel format 0x%016llx",
@@ -175,14 +195,26 @@ Image decodePvrV2(Bytes in, const std::string& name) {
     if (headerLength < kPvrHeaderSize || headerLength > in.n) return fail(name, "bad PVR v2 header length");
     Layout layout;
     switch (flags & 0xFF) {
-        case kV2Rgba8888: layout = Layout::Rgba8888; break;
-        case kV2Bgra8888: layout = Layout::Bgra8888; break;
-        case kV2Rgba4444: layout = Layout::Rgba4444; break;
-        case kV2Rgb565: layout = Layout::Rgb565; break;
-        case kV2A8: layout = Layout::A8; break;
-        default: return fail(name, "unsupported PVR v2 pixel type " + std::to_string(flags & 0xFF));
+        case kV2Rgba8888:
+            layout = Layout::Rgba8888;
+            break;
+        case kV2Bgra8888:
+            layout = Layout::Bgra8888;
+            break;
+        case kV2Rgba4444:
+            layout = Layout::Rgba4444;
+            break;
+        case kV2Rgb565:
+            layout = Layout::Rgb565;
+            break;
+        case kV2A8:
+            layout = Layout::A8;
+            break;
+        default:
+            return fail(name, "unsupported PVR v2 pixel type " + std::to_string(flags & 0xFF));
     }
-    if (!in.has(headerLength, dataLength)) return fail(name, "PVR v2 data length runs past the end of the file");
+    if (!in.has(headerLength, dataLength))
+        return fail(name, "PVR v2 data length runs past the end of the file");
     Bytes body{in.p, size_t{headerLength} + dataLength};
     Image image = buildImage(name, body, headerLength, width, height, layout, gPvrV2Premultiplied);
     if (!image.empty() && (flags & kPvrV2FlagVerticalFlip)) image.flipVertically();
@@ -191,8 +223,12 @@ Image decodePvrV2(Bytes in, const std::string& name) {
 
 }  // namespace
 
-void setPvrV2HasPremultipliedAlpha(bool premultiplied) { gPvrV2Premultiplied = premultiplied; }
-bool pvrV2HasPremultipliedAlpha() { return gPvrV2Premultiplied; }
+void setPvrV2HasPremultipliedAlpha(bool premultiplied) {
+    gPvrV2Premultiplied = premultiplied;
+}
+bool pvrV2HasPremultipliedAlpha() {
+    return gPvrV2Premultiplied;
+}
 
 ImageFileKind sniffImageKind(const uint8_t* data, size_t size) {
     static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -200,7 +236,8 @@ ImageFileKind sniffImageKind(const uint8_t* data, size_t size) {
     Bytes in{data, size};
     if (size >= 8 && std::memcmp(data, kPng, 8) == 0) return ImageFileKind::Png;
     if (size >= 4 && std::memcmp(data, "CCZ", 3) == 0) return ImageFileKind::Ccz;
-    if (in.has(0, 4) && (in.le32(0) == kPvrV3Magic || in.le32(0) == kPvrV3MagicSwapped)) return ImageFileKind::Pvr;
+    if (in.has(0, 4) && (in.le32(0) == kPvrV3Magic || in.le32(0) == kPvrV3MagicSwapped))
+        return ImageFileKind::Pvr;
     if (in.has(44, 4) && in.le32(44) == kPvrV2Tag) return ImageFileKind::Pvr;
     return ImageFileKind::Unknown;
 }
@@ -249,7 +286,8 @@ std::vector<uint8_t> inflateCcz(const uint8_t* data, size_t size, const std::str
     const size_t produced = length - zs.avail_out;
     inflateEnd(&zs);
     if (rc != Z_STREAM_END) {
-        if ((rc == Z_BUF_ERROR || rc == Z_OK) && zs.avail_out == 0) return error("CCZ data is longer than its header says");
+        if ((rc == Z_BUF_ERROR || rc == Z_OK) && zs.avail_out == 0)
+            return error("CCZ data is longer than its header says");
         if (rc == Z_BUF_ERROR) return error("truncated CCZ data");
         return error(std::string("corrupt CCZ data (") + (zs.msg ? zs.msg : "zlib error") + ")");
     }
@@ -263,15 +301,18 @@ std::vector<uint8_t> inflateCcz(const uint8_t* data, size_t size, const std::str
 
 Image decodeImage(const uint8_t* data, size_t size, const std::string& name) {
     switch (sniffImageKind(data, size)) {
-        case ImageFileKind::Png: return decodePng(data, size, name);
-        case ImageFileKind::Pvr: return decodePvr(data, size, name);
+        case ImageFileKind::Png:
+            return decodePng(data, size, name);
+        case ImageFileKind::Pvr:
+            return decodePvr(data, size, name);
         case ImageFileKind::Ccz: {
             bool ok = false;
             std::vector<uint8_t> pvr = inflateCcz(data, size, name, ok);
             if (!ok) return Image();
             return decodePvr(pvr.data(), pvr.size(), name);
         }
-        case ImageFileKind::Unknown: break;
+        case ImageFileKind::Unknown:
+            break;
     }
     return fail(name, "unrecognised picture format");
 }
@@ -285,7 +326,9 @@ void putLe32(std::vector<uint8_t>& v, uint32_t x) {
 void putBe32(std::vector<uint8_t>& v, uint32_t x) {
     for (int i = 3; i >= 0; --i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
 }
-inline unsigned narrow(uint8_t v, int bits) { return (v * ((1u << bits) - 1) + 127) / 255; }
+inline unsigned narrow(uint8_t v, int bits) {
+    return (v * ((1u << bits) - 1) + 127) / 255;
+}
 
 void pngChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, size_t len) {
     putBe32(out, static_cast<uint32_t>(len));
@@ -341,7 +384,9 @@ std::vector<uint8_t> encodePvr(const Image& image, PixelFormat format, int versi
     const uint8_t* p = image.data();
     for (size_t i = 0; i < count; ++i, p += 4) {
         switch (format) {
-            case PixelFormat::RGBA8888: out.insert(out.end(), p, p + 4); break;
+            case PixelFormat::RGBA8888:
+                out.insert(out.end(), p, p + 4);
+                break;
             case PixelFormat::RGBA4444: {
                 unsigned v = (narrow(p[0], 4) << 12) | (narrow(p[1], 4) << 8) | (narrow(p[2], 4) << 4) |
                              narrow(p[3], 4);
@@ -355,7 +400,9 @@ std::vector<uint8_t> encodePvr(const Image& image, PixelFormat format, int versi
                 out.push_back(static_cast<uint8_t>(v >> 8));
                 break;
             }
-            case PixelFormat::A8: out.push_back(p[3]); break;
+            case PixelFormat::A8:
+                out.push_back(p[3]);
+                break;
         }
     }
     return out;

@@ -69,18 +69,22 @@ bool RenderTexture::start(Color4B clear, bool restore) {
     return true;
 }
 
-void RenderTexture::begin() { start(Color4B{0, 0, 0, 0}, true); }
+void RenderTexture::begin() {
+    start(Color4B{0, 0, 0, 0}, true);
+}
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     beginWithClear(Color4F{r, g, b, a}.toBytes());
 }
 
-void RenderTexture::beginWithClear(Color4B clear) { start(clear, false); }
+void RenderTexture::beginWithClear(Color4B clear) {
+    start(clear, false);
+}
 
 void RenderTexture::visitNode(Node* node) {
     if (!node) return;
-    AffineTransform parentWorld = node->getParent() ? node->getParent()->nodeToWorldTransform()
-                                                    : AffineTransform::identity();
+    AffineTransform parentWorld =
+        node->getParent() ? node->getParent()->nodeToWorldTransform() : AffineTransform::identity();
     visitNode(node, parentWorld);
 }
 

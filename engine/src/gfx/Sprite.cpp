@@ -41,10 +41,14 @@ void splitAtPeriod(float start, float length, float period, std::vector<std::pai
 
 }  // namespace
 
-Sprite::Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+Sprite::Sprite() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
 Sprite::~Sprite() = default;
 
-RefPtr<Sprite> Sprite::create() { return make<Sprite>(); }
+RefPtr<Sprite> Sprite::create() {
+    return make<Sprite>();
+}
 
 RefPtr<Sprite> Sprite::create(const std::string& file) {
     RefPtr<Sprite> s = make<Sprite>();
@@ -140,7 +144,9 @@ bool Sprite::setTexture(const std::string& file) {
     return true;
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize) {
     rect_ = rect;
@@ -198,7 +204,8 @@ Texture* Sprite::textureToDraw() const {
         if (Texture* up = frame_->uprightTexture()) return up;
         return texture_.get();
     }
-    if (!uprightSource_ || uprightSource_->getTexture() != texture_.get() || !(uprightSource_->getRect() == rect_)) {
+    if (!uprightSource_ || uprightSource_->getTexture() != texture_.get() ||
+        !(uprightSource_->getRect() == rect_)) {
         uprightSource_ = SpriteFrame::create(texture_, rect_, true);
     }
     Texture* up = uprightSource_->uprightTexture();
@@ -237,9 +244,10 @@ void Sprite::appendTriangles(const AffineTransform& t, std::vector<Vertex>& v, s
         return;
     }
 
-    const bool tiles = texture_->isRepeat() && (rx < 0 || ry < 0 || rx + rw > W + 0.01f || ry + rh > H + 0.01f);
-    const long tileCount = tiles ? static_cast<long>(std::ceil(rw / W) + 1) * static_cast<long>(std::ceil(rh / H) + 1)
-                                 : 1;
+    const bool tiles =
+        texture_->isRepeat() && (rx < 0 || ry < 0 || rx + rw > W + 0.01f || ry + rh > H + 0.01f);
+    const long tileCount =
+        tiles ? static_cast<long>(std::ceil(rw / W) + 1) * static_cast<long>(std::ceil(rh / H) + 1) : 1;
     if (!tiles || tileCount > kMaxTiles) {
         float left = rx / W, right = (rx + rw) / W, top = ry / H, bottom = (ry + rh) / H;
         if (flipX_) std::swap(left, right);

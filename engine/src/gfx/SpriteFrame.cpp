@@ -16,8 +16,9 @@ RefPtr<SpriteFrame> SpriteFrame::create(RefPtr<Texture> texture, const Rect& rec
 RefPtr<SpriteFrame> SpriteFrame::createWithPixels(RefPtr<Texture> texture, const Rect& rectPx, bool rotated,
                                                   Vec2 offsetPx, Size originalSizePx) {
     const float s = texture ? texture->getContentScale() : 1.0f;
-    return create(std::move(texture), Rect(rectPx.origin / s, Size(rectPx.size.width / s, rectPx.size.height / s)),
-                  rotated, offsetPx / s, Size(originalSizePx.width / s, originalSizePx.height / s));
+    return create(std::move(texture),
+                  Rect(rectPx.origin / s, Size(rectPx.size.width / s, rectPx.size.height / s)), rotated,
+                  offsetPx / s, Size(originalSizePx.width / s, originalSizePx.height / s));
 }
 
 Rect SpriteFrame::getRectInPixels() const {

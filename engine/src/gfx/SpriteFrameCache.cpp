@@ -88,13 +88,15 @@ bool readFrame(const ValueMap& d, int format, FrameSpec& f) {
             }
             if (const Value* r = d.find("textureRotated")) f.rotated = r->asBool();
             if (const Value* o = d.find("spriteOffset")) parsePair(*o, f.offset.x, f.offset.y);
-            if (const Value* s = d.find("spriteSourceSize")) parsePair(*s, f.original.width, f.original.height);
+            if (const Value* s = d.find("spriteSourceSize"))
+                parsePair(*s, f.original.width, f.original.height);
             if (const Value* a = d.find("aliases"))
                 for (const Value& alias : a->asArray())
                     if (!alias.asString().empty()) f.aliases.push_back(alias.asString());
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -116,7 +118,9 @@ SpriteFrameCache& SpriteFrameCache::getInstance() {
     return cache;
 }
 
-SpriteFrameCache::SpriteFrameCache() { hookPurge(); }
+SpriteFrameCache::SpriteFrameCache() {
+    hookPurge();
+}
 
 // Re-registered whenever the cache stops being empty (see TextureCache::hookPurge).
 void SpriteFrameCache::hookPurge() {
@@ -151,7 +155,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         const Value* metaValue = sheet.find("metadata");
         const ValueMap& meta = metaValue ? metaValue->asDictionary() : kNoMetadata;
         std::string named = meta.contains("textureFileName") ? meta.find("textureFileName")->asString() : "";
-        if (named.empty() && meta.contains("realTextureFileName")) named = meta.find("realTextureFileName")->asString();
+        if (named.empty() && meta.contains("realTextureFileName"))
+            named = meta.find("realTextureFileName")->asString();
         if (named.empty()) {
             texturePath = withoutExtension(plist) + ".png";
         } else {
@@ -205,18 +210,19 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, RefP
     int bad = 0;
     for (const auto& [name, desc] : framesValue->asDictionary()) {
         FrameSpec spec;
-        if (!desc.isDictionary() || !readFrame(desc.asDictionary(), format, spec) || spec.rect.size.width < 0 ||
-            spec.rect.size.height < 0) {
+        if (!desc.isDictionary() || !readFrame(desc.asDictionary(), format, spec) ||
+            spec.rect.size.width < 0 || spec.rect.size.height < 0) {
             log("#SPRITE_FRAMES: %s: frame \"%s\" is malformed, skipped", sourceName.c_str(), name.c_str());
             ++bad;
             continue;
         }
         const float areaW = spec.rotated ? spec.rect.size.height : spec.rect.size.width;
         const float areaH = spec.rotated ? spec.rect.size.width : spec.rect.size.height;
-        if (spec.rect.origin.x < 0 || spec.rect.origin.y < 0 || spec.rect.origin.x + areaW > texPx.width + 0.5f ||
+        if (spec.rect.origin.x < 0 || spec.rect.origin.y < 0 ||
+            spec.rect.origin.x + areaW > texPx.width + 0.5f ||
             spec.rect.origin.y + areaH > texPx.height + 0.5f) {
-            log("#SPRITE_FRAMES: %s: frame \"%s\" lies outside its %gx%g texture", sourceName.c_str(), name.c_str(),
-                texPx.width, texPx.height);
+            log("#SPRITE_FRAMES: %s: frame \"%s\" lies outside its %gx%g texture", sourceName.c_str(),
+                name.c_str(), texPx.width, texPx.height);
         }
         RefPtr<SpriteFrame> frame =
             SpriteFrame::createWithPixels(texture, spec.rect, spec.rotated, spec.offset, spec.original);
@@ -232,8 +238,8 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, RefP
     // Rotated frames draw from upright copies; cut them all from one load of the pixels.
     std::vector<SpriteFrame*> rotated;
     for (const std::string& n : names)
-        if (auto it = frames_.find(n); it != frames_.end() && it->second->isRotated() &&
-                                       it->second->getTexture() == texture.get())
+        if (auto it = frames_.find(n);
+            it != frames_.end() && it->second->isRotated() && it->second->getTexture() == texture.get())
             rotated.push_back(it->second.get());
     if (!rotated.empty()) {
         const bool had = texture->hasPixels();

@@ -44,7 +44,9 @@ float directorContentScale() {
     float f = Director::getInstance().getContentScaleFactor();
     return f > 0 ? f : 1.0f;
 }
-Renderer* directorRenderer() { return Director::getInstance().getRenderer(); }
+Renderer* directorRenderer() {
+    return Director::getInstance().getRenderer();
+}
 
 PixelFormat storageFormatFor(const Image& image, PixelFormat requested) {
     // Only 32-bit sources are narrowed; a 16- or 8-bit file already is what it was authored as.
@@ -58,8 +60,12 @@ Image loadImageFile(const std::string& fullPath) {
 }
 }  // namespace gfx
 
-void Texture::setDefaultPixelFormat(PixelFormat format) { gDefaultFormat = format; }
-PixelFormat Texture::defaultPixelFormat() { return gDefaultFormat; }
+void Texture::setDefaultPixelFormat(PixelFormat format) {
+    gDefaultFormat = format;
+}
+PixelFormat Texture::defaultPixelFormat() {
+    return gDefaultFormat;
+}
 
 RefPtr<Texture> Texture::createWithImage(Image image, const std::string& path, float contentScale) {
     PixelFormat format = gfx::storageFormatFor(image, gDefaultFormat);
@@ -97,14 +103,18 @@ RefPtr<Texture> Texture::createRenderTarget(int pixelsWide, int pixelsHigh, floa
     return t;
 }
 
-Texture::Texture() { ++gLive; }
+Texture::Texture() {
+    ++gLive;
+}
 
 Texture::~Texture() {
     --gLive;
     if (id_ && epoch_ == gEpoch && renderer_ == gUploadRenderer && renderer_) renderer_->destroyTexture(id_);
 }
 
-size_t Texture::liveCount() { return gLive; }
+size_t Texture::liveCount() {
+    return gLive;
+}
 
 size_t Texture::getMemoryBytes() const {
     return static_cast<size_t>(pixelsWide_) * static_cast<size_t>(pixelsHigh_) *
@@ -131,7 +141,9 @@ void Texture::setRepeat(bool repeat) {
     setTexParameters(p);
 }
 
-TextureId Texture::currentTextureId() const { return epoch_ == gEpoch ? id_ : 0; }
+TextureId Texture::currentTextureId() const {
+    return epoch_ == gEpoch ? id_ : 0;
+}
 
 TextureId Texture::textureId(Renderer& renderer) {
     switchRenderer(&renderer);
@@ -194,8 +206,10 @@ RefPtr<Texture> Texture::createUprightCopy(const Rect& rectPx) {
     const bool had = hasPixels();
     if (!ensurePixels()) return nullptr;
     // The stored area is h pixels wide and w high; upright (x, y) sits at (x0 + h-1-y, y0 + x).
-    const int x0 = static_cast<int>(std::lround(rectPx.origin.x)), y0 = static_cast<int>(std::lround(rectPx.origin.y));
-    const int w = static_cast<int>(std::lround(rectPx.size.width)), h = static_cast<int>(std::lround(rectPx.size.height));
+    const int x0 = static_cast<int>(std::lround(rectPx.origin.x)),
+              y0 = static_cast<int>(std::lround(rectPx.origin.y));
+    const int w = static_cast<int>(std::lround(rectPx.size.width)),
+              h = static_cast<int>(std::lround(rectPx.size.height));
     if (w <= 0 || h <= 0) return nullptr;
     Image upright(w, h);
     for (int y = 0; y < h; ++y)

@@ -14,7 +14,9 @@ TextureCache& TextureCache::getInstance() {
     return cache;
 }
 
-TextureCache::TextureCache() { hookPurge(); }
+TextureCache::TextureCache() {
+    hookPurge();
+}
 
 // (Re-)registers with the director's purge; called whenever the cache stops being empty, so a
 // director reset between tests or sessions does not leave the cache unreachable.
@@ -25,7 +27,9 @@ void TextureCache::hookPurge() {
 }
 
 // At exit the renderer may already be gone; its textures die with it.
-TextureCache::~TextureCache() { Texture::forgetUploadedTextures(); }
+TextureCache::~TextureCache() {
+    Texture::forgetUploadedTextures();
+}
 
 std::string TextureCache::keyFor(const std::string& name) const {
     if (name.empty()) return "";
@@ -103,7 +107,9 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 size_t TextureCache::totalMemoryBytes() const {
     size_t total = 0;
@@ -114,8 +120,8 @@ size_t TextureCache::totalMemoryBytes() const {
 std::string TextureCache::dumpCachedTextureInfo() const {
     std::string out;
     for (auto& [key, texture] : textures_) {
-        std::string line = "#TEXTURE: " + texture->description() + " refs=" +
-                           std::to_string(texture->referenceCount() - 1);
+        std::string line =
+            "#TEXTURE: " + texture->description() + " refs=" + std::to_string(texture->referenceCount() - 1);
         log("%s", line.c_str());
         out += line + "\n";
     }

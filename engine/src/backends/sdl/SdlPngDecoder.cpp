@@ -34,7 +34,8 @@ Image decodePng(const uint8_t* data, size_t size, const std::string& name) {
         SDL_LockSurface(rgba);
         const size_t row = static_cast<size_t>(rgba->w) * 4;
         for (int y = 0; y < rgba->h; ++y) {
-            std::memcpy(image.data() + y * row, static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, row);
+            std::memcpy(image.data() + y * row, static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                        row);
         }
         SDL_UnlockSurface(rgba);
     } else {
