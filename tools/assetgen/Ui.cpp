@@ -195,11 +195,45 @@ void categorySymbol(cairo_t* cr, const std::string& word, double cx, double cy, 
         drawWorn(cr, w, 0, Part::Front);
         cairo_restore(cr);
     };
-    if (word == "hair")
-        wearIcon("icon_hair", 0, 56, 0.85);
-    else if (word == "accessories" || word == "bracelets")
-        wearIcon("icon_bag_2", 7, 178, 1.1);
-    else if (word == "makeup") {
+    if (word == "hair") {  // a face framed by long hair
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, cx - s * 0.32, cy + s * 0.4);
+        cairo_curve_to(cr, cx - s * 0.45, cy - s * 0.1, cx - s * 0.4, cy - s * 0.46, cx, cy - s * 0.46);
+        cairo_curve_to(cr, cx + s * 0.4, cy - s * 0.46, cx + s * 0.45, cy - s * 0.1, cx + s * 0.32, cy + s * 0.4);
+        cairo_close_path(cr);
+        fillSoftOutline(cr, Col::hex(0xA5683A), Col::hex(0x7A4A2A), 1.2);
+        ellipse(cr, cx, cy, s * 0.22, s * 0.26);
+        fillSoftOutline(cr, skinTone(1), skinTone(1).darker(0.7), 1);
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, cx - s * 0.25, cy - s * 0.08);
+        cairo_curve_to(cr, cx - s * 0.2, cy - s * 0.38, cx + s * 0.25, cy - s * 0.38, cx + s * 0.25, cy - s * 0.05);
+        cairo_curve_to(cr, cx + s * 0.1, cy - s * 0.2, cx - s * 0.1, cy - s * 0.2, cx - s * 0.25, cy - s * 0.08);
+        cairo_close_path(cr);
+        fillOnly(cr, Col::hex(0xA5683A));
+    } else if (word == "accessories") {  // a handbag
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx, cy - s * 0.08, s * 0.2, M_PI, 2 * M_PI);
+        setCol(cr, kPinkDeep);
+        cairo_set_line_width(cr, 2.2);
+        cairo_stroke(cr);
+        rrect(cr, cx - s * 0.36, cy - s * 0.1, s * 0.72, s * 0.5, 5);
+        fillSoftOutline(cr, kPink, kPinkDeep, 1.4);
+        ellipse(cr, cx, cy + s * 0.08, s * 0.07, s * 0.07);
+        fillOnly(cr, kGold);
+    } else if (word == "bracelets") {  // a bangle with gems
+        ellipse(cr, cx, cy, s * 0.36, s * 0.24);
+        setCol(cr, kGold.darker(0.7));
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+        ellipse(cr, cx, cy, s * 0.36, s * 0.24);
+        setCol(cr, kGold);
+        cairo_set_line_width(cr, 3.4);
+        cairo_stroke(cr);
+        for (int i = 0; i < 3; ++i) {
+            ellipse(cr, cx + (i - 1) * s * 0.24, cy + s * 0.2 - std::abs(i - 1) * s * 0.05, 2.6, 2.6);
+            fillSoftOutline(cr, paletteColour(uint32_t(i) * 5), kInk, 0.6);
+        }
+    } else if (word == "makeup") {
         rrect(cr, cx - s * 0.1, cy - s * 0.05, s * 0.2, s * 0.45, 2);
         fillSoftOutline(cr, kLilac, kLilac.darker(0.65), 1);
         cairo_new_sub_path(cr);
