@@ -246,6 +246,34 @@ TEST(AssetgenWorld, ReadsOptionalKeysWithTheirDefaults) {
     EXPECT_EQ(w.cities[0].shops[1].stylesPerItem, 4);
 }
 
+// A world file cannot make the generator write outside the pack: names with directories are
+// refused with a warning, and the rest of the city is still planned.
+TEST(AssetgenNames, RefusesNamesThatAreNotPlainFileNames) {
+    for (const char* bad : {"../evil.png", "/etc/x.png", "a/b.png", ".hidden.png", "", "tab\there.png"})
+        EXPECT_FALSE(ag::isSafeFileName(bad)) << bad;
+    for (const char* good : {"Paris_belle.png", "Let's \"Carnival\".png", "Newyork_t-shirt_style_01.png"})
+        EXPECT_TRUE(ag::isSafeFileName(good)) << good;
+    ag::World world;
+    ag::WCity city;
+    city.name = "Paris";
+    city.streetBkrdGraphic = "../../outside.png";
+    city.musicfile = "paris";
+    ag::WShop shop;
+    shop.name = "Belle";
+    shop.graphic = "Paris_belle.png";
+    shop.background = "sub/dir.png";
+    city.shops.push_back(shop);
+    world.cities.push_back(city);
+    ag::Plan plan;
+    ag::planCities(world, plan);
+    EXPECT_FALSE(plan.has("../../outside.png"));
+    EXPECT_FALSE(plan.has("sub/dir.png"));
+    EXPECT_EQ(plan.refused().size(), 2u);
+    EXPECT_TRUE(plan.has("logo_Paris_belle.png"));
+    EXPECT_TRUE(plan.hasFrame("Paris_belle.png"));
+    for (const auto& j : plan.jobs()) EXPECT_TRUE(ag::isSafeFileName(j.file)) << j.file;
+}
+
 TEST(AssetgenNames, StyleAndDesignNumbers) {
     EXPECT_EQ(ag::styleSuffix(1), "Colour01");
     EXPECT_EQ(ag::styleSuffix(9), "Colour09");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <numeric>
 #include <thread>
@@ -11,8 +12,22 @@
 
 namespace assetgen {
 
+bool isSafeFileName(const std::string& name) {
+    if (name.empty() || name.size() > 200 || name[0] == '.') return false;
+    for (unsigned char c : name)
+        if (c == '/' || c == '\\' || c < 0x20) return false;
+    return true;
+}
+
+bool Plan::refuseUnsafe(const std::string& name) {
+    if (isSafeFileName(name)) return false;
+    std::fprintf(stderr, "assetgen: warning: refusing the resource name '%s' (not a plain file name)\n", name.c_str());
+    refused_.push_back(name);
+    return true;
+}
+
 bool Plan::png(const std::string& name, double w, double h, Painter paint) {
-    if (!names_.insert(name).second) return false;
+    if (refuseUnsafe(name) || !names_.insert(name).second) return false;
     Job j;
     j.kind = Job::Png;
     j.file = name;
@@ -25,7 +40,7 @@ bool Plan::png(const std::string& name, double w, double h, Painter paint) {
 }
 
 bool Plan::sheet(const std::string& plist, const std::string& texture, std::vector<FrameJob> frames) {
-    if (names_.count(plist) || names_.count(texture)) return false;
+    if (refuseUnsafe(plist) || refuseUnsafe(texture) || names_.count(plist) || names_.count(texture)) return false;
     names_.insert(plist);
     names_.insert(texture);
     Job j;
@@ -44,9 +59,9 @@ bool Plan::sheet(const std::string& plist, const std::string& texture, std::vect
 
 bool Plan::sharedSheet(const std::vector<std::string>& plists, const std::string& texture,
                        std::vector<FrameJob> frames) {
-    if (plists.empty() || names_.count(texture)) return false;
+    if (plists.empty() || refuseUnsafe(texture) || names_.count(texture)) return false;
     for (const std::string& p : plists)
-        if (names_.count(p)) return false;
+        if (refuseUnsafe(p) || names_.count(p)) return false;
     if (!sheet(plists[0], texture, std::move(frames))) return false;
     for (size_t i = 1; i < plists.size(); ++i) names_.insert(plists[i]);
     jobs_.back().extraPlists.assign(plists.begin() + 1, plists.end());
@@ -54,7 +69,7 @@ bool Plan::sharedSheet(const std::vector<std::string>& plists, const std::string
 }
 
 bool Plan::raw(const std::string& name, std::function<bool(const std::string&, std::string&)> fn, double cost) {
-    if (!names_.insert(name).second) return false;
+    if (refuseUnsafe(name) || !names_.insert(name).second) return false;
     Job j;
     j.kind = Job::Raw;
     j.file = name;

@@ -31,6 +31,10 @@ struct Job {
     double cost = 1;  // rough work estimate, for scheduling the big jobs first
 };
 
+// A resource name must be a plain file name: no directories, no leading dot, no control
+// characters (a world file cannot make the generator write outside the pack).
+bool isSafeFileName(const std::string& name);
+
 class Plan {
 public:
     // Each name is written once; a second request for the same name is ignored.
@@ -44,8 +48,12 @@ public:
     bool hasFrame(const std::string& name) const { return frameNames_.count(name) != 0; }
     const std::vector<Job>& jobs() const { return jobs_; }
     const std::set<std::string>& names() const { return names_; }
+    // Names refused as unsafe, with a warning each.
+    const std::vector<std::string>& refused() const { return refused_; }
 
 private:
+    bool refuseUnsafe(const std::string& name);
+    std::vector<std::string> refused_;
     std::vector<Job> jobs_;
     std::set<std::string> names_;
     std::set<std::string> frameNames_;

@@ -228,9 +228,10 @@ int generate(const std::string& data, const std::string& out, int threads) {
     }
     int missing = checkRequired(data + "/required_resources.txt", out);
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("assetgen: wrote %zu files (%zu jobs) into %s in %.1f s with %d threads; %d required resources missing%s\n",
+    std::printf("assetgen: wrote %zu files (%zu jobs) into %s in %.1f s with %d threads; %d required resources missing%s%s\n",
                 plan.names().size(), plan.jobs().size(), out.c_str(), secs, threads, missing,
-                unknown ? " (some fixed names unknown)" : "");
+                unknown ? " (some fixed names unknown)" : "",
+                plan.refused().empty() ? "" : "; some names refused as unsafe");
     return 0;
 }
 
