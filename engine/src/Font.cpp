@@ -27,7 +27,7 @@ std::string lower(std::string_view s) {
 }
 
 bool fileExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -84,10 +84,16 @@ std::string inFontDir(const std::string& file) {
 }
 }  // namespace
 
-const std::string& fontDirectory() { return fontDir(); }
-void setFontDirectory(const std::string& dir) { fontDir() = dir; }
+const std::string& fontDirectory() {
+    return fontDir();
+}
+void setFontDirectory(const std::string& dir) {
+    fontDir() = dir;
+}
 
-void registerFontAlias(const std::string& name, const std::string& file) { aliases()[lower(name)] = file; }
+void registerFontAlias(const std::string& name, const std::string& file) {
+    aliases()[lower(name)] = file;
+}
 
 std::string fontFileForName(const std::string& name) {
     const std::string key = lower(name);
@@ -95,7 +101,8 @@ std::string fontFileForName(const std::string& name) {
     if (endsWith(key, ".ttf") || endsWith(key, ".otf")) {
         // Only a plain name is looked up in the font directory: no way out of it.
         if (fileExists(name)) return name;
-        if (name.find('/') == std::string::npos && name != ".." && fileExists(inFontDir(name))) return inFontDir(name);
+        if (name.find('/') == std::string::npos && name != ".." && fileExists(inFontDir(name)))
+            return inFontDir(name);
     }
     static std::set<std::string> reported;
     if (!name.empty() && reported.insert(name).second)
@@ -170,7 +177,8 @@ void wrapParagraph(const Font& font, std::string_view para, int boxWidth, std::v
     size_t pos = 0;
     while (pos <= para.size()) {
         size_t space = para.find(' ', pos);
-        std::string_view word = para.substr(pos, space == std::string_view::npos ? std::string_view::npos : space - pos);
+        std::string_view word =
+            para.substr(pos, space == std::string_view::npos ? std::string_view::npos : space - pos);
         pos = space == std::string_view::npos ? para.size() + 1 : space + 1;
 
         std::string candidate = started ? line + " " + std::string(word) : std::string(word);
@@ -210,7 +218,8 @@ TextLayout layoutText(const Font& font, const TextLayoutRequest& req) {
         size_t pos = 0;
         while (true) {
             size_t nl = req.text.find('\n', pos);
-            std::string_view para = req.text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+            std::string_view para =
+                req.text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
             if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
             wrapParagraph(font, para, req.boxWidth, texts);
             if (nl == std::string_view::npos) break;
@@ -242,14 +251,17 @@ TextLayout layoutText(const Font& font, const TextLayoutRequest& req) {
     for (size_t i = 0; i < layout.lines.size(); ++i) {
         TextLine& line = layout.lines[i];
         const int spare = layout.width - line.width;
-        line.x = req.hAlign == TextHAlignment::Center ? spare / 2 : req.hAlign == TextHAlignment::Right ? spare : 0;
+        line.x = req.hAlign == TextHAlignment::Center  ? spare / 2
+                 : req.hAlign == TextHAlignment::Right ? spare
+                                                       : 0;
         line.y = top + static_cast<int>(i) * skip;
     }
     return layout;
 }
 
 std::vector<uint8_t> rasterizeText(const Font& font, const TextLayout& layout) {
-    std::vector<uint8_t> rgba(static_cast<size_t>(std::max(0, layout.width)) * std::max(0, layout.height) * 4, 0);
+    std::vector<uint8_t> rgba(static_cast<size_t>(std::max(0, layout.width)) * std::max(0, layout.height) * 4,
+                              0);
     // Transparent white, so filtering at glyph edges never darkens the tint.
     for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
     for (const TextLine& line : layout.lines)

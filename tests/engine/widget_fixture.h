@@ -13,7 +13,7 @@
 namespace engine::widgettest {
 
 class WidgetTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Director& d = Director::getInstance();
         d.reset();
@@ -48,7 +48,7 @@ protected:
 
 // A full-screen layer behind everything that records the touches that reach it.
 class RecordingLayer : public Layer {
-public:
+  public:
     RecordingLayer() {
         setTouchMode(TouchMode::OneByOne);
         setSwallowsTouches(false);

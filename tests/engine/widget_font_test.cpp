@@ -27,13 +27,13 @@ TEST_P(FontMeasure, MatchesArialMetrics) {
     EXPECT_NEAR(f->measure(c.text), expected, 1.5) << c.font << " '" << c.text << "'";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FontMeasure,
-                         ::testing::Values(MeasureCase{"arial", "Hello", 40, 1479 + 1139 + 455 + 455 + 1139},
-                                           MeasureCase{"Arial", "W", 40, 1933},
-                                           MeasureCase{"ArialMT", "iiii", 40, 4 * 455},
-                                           MeasureCase{"arial", "Hello world", 40, 4667 + 569 + 4894},
-                                           MeasureCase{"Arial-BoldMT", "Hello", 40, 1479 + 1139 + 569 + 569 + 1251},
-                                           MeasureCase{"Arial-BoldMT", "Hello", 80, 1479 + 1139 + 569 + 569 + 1251}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FontMeasure,
+    ::testing::Values(MeasureCase{"arial", "Hello", 40, 1479 + 1139 + 455 + 455 + 1139},
+                      MeasureCase{"Arial", "W", 40, 1933}, MeasureCase{"ArialMT", "iiii", 40, 4 * 455},
+                      MeasureCase{"arial", "Hello world", 40, 4667 + 569 + 4894},
+                      MeasureCase{"Arial-BoldMT", "Hello", 40, 1479 + 1139 + 569 + 569 + 1251},
+                      MeasureCase{"Arial-BoldMT", "Hello", 80, 1479 + 1139 + 569 + 569 + 1251}));
 
 TEST(FontNames, MapToLiberationFiles) {
     EXPECT_EQ(fontFileForName("Arial-BoldMT"), fontDirectory() + "/LiberationSans-Bold.ttf");
@@ -64,7 +64,7 @@ TEST(FontCache, SharesOneFacePerFileAndPixelSize) {
 }
 
 class TextLayoutTest : public ::testing::Test {
-protected:
+  protected:
     RefPtr<Font> font = Font::get("arial", 40);  // "Hello" 91 px, "world" 106 px, skip 46
     TextLayout lay(std::string_view text, int boxW, int boxH = 0, TextHAlignment h = TextHAlignment::Left,
                    TextVAlignment v = TextVAlignment::Top) {
@@ -133,7 +133,8 @@ TEST_F(TextLayoutTest, HorizontalAlignmentOffsets) {
 TEST_F(TextLayoutTest, VerticalAlignmentInABoxOfFixedHeight) {
     const int skip = font->lineSkip();
     EXPECT_EQ(lay("Hello", 150, 200, TextHAlignment::Left, TextVAlignment::Top).lines[0].y, 0);
-    EXPECT_EQ(lay("Hello", 150, 200, TextHAlignment::Left, TextVAlignment::Center).lines[0].y, (200 - skip) / 2);
+    EXPECT_EQ(lay("Hello", 150, 200, TextHAlignment::Left, TextVAlignment::Center).lines[0].y,
+              (200 - skip) / 2);
     EXPECT_EQ(lay("Hello", 150, 200, TextHAlignment::Left, TextVAlignment::Bottom).lines[0].y, 200 - skip);
     EXPECT_EQ(lay("Hello", 150, 200).height, 200);
 }
@@ -155,7 +156,7 @@ TEST(TextUtf8, CountsAndCutsWholeCharacters) {
     EXPECT_EQ(utf8PrefixBytes(s, 2), 3u);
     EXPECT_EQ(utf8PrefixBytes(s, 9), s.size());
     EXPECT_EQ(utf8LastCharStart(s), 6u);
-    EXPECT_EQ(utf8Length("\xC3"), 1u);       // truncated sequence
+    EXPECT_EQ(utf8Length("\xC3"), 1u);      // truncated sequence
     EXPECT_EQ(utf8Length("\x80\x80"), 2u);  // stray continuation bytes
 }
 

@@ -67,7 +67,10 @@ TEST_F(LabelTest, RasterisesAgainOnlyWhenTextFontSizeOrBoxChange) {
         {"text", [&] { label->setString("1,000"); }},
         {"font", [&] { label->setFontName("arial"); }},
         {"size", [&] { label->setFontSize(15); }},
-        {"box", [&] { label->setDimensions({100, 0}); }},
+        {"box",
+         [&] {
+             label->setDimensions({100, 0});
+         }},
         {"alignment", [&] { label->setHorizontalAlignment(TextHAlignment::Left); }},
     };
     int expected = 1;

@@ -2,9 +2,8 @@
 // press-and-hold repeats on the virtual frame clock.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include <filesystem>
+#include <map>
 
 #include "engine/FileUtils.h"
 #include "engine/ImageCodecs.h"
@@ -22,7 +21,7 @@ using engine::widgettest::RecordingLayer;
 namespace {
 
 class MenuTest : public engine::widgettest::WidgetTest {
-protected:
+  protected:
     void SetUp() override {
         WidgetTest::SetUp();
         below = make<RecordingLayer>();
@@ -207,7 +206,7 @@ TEST_F(MenuTest, TouchPassingMenuTreatsASwipeAsNoTap) {
 }
 
 class PressAndHoldTest : public MenuTest {
-protected:
+  protected:
     void SetUp() override {
         MenuTest::SetUp();
         arrow = button("arrow", {100, 100});
@@ -345,9 +344,10 @@ TEST_F(MenuTest, TintAndOpacityReachTheItemsPictures) {
 }
 
 TEST_F(MenuTest, ImageItemsFindSheetFramesAndSurviveMissingPictures) {
-    SpriteFrameCache::getInstance().addSpriteFrame(SpriteFrame::create(plainTexture(64, 64), Rect(0, 0, 40, 20)),
-                                                   "test_arrow.png");
-    RefPtr<MenuItemImage> arrow = MenuItemImage::create("test_arrow.png", "", "", [&](MenuItem*) { ++fired["arrow"]; });
+    SpriteFrameCache::getInstance().addSpriteFrame(
+        SpriteFrame::create(plainTexture(64, 64), Rect(0, 0, 40, 20)), "test_arrow.png");
+    RefPtr<MenuItemImage> arrow =
+        MenuItemImage::create("test_arrow.png", "", "", [&](MenuItem*) { ++fired["arrow"]; });
     ASSERT_TRUE(arrow);
     EXPECT_EQ(arrow->getContentSize(), Size(40, 20));
     arrow->getNormalImage()->setFlipX(true);
@@ -355,7 +355,8 @@ TEST_F(MenuTest, ImageItemsFindSheetFramesAndSurviveMissingPictures) {
     EXPECT_TRUE(arrow->getNormalImage()->isFlipX());  // a swapped picture keeps its mirroring
 
     LogCapture log;
-    RefPtr<MenuItemImage> broken = MenuItemImage::create("no_such_picture.png", "", "", [&](MenuItem*) { ++fired["broken"]; });
+    RefPtr<MenuItemImage> broken =
+        MenuItemImage::create("no_such_picture.png", "", "", [&](MenuItem*) { ++fired["broken"]; });
     ASSERT_TRUE(broken);
     EXPECT_TRUE(log.contains(kMissingResourcePrefix));
     EXPECT_EQ(broken->getContentSize(), Size(0, 0));
@@ -382,8 +383,8 @@ TEST_F(MenuTest, ImageItemsLoadPictureFilesWithoutComplaint) {
 }
 
 TEST_F(MenuTest, LabelItemsGrowWhilePressedAndGreyOutWhenDisabled) {
-    RefPtr<MenuItemLabel> item = MenuItemLabel::create(Label::create("Play", "Arial-BoldMT", 20),
-                                                       [&](MenuItem*) { ++fired["play"]; });
+    RefPtr<MenuItemLabel> item =
+        MenuItemLabel::create(Label::create("Play", "Arial-BoldMT", 20), [&](MenuItem*) { ++fired["play"]; });
     item->setPosition({240, 160});
     menuAtOrigin({item});
     EXPECT_EQ(item->getContentSize(), item->getLabel()->getContentSize());

@@ -14,8 +14,9 @@ using namespace engine;
 namespace {
 
 class ParticleTest : public engine::widgettest::WidgetTest {
-protected:
-    RefPtr<ParticleSystem> system(unsigned total, float rate, float life, float duration = kParticleDurationInfinity) {
+  protected:
+    RefPtr<ParticleSystem> system(unsigned total, float rate, float life,
+                                  float duration = kParticleDurationInfinity) {
         RefPtr<ParticleSystem> p = ParticleSystem::create(total);
         p->setEmissionRate(rate);
         p->setLife(life);
@@ -33,7 +34,8 @@ TEST_F(ParticleTest, EmitsRateTimesElapsedTime) {
     struct Case {
         float rate, seconds, dt;
         unsigned expected;
-    } cases[] = {{10, 1.0f, 1.0f / 60, 10}, {8, 2.5f, 1.0f / 60, 20}, {100, 0.5f, 1.0f / 30, 50}, {3, 1.0f, 0.25f, 3}};
+    } cases[] = {
+        {10, 1.0f, 1.0f / 60, 10}, {8, 2.5f, 1.0f / 60, 20}, {100, 0.5f, 1.0f / 30, 50}, {3, 1.0f, 0.25f, 3}};
     for (auto& c : cases) {
         RefPtr<ParticleSystem> p = system(1000, c.rate, 100);
         run(*p, c.seconds, c.dt);
@@ -174,11 +176,11 @@ TEST_F(ParticleTest, ASeedGivesTheSameEffectEveryTime) {
 
 // Notes that bounce on a floor 12 points below where they were born.
 class BouncingNotes : public ParticleSystem {
-public:
+  public:
     int hookCalls = 0;
     float lowest = 0;
 
-protected:
+  protected:
     void updateParticle(Particle& p, float) override {
         ++hookCalls;
         if (p.pos.y < -12) {

@@ -45,7 +45,7 @@ RefPtr<Texture> solidTexture(int w, int h, uint32_t rgba) {
 }
 
 class WidgetRenderTest : public engine::widgettest::WidgetTest {
-protected:
+  protected:
     void SetUp() override {
         WidgetTest::SetUp();
         frame = createHeadlessRenderer(480, 320);
@@ -65,7 +65,8 @@ protected:
             for (int x = static_cast<int>(points.minX()); x < static_cast<int>(points.maxX()); ++x) {
                 if (x < 0 || y < 0 || x >= 480 || y >= 320) continue;
                 const uint8_t* p = &px[(static_cast<size_t>(y) * 480 + x) * 4];
-                if (std::abs(p[0] - c.r) <= tol && std::abs(p[1] - c.g) <= tol && std::abs(p[2] - c.b) <= tol) ++n;
+                if (std::abs(p[0] - c.r) <= tol && std::abs(p[1] - c.g) <= tol && std::abs(p[2] - c.b) <= tol)
+                    ++n;
             }
         return n;
     }
@@ -80,7 +81,8 @@ TEST_F(WidgetRenderTest, DrawsTextButtonsFieldsAndParticles) {
     scene->addChild(title, 2);
     Label::addDropShadow(title.get());
 
-    RefPtr<Label> sale = Label::create("Half price today in every shop of the street!", "arial", 16, {220, 0});
+    RefPtr<Label> sale =
+        Label::create("Half price today in every shop of the street!", "arial", 16, {220, 0});
     sale->setColor({233, 39, 39});
     sale->setPosition({130, 220});
     scene->addChild(sale, 2);

@@ -20,7 +20,7 @@ struct RecordingDelegate : ScrollLayerDelegate {
 };
 
 class ScrollTest : public engine::widgettest::WidgetTest {
-protected:
+  protected:
     void build(int pages, float offset) {
         std::vector<RefPtr<Layer>> list;
         for (int i = 0; i < pages; ++i) {

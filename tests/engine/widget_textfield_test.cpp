@@ -42,7 +42,7 @@ struct NameDelegate : TextFieldDelegate {
 };
 
 class TextFieldTest : public engine::widgettest::WidgetTest {
-protected:
+  protected:
     void SetUp() override {
         WidgetTest::SetUp();
         field = TextField::create("Name", "arial", 20, {200, 0});
@@ -69,10 +69,16 @@ TEST_F(TextFieldTest, ShowsThePlaceholderOnlyWhileEmpty) {
 }
 
 TEST_F(TextFieldTest, AcceptsUtf8AndCountsCharactersNotBytes) {
-    field->insertText("Ren\xC3\xA9" "e");  // Renée
-    EXPECT_EQ(field->getString(), "Ren\xC3\xA9" "e");
+    field->insertText(
+        "Ren\xC3\xA9"
+        "e");  // Renée
+    EXPECT_EQ(field->getString(),
+              "Ren\xC3\xA9"
+              "e");
     EXPECT_EQ(field->getCharCount(), 5u);
-    EXPECT_EQ(delegate.inserts.back(), "Ren\xC3\xA9" "e");
+    EXPECT_EQ(delegate.inserts.back(),
+              "Ren\xC3\xA9"
+              "e");
 }
 
 TEST_F(TextFieldTest, ARefusedInsertionLeavesTheTextUnchanged) {

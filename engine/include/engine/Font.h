@@ -31,7 +31,7 @@ std::string fontFileForName(const std::string& name);
 
 // One face at one pixel size. Owned through the font cache; never closed while referenced.
 class Font : public Ref {
-public:
+  public:
     ~Font() override;
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -46,9 +46,9 @@ public:
     const std::string& file() const { return file_; }
     int pixelSize() const { return pixelSize_; }
     int ascent() const;
-    int descent() const;  // negative, below the baseline
-    int height() const;   // ascent - descent
-    int lineSkip() const; // baseline to baseline
+    int descent() const;   // negative, below the baseline
+    int height() const;    // ascent - descent
+    int lineSkip() const;  // baseline to baseline
 
     // Width in pixels of one line of UTF-8 text (kerning included).
     int measure(std::string_view utf8) const;
@@ -57,7 +57,7 @@ public:
     // coverage combines with what is there (max), so overlapping lines stay clean.
     void drawLine(std::string_view utf8, uint8_t* rgba, int bufWidth, int bufHeight, int x, int y) const;
 
-private:
+  private:
     Font(std::string file, int pixelSize, void* face);
     std::string file_;
     int pixelSize_;
@@ -96,8 +96,8 @@ TextLayout layoutText(const Font& font, const TextLayoutRequest& request);
 std::vector<uint8_t> rasterizeText(const Font& font, const TextLayout& layout);
 
 // UTF-8 helpers shared by the text widgets.
-size_t utf8Length(std::string_view s);                        // code points; bad bytes count as one
+size_t utf8Length(std::string_view s);                          // code points; bad bytes count as one
 size_t utf8PrefixBytes(std::string_view s, size_t codePoints);  // bytes of the first n code points
-size_t utf8LastCharStart(std::string_view s);                 // byte offset of the last code point
+size_t utf8LastCharStart(std::string_view s);                   // byte offset of the last code point
 
 }  // namespace engine

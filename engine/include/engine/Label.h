@@ -22,7 +22,7 @@ namespace engine {
 class Texture;
 
 class Label : public Node {
-public:
+  public:
     Label();
     ~Label() override;
 
@@ -72,7 +72,7 @@ public:
     // The label must already have a parent. Returns the shadow (null without a parent).
     static RefPtr<Label> addDropShadow(Label* label, Vec2 offset = Vec2(1.5f, -1.5f));
 
-protected:
+  protected:
     // The string actually drawn (a text field shows its placeholder when empty).
     virtual const std::string& displayedString() const { return text_; }
     // The tint the glyphs are drawn with.
@@ -80,7 +80,7 @@ protected:
     // Lays out again; call after what displayedString() answers changed.
     void relayout();
 
-private:
+  private:
     void rasterize();
 
     std::string text_;

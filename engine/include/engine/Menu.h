@@ -25,7 +25,7 @@
 namespace engine {
 
 class Menu : public Layer {
-public:
+  public:
     Menu();
     ~Menu() override;
 
@@ -64,7 +64,7 @@ public:
     void touchCancelled(Touch* touch) override;
     void onExit() override;
 
-protected:
+  protected:
     // The item went under the finger / the finger lifted on it.
     virtual void itemPressed(MenuItem* item) { (void)item; }
     virtual void itemReleased(MenuItem* item);
@@ -74,7 +74,7 @@ protected:
     uint64_t touchSerial() const { return touchSerial_; }
     void stopTracking();
 
-private:
+  private:
     bool enabled_ = true;
     RefPtr<MenuItem> selectedItem_;
     const Touch* trackedTouch_ = nullptr;
@@ -82,7 +82,7 @@ private:
 };
 
 class TouchPassingMenu : public Menu {
-public:
+  public:
     TouchPassingMenu();
     static RefPtr<TouchPassingMenu> create(std::vector<RefPtr<MenuItem>> items = {});
     // Movement (points) beyond which a touch no longer counts as a tap. 0 = never.
@@ -91,12 +91,12 @@ public:
 
     void touchMoved(Touch* touch) override;
 
-private:
+  private:
     float tapTolerance_ = 10;
 };
 
 class PressAndHoldMenu : public Menu {
-public:
+  public:
     PressAndHoldMenu();
     static RefPtr<PressAndHoldMenu> create(std::vector<RefPtr<MenuItem>> items = {});
     void setHoldDelay(float seconds) { holdDelay_ = seconds; }
@@ -110,14 +110,14 @@ public:
     void onEnter() override;
     void onExit() override;
 
-protected:
+  protected:
     void itemPressed(MenuItem* item) override;
     void itemReleased(MenuItem* item) override;
 
-private:
+  private:
     float holdDelay_ = 0.4f;
     float repeatInterval_ = 0.15f;
-    float held_ = 0;    // seconds the current item has been held
+    float held_ = 0;  // seconds the current item has been held
     float nextFire_ = 0;
     bool holding_ = false;
     uint64_t firedForTouch_ = 0;  // serial of the touch whose press already fired

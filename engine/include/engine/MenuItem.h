@@ -13,7 +13,7 @@ class Label;
 class SpriteFrame;
 
 class MenuItem : public Node {
-public:
+  public:
     using Callback = std::function<void(MenuItem*)>;
 
     MenuItem();
@@ -35,7 +35,7 @@ public:
     // Whether a point in world space falls on the item's content.
     bool containsWorldPoint(Vec2 world) const;
 
-private:
+  private:
     Callback callback_;
     bool selected_ = false;
     bool enabled_ = true;
@@ -44,7 +44,7 @@ private:
 // A button drawn by up to three nodes (normally sprites): normal, selected, disabled. A missing
 // selected or disabled picture shows the normal one. The content size is the normal picture's.
 class MenuItemSprite : public MenuItem {
-public:
+  public:
     static RefPtr<MenuItemSprite> create(RefPtr<Node> normal, RefPtr<Node> selected = nullptr,
                                          RefPtr<Node> disabled = nullptr, Callback callback = nullptr);
     bool initWithNodes(RefPtr<Node> normal, RefPtr<Node> selected, RefPtr<Node> disabled, Callback callback);
@@ -60,7 +60,7 @@ public:
     void unselected() override;
     void setEnabled(bool enabled) override;
 
-private:
+  private:
     void replaceImage(RefPtr<Node>& slot, RefPtr<Node> node, int z);
     void updateImagesVisibility();
 
@@ -71,7 +71,7 @@ private:
 // picture file. An empty name means "none". A picture that cannot be loaded is logged and left
 // out; without a normal picture the item is an empty (zero-size) button.
 class MenuItemImage : public MenuItemSprite {
-public:
+  public:
     static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& selected = "",
                                         const std::string& disabled = "", Callback callback = nullptr);
     bool initWithNames(const std::string& normal, const std::string& selected, const std::string& disabled,
@@ -91,7 +91,7 @@ public:
 
 // A button that is a label: it grows a little while selected and greys out when disabled.
 class MenuItemLabel : public MenuItem {
-public:
+  public:
     static RefPtr<MenuItemLabel> create(RefPtr<Label> label, Callback callback = nullptr);
     bool initWithLabel(RefPtr<Label> label, Callback callback);
 
@@ -104,7 +104,7 @@ public:
     void unselected() override;
     void setEnabled(bool enabled) override;
 
-private:
+  private:
     void fitToLabel();
     RefPtr<Label> label_;
     Color3B labelColor_ = Color3B::white();

@@ -7,7 +7,7 @@
 namespace engine {
 
 class ParticleSnow : public ParticleSystem {
-public:
+  public:
     static constexpr unsigned kDefaultParticles = 700;
 
     static RefPtr<ParticleSnow> create(unsigned totalParticles = kDefaultParticles);

@@ -48,19 +48,19 @@ struct Particle {
 
 // Small, fast and seedable (PCG32).
 class ParticleRandom {
-public:
+  public:
     explicit ParticleRandom(uint64_t seed = 0x853c49e6748fea9bULL) { seedWith(seed); }
     void seedWith(uint64_t seed);
     uint32_t nextU32();
     float next01() { return static_cast<float>(nextU32() >> 8) * (1.0f / 16777216.0f); }  // [0, 1)
-    float minus1To1() { return next01() * 2.0f - 1.0f; }                                 // [-1, 1)
+    float minus1To1() { return next01() * 2.0f - 1.0f; }                                  // [-1, 1)
 
-private:
+  private:
     uint64_t state_ = 0, inc_ = 0;
 };
 
 class ParticleSystem : public Node {
-public:
+  public:
     enum class PositionType {
         Free,      // particles stay where they were born in the world
         Relative,  // particles stay where they were born in the parent (they follow the parent)
@@ -177,7 +177,7 @@ public:
     void update(float dt) override;
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
-protected:
+  protected:
     // Called for every live particle on every step, after the standard motion. `p.pos` is
     // relative to the particle's birth place; change pos / dir to change the motion.
     virtual void updateParticle(Particle& p, float dt) {
@@ -187,12 +187,13 @@ protected:
     // Fills in a newly born particle (override to add to the standard properties).
     virtual void initParticle(Particle& p);
 
-private:
+  private:
     void addParticle();
     void emit(float dt);
     void step(float dt);
     void allocate(unsigned count);
-    Vec2 drawOrigin(const Particle& p, const AffineTransform& worldToNode, const AffineTransform& parentToNode) const;
+    Vec2 drawOrigin(const Particle& p, const AffineTransform& worldToNode,
+                    const AffineTransform& parentToNode) const;
     void finishIfDone();
 
     // emitter state
@@ -211,7 +212,8 @@ private:
     float life_ = 1, lifeVar_ = 0;
     float startSize_ = 1, startSizeVar_ = 0, endSize_ = kParticleStartSizeEqualToEndSize, endSizeVar_ = 0;
     float startSpin_ = 0, startSpinVar_ = 0, endSpin_ = 0, endSpinVar_ = 0;
-    Color4F startColor_{1, 1, 1, 1}, startColorVar_{0, 0, 0, 0}, endColor_{1, 1, 1, 1}, endColorVar_{0, 0, 0, 0};
+    Color4F startColor_{1, 1, 1, 1}, startColorVar_{0, 0, 0, 0}, endColor_{1, 1, 1, 1},
+        endColorVar_{0, 0, 0, 0};
 
     // look
     RefPtr<Texture> texture_;

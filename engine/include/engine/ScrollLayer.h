@@ -23,7 +23,7 @@ namespace engine {
 class ScrollLayer;
 
 class ScrollLayerDelegate {
-public:
+  public:
     virtual ~ScrollLayerDelegate() = default;
     virtual void scrollLayerScrollingStarted(ScrollLayer* layer) { (void)layer; }
     virtual void scrollLayerScrolledToPageNumber(ScrollLayer* layer, int page) {
@@ -33,7 +33,7 @@ public:
 };
 
 class ScrollLayer : public Layer {
-public:
+  public:
     ScrollLayer();
     ~ScrollLayer() override;
 
@@ -78,7 +78,7 @@ public:
     void touchCancelled(Touch* touch) override;
     void onExit() override;
 
-private:
+  private:
     void layoutPages();
     float restingXFor(int page) const { return -page * getPageStep(); }
     bool touchInside(const Touch* touch) const;
@@ -95,9 +95,9 @@ private:
 
     const Touch* touch_ = nullptr;
     bool sliding_ = false;
-    float touchStartX_ = 0;   // where the finger went down
-    float slideStartX_ = 0;   // where sliding began
-    float stripStartX_ = 0;   // strip position when sliding began
+    float touchStartX_ = 0;  // where the finger went down
+    float slideStartX_ = 0;  // where sliding began
+    float stripStartX_ = 0;  // strip position when sliding began
 };
 
 }  // namespace engine

@@ -20,7 +20,7 @@ namespace engine {
 class TextField;
 
 class TextFieldDelegate {
-public:
+  public:
     virtual ~TextFieldDelegate() = default;
     virtual bool onTextFieldAttachWithIME(TextField* field) {
         (void)field;
@@ -41,12 +41,13 @@ public:
 };
 
 class TextField : public Label, public TextInput {
-public:
+  public:
     TextField();
     ~TextField() override;
 
-    static RefPtr<TextField> create(const std::string& placeholder, const std::string& fontName, float fontSize,
-                                    Size dimensions = {}, TextHAlignment hAlign = TextHAlignment::Center,
+    static RefPtr<TextField> create(const std::string& placeholder, const std::string& fontName,
+                                    float fontSize, Size dimensions = {},
+                                    TextHAlignment hAlign = TextHAlignment::Center,
                                     TextVAlignment vAlign = TextVAlignment::Top);
     bool initWithPlaceholder(const std::string& placeholder, const std::string& fontName, float fontSize,
                              Size dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
@@ -86,11 +87,11 @@ public:
 
     static constexpr float kCaretBlinkSeconds = 0.5f;
 
-protected:
+  protected:
     const std::string& displayedString() const override { return input_.empty() ? placeholder_ : input_; }
     Color3B displayedTextColor() const override;
 
-private:
+  private:
     TextFieldDelegate* delegate_ = nullptr;
     std::string input_;
     std::string placeholder_;

@@ -12,18 +12,20 @@
 
 namespace engine {
 
-Label::Label() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+Label::Label() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
 Label::~Label() = default;
 
-RefPtr<Label> Label::create(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
-                            TextHAlignment hAlign, TextVAlignment vAlign) {
+RefPtr<Label> Label::create(const std::string& text, const std::string& fontName, float fontSize,
+                            Size dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
     RefPtr<Label> label(new Label());
     if (!label->initWithString(text, fontName, fontSize, dimensions, hAlign, vAlign)) return nullptr;
     return label;
 }
 
-bool Label::initWithString(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
-                           TextHAlignment hAlign, TextVAlignment vAlign) {
+bool Label::initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                           Size dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
     if (!Node::init()) return false;
     text_ = text;
     fontName_ = fontName;
@@ -143,9 +145,9 @@ void Label::describe(NodeDescription& out) const {
 
 RefPtr<Label> Label::addDropShadow(Label* label, Vec2 offset) {
     if (!label || !label->getParent()) return nullptr;
-    RefPtr<Label> shadow = create(label->getString(), label->getFontName(), label->getFontSize(),
-                                  label->getDimensions(), label->getHorizontalAlignment(),
-                                  label->getVerticalAlignment());
+    RefPtr<Label> shadow =
+        create(label->getString(), label->getFontName(), label->getFontSize(), label->getDimensions(),
+               label->getHorizontalAlignment(), label->getVerticalAlignment());
     if (!shadow) return nullptr;
     shadow->setAnchorPoint(label->getAnchorPoint());
     shadow->setPosition(label->getPosition() + offset);

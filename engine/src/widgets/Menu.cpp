@@ -91,7 +91,9 @@ void Menu::stopTracking() {
     }
 }
 
-void Menu::cancelTracking() { stopTracking(); }
+void Menu::cancelTracking() {
+    stopTracking();
+}
 
 void Menu::cancelTrackingInSubtree(Node* root, const Touch* touch) {
     if (!root) return;
@@ -126,7 +128,9 @@ void Menu::touchCancelled(Touch* touch) {
     if (touch == trackedTouch_) stopTracking();
 }
 
-void Menu::itemReleased(MenuItem* item) { item->activate(); }
+void Menu::itemReleased(MenuItem* item) {
+    item->activate();
+}
 
 void Menu::onExit() {
     stopTracking();
@@ -161,7 +165,8 @@ void Menu::alignItemsHorizontally(float padding) {
 
 namespace {
 // Splits items into groups of the given counts; surplus items go into a last group.
-std::vector<std::vector<MenuItem*>> groupItems(const std::vector<MenuItem*>& items, const std::vector<int>& counts) {
+std::vector<std::vector<MenuItem*>> groupItems(const std::vector<MenuItem*>& items,
+                                               const std::vector<int>& counts) {
     std::vector<std::vector<MenuItem*>> groups;
     size_t next = 0;
     for (int c : counts) {
@@ -280,7 +285,9 @@ void PressAndHoldMenu::itemPressed(MenuItem* item) {
     }
 }
 
-void PressAndHoldMenu::itemReleased(MenuItem* item) { (void)item; }  // it fired when pressed
+void PressAndHoldMenu::itemReleased(MenuItem* item) {
+    (void)item;
+}  // it fired when pressed
 
 void PressAndHoldMenu::touchEnded(Touch* touch) {
     if (touch == trackedTouch()) holding_ = false;

@@ -43,10 +43,11 @@ bool MenuItem::containsWorldPoint(Vec2 world) const {
 
 // ---- MenuItemSprite ----
 
-RefPtr<MenuItemSprite> MenuItemSprite::create(RefPtr<Node> normal, RefPtr<Node> selected, RefPtr<Node> disabled,
-                                              Callback callback) {
+RefPtr<MenuItemSprite> MenuItemSprite::create(RefPtr<Node> normal, RefPtr<Node> selected,
+                                              RefPtr<Node> disabled, Callback callback) {
     RefPtr<MenuItemSprite> item(new MenuItemSprite());
-    if (!item->initWithNodes(std::move(normal), std::move(selected), std::move(disabled), std::move(callback)))
+    if (!item->initWithNodes(std::move(normal), std::move(selected), std::move(disabled),
+                             std::move(callback)))
         return nullptr;
     return item;
 }
@@ -76,8 +77,12 @@ void MenuItemSprite::setNormalImage(RefPtr<Node> node) {
     replaceImage(normal_, std::move(node), 0);
     setContentSize(normal_ ? normal_->getContentSize() : Size());
 }
-void MenuItemSprite::setSelectedImage(RefPtr<Node> node) { replaceImage(selected_, std::move(node), 0); }
-void MenuItemSprite::setDisabledImage(RefPtr<Node> node) { replaceImage(disabled_, std::move(node), 0); }
+void MenuItemSprite::setSelectedImage(RefPtr<Node> node) {
+    replaceImage(selected_, std::move(node), 0);
+}
+void MenuItemSprite::setDisabledImage(RefPtr<Node> node) {
+    replaceImage(disabled_, std::move(node), 0);
+}
 
 void MenuItemSprite::updateImagesVisibility() {
     Node* shown = normal_.get();
@@ -192,7 +197,9 @@ void MenuItemLabel::setLabel(RefPtr<Label> label) {
     fitToLabel();
 }
 
-void MenuItemLabel::fitToLabel() { setContentSize(label_ ? label_->getContentSize() : Size()); }
+void MenuItemLabel::fitToLabel() {
+    setContentSize(label_ ? label_->getContentSize() : Size());
+}
 
 void MenuItemLabel::setString(const std::string& text) {
     if (!label_) return;

@@ -46,10 +46,14 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr double kTimeEpsilon = 1e-6;
 constexpr double kEmitEpsilon = 1e-4;
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 }  // namespace
 
-void ParticleSystem::setDefaultSeed(uint64_t seed) { defaultSeed() = seed; }
+void ParticleSystem::setDefaultSeed(uint64_t seed) {
+    defaultSeed() = seed;
+}
 
 // ---- set-up ----
 
@@ -259,7 +263,8 @@ void ParticleSystem::setTexture(RefPtr<Texture> texture) {
 void ParticleSystem::setTexture(RefPtr<Texture> texture, const Rect& rectInPixels) {
     setTexture(std::move(texture));
     if (!texture_ || texture_->getPixelsWide() <= 0 || texture_->getPixelsHigh() <= 0) return;
-    const float w = static_cast<float>(texture_->getPixelsWide()), h = static_cast<float>(texture_->getPixelsHigh());
+    const float w = static_cast<float>(texture_->getPixelsWide()),
+                h = static_cast<float>(texture_->getPixelsHigh());
     u0_ = rectInPixels.minX() / w;
     u1_ = rectInPixels.maxX() / w;
     v0_ = rectInPixels.minY() / h;
@@ -295,9 +300,12 @@ bool ParticleSystem::setTextureFile(const std::string& file) {
 Vec2 ParticleSystem::drawOrigin(const Particle& p, const AffineTransform& worldToNode,
                                 const AffineTransform& parentToNode) const {
     switch (positionType_) {
-        case PositionType::Free: return worldToNode.apply(p.startPos);
-        case PositionType::Relative: return parentToNode.apply(p.startPos);
-        case PositionType::Grouped: break;
+        case PositionType::Free:
+            return worldToNode.apply(p.startPos);
+        case PositionType::Relative:
+            return parentToNode.apply(p.startPos);
+        case PositionType::Grouped:
+            break;
     }
     return {};
 }
@@ -316,10 +324,12 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) 
         const Particle& p = particles_[i];
         const Vec2 c = drawOrigin(p, worldToNode, parentToNode) + p.pos;
         const float h = p.size * 0.5f;
-        const Color4B col = Color4F{p.color.r * tr, p.color.g * tg, p.color.b * tb, p.color.a * opacity}.toBytes();
+        const Color4B col =
+            Color4F{p.color.r * tr, p.color.g * tg, p.color.b * tb, p.color.a * opacity}.toBytes();
         Vertex* v = &vertices_[static_cast<size_t>(i) * 4];
         if (p.rotation == 0) {
-            const Vec2 corners[4] = {{c.x - h, c.y - h}, {c.x + h, c.y - h}, {c.x + h, c.y + h}, {c.x - h, c.y + h}};
+            const Vec2 corners[4] = {
+                {c.x - h, c.y - h}, {c.x + h, c.y - h}, {c.x + h, c.y + h}, {c.x - h, c.y + h}};
             for (int k = 0; k < 4; ++k) {
                 Vec2 px = transform.apply(corners[k]);
                 v[k].x = px.x;

@@ -70,7 +70,8 @@ void ScrollLayer::addPage(RefPtr<Layer> page) {
 }
 
 void ScrollLayer::removePage(Layer* page) {
-    auto it = std::find_if(pages_.begin(), pages_.end(), [&](const RefPtr<Layer>& p) { return p.get() == page; });
+    auto it =
+        std::find_if(pages_.begin(), pages_.end(), [&](const RefPtr<Layer>& p) { return p.get() == page; });
     if (it == pages_.end()) return;
     strip_->removeChild(page, true);
     pages_.erase(it);
@@ -78,7 +79,9 @@ void ScrollLayer::removePage(Layer* page) {
     selectPage(std::min(currentScreen_, std::max(0, getTotalScreens() - 1)));
 }
 
-bool ScrollLayer::isMoving() const { return strip_ && strip_->getActionByTag(kPageMoveTag) != nullptr; }
+bool ScrollLayer::isMoving() const {
+    return strip_ && strip_->getActionByTag(kPageMoveTag) != nullptr;
+}
 
 void ScrollLayer::moveToPage(int page) {
     page = std::clamp(page, 0, std::max(0, getTotalScreens() - 1));

@@ -19,17 +19,22 @@ std::string printable(std::string_view s) {
 
 TextField::TextField() = default;
 
-TextField::~TextField() { TextInputManager::getInstance().forget(this); }
+TextField::~TextField() {
+    TextInputManager::getInstance().forget(this);
+}
 
-RefPtr<TextField> TextField::create(const std::string& placeholder, const std::string& fontName, float fontSize,
-                                    Size dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+RefPtr<TextField> TextField::create(const std::string& placeholder, const std::string& fontName,
+                                    float fontSize, Size dimensions, TextHAlignment hAlign,
+                                    TextVAlignment vAlign) {
     RefPtr<TextField> field(new TextField());
-    if (!field->initWithPlaceholder(placeholder, fontName, fontSize, dimensions, hAlign, vAlign)) return nullptr;
+    if (!field->initWithPlaceholder(placeholder, fontName, fontSize, dimensions, hAlign, vAlign))
+        return nullptr;
     return field;
 }
 
-bool TextField::initWithPlaceholder(const std::string& placeholder, const std::string& fontName, float fontSize,
-                                    Size dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+bool TextField::initWithPlaceholder(const std::string& placeholder, const std::string& fontName,
+                                    float fontSize, Size dimensions, TextHAlignment hAlign,
+                                    TextVAlignment vAlign) {
     placeholder_ = placeholder;
     return initWithString("", fontName, fontSize, dimensions, hAlign, vAlign);
 }
@@ -41,7 +46,9 @@ void TextField::setString(const std::string& text) {
     relayout();
 }
 
-size_t TextField::getCharCount() const { return utf8Length(input_); }
+size_t TextField::getCharCount() const {
+    return utf8Length(input_);
+}
 
 void TextField::setPlaceholder(const std::string& text) {
     if (text == placeholder_) return;
@@ -79,9 +86,13 @@ void TextField::deleteBackward() {
     relayout();
 }
 
-bool TextField::canAttachWithIME() { return !(delegate_ && delegate_->onTextFieldAttachWithIME(this)); }
+bool TextField::canAttachWithIME() {
+    return !(delegate_ && delegate_->onTextFieldAttachWithIME(this));
+}
 
-bool TextField::canDetachWithIME() { return !(delegate_ && delegate_->onTextFieldDetachWithIME(this)); }
+bool TextField::canDetachWithIME() {
+    return !(delegate_ && delegate_->onTextFieldDetachWithIME(this));
+}
 
 void TextField::didAttachWithIME() {
     caretLit_ = true;

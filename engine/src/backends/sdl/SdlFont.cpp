@@ -12,7 +12,9 @@
 namespace engine {
 
 namespace {
-TTF_Font* face(void* p) { return static_cast<TTF_Font*>(p); }
+TTF_Font* face(void* p) {
+    return static_cast<TTF_Font*>(p);
+}
 
 bool ensureTtf() {
     static bool ok = [] {
@@ -24,7 +26,9 @@ bool ensureTtf() {
 }
 
 // One line of text as SDL_ttf wants it: NUL-terminated.
-std::string terminated(std::string_view s) { return std::string(s); }
+std::string terminated(std::string_view s) {
+    return std::string(s);
+}
 }  // namespace
 
 struct FontCacheAccess {
@@ -43,7 +47,8 @@ struct FontCacheAccess {
     }
 };
 
-Font::Font(std::string file, int pixelSize, void* f) : file_(std::move(file)), pixelSize_(pixelSize), face_(f) {}
+Font::Font(std::string file, int pixelSize, void* f)
+    : file_(std::move(file)), pixelSize_(pixelSize), face_(f) {}
 
 Font::~Font() {
     if (face_) TTF_CloseFont(face(face_));
@@ -81,12 +86,22 @@ void Font::purgeCache() {
     }
 }
 
-size_t Font::cachedFaceCount() { return FontCacheAccess::cache().size(); }
+size_t Font::cachedFaceCount() {
+    return FontCacheAccess::cache().size();
+}
 
-int Font::ascent() const { return TTF_FontAscent(face(face_)); }
-int Font::descent() const { return TTF_FontDescent(face(face_)); }
-int Font::height() const { return TTF_FontHeight(face(face_)); }
-int Font::lineSkip() const { return TTF_FontLineSkip(face(face_)); }
+int Font::ascent() const {
+    return TTF_FontAscent(face(face_));
+}
+int Font::descent() const {
+    return TTF_FontDescent(face(face_));
+}
+int Font::height() const {
+    return TTF_FontHeight(face(face_));
+}
+int Font::lineSkip() const {
+    return TTF_FontLineSkip(face(face_));
+}
 
 int Font::measure(std::string_view utf8) const {
     if (utf8.empty()) return 0;
@@ -97,7 +112,8 @@ int Font::measure(std::string_view utf8) const {
 
 void Font::drawLine(std::string_view utf8, uint8_t* rgba, int bufWidth, int bufHeight, int x, int y) const {
     if (utf8.empty() || !rgba) return;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(face(face_), terminated(utf8).c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s =
+        TTF_RenderUTF8_Blended(face(face_), terminated(utf8).c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return;
     SDL_Surface* argb = s;
     if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
@@ -109,7 +125,8 @@ void Font::drawLine(std::string_view utf8, uint8_t* rgba, int bufWidth, int bufH
     int x0 = std::max(0, -x), x1 = std::min(argb->w, bufWidth - x);
     int y0 = std::max(0, -y), y1 = std::min(argb->h, bufHeight - y);
     for (int row = y0; row < y1; ++row) {
-        auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + row * argb->pitch);
+        auto* src =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + row * argb->pitch);
         uint8_t* dst = rgba + (static_cast<size_t>(y + row) * bufWidth + x) * 4;
         for (int col = x0; col < x1; ++col) {
             uint8_t a = static_cast<uint8_t>(src[col] >> 24);
