@@ -115,6 +115,9 @@ bool Scheduler::isScheduled(const void* target, const std::string& key) const {
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
+    // Most nodes never schedule anything: cleaning up a big tree must not scan every entry per node.
+    auto it = targets_.find(target);
+    if (it == targets_.end() || it->second.entries <= 0) return;
     bool was = updating_;
     updating_ = true;  // batch the removals into one compaction
     for (Entry* e : updates_)
