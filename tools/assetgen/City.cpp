@@ -324,14 +324,51 @@ void skylineFor(cairo_t* cr, const CityTheme& t, double w, double h, uint32_t va
 }  // namespace
 
 // Repeating pavement-and-road strip (the segment backdrop).
+double streetStripLowering(const std::string& city, double h) {
+    return city == "Tokyo" ? 0.4 * h : (city == "Hollywood" || city == "Rio") ? 0.25 * h : 0;
+}
+
 void paintStreetStrip(cairo_t* cr, const CityTheme& t, double w, double h) {
-    double pave = h - 92, kerb = h - 68, road = h - 62;
+    // Heights on screen: road up to 62, kerb to 68, pavement to 92, then a garden strip. The
+    // street lowers this picture by a share of its height in some cities; the drawing is
+    // raised by the same amount so the pavement still meets the shop doors.
+    double lower = streetStripLowering(t.name, h);
+    auto Y = [&](double screenY) { return h - (screenY + lower); };
+    double pave = Y(92), kerb = Y(68), road = Y(62);
+    // garden strip behind the pavement: fills the gaps between shops up to the picture's top
+    cairo_rectangle(cr, 0, 0, w, pave + 1);
+    if (t.name == "Tokyo") {  // bamboo fence
+        fillOnly(cr, Col::hex(0xE9DFC0));
+        for (double x = 2; x < w; x += 8) {
+            rrect(cr, x, 2, 6, pave, 3);
+            fillSoft(cr, Col::hex(0xC9B36E), 0.8);
+        }
+        line(cr, 0, pave * 0.3, w, pave * 0.3, Col::hex(0x8A6A44), 1.6);
+        line(cr, 0, pave * 0.7, w, pave * 0.7, Col::hex(0x8A6A44), 1.6);
+    } else {
+        Col hedge = t.name == "Xmas" ? Col::hex(0x6FAF8A) : (t.name == "Hawaii" || t.name == "Rio") ? Col::hex(0x5DBB7A)
+                                                                                                     : Col::hex(0x86C48A);
+        fillOnly(cr, hedge.darker(0.85));
+        for (double x = -6; x < w + 12; x += 14) {
+            ellipse(cr, x, std::max(8.0, pave * 0.25), 11, 10);
+            fillSoft(cr, hedge, 1);
+        }
+        cairo_rectangle(cr, 0, std::max(8.0, pave * 0.25), w, pave);
+        fillOnly(cr, hedge);
+        if (t.name == "Xmas") {  // snow on top
+            for (double x = -6; x < w + 12; x += 14) ellipse(cr, x, std::max(4.0, pave * 0.25 - 6), 9, 5);
+            fillOnly(cr, Col::hex(0xFFFFFF));
+        } else {
+            for (int i = 0; i < 12; ++i) {
+                ellipse(cr, std::fmod(i * 23.0 + 7, w), pave * (0.35 + 0.1 * (i % 4)), 2.6, 2.6);
+                fillOnly(cr, paletteColour(uint32_t(i) * 3 + 1));
+            }
+        }
+    }
     cairo_rectangle(cr, 0, pave, w, kerb - pave);
     fillOnly(cr, t.ground);
     setCol(cr, t.ground.darker(0.9));
-    for (double x = 0; x < w; x += 32) {
-        cairo_rectangle(cr, x, pave, 1, kerb - pave);
-    }
+    for (double x = 0; x < w; x += 32) cairo_rectangle(cr, x, pave, 1, kerb - pave);
     cairo_rectangle(cr, 0, pave + 12, w, 1);
     cairo_fill(cr);
     cairo_rectangle(cr, 0, kerb, w, road - kerb);
@@ -340,7 +377,7 @@ void paintStreetStrip(cairo_t* cr, const CityTheme& t, double w, double h) {
     Col asphalt = t.name == "Xmas" ? Col::hex(0xD8DEEA) : Col::hex(0x8E8CA0);
     fillVGrad(cr, road, h, asphalt, asphalt.darker(0.9));
     setCol(cr, t.name == "Xmas" ? Col::hex(0xFFFFFF) : Col::hex(0xF6F1E6, 0.9));
-    for (double x = 8; x < w; x += 64) rrect(cr, x, road + 30, 32, 3.5, 1.7);
+    for (double x = 8; x < w; x += 64) rrect(cr, x, Y(42), 32, 3.5, 1.7);
     cairo_fill(cr);
 }
 

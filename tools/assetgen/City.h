@@ -22,6 +22,12 @@ void paintShopFront(cairo_t* cr, const CityTheme& t, const WShop& shop, double w
 void paintLogo(cairo_t* cr, const WShop& shop, double w, double h, bool sale);
 void paintInterior(cairo_t* cr, const CityTheme& t, const WShop& shop, double w, double h);
 void paintStreetStrip(cairo_t* cr, const CityTheme& t, double w, double h);
+// How far the street lowers the strip picture of this city (a share of its height).
+double streetStripLowering(const std::string& city, double h);
+// Strip height: taller where the street lowers it, so the road still reaches the bottom.
+inline double streetStripHeight(const std::string& city) {
+    return city == "Tokyo" ? 192 : (city == "Hollywood" || city == "Rio") ? 160 : 128;
+}
 void paintTree(cairo_t* cr, const CityTheme& t, int which, double w, double h);
 void paintLampPost(cairo_t* cr, const CityTheme& t, double w, double h);
 void paintWalker(cairo_t* cr, const std::string& prefix, int kind, int frame, int frames, double w, double h);

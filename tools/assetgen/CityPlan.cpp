@@ -116,7 +116,8 @@ void planCities(const World& world, Plan& plan) {
         CityTheme t = cityTheme(city.name);
         const std::string cn = city.name;
         plan.png(withPng(city.streetBkrdGraphic), 480, 320, [t](cairo_t* cr) { paintSkyline(cr, t, 480, 320, 0); });
-        plan.png(cn + "_layer1.png", 256, 128, [t](cairo_t* cr) { paintStreetStrip(cr, t, 256, 128); });
+        double stripH = streetStripHeight(cn);
+        plan.png(cn + "_layer1.png", 256, stripH, [t, stripH](cairo_t* cr) { paintStreetStrip(cr, t, 256, stripH); });
         if (cn == "Paris" || cn == "Xmas")
             plan.png(cn + "_layer2.png", 256, 40, [t](cairo_t* cr) { paintForeStrip(cr, t, 256, 40); });
         else if (cn == "Milan" || cn == "Newyork" || cn == "Hollywood")

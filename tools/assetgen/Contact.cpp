@@ -302,7 +302,7 @@ public:
     }
     // Draws the picture with its anchor at (x, y) in a y-up design space of height H.
     void draw(cairo_t* cr, const std::string& name, double x, double y, double ax, double ay, double H,
-              bool mirror = false, double scale = 1) {
+              bool mirror = false, double scale = 1, double yScale = 1) {
         cairo_surface_t* s = nullptr;
         auto it = frames_.find(name);
         if (it != frames_.end())
@@ -321,19 +321,26 @@ public:
             s = f->second;
         }
         if (!s) return;
-        double w = cairo_image_surface_get_width(s) / kScale * scale, h = cairo_image_surface_get_height(s) / kScale * scale;
+        double w = cairo_image_surface_get_width(s) / kScale * scale,
+               h = cairo_image_surface_get_height(s) / kScale * scale * yScale;
         cairo_save(cr);
         cairo_translate(cr, x - ax * w, H - y - (1 - ay) * h);
         if (mirror) {
             cairo_translate(cr, w, 0);
             cairo_scale(cr, -1, 1);
         }
-        cairo_scale(cr, scale / kScale, scale / kScale);
+        cairo_scale(cr, scale / kScale, scale * yScale / kScale);
         cairo_set_source_surface(cr, s, 0, 0);
         cairo_paint(cr);
         cairo_restore(cr);
     }
     bool hasFrame(const std::string& name) const { return frames_.count(name) != 0; }
+    double height(const std::string& name) {
+        cairo_surface_t* png = cairo_image_surface_create_from_png((dir_ + "/" + name).c_str());
+        double h = cairo_surface_status(png) == CAIRO_STATUS_SUCCESS ? cairo_image_surface_get_height(png) / kScale : 0;
+        cairo_surface_destroy(png);
+        return h;
+    }
     // As draw, then multiplies the picture's colours by a tint (the engine's sprite colour).
     void drawTinted(cairo_t* cr, const std::string& name, double x, double y, double H, double r, double g, double b) {
         cairo_push_group(cr);
@@ -376,11 +383,12 @@ bool writeStreetPreview(const std::string& dir, const std::string& city, const s
     cairo_scale(cr, kScale, kScale);
     PackPictures pics(dir);
     pics.loadSheet(city + "Street_Texturedata.plist");
+    // the backdrop tiles hang from the top, lifted in some cities, scaled at least 1.2 high in others
     double lift = (city == "Hollywood" || city == "Paris") ? 115 : 0;
-    (void)lift;
-    pics.draw(cr, background, 0, H, 0, 1, H);
+    pics.draw(cr, background, 0, H + lift, 0, 1, H, false, 1, (city == "Rio" || city == "Paris") ? 1.2 : 1);
     double lw = pics.width(city + "_layer1.png");
-    for (double x = 0; lw > 0 && x < W; x += lw) pics.draw(cr, city + "_layer1.png", x, 0, 0, 0, H);
+    double lower = (city == "Tokyo" ? 0.4 : (city == "Hollywood" || city == "Rio") ? 0.25 : 0) * pics.height(city + "_layer1.png");
+    for (double x = 0; lw > 0 && x < W; x += lw) pics.draw(cr, city + "_layer1.png", x, -lower, 0, 0, H);
     double x0 = -spacing * 0.35;
     for (size_t k = 0; k < fronts.size(); ++k) {
         double fx = x0 + double(k) * spacing, fw = pics.width(fronts[k]);
