@@ -64,6 +64,17 @@ Label* addShadowedLabel(Node* parent, RefPtr<Label> label, int depth) {
     return label.get();
 }
 
+// Escaped line breaks that no rule splits on are shown as line breaks, never as backslashes.
+std::string withLineBreaks(std::string text) {
+    for (size_t k = text.find("\\n"); k != std::string::npos; k = text.find("\\n", k + 1)) text.replace(k, 2, "\n");
+    return text;
+}
+
+// Width of a text set on one line.
+float textWidth(const std::string& text, const std::string& font, float size) {
+    return Label::create(text, font, size)->getContentSize().width;
+}
+
 std::string twoDigits(int64_t v) {
     std::string s = std::to_string(v);
     return v <= 9 ? "0" + s : s;
@@ -140,17 +151,30 @@ Label* MessagePopup::addTitle(const std::string& text, float boxWidthFraction, V
     auto title = Label::create(text, "Arial-BoldMT", conv(size), Size(boxWidthFraction * bs.width, 0));
     title->setColor(kWhite);
     title->setPosition(at(box_.get(), where.x, where.y));
+    title_ = title.get();
     return addShadowedLabel(box_.get(), title, 2);
+}
+
+void MessagePopup::keepBelowTitle(Label* body) const {
+    // A text that wraps to more lines than the layout expects grows upwards from its place;
+    // it must never climb over the title.
+    if (!title_) return;
+    float titleBottom = title_->getPosition().y - title_->getContentSize().height * title_->getAnchorPoint().y;
+    // Line boxes carry the fonts' leading: a few points of box overlap leave the glyphs apart.
+    float top = body->getPosition().y + body->getContentSize().height * (1.0f - body->getAnchorPoint().y);
+    if (top <= titleBottom + conv(3)) return;
+    float wanted = titleBottom - conv(2);
+    body->setPositionY(body->getPosition().y - (top - wanted));
 }
 
 Label* MessagePopup::addBody(const std::string& text, Size labelBox, Vec2 anchor, Vec2 where, int depth, float size,
                              const std::string& font) {
-    auto body = Label::create(text, font, conv(size), labelBox);
+    auto body = Label::create(withLineBreaks(text), font, conv(size), labelBox);
     body->setColor(kWhite);
     body->setAnchorPoint(anchor);
     body->setPosition(at(box_.get(), where.x, where.y));
-    box_->addChild(body, depth);
-    return body.get();
+    keepBelowTitle(body.get());
+    return addShadowedLabel(box_.get(), body, depth);
 }
 
 MenuItem* MessagePopup::addButton(const std::string& caption, Vec2 where, bool flipped, int tag,
@@ -369,14 +393,33 @@ void MessagePopup::createStopWorkingPopup(const Job* job) {
     questionLabel->setPosition(at(box_.get(), 0.5f, 0.75f));
     addShadowedLabel(box_.get(), questionLabel, 2);
 
+    // Caption and value share a line: the caption starts where its box starts, the value ends
+    // where its box ends. A value too long for the space between is moved right, never over
+    // the caption.
     auto row = [&](const char* captionKey, const std::string& value, float y) {
-        auto caption = Label::create(localised(captionKey), "Arial-BoldMT", conv(16), convSize(240, 40),
-                                     engine::TextHAlignment::Left, engine::TextVAlignment::Center);
+        std::string captionText = localised(captionKey);
+        Size rowBox = convSize(240, 40);
+        auto caption = Label::create(captionText, "Arial-BoldMT", conv(16), rowBox, engine::TextHAlignment::Left,
+                                     engine::TextVAlignment::Center);
         caption->setPosition(at(box_.get(), 0.675f, y));
         addShadowedLabel(box_.get(), caption, 2);
-        auto valueLabel = Label::create(value, "Arial-BoldMT", conv(16), convSize(240, 40),
-                                        engine::TextHAlignment::Right, engine::TextVAlignment::Center);
-        valueLabel->setPosition(at(box_.get(), 0.325f, y));
+        float captionEnd = caption->getPosition().x - rowBox.width / 2 + textWidth(captionText, "Arial-BoldMT", conv(16));
+        float gap = conv(10);
+        float rightLimit = bs.width - conv(14);  // inside the frame
+        float valueSize = conv(16);
+        float width = textWidth(value, "Arial-BoldMT", valueSize);
+        float room = rightLimit - (captionEnd + gap);
+        if (width > room && room > 0) {
+            valueSize *= room / width;
+            width = textWidth(value, "Arial-BoldMT", valueSize);
+        }
+        auto valueLabel = Label::create(value, "Arial-BoldMT", valueSize, rowBox, engine::TextHAlignment::Right,
+                                        engine::TextVAlignment::Center);
+        Vec2 valueAt = at(box_.get(), 0.325f, y);
+        float valueStart = valueAt.x + rowBox.width / 2 - width;
+        if (valueStart < captionEnd + gap) valueAt.x += captionEnd + gap - valueStart;
+        if (valueAt.x + rowBox.width / 2 > rightLimit) valueAt.x = rightLimit - rowBox.width / 2;
+        valueLabel->setPosition(valueAt);
         addShadowedLabel(box_.get(), valueLabel, 2);
     };
     row("Wage", job ? std::to_string(job->wage) : "0", 0.54f);
@@ -449,7 +492,7 @@ void MessagePopup::buildPackButton(int index, Node* frame, Vec2 where, const std
         auto priceLabel = Label::create(price, "Arial-BoldMT", conv(16));
         priceLabel->setColor(kWhite);
         priceLabel->setPosition(at(priceTag.get(), 0.6f, 0.5f));
-        priceTag->addChild(priceLabel, 2);
+        addShadowedLabel(priceTag.get(), priceLabel, 2);
     }
 
     if (!frame) {
@@ -472,7 +515,7 @@ void MessagePopup::buildPackButton(int index, Node* frame, Vec2 where, const std
                     : Label::create(name, "Arial-BoldMT", conv(16));
             nameLabel->setColor(kWhite);
             nameLabel->setPosition(at(button, 0.5f, 0.11f));
-            button->addChild(nameLabel, 2);
+            addShadowedLabel(button, nameLabel, 2);
         }
     }
     auto menu = Menu::create({item});
@@ -514,6 +557,7 @@ void MessagePopup::createIAPPromptPopup(int n) {
         auto title = Label::create(localised(titleKey.c_str()), "Arial-BoldMT", conv(25), convSize(400, 0));
         title->setColor(kWhite);
         title->setPosition(at(box_.get(), 0.5f, 0.93f));
+        title_ = title.get();
         addShadowedLabel(box_.get(), title, 2);
         auto bulk = Label::create(localised("IAP_Prompt_BulkBuyText"), "Arial-BoldMT", conv(18), convSize(400, 0));
         bulk->setColor(kWhite);
@@ -535,9 +579,10 @@ void MessagePopup::createIAPPromptPopup(int n) {
         caption->setColor(kWhite);
         caption->setPosition(vs.width / 2, vs.height / 2);
         addShadowedLabel(video.get(), caption, 1);
+        // Above the frame, which reaches down over this spot on most windows.
         auto videoMenu = Menu::create({video});
         videoMenu->setPosition(0.5f * w.width, 0.08f * w.height);
-        background->addChild(videoMenu, 10);
+        addChild(videoMenu, 10);
         addBackButton();
         return;
     }
@@ -598,6 +643,7 @@ void MessagePopup::hide() {
     timeLabel = nullptr;
     delayedMenu = nullptr;
     box_ = nullptr;
+    title_ = nullptr;
     removeAllChildren(false);
 }
 

@@ -130,8 +130,10 @@ private:
                          engine::Vec2 coinAt, engine::Vec2 tagAt);
     void addBackButton();
     void stopScheduled();
+    void keepBelowTitle(engine::Label* body) const;
     const char* localised(const char* key) const;
 
     Kind kind_ = Kind::None;
     engine::RefPtr<engine::Sprite> box_;
+    engine::Label* title_ = nullptr;  // a child of the box
 };

@@ -15,6 +15,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/GameScene.h"
 #include "app/RoutedScreens.h"
 #include "data/DataManager.h"
 #include "data/SettingsManager.h"
@@ -33,7 +34,9 @@
 #include "engine/RendererFactory.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/UserDefaults.h"
 #include "platform/IAPWrapperX.h"
 #include "platform/MainThreadQueue.h"
@@ -54,10 +57,15 @@ std::vector<T*> findAll(engine::Node* root) {
     collect<T>(root, out);
     return out;
 }
-// The first label below `root` showing exactly `text`, or null.
+// Whether a label is the drop shadow of another (black at opacity 200).
+inline bool isShadow(const engine::Label* l) {
+    engine::Color3B c = l->getColor();
+    return c.r == 0 && c.g == 0 && c.b == 0 && l->getOpacity() == 200;
+}
+// The first label below `root` showing exactly `text` (not a shadow), or null.
 inline engine::Label* findLabel(engine::Node* root, const std::string& text) {
     for (engine::Label* l : findAll<engine::Label>(root))
-        if (l->getString() == text) return l;
+        if (l->getString() == text && !isShadow(l)) return l;
     return nullptr;
 }
 // Labels below `root` showing `text`, shadows included.
@@ -141,6 +149,9 @@ protected:
         d.setRenderer(nullptr);
         frame.reset();
         engine::Texture::forgetUploadedTextures();
+        // Pictures are loaded at the content scale of their window: a new window starts afresh.
+        engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+        engine::TextureCache::getInstance().removeAllTextures();
         d.enableHighResolution(false);
         d.setFrameSizeInPixels({w, h});
         bool large = w == 1024.0f || h == 1024.0f;
@@ -152,6 +163,17 @@ protected:
         scene = engine::make<engine::Scene>();
         scene->init();
         d.runWithScene(scene);
+    }
+
+    // The game scene as the running scene (the coin-pack popup schedules the store request on
+    // it); a plain scene otherwise.
+    void runGameScene() {
+        auto gs = engine::make<GameScene>();
+        ASSERT_TRUE(gs->init());
+        app->gameScene = gs;
+        engine::Director::getInstance().replaceScene(gs);
+        engine::Director::getInstance().tick(0);
+        scene = gs;
     }
 
     // Advances the game by `seconds` in whole 1/60 s frames on the virtual clock.

@@ -51,6 +51,25 @@ void panel(cairo_t* cr, double w, double h, const Col& c, double r = 18) {
     cairo_set_dash(cr, nullptr, 0, 0);
 }
 
+// A panel that carries white text with a drop shadow (popups, the gate): a deeper fill so the
+// text reads, the same rounded frame and stitching as the light panels.
+void textPanel(cairo_t* cr, double w, double h, const Col& c, double r = 18) {
+    rrect(cr, 3, 5, w - 6, h - 7, r);
+    fillOnly(cr, Col{0.3, 0.15, 0.35, 0.3});
+    rrect(cr, 3, 3, w - 6, h - 7, r);
+    fillVGrad(cr, 3, h - 4, c.darker(0.88), c.darker(0.66));
+    rrect(cr, 3, 3, w - 6, h - 7, r);
+    setCol(cr, c.darker(0.5));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    rrect(cr, 9, 9, w - 18, h - 19, r - 5);
+    setCol(cr, c.lighter(0.6).alpha(0.7));
+    cairo_set_line_width(cr, 1.4);
+    cairo_set_dash(cr, (const double[]){4, 3}, 2, 0);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
 void arrowLeft(cairo_t* cr, double cx, double cy, double s, const Col& c) {
     cairo_new_sub_path(cr);
     cairo_move_to(cr, cx - s * 0.55, cy);
@@ -561,7 +580,8 @@ void planUi(const World& world, Plan& plan) {
         roundButton(cr, 44, kPink, p);
         arrowLeft(cr, 22, 21 + (p ? 1.5 : 0), 24, Col::hex(0xFFFFFF));
     });
-    ui.pair("UI_Button", 124, 42, [](cairo_t* cr, bool p) { buttonShape(cr, 124, 42, kPink, p); });
+    // Popups stack two of these 34 points apart.
+    ui.pair("UI_Button", 124, 32, [](cairo_t* cr, bool p) { buttonShape(cr, 124, 32, kPink, p); });
     ui.pair("UI_Button_Long", 220, 42, [](cairo_t* cr, bool p) { buttonShape(cr, 220, 42, kLilac, p); });
     ui.pair("UI_Button_floating", 170, 38, [](cairo_t* cr, bool p) { buttonShape(cr, 170, 38, kSky, p); });
     ui.pair("UI_Button_settings", 170, 46, [](cairo_t* cr, bool p) { buttonShape(cr, 170, 46, kMint, p); });
@@ -673,10 +693,10 @@ void planUi(const World& world, Plan& plan) {
         cairo_rectangle(cr, 0, 0, 480, 320);
         fillOnly(cr, Col{0.12, 0.05, 0.16, 0.55});
     });
-    ui.add("UI_popup.png", 300, 190, [](cairo_t* cr) { panel(cr, 300, 190, kPink); });
-    ui.add("UI_locked_box.png", 360, 260, [](cairo_t* cr) { panel(cr, 360, 260, kLilac); });
-    ui.add("UI_Intro_Tall.png", 280, 290, [](cairo_t* cr) { panel(cr, 280, 290, kSky); });
-    ui.add("UI_settings_background.png", 320, 250, [](cairo_t* cr) { panel(cr, 320, 250, kMint); });
+    ui.add("UI_popup.png", 300, 190, [](cairo_t* cr) { textPanel(cr, 300, 190, kPink); });
+    ui.add("UI_locked_box.png", 360, 260, [](cairo_t* cr) { textPanel(cr, 360, 260, kLilac); });
+    ui.add("UI_Intro_Tall.png", 280, 290, [](cairo_t* cr) { textPanel(cr, 280, 290, kSky); });
+    ui.add("UI_settings_background.png", 320, 250, [](cairo_t* cr) { textPanel(cr, 320, 250, kMint); });
     ui.add("Pop-up_settings.png", 320, 250, [](cairo_t* cr) { panel(cr, 320, 250, kPink); });
     ui.add("UI_padlock_big.png", 60, 72, [](cairo_t* cr) {
         cairo_new_sub_path(cr);
@@ -708,15 +728,21 @@ void planUi(const World& world, Plan& plan) {
         starPath(cr, 15, 10, 5);
         fillOnly(cr, Col::hex(0xFFFFFF));
     });
-    ui.add("UI_work.png", 60, 56, [](cairo_t* cr) {
-        rrect(cr, 21, 6, 18, 12, 4);
+    // The shift plaque: a briefcase on the left, room on the right for the pink countdown the
+    // street and the time popup write at 0.6 of its width.
+    ui.add("UI_work.png", 150, 44, [](cairo_t* cr) {
+        rrect(cr, 2, 3, 146, 39, 18);
+        fillOnly(cr, Col{0.3, 0.15, 0.35, 0.25});
+        rrect(cr, 2, 2, 146, 38, 18);
+        fillSoftOutline(cr, kCream, kPinkDeep, 2);
+        rrect(cr, 16, 7, 12, 8, 3);
         setCol(cr, Col::hex(0x8A6A44));
-        cairo_set_line_width(cr, 3);
+        cairo_set_line_width(cr, 2.4);
         cairo_stroke(cr);
-        rrect(cr, 6, 15, 48, 36, 7);
-        fillSoftOutline(cr, Col::hex(0xC8966A), Col::hex(0x8A6A44), 2);
-        line(cr, 6, 30, 54, 30, Col::hex(0x8A6A44), 2);
-        rrect(cr, 26, 26, 8, 8, 2);
+        rrect(cr, 7, 12, 30, 23, 5);
+        fillSoftOutline(cr, Col::hex(0xC8966A), Col::hex(0x8A6A44), 1.6);
+        line(cr, 7, 22, 37, 22, Col::hex(0x8A6A44), 1.6);
+        rrect(cr, 19.5, 19, 5, 5, 1.5);
         fillOnly(cr, kGold);
     });
     // Map

@@ -1,0 +1,406 @@
+// The popup factory: the layouts tied to the arguments (the escaped blank line, one or two
+// buttons, pictures present or not), countdowns, the delayed way out of the waiting box, the
+// coin-pack offer and every answer reaching the owner.
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "ScreenFixture.h"
+#include "app/TrendoraLayer.h"
+#include "data/Job.h"
+#include "data/Lumo_I18n.h"
+#include "ui/MessagePopup.h"
+#include "ui/ParentalGateLayer.h"
+
+using namespace screentest;
+using engine::Vec2;
+
+namespace {
+
+// An owner that records the answers, and what the host had heard when each arrived.
+class AnswerProbe : public TrendoraLayer {
+public:
+    explicit AnswerProbe(RecordingHost* host) : host_(host) {}
+    void popupCloseButtonPressed() override {
+        answers.push_back("close");
+        TrendoraLayer::popupCloseButtonPressed();
+    }
+    void popupConfirmButtonPressed() override {
+        answers.push_back("confirm");
+        TrendoraLayer::popupConfirmButtonPressed();
+    }
+    void quitConfirmButtonPressed() override {
+        answers.push_back("quitConfirm after " + std::to_string(host_->callsOf("quitGame").size()) + " quit");
+        TrendoraLayer::quitConfirmButtonPressed();
+    }
+    void quitCloseButtonPressed() override {
+        answers.push_back("quitClose");
+        TrendoraLayer::quitCloseButtonPressed();
+    }
+    std::vector<std::string> answers;
+
+private:
+    RecordingHost* host_;
+};
+
+class PopupTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        makeOwner();
+    }
+    void makeOwner() {
+        auto o = engine::make<AnswerProbe>(host.get());
+        ASSERT_TRUE(o->init());
+        scene->addChild(o);
+        owner = o.get();
+    }
+    MessagePopup* popup() const { return owner->getPopup(); }
+    engine::Node* box() const { return popup()->box(); }
+    // Where a node sits in its parent as fractions of the box.
+    Vec2 inBox(engine::Node* n) const { return fractionOf(box(), n->getPosition()); }
+    size_t buttonCount() const { return findAll<engine::MenuItem>(popup()).size(); }
+    // The button whose caption is `caption`.
+    engine::MenuItem* button(const std::string& caption) const {
+        for (engine::MenuItem* m : findAll<engine::MenuItem>(popup()))
+            if (findLabel(m, caption)) return m;
+        return nullptr;
+    }
+
+    AnswerProbe* owner = nullptr;
+};
+
+void expectNear(Vec2 a, Vec2 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-3) << "x";
+    EXPECT_NEAR(a.y, b.y, 1e-3) << "y";
+}
+
+}  // namespace
+
+TEST_F(PopupTest, MessageSplitsAtTheFirstEscapedBlankLineOnly) {
+    owner->showMessagePopup("Hello", "First part\\n\\nSecond\\n\\nstill second", "OK");
+    EXPECT_EQ(popup()->kind(), MessagePopup::Kind::Message);
+    EXPECT_TRUE(findSprite(popup(), "UI_popup.png"));
+    engine::Label* first = findLabel(box(), "First part");
+    // A later escape stays in the second line, shown as a line break.
+    engine::Label* second = findLabel(box(), "Second\n\nstill second");
+    ASSERT_TRUE(first && second);
+    expectNear(inBox(first), {0.5f, 0.75f});
+    expectNear(first->getAnchorPoint(), {0.5f, 0.5f});
+    expectNear(inBox(second), {0.5f, 0.5f});
+    expectNear(second->getAnchorPoint(), {0.5f, 1.0f});
+    EXPECT_TRUE(log.contains("#MESSAGE_POPUP: index:10"));
+    EXPECT_TRUE(log.contains("#MESSAGE_POPUP: secondLine:'Second\\n\\nstill second'"));
+    EXPECT_EQ(buttonCount(), 1u);
+}
+
+TEST_F(PopupTest, KindsThatDoNotSplitShowTheEscapeAsALineBreak) {
+    owner->showLargeMessagePopup("Hello", "One\\n\\nTwo", "OK");
+    EXPECT_TRUE(findLabel(box(), "One\n\nTwo"));
+    EXPECT_FALSE(log.contains("#MESSAGE_POPUP: index"));
+}
+
+TEST_F(PopupTest, StopWorkingKeepsALongValueOffItsCaption) {
+    auto job = engine::make<Job>();
+    job->shopName = "Cafe Rose";
+    job->startTime = 0;
+    job->endTime = 10 * 3600 + 59 * 60 + 59;
+    owner->showStopWorkingPopup(job.get());
+    engine::Label* caption = findLabel(box(), text("Shift"));
+    engine::Label* value = findLabel(box(), MessagePopup::shiftLengthText(job->endTime));
+    ASSERT_TRUE(caption && value);
+    float captionEnd = caption->getBoundingBox().minX() +
+                       engine::Label::create(caption->getString(), "Arial-BoldMT", 16)->getContentSize().width;
+    float valueStart = value->getBoundingBox().maxX() -
+                       engine::Label::create(value->getString(), "Arial-BoldMT", value->getFontSize())->getContentSize().width;
+    EXPECT_GT(valueStart, captionEnd);
+    EXPECT_LE(value->getFontSize(), 16.0f);
+    EXPECT_LT(value->getBoundingBox().maxX(), box()->getContentSize().width);
+}
+
+TEST_F(PopupTest, MessageWithoutTheEscapeIsOneLabelHungFromItsTop) {
+    owner->showMessagePopup("Hello", "Just one text", "OK");
+    engine::Label* body = findLabel(box(), "Just one text");
+    ASSERT_TRUE(body);
+    expectNear(inBox(body), {0.5f, 0.7f});
+    expectNear(body->getAnchorPoint(), {0.5f, 1.0f});
+    EXPECT_FALSE(log.contains("#MESSAGE_POPUP: index"));
+    // Title with its shadow, body, caption with its shadow.
+    EXPECT_EQ(countLabels(box(), "Hello"), 2);
+    EXPECT_EQ(countLabels(box(), "OK"), 2);
+}
+
+TEST_F(PopupTest, RewardSplitsLikeTheMessageAndShowsTheAmountWithCommas) {
+    owner->setControlsOn(true);
+    owner->showRewardPopup("Well done", "Top\\n\\nBottom", "Collect", 12500);
+    EXPECT_FALSE(owner->controlsOn);
+    EXPECT_TRUE(log.contains("CREATE REWARD POPUP"));
+    expectNear(inBox(findLabel(box(), "Top")), {0.5f, 0.7f});
+    expectNear(inBox(findLabel(box(), "Bottom")), {0.5f, 0.5f});
+    engine::Label* amount = findLabel(box(), "12,500");
+    ASSERT_TRUE(amount);
+    EXPECT_EQ(amount->getZOrder(), 900);
+    EXPECT_EQ(amount->getHorizontalAlignment(), engine::TextHAlignment::Left);
+}
+
+TEST_F(PopupTest, CountdownTexts) {
+    struct Case {
+        int64_t remaining;
+        const char* text;
+    } cases[] = {{3725, "01:02:05"}, {360000, "100:00:00"}, {-1, "00:00:00"},
+                 {0, "00:00:00"},    {59, "00:00:59"},      {36000, "10:00:00"}};
+    for (const auto& c : cases) EXPECT_EQ(MessagePopup::countdownText(c.remaining), c.text) << c.remaining;
+}
+
+TEST_F(PopupTest, TimePopupCountsDownAndStaysAtZero) {
+    int32_t now = clock->nowSeconds();
+    owner->showLargeTimePopup("Shift", "Working", "Close", "", now + 3725);
+    ASSERT_TRUE(popup()->timeLabel);
+    EXPECT_EQ(popup()->timeLabel->getString(), "01:02:05");
+    runFor(1.6);  // refreshed every 0.5 s
+    EXPECT_EQ(popup()->timeLabel->getString(), "01:02:04");
+    clock->set(now + 4000);
+    runFor(0.5);
+    EXPECT_EQ(popup()->timeLabel->getString(), "00:00:00");
+    EXPECT_TRUE(popup());  // reaching zero closes nothing
+}
+
+TEST_F(PopupTest, TimePopupHasOneOrTwoButtonsAndPlacesItsPictureAccordingly) {
+    for (bool withConfirm : {false, true}) {
+        SCOPED_TRACE(withConfirm);
+        owner->showLargeTimePopup("T", "x", "Close", withConfirm ? "Skip" : "", clock->nowSeconds() + 60);
+        EXPECT_EQ(buttonCount(), withConfirm ? 2u : 1u);
+        engine::Sprite* work = findSprite(box(), "UI_work.png");
+        ASSERT_TRUE(work);
+        expectNear(inBox(work), {0.5f, withConfirm ? 0.4f : 0.3f});
+        expectNear(work->getAnchorPoint(), {0.5f, 0.0f});
+        if (withConfirm) expectNear(inBox(button("Skip")->getParent()), {0.5f, 0.25f});
+    }
+}
+
+TEST_F(PopupTest, NewShopsPlacesPicturesByWhichArePresent) {
+    owner->showNewShopsPopup("New", "Shops", "OK", "UI_work.png", "");
+    expectNear(inBox(findSprite(box(), "UI_work.png")), {0.5f, 0.25f});
+    expectNear(inBox(findLabel(box(), "Shops")), {0.5f, 0.65f});
+
+    owner->showNewShopsPopup("New", "Shops", "OK", "UI_work.png", "shop_coins.png");
+    expectNear(inBox(findSprite(box(), "UI_work.png")), {0.5f, 0.17f});
+    expectNear(inBox(findSprite(box(), "shop_coins.png")), {0.5f, 0.35f});
+    expectNear(inBox(findLabel(box(), "Shops")), {0.5f, 0.7f});
+
+    // A picture that does not load is left out; the rest is built.
+    owner->showLargeNewShopsPopup("New", "Shops", "OK", "no_such_picture.png", "");
+    EXPECT_TRUE(findSprite(popup(), "UI_Intro_Tall.png"));
+    EXPECT_FALSE(findSprite(box(), "no_such_picture.png"));
+    expectNear(inBox(findLabel(box(), "Shops")), {0.5f, 0.65f});
+    EXPECT_EQ(buttonCount(), 1u);
+}
+
+TEST_F(PopupTest, ConfirmAndQuitPopupsHaveTwoButtonsTheConfirmFlipped) {
+    owner->showLargeConfirmPopup("Sure?", "Really", "Yes please", "No thanks");
+    ASSERT_EQ(buttonCount(), 2u);
+    auto* confirm = dynamic_cast<engine::MenuItemSprite*>(button("Yes please"));
+    auto* close = dynamic_cast<engine::MenuItemSprite*>(button("No thanks"));
+    ASSERT_TRUE(confirm && close);
+    EXPECT_TRUE(static_cast<engine::Sprite*>(confirm->getNormalImage())->isFlipX());
+    EXPECT_FALSE(static_cast<engine::Sprite*>(close->getNormalImage())->isFlipX());
+    expectNear(inBox(confirm->getParent()), {0.5f, 0.27f});
+    expectNear(inBox(close->getParent()), {0.5f, 0.12f});
+
+    owner->setControlsOn(true);
+    owner->showQuitConfirmPopup();
+    EXPECT_FALSE(owner->controlsOn);
+    EXPECT_EQ(popup()->kind(), MessagePopup::Kind::QuitConfirm);
+    EXPECT_TRUE(findLabel(box(), text("Close")));
+    EXPECT_TRUE(findLabel(box(), text("Bogof_Exit_Title")));
+    expectNear(inBox(button(text("Yes"))->getParent()), {0.5f, 0.3625f});
+    expectNear(inBox(button(text("No"))->getParent()), {0.5f, 0.175f});
+}
+
+TEST_F(PopupTest, ButtonsAnswerTheOwnerWithTheButtonSound) {
+    owner->showLargeConfirmPopup("Sure?", "Really", "Go", "Stay");
+    audio->clearCalls();
+    tap(button("Go"));
+    EXPECT_EQ(owner->answers, std::vector<std::string>{"confirm"});
+    EXPECT_FALSE(popup());  // the base answer removes it
+    ASSERT_EQ(audio->callsOf("playEffect").size(), 1u);
+    EXPECT_NE(audio->callsOf("playEffect")[0].file.find("settings_press.wav"), std::string::npos);
+
+    owner->showMessagePopup("Hi", "there", "Fine");
+    tap(button("Fine"));
+    EXPECT_EQ(owner->answers.back(), "close");
+
+    // Yes: the host is asked to quit before the owner hears of it.
+    owner->showQuitConfirmPopup();
+    tap(button(text("Yes")));
+    EXPECT_EQ(owner->answers.back(), "quitConfirm after 1 quit");
+    EXPECT_TRUE(owner->controlsOn);
+
+    owner->showQuitConfirmPopup();
+    tap(button(text("No")));
+    EXPECT_EQ(owner->answers.back(), "quitClose");
+    EXPECT_TRUE(owner->controlsOn);
+    EXPECT_FALSE(popup());
+}
+
+TEST_F(PopupTest, WaitingBoxOffersItsWayOutOnlyAfterTenSeconds) {
+    owner->showLoadingPopup("Wait", "Please", true);
+    ASSERT_TRUE(popup()->delayedMenu);
+    engine::Sprite* spinner = findSprite(box(), "UI_spinner.png");
+    ASSERT_TRUE(spinner);
+    EXPECT_FALSE(popup()->delayedMenu->isVisible());
+    engine::MenuItem* back = button(text("Back"));
+    ASSERT_TRUE(back);
+    Vec2 where = centreOf(back);
+    tap(where);
+    runFor(9.9);
+    tap(where);
+    EXPECT_TRUE(owner->answers.empty());
+    EXPECT_FLOAT_EQ(std::fmod(-spinner->getRotation(), 45.0f), 0.0f);
+    EXPECT_LT(spinner->getRotation(), -45.0f * 90);
+    runFor(0.2);
+    EXPECT_TRUE(popup()->delayedMenu->isVisible());
+    tap(where);
+    EXPECT_EQ(owner->answers, std::vector<std::string>{"close"});
+
+    owner->showLoadingPopup("Wait", "Please", false);
+    EXPECT_EQ(buttonCount(), 0u);
+    runFor(11);
+    EXPECT_EQ(buttonCount(), 0u);
+}
+
+TEST_F(PopupTest, StopWorkingShowsTheJobAndTheShiftLength) {
+    auto job = engine::make<Job>();
+    job->shopName = "Cafe Rose";
+    job->wage = 450;
+    job->startTime = 1000;
+    job->endTime = 1000 + 90 * 60;
+    owner->showStopWorkingPopup(job.get());
+    std::string question = text("stop_shift_text");
+    question.replace(question.find("[%job]"), 6, "Cafe Rose");
+    EXPECT_TRUE(findLabel(box(), question + "?"));
+    EXPECT_TRUE(findLabel(box(), "450"));
+    EXPECT_TRUE(findLabel(box(), "1 " + text("Hour") + " 30 " + text("Mins")));
+    EXPECT_EQ(buttonCount(), 2u);
+
+    struct Case {
+        int32_t seconds;
+        std::string shown;
+    } cases[] = {{8 * 3600, "8 " + text("Hours")},
+                 {3600 + 5, "1 " + text("Hour") + " 5 secs"},
+                 {2 * 60, "2 " + text("Mins")},
+                 {7, " 7 secs"},
+                 {0, ""}};
+    for (const auto& c : cases) EXPECT_EQ(MessagePopup::shiftLengthText(c.seconds), c.shown) << c.seconds;
+}
+
+TEST_F(PopupTest, StopWorkingWithoutThePlaceholderInTheTextStillAsks) {
+    // A translation that lost "[%job]": the text is shown as it is, with the question mark.
+    std::string over = dir + "/over";
+    std::filesystem::create_directories(over);
+    std::ifstream in(std::string(TRENDORA_SOURCE_DIR) + "/assets/values-en.xml");
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string xml = all.str();
+    size_t at = xml.find("name=\"stop_shift_text\">");
+    ASSERT_NE(at, std::string::npos);
+    size_t from = xml.find('>', at) + 1, to = xml.find('<', from);
+    xml.replace(from, to - from, "Stop your shift now");
+    std::ofstream(over + "/values-en.xml") << xml;
+    auto& files = engine::FileUtils::getInstance();
+    auto paths = files.getSearchPaths();
+    paths.insert(paths.begin(), over);
+    files.setSearchPaths(paths);
+    app->i18n = std::make_unique<Lumo_I18n>(0);
+    app->i18n->loadLocalisation();
+    ASSERT_EQ(text("stop_shift_text"), "Stop your shift now");
+
+    auto job = engine::make<Job>();
+    job->shopName = "Cafe Rose";
+    owner->showStopWorkingPopup(job.get());
+    EXPECT_TRUE(findLabel(box(), "Stop your shift now?"));
+    EXPECT_TRUE(log.contains("#MESSAGE_POPUP: 'stop_shift_text' has no [%job] placeholder"));
+}
+
+TEST_F(PopupTest, CoinPackOfferShowsThreePacksAndTheirStoreData) {
+    IAPWrapperX::iapItemDataRecieved(IAPWrapperX::getProductIdAtIndex(1), "£2.99");
+    IAPWrapperX::iapItemDataRecieved(IAPWrapperX::getProductIdAtIndex(2), "na");
+    host->clear();
+    owner->showIAPPromptPopup(0);
+    ASSERT_TRUE(owner->getParentalGate());
+    owner->parentalGateSuccceded();
+    EXPECT_FALSE(owner->controlsOn);
+    ASSERT_TRUE(popup());
+    EXPECT_EQ(popup()->kind(), MessagePopup::Kind::IAPPrompt);
+    EXPECT_EQ(host->callsOf("iapRequestItemData").size(), 1u);
+    EXPECT_TRUE(findLabel(popup(), text("IAP_Prompt_Title_0")));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        engine::MenuItem* pack = findItem(popup(), 1000 + i);
+        ASSERT_TRUE(pack);
+        EXPECT_TRUE(findLabel(pack, GameApp::addCommaToNumberString(IAPWrapperX::getRewardAtIndex(i))));
+        EXPECT_EQ(findSprite(pack, "iap_price_tag.png") != nullptr, i == 1);  // "" and "na" show none
+        EXPECT_TRUE(findLabel(pack, text(("IAP_ProductName" + std::to_string(i + 1)).c_str())));
+        expectNear(inBox(pack->getParent()), {i == 0 ? 0.18f : i == 1 ? 0.5f : 0.82f, 0.4f});
+    }
+    EXPECT_TRUE(findLabel(findItem(popup(), 1001), "£2.99"));
+    EXPECT_TRUE(button(text("Ad_Colony_Show_Video")));
+    EXPECT_TRUE(findSprite(popup(), "UI_Back.png"));
+}
+
+TEST_F(PopupTest, PressingAPackShowsTheWaitingBoxThenAsksTheStoreASecondLater) {
+    runGameScene();
+    makeOwner();
+    owner->iapPromptProductIndex = 0;
+    owner->showIAPPromptPopupAfterGate();
+    host->clear();
+    tap(findItem(popup(), 1002));
+    ASSERT_TRUE(popup());
+    EXPECT_EQ(popup()->kind(), MessagePopup::Kind::Loading);
+    EXPECT_TRUE(findLabel(popup(), text("IAP_Product_Wait_Title")));
+    EXPECT_EQ(buttonCount(), 0u);
+    EXPECT_TRUE(host->callsOf("iapRequestPurchase").empty());
+    runFor(0.95);
+    EXPECT_TRUE(host->callsOf("iapRequestPurchase").empty());
+    runFor(0.1);
+    ASSERT_EQ(host->callsOf("iapRequestPurchase").size(), 1u);
+    EXPECT_EQ(std::get<std::string>(host->callsOf("iapRequestPurchase")[0].args[0]), IAPWrapperX::getProductIdAtIndex(2));
+}
+
+TEST_F(PopupTest, AVideoThatCannotPlayTurnsIntoTheNoInternetMessage) {
+    host->answer("reachabilityTest", HostValue{false});
+    owner->showIAPPromptPopupAfterGate();
+    tap(button(text("Ad_Colony_Show_Video")));
+    ASSERT_TRUE(popup());
+    EXPECT_EQ(popup()->kind(), MessagePopup::Kind::LargeMessage);
+    EXPECT_TRUE(findLabel(box(), text("Aarki_Fail_Title")));
+    EXPECT_TRUE(findLabel(box(), text("No_Internet")));
+
+    host->answer("reachabilityTest", HostValue{true});
+    owner->showIAPPromptPopupAfterGate();
+    tap(button(text("Ad_Colony_Show_Video")));
+    EXPECT_EQ(popup()->kind(), MessagePopup::Kind::IAPPrompt);
+    EXPECT_EQ(host->callsOf("showAdColonyVideoAd").size(), 1u);
+}
+
+TEST_F(PopupTest, SingleOfferLeadsToTheFullOfferThroughTheGate) {
+    owner->iapPromptProductIndex = 3;
+    owner->showIAPPromptPopupAfterGate();
+    EXPECT_TRUE(findLabel(box(), text("Item_Buy_No_Cash_Title")));
+    EXPECT_TRUE(findItem(popup(), 1000));
+    EXPECT_FALSE(findItem(popup(), 1001));
+    EXPECT_TRUE(findSprite(popup(), "settings_girl_01.png"));
+    tap(findItem(popup(), MessagePopup::kMoreOptionsTag));
+    ASSERT_TRUE(owner->getParentalGate());
+    EXPECT_EQ(owner->gateAction, 0);
+    EXPECT_EQ(owner->iapPromptProductIndex, 0);
+}
+
+TEST_F(PopupTest, BackButtonOfTheOfferCloses) {
+    owner->showIAPPromptPopupAfterGate();
+    engine::Sprite* back = findSprite(popup(), "UI_Back.png");
+    ASSERT_TRUE(back);
+    tap(back);
+    EXPECT_EQ(owner->answers, std::vector<std::string>{"close"});
+    EXPECT_FALSE(popup());
+}
