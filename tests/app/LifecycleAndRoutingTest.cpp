@@ -3,6 +3,7 @@
 #include "data/Player.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
+#include "platform/APKExpansionHelper.h"
 #include "platform/AdColonyWrapperX.h"
 
 TEST_F(AppTest, InstanceSetUpWiresTheSharedObjectsAndServices) {
@@ -285,4 +286,27 @@ TEST_F(AppTest, KillAllCacheEmptiesTheSpriteFrameCache) {
     frames.addSpriteFrame(engine::SpriteFrame::create(nullptr, engine::Rect(0, 0, 4, 4)), "city_frame.png");
     app->userChoseCity(1);  // changing city purges the frames as well
     EXPECT_FALSE(frames.hasSpriteFrame("city_frame.png"));
+}
+
+namespace {
+class OneFileArchive : public ExpansionArchive {
+public:
+    std::string path() const override { return "/obb/main.1.com.trendora.world.obb"; }
+    std::vector<std::string> list() const override { return {"Paris_Spritesheet_shop.pvr.ccz"}; }
+    size_t fileSize(const std::string& name) const override { return name == "Paris_Spritesheet_shop.pvr.ccz" ? 512 : 0; }
+};
+}  // namespace
+
+TEST_F(AppTest, ResourcesExistInTheExpansionArchiveOrWhereTheHostSays) {
+    APKExpansionHelper::setArchive(std::make_shared<OneFileArchive>());
+    startApp();
+    EXPECT_TRUE(log.contains("#APKE: 1 files in expansion /obb/main.1.com.trendora.world.obb"));
+    EXPECT_TRUE(app->doesResourceExist("Paris_Spritesheet_shop.pvr.ccz"));
+    EXPECT_TRUE(host->callsOf("doesResourceExist").empty());  // the archive answered
+    EXPECT_FALSE(app->doesResourceExist("Rio_Spritesheet_shop.pvr.ccz"));
+    host->answer("doesResourceExist", true);
+    EXPECT_TRUE(app->doesResourceExist("Rio_Spritesheet_shop.pvr.ccz"));
+    EXPECT_EQ(host->callsOf("doesResourceExist").size(), 2u);
+    EXPECT_FALSE(app->doesResourceExist(""));
+    APKExpansionHelper::setArchive(nullptr);
 }
