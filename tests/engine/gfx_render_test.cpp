@@ -66,7 +66,7 @@ TEST_F(RenderTest, ReadBackRowsStartAtTheTop) {
     EXPECT_TRUE(near(img.pixelAt(5, 5), 0xFF0000FF)) << "top-left";
     EXPECT_TRUE(near(img.pixelAt(58, 5), 0x00FF00FF)) << "top-right";
     EXPECT_TRUE(near(img.pixelAt(5, 58), 0x0000FFFF)) << "bottom-left";
-    EXPECT_NEAR(int(img.pixelAt(58, 58) & 0xFF), 128, 3) << "half-transparent stays half";
+    EXPECT_TRUE(near(img.pixelAt(58, 58), 0xFFFFFF80)) << "half-transparent white stays white at half";
 }
 
 TEST_F(RenderTest, NodeLandsWhereItIsOnScreen) {
@@ -97,6 +97,31 @@ TEST_F(RenderTest, RenderTextureShownBySpriteIsUpright) {
     Image img = capture(shown.get());
     EXPECT_TRUE(near(img.pixelAt(5, 5), 0xFF0000FF));
     EXPECT_TRUE(near(img.pixelAt(5, 58), 0x0000FFFF));
+}
+
+TEST_F(RenderTest, HalfTransparentContentSurvivesARoundTrip) {
+    // Captured, shown by the render texture's own sprite over black: the same as drawing the
+    // picture over black directly.
+    RefPtr<Sprite> s = Sprite::create("gfx_sheet.png");
+    s->setPosition(32, 32);
+    RefPtr<RenderTexture> rt = RenderTexture::create(64, 64);
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->visitNode(s.get());
+    rt->end();
+    RefPtr<RenderTexture> out = RenderTexture::create(64, 64);
+    out->beginWithClear(0, 0, 0, 1);
+    out->visitNode(rt->getSprite(), AffineTransform::identity());  // render-texture space = points
+    out->end();
+    RefPtr<RenderTexture> direct = RenderTexture::create(64, 64);
+    direct->beginWithClear(0, 0, 0, 1);
+    direct->visitNode(s.get());
+    direct->end();
+    EXPECT_TRUE(near(out->image().pixelAt(58, 58), direct->image().pixelAt(58, 58)))
+        << "over black: " << std::hex << direct->image().pixelAt(58, 58);
+    // A half-transparent clear colour reads back as itself.
+    rt->beginWithClear(Color4B{200, 100, 50, 128});
+    rt->end();
+    EXPECT_TRUE(near(rt->image().pixelAt(1, 1), 0xC8643280));
 }
 
 TEST_F(RenderTest, BeginKeepsWhatWasDrawnBefore) {

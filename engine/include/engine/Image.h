@@ -44,6 +44,7 @@ class Image {
     // Rounds every pixel to what `format` can hold (RGB565 also drops alpha to opaque).
     void quantise(PixelFormat format);
     void premultiply();
+    void unpremultiply();
     void flipVertically();
 
   private:

@@ -37,7 +37,7 @@ class RenderTexture : public Node {
     // Clears the texture to a colour at once.
     void clear(Color4B colour);
 
-    // The pixels as of the last end() (RGBA rows, top first).
+    // The pixels as of the last end() (RGBA rows, top first, straight alpha).
     Image newImage() const { return pixels_; }
     const Image& image() const { return pixels_; }
     int getPixelsWide() const { return pixelsWide_; }
@@ -46,6 +46,7 @@ class RenderTexture : public Node {
     bool saveToFile(const std::string& path) const;
 
     Sprite* getSprite() const { return sprite_.get(); }
+    // The picture as of the last end(), for any sprite (straight alpha, upright).
     Texture* getTexture() const { return texture_.get(); }
 
     // Maps the texture's points (origin bottom-left) to its pixels (origin top-left).
@@ -54,7 +55,8 @@ class RenderTexture : public Node {
   private:
     bool start(Color4B clear, bool restore);
 
-    RefPtr<Texture> texture_;
+    RefPtr<Texture> target_;   // drawn into
+    RefPtr<Texture> texture_;  // shown
     RefPtr<Sprite> sprite_;
     Image pixels_;
     int pixelsWide_ = 0, pixelsHigh_ = 0;

@@ -123,6 +123,19 @@ void Image::premultiply() {
     premultiplied_ = true;
 }
 
+void Image::unpremultiply() {
+    if (!premultiplied_) return;
+    for (size_t i = 0; i < pixels_.size(); i += 4) {
+        unsigned a = pixels_[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (int c = 0; c < 3; ++c) {
+            unsigned v = (pixels_[i + c] * 255u + a / 2) / a;
+            pixels_[i + c] = static_cast<uint8_t>(v > 255 ? 255 : v);
+        }
+    }
+    premultiplied_ = false;
+}
+
 void Image::flipVertically() {
     const size_t row = static_cast<size_t>(width_) * 4;
     for (int y = 0; y < height_ / 2; ++y) {

@@ -22,14 +22,18 @@ RefPtr<RenderTexture> RenderTexture::create(int widthPoints, int heightPoints) {
         return nullptr;
     }
     RefPtr<RenderTexture> rt = make<RenderTexture>();
-    rt->texture_ = texture;
+    rt->target_ = texture;
+    // What the node and getTexture() show: the read-back pixels in straight alpha, so they blend
+    // like any picture on every backend (the target itself holds premultiplied colour).
+    rt->texture_ = Texture::createWithImage(Image(w, h), PixelFormat::RGBA8888, "", scale);
+    if (!rt->texture_) return nullptr;
     rt->pixelsWide_ = w;
     rt->pixelsHigh_ = h;
     rt->scale_ = scale;
     rt->pixels_ = Image(w, h);
     rt->setContentSize(Size(w / scale, h / scale));
     rt->setAnchorPoint(Vec2(0.5f, 0.5f));
-    rt->sprite_ = Sprite::createWithTexture(texture);
+    rt->sprite_ = Sprite::createWithTexture(rt->texture_);
     rt->sprite_->setPosition(Vec2(w / scale * 0.5f, h / scale * 0.5f));
     rt->addChild(rt->sprite_);
     return rt;
@@ -53,18 +57,17 @@ bool RenderTexture::start(Color4B clear, bool restore) {
         log("#RENDER_TEXTURE: no renderer");
         return false;
     }
-    const TextureId id = texture_->textureId(*renderer_);
+    const TextureId id = target_->textureId(*renderer_);
     if (!id) return false;
-    renderer_->pushRenderTarget(id, clear);
+    // Stored premultiplied, as everything drawn over it will be.
+    auto pre = [&](uint8_t c) { return static_cast<uint8_t>((c * clear.a + 127) / 255); };
+    renderer_->pushRenderTarget(id, Color4B{pre(clear.r), pre(clear.g), pre(clear.b), clear.a});
     drawing_ = true;
     // Targets are cleared when pushed; put back what the texture showed at the last end().
-    if (restore && !pixels_.empty()) {
-        RefPtr<Texture> previous = Texture::createWithImage(pixels_, PixelFormat::RGBA8888, "", scale_);
-        if (previous) {
-            RefPtr<Sprite> s = Sprite::createWithTexture(previous);
-            s->setAnchorPoint(Vec2());
-            s->visit(*renderer_, pointsToPixels());
-        }
+    if (restore) {
+        RefPtr<Sprite> s = Sprite::createWithTexture(texture_);
+        s->setAnchorPoint(Vec2());
+        s->visit(*renderer_, pointsToPixels());
     }
     return true;
 }
@@ -100,7 +103,12 @@ void RenderTexture::end() {
         log("#RENDER_TEXTURE: read-back gave the wrong size for %dx%d", pixelsWide_, pixelsHigh_);
         pixels_ = Image(pixelsWide_, pixelsHigh_);
     }
+    // Drawing "over" into a transparent target leaves premultiplied colour in it; hand out
+    // straight alpha like every other picture.
+    pixels_.setPremultipliedAlpha(true);
+    pixels_.unpremultiply();
     renderer_->popRenderTarget();
+    texture_->updateWithImage(pixels_);
     drawing_ = false;
 }
 

@@ -25,18 +25,6 @@ void switchRenderer(Renderer* r) {
     }
 }
 
-void unpremultiply(Image& image) {
-    auto& px = image.pixels();
-    for (size_t i = 0; i < px.size(); i += 4) {
-        unsigned a = px[i + 3];
-        if (a == 0 || a == 255) continue;
-        for (int c = 0; c < 3; ++c) {
-            unsigned v = (px[i + c] * 255u + a / 2) / a;
-            px[i + c] = static_cast<uint8_t>(v > 255 ? 255 : v);
-        }
-    }
-    image.setPremultipliedAlpha(false);
-}
 }  // namespace
 
 namespace gfx {
@@ -77,7 +65,7 @@ RefPtr<Texture> Texture::createWithImage(Image image, PixelFormat format, const 
     if (image.empty()) return nullptr;
     RefPtr<Texture> t(new Texture());
     t->sourcePremultiplied_ = image.premultipliedAlpha();
-    if (image.premultipliedAlpha()) unpremultiply(image);
+    image.unpremultiply();
     // A picture already in the format holds only values the format can represent.
     if (format != PixelFormat::RGBA8888 && image.sourceFormat() != format) image.quantise(format);
     t->format_ = format;
@@ -161,7 +149,7 @@ bool Texture::ensurePixels() {
         log("#TEXTURE: cannot reload %s after the renderer changed", path_.c_str());
         return false;
     }
-    if (reloaded.premultipliedAlpha()) unpremultiply(reloaded);
+    reloaded.unpremultiply();
     reloaded.quantise(format_);
     image_ = std::move(reloaded);
     return true;
@@ -187,7 +175,7 @@ void Texture::upload(Renderer& renderer) {
 bool Texture::updateWithImage(const Image& image) {
     if (image.width() != pixelsWide_ || image.height() != pixelsHigh_ || renderTarget_) return false;
     Image copy = image;
-    if (copy.premultipliedAlpha()) unpremultiply(copy);
+    copy.unpremultiply();
     copy.quantise(format_);
     if (id_ && epoch_ == gEpoch && renderer_) {
         renderer_->updateTexture(id_, copy.data());
