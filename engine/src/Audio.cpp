@@ -78,6 +78,7 @@ void AudioEngine::end() { setDevice(nullptr); }
 
 void RecordingAudioDevice::record(const char* op, const std::string& file, bool loop, unsigned id, float volume,
                                   bool found) {
+    if (calls_.size() >= kCallLimit) calls_.erase(calls_.begin(), calls_.begin() + kCallLimit / 2);
     calls_.push_back(AudioCall{op, file, loop, id, volume, found});
 }
 

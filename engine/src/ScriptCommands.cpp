@@ -215,12 +215,14 @@ std::string StandardScriptCommands::expectLog(const std::string& pattern) {
     } catch (const std::regex_error& e) {
         return std::string("bad regular expression: ") + e.what();
     }
-    // The lines the previous expect-log already looked at are not looked at again.
-    std::lock_guard<std::mutex> lock(linesMutex_);
-    size_t from = cursor_;
-    cursor_ = lines_.size();
-    for (size_t i = from; i < cursor_; ++i)
-        if (std::regex_search(lines_[i], re)) return "";
+    // Every line collected since the previous expect-log is looked at once and then dropped.
+    std::vector<std::string> lines;
+    {
+        std::lock_guard<std::mutex> lock(linesMutex_);
+        lines.swap(lines_);
+    }
+    for (const auto& line : lines)
+        if (std::regex_search(line, re)) return "";
     return "no log line since the previous expect-log matches /" + pattern + "/";
 }
 

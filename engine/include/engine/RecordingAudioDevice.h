@@ -22,6 +22,8 @@ class RecordingAudioDevice : public AudioDevice {
 public:
     const char* deviceName() const override { return "null"; }
 
+    // The most recent calls, oldest first (a long run keeps the last kCallLimit).
+    static constexpr size_t kCallLimit = 100000;
     const std::vector<AudioCall>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
     // Calls of one kind, e.g. every "playEffect".

@@ -59,8 +59,7 @@ private:
     ScriptDriver& driver_;
     ScriptEnvironment env_;
     std::mutex linesMutex_;  // log lines may come from other threads
-    std::vector<std::string> lines_;
-    size_t cursor_ = 0;
+    std::vector<std::string> lines_;  // since the previous expect-log
     int sink_ = 0;
 };
 
