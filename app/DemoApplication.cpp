@@ -2,6 +2,7 @@
 // one screen exercising the scene graph, actions, touches and the back key.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "ApplicationFactory.h"
 #include "engine/Action.h"
@@ -12,6 +13,11 @@
 #include "engine/LayerColor.h"
 #include "engine/Log.h"
 #include "engine/Animation.h"
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/ParticleSnow.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -53,6 +59,9 @@ public:
         changeWidthAndHeight(win.width, win.height);
         addStreet(win);
         addTiles(win);
+        addTexts(win);
+        addMenu(win);
+        addParticles(win);
 
         // A slow orbit around the centre top.
         orbiter_ = makeTile(Color4B{255, 154, 162, 255}, 24);
@@ -115,12 +124,97 @@ public:
         }
     }
 
+    void addTexts(Size win) {
+        auto title = Label::create("ENGINE DEMO", "Arial-BoldMT", 26);
+        title->setPosition(Vec2(win.width / 2, win.height - 28));
+        addChild(title, 8);
+        Label::addDropShadow(title.get());
+        status_ = Label::create("Tap anywhere. Esc leaves.", "arial", 13);
+        status_->setPosition(Vec2(win.width / 2, win.height - 54));
+        addChild(status_, 8);
+        Label::addDropShadow(status_.get());
+    }
+
+    // Three buttons from the interface pictures, each with a caption.
+    void addMenu(Size win) {
+        struct Entry {
+            const char* caption;
+            std::function<void()> action;
+        };
+        Entry entries[] = {
+            {"Bounce", [this] { bounceTiles(); }},
+            {"Snow", [this] { toggleSnow(); }},
+            {"Sparkle", [this] { sparkle(Vec2(240, 200)); }},
+        };
+        std::vector<RefPtr<MenuItem>> items;
+        for (auto& e : entries) {
+            auto item = MenuItemSprite::create(Sprite::create("UI_Button.png"), Sprite::create("UI_Button_selected.png"),
+                                               nullptr, [this, caption = std::string(e.caption), action = e.action](MenuItem*) {
+                                                  log("#DEMO: menu %s", caption.c_str());
+                                                  status_->setString(caption + "!");
+                                                  action();
+                                              });
+            auto caption = Label::create(e.caption, "Arial-BoldMT", 12);
+            caption->setPosition(Vec2(item->getContentSize().width / 2, item->getContentSize().height / 2));
+            item->addChild(caption, 1);
+            items.push_back(item);
+        }
+        auto menu = Menu::create(items);
+        menu->alignItemsHorizontally(12);
+        menu->setPosition(Vec2(win.width / 2, win.height - 90));
+        addChild(menu, 9);
+    }
+
+    void addParticles(Size win) {
+        snow_ = ParticleSnow::create(250);
+        snow_->setPosition(Vec2(win.width / 2, win.height + 10));
+        snow_->setStartSize(4);
+        snow_->setEndSize(3);
+        addChild(snow_, 7);
+        (void)win;
+    }
+
+    void bounceTiles() {
+        for (int i = 0; i < 6; ++i)
+            if (Node* tile = getChildByTag(100 + i))
+                tile->runAction(Sequence::create(EaseOut::create(MoveBy::create(0.25f, Vec2(0, 24)), 2.0f),
+                                                 EaseBounceOut::create(MoveBy::create(0.6f, Vec2(0, -24)))));
+    }
+
+    void toggleSnow() {
+        if (snow_->isActive())
+            snow_->stopSystem();
+        else
+            snow_->resetSystem();
+    }
+
+    // A short burst of golden sparks that removes itself.
+    void sparkle(Vec2 at) {
+        auto burst = ParticleSystem::create(120);
+        burst->setDuration(0.2f);
+        burst->setEmissionRate(600);
+        burst->setLife(0.8f);
+        burst->setLifeVar(0.3f);
+        burst->setSpeed(140);
+        burst->setSpeedVar(50);
+        burst->setAngle(90);
+        burst->setAngleVar(180);
+        burst->setGravity(Vec2(0, -200));
+        burst->setStartSize(7);
+        burst->setEndSize(2);
+        burst->setStartColor(Color4F{1.0f, 0.85f, 0.3f, 1.0f});
+        burst->setEndColor(Color4F{1.0f, 0.5f, 0.7f, 0.0f});
+        burst->setAutoRemoveOnFinish(true);
+        burst->setPosition(at);
+        addChild(burst, 10);
+    }
+
     // A row of tiles above the street, each with its own looping action.
     void addTiles(Size win) {
         for (int i = 0; i < 6; ++i) {
             auto tile = makeTile(kPalette[i], 24);
             float x = win.width * static_cast<float>(i + 1) / 7.0f;
-            tile->setPosition(Vec2(x, 250));
+            tile->setPosition(Vec2(x, 150));
             tile->setTag(100 + i);
             addChild(tile, 6);
             RefPtr<FiniteTimeAction> move;
@@ -153,6 +247,7 @@ public:
         addChild(tile, 7);
         tile->runAction(Sequence::create(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)), DelayTime::create(0.6f),
                                          FadeOut::create(0.4f), RemoveSelf::create()));
+        sparkle(touch->getLocation());
         log("#DEMO: touch at %.0f,%.0f", touch->getLocation().x, touch->getLocation().y);
         return true;
     }
@@ -164,6 +259,8 @@ public:
 
 private:
     RefPtr<LayerColor> orbiter_;
+    RefPtr<Label> status_;
+    RefPtr<ParticleSystem> snow_;
     float t_ = 0;
     int spawned_ = 0;
 };

@@ -308,6 +308,7 @@ void DesktopRunner::enterBackground() {
         mouseDown_ = secondFinger_ = false;
     }
     if (app_) app_->applicationDidEnterBackground();
+    UserDefaults::getInstance().flush();  // the player may not come back
 }
 
 void DesktopRunner::enterForeground() {

@@ -186,7 +186,7 @@ std::string FileUtils::getWritablePath() const {
     return dir;
 }
 
-bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size) const {
+bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size, bool durable) const {
     if (path.empty()) return false;
     fs::path target(path);
     fs::path dir = target.parent_path();
@@ -199,7 +199,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
         log("#FILE: cannot create a temporary file for %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
-    bool ok = writeAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, static_cast<const char*>(data), size) && (!durable || ::fsync(fd) == 0);
     int err = errno;
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(name.data(), path.c_str()) != 0) {
@@ -211,6 +211,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
         ::unlink(name.data());
         return false;
     }
+    if (!durable) return true;
     // Make the rename itself durable.
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {

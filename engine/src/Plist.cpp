@@ -257,8 +257,8 @@ std::string Plist::write(const Value& root) {
     return out;
 }
 
-bool Plist::writeToFile(const Value& root, const std::string& path) {
-    return FileUtils::getInstance().writeStringToFile(path, write(root));
+bool Plist::writeToFile(const Value& root, const std::string& path, bool durable) {
+    return FileUtils::getInstance().writeStringToFile(path, write(root), durable);
 }
 
 }  // namespace engine

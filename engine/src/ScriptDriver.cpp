@@ -25,6 +25,11 @@ std::vector<std::string> ScriptDriver::commandNames() const {
     return names;
 }
 
+std::string ScriptDriver::usageOf(const std::string& name) const {
+    auto it = commands_.find(name);
+    return it == commands_.end() ? "" : it->second.usage;
+}
+
 bool ScriptDriver::load(std::istream& in, std::string& error) {
     script_.clear();
     next_ = 0;
@@ -68,7 +73,6 @@ ScriptDriver::Status ScriptDriver::step() {
     std::string message = e.handler(c);
     if (!message.empty()) {
         error_ = "script:" + std::to_string(c.line) + ": " + c.text + ": " + message;
-        if (!e.usage.empty() && message.rfind("usage", 0) != 0) error_ += " (usage: " + e.usage + ")";
         return status_ = Status::Failed;
     }
     if (quitRequested_) return status_ = Status::Quit;

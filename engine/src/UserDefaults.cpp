@@ -38,17 +38,29 @@ std::string UserDefaults::filePath() {
     return filePathLocked();
 }
 
+UserDefaults::~UserDefaults() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (writer_.joinable()) writer_.join();  // finishes the pending write first
+}
+
 void UserDefaults::setFilePath(const std::string& path) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    waitIdleLocked(lock);
+    if (loaded_) syncLocked();  // the old file keeps its changes
     path_ = path;
     loaded_ = false;
-    dirty_ = false;
+    failed_ = false;
 }
 
 void UserDefaults::reload() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    waitIdleLocked(lock);
     loaded_ = false;
-    dirty_ = false;
+    failed_ = false;
 }
 
 void UserDefaults::ensureLoadedLocked() {
@@ -79,22 +91,61 @@ const Value* UserDefaults::findLocked(const std::string& key) {
     return values_.asDictionary().find(key);
 }
 
-bool UserDefaults::writeLocked() {
-    std::string path = filePathLocked();
-    if (!Plist::writeToFile(values_, path)) {
-        log("#USERDEFAULTS: could not save %s; the change is kept in memory", path.c_str());
-        dirty_ = true;
-        return false;
-    }
-    dirty_ = false;
-    return true;
+void UserDefaults::changedLocked() {
+    ++generation_;
+    if (!writer_.joinable()) writer_ = std::thread([this] { writerLoop(); });
+    wake_.notify_one();
 }
 
 void UserDefaults::storeLocked(const std::string& key, Value value) {
     ensureLoadedLocked();
     if (const Value* old = values_.asDictionary().find(key); old && sameValue(*old, value)) return;
     values_.mutableDictionary()[key] = std::move(value);
-    writeLocked();
+    changedLocked();
+}
+
+// Takes the newest state as text under the lock and writes it outside, so changes made while
+// the disk is slow only queue one more write.
+void UserDefaults::writerLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || written_ != generation_; });
+        if (written_ == generation_) break;  // stopping, nothing pending
+        uint64_t generation = generation_;
+        std::string text = Plist::write(values_);
+        std::string path = filePathLocked();
+        writing_ = true;
+        lock.unlock();
+        bool ok = FileUtils::getInstance().writeStringToFile(path, text, /*durable=*/false);
+        if (!ok) log("#USERDEFAULTS: could not save %s; the change is kept in memory", path.c_str());
+        lock.lock();
+        writing_ = false;
+        written_ = generation;
+        failed_ = !ok;
+        idle_.notify_all();
+    }
+}
+
+void UserDefaults::waitIdleLocked(std::unique_lock<std::mutex>& lock) {
+    idle_.wait(lock, [this] { return !writing_ && written_ == generation_; });
+}
+
+bool UserDefaults::syncLocked() {
+    if (!failed_ && synced_ == generation_) return true;
+    std::string path = filePathLocked();
+    if (!Plist::writeToFile(values_, path, /*durable=*/true)) {
+        log("#USERDEFAULTS: could not save %s; the change is kept in memory", path.c_str());
+        failed_ = true;
+        return false;
+    }
+    failed_ = false;
+    synced_ = generation_;
+    return true;
+}
+
+void UserDefaults::waitUntilWritten() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    waitIdleLocked(lock);
 }
 
 bool UserDefaults::getBool(const std::string& key, bool defaultValue) {
@@ -154,12 +205,14 @@ void UserDefaults::remove(const std::string& key) {
     for (const auto& [k, v] : values_.asDictionary())
         if (k != key) kept[k] = v;
     values_ = Value(kept);
-    writeLocked();
+    changedLocked();
 }
 
 bool UserDefaults::flush() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return !dirty_ || writeLocked();
+    std::unique_lock<std::mutex> lock(mutex_);
+    waitIdleLocked(lock);
+    if (!loaded_) return true;
+    return syncLocked();
 }
 
 }  // namespace engine

@@ -67,15 +67,30 @@ TEST_F(UserDefaultsTest, ValuesSurviveARestart) {
 
 TEST_F(UserDefaultsTest, EveryChangeIsWrittenAtOnceButUnchangedValuesAreNot) {
     defaults().setInt("CHARACTER_COUNT", 1);
+    defaults().waitUntilWritten();
     ASSERT_TRUE(fs::exists(file()));
     fs::remove(file());
     defaults().setInt("CHARACTER_COUNT", 1);
+    defaults().waitUntilWritten();
     EXPECT_FALSE(fs::exists(file())) << "same value: no write";
     defaults().setInt("CHARACTER_COUNT", 2);
+    defaults().waitUntilWritten();
     EXPECT_TRUE(fs::exists(file()));
     defaults().setString("CHARACTER_COUNT", "2");
     defaults().reload();
     EXPECT_EQ(defaults().getString("CHARACTER_COUNT"), "2") << "a change of kind is a change";
+}
+
+TEST_F(UserDefaultsTest, FlushSyncsOnlyWhenSomethingChanged) {
+    EXPECT_TRUE(defaults().flush()) << "nothing loaded, nothing to do";
+    defaults().setInt("a", 1);
+    defaults().waitUntilWritten();
+    fs::remove(file());
+    EXPECT_TRUE(defaults().flush());
+    EXPECT_TRUE(fs::exists(file())) << "an unsynced change is written again, durably";
+    fs::remove(file());
+    EXPECT_TRUE(defaults().flush());
+    EXPECT_FALSE(fs::exists(file())) << "already synced";
 }
 
 TEST_F(UserDefaultsTest, ReadsAcrossKinds) {
@@ -86,6 +101,14 @@ TEST_F(UserDefaultsTest, ReadsAcrossKinds) {
     EXPECT_EQ(defaults().getInt("n"), 42);
     EXPECT_TRUE(defaults().getBool("one"));
     EXPECT_EQ(defaults().getString("one"), "1");
+}
+
+TEST_F(UserDefaultsTest, ABurstOfChangesEndsWithTheLastValueOnDisk) {
+    for (int i = 1; i <= 500; ++i) defaults().setInt("SESSION_MONEY_SPENT", i);
+    defaults().waitUntilWritten();
+    engine::Value stored = engine::Plist::parse(engine::FileUtils::getInstance().getStringFromFile(file().string()));
+    EXPECT_EQ(stored["SESSION_MONEY_SPENT"].asInt(), 500);
+    EXPECT_EQ(entries(), std::vector<std::string>{UserDefaults::kFileName}) << "no temporaries left behind";
 }
 
 TEST_F(UserDefaultsTest, RemoveForgetsTheKeyPersistently) {
@@ -124,6 +147,7 @@ TEST_F(UserDefaultsTest, FailedWriteKeepsTheValueAndFlushRetries) {
     defaults().setFilePath((gone / "ud.plist").string());
     engine::LogCapture log;
     defaults().setInt("k", 5);
+    defaults().waitUntilWritten();
     EXPECT_TRUE(log.contains("#USERDEFAULTS: could not save"));
     EXPECT_EQ(defaults().getInt("k"), 5);
     EXPECT_FALSE(defaults().flush());

@@ -51,7 +51,7 @@ TEST_F(ScriptDriverTest, FirstFailureStopsTheScriptWithLineAndText) {
     std::string error;
     ASSERT_TRUE(driver.loadString("say 1\nfail now\nsay 2\n", error));
     EXPECT_EQ(driver.run(), ScriptDriver::Status::Failed);
-    EXPECT_EQ(driver.error(), "script:2: fail now: it broke (usage: fail)");
+    EXPECT_EQ(driver.error(), "script:2: fail now: it broke");
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_EQ(driver.step(), ScriptDriver::Status::Failed) << "a failed script stays failed";
 }

@@ -43,11 +43,12 @@ public:
     // $XDG_DATA_HOME/trendora, else ~/.local/share/trendora.
     static std::string defaultWritablePath();
 
-    // Writes to a temporary file next to `path`, flushes it to disk and renames it over `path`,
-    // so a crash leaves either the old or the new contents, never a torn file.
-    bool writeFileAtomically(const std::string& path, const void* data, size_t size) const;
-    bool writeStringToFile(const std::string& path, const std::string& text) const {
-        return writeFileAtomically(path, text.data(), text.size());
+    // Writes to a temporary file next to `path` and renames it over `path`, so a crash of the
+    // program leaves either the old or the new contents, never a torn file. `durable` also
+    // fsyncs the file and the directory (survives a power cut too, at a few milliseconds).
+    bool writeFileAtomically(const std::string& path, const void* data, size_t size, bool durable = true) const;
+    bool writeStringToFile(const std::string& path, const std::string& text, bool durable = true) const {
+        return writeFileAtomically(path, text.data(), text.size(), durable);
     }
 
     // These act on plain filesystem paths (absolute, or relative to the working directory).

@@ -37,8 +37,9 @@ public:
 
     // XML text of a list whose root is `root`. Null values are written as empty strings.
     static std::string write(const Value& root);
-    // Atomically replaces the file at `path` (a filesystem path) with the list.
-    static bool writeToFile(const Value& root, const std::string& path);
+    // Atomically replaces the file at `path` (a filesystem path) with the list; see
+    // FileUtils::writeFileAtomically for `durable`.
+    static bool writeToFile(const Value& root, const std::string& path, bool durable = true);
 };
 
 }  // namespace engine

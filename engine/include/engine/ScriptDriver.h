@@ -29,10 +29,12 @@ public:
     // Runs one frame of the host (advance the clock and the game by one frame).
     using FrameHook = std::function<void()>;
 
-    // Registering a name again replaces its handler. `usage` is shown in errors and help.
+    // Registering a name again replaces its handler. `usage` is for help listings; handlers put
+    // it in their own error messages where it helps.
     void addCommand(const std::string& name, Handler handler, const std::string& usage = "");
     bool hasCommand(const std::string& name) const { return commands_.count(name) != 0; }
     std::vector<std::string> commandNames() const;
+    std::string usageOf(const std::string& name) const;
 
     // Parses a whole script. Unknown commands fail here, before anything runs.
     bool load(std::istream& in, std::string& error);

@@ -2,12 +2,18 @@
 // Persistent user defaults: a small key-value store that survives restarts.
 //
 // Kept as an XML property list ("UserDefaults.plist") in the writable data directory and loaded
-// on first use. Every change is written at once, atomically, so a crash never loses or tears
-// the file; setting a key to the value it already holds writes nothing. A file that cannot be
-// read is logged, moved aside (kept for inspection) and replaced by an empty store.
+// on first use. Every change is saved at once by a background writer that replaces the file
+// atomically (a crash never tears it), so the game thread never waits for the disk: on a busy
+// ext4 disk replacing a file costs milliseconds, a visible hitch in the middle of a purchase.
+// Writes coalesce; setting a key to the value it already holds writes nothing. flush() waits for
+// the writer and syncs the file to disk; the runner calls it when the game goes to the
+// background and at exit. A file that cannot be read is logged, moved aside (kept for
+// inspection) and replaced by an empty store.
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "engine/Value.h"
 
@@ -31,8 +37,11 @@ public:
     bool contains(const std::string& key);
     void remove(const std::string& key);
 
-    // Writes pending changes (there are none unless a write failed; it is retried here).
+    // Waits for the writer, then syncs the file to disk (retrying a write that failed). False
+    // when the store could not be saved.
     bool flush();
+    // Waits until every change so far has been handed to the file system (no sync).
+    void waitUntilWritten();
 
     // The file in use: FileUtils' writable path + kFileName unless set explicitly.
     std::string filePath();
@@ -43,15 +52,26 @@ public:
 
 private:
     UserDefaults() = default;
+    ~UserDefaults();
     void ensureLoadedLocked();
     std::string filePathLocked();
     const Value* findLocked(const std::string& key);
     void storeLocked(const std::string& key, Value value);
-    bool writeLocked();
+    void changedLocked();
+    void waitIdleLocked(std::unique_lock<std::mutex>& lock);
+    bool syncLocked();
+    void writerLoop();
 
     std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::thread writer_;
+    bool stop_ = false;
+    bool writing_ = false;
+    bool failed_ = false;        // the last write failed; flush() retries
+    uint64_t generation_ = 0;    // bumped by every change
+    uint64_t written_ = 0;       // the generation last handed to the writer's file
+    uint64_t synced_ = 0;        // the generation last synced to disk
     bool loaded_ = false;
-    bool dirty_ = false;
     std::string path_;  // explicit file, or "" for the default
     Value values_{ValueMap()};
 };
