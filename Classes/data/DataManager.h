@@ -138,7 +138,9 @@ public:
     // --- Daily challenges -----------------------------------------------------------------
     void resetChallenges();
     bool populateChallengeForType(Challenge* challenge);
-    bool userStartedChallenge(Challenge* challenge);
+    // A copy of `challenge` joins the set (the set owns its records, so a caller's own object,
+    // on the stack or elsewhere, is never taken over). Answers true.
+    bool userStartedChallenge(const Challenge* challenge);
     bool userIncrementedCashDropChallenge();
     void userFinishedChallenge(const Challenge* challenge);
     void userViewedChallenge(const Challenge* challenge);

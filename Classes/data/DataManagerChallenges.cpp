@@ -169,11 +169,12 @@ bool DataManager::populateChallengeForType(Challenge* challenge) {
     }
 }
 
-bool DataManager::userStartedChallenge(Challenge* challenge) {
+bool DataManager::userStartedChallenge(const Challenge* challenge) {
     if (!thePlayer_ || !challenge) return false;
-    challenge->player = thePlayer_.get();
-    challenge->insertIntoDatabase(database_.get());
-    thePlayer_->startedChallenges.push_back(engine::RefPtr<Challenge>(challenge));
+    auto joined = engine::make<Challenge>(*challenge);
+    joined->player = thePlayer_.get();
+    joined->insertIntoDatabase(database_.get());
+    thePlayer_->startedChallenges.push_back(joined);
     return true;
 }
 

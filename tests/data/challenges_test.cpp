@@ -4,7 +4,10 @@
 #include "DataTestSupport.h"
 
 namespace {
-const std::set<std::string> kExcluded = {"Belle", "Let's Carnival"};  // excluded names present in the fixture
+const std::set<std::string> kAllExcluded = {
+    "Gown Town",      "Belle",         "Glitz & Glam",    "Glitz and Glam", "Hair & Happiness",
+    "Hair and Happiness", "Red Carpet Mermaid", "Aloha Accessory", "Devilish Hairdresser", "Cutting Room",
+    "Tinsel Town",    "Party Central", "Princess Palace", "Let's Carnival"};
 }
 
 TEST_F(DataTest, NewSetHasFourDistinctTypesWorthTenWithTargetsInRange) {
@@ -108,11 +111,15 @@ TEST_F(DataTest, DrawsWithNoCandidatesAreRejectedNotCrashed) {
 TEST_F(DataTest, CashPickupsCompleteTheCashChallengeOnce) {
     auto dm = managerInShop(0, 2);
     EXPECT_FALSE(dm->userIncrementedCashDropChallenge());  // no set yet
-    auto cash = engine::make<Challenge>();
-    cash->challengeType = kChallengeCashDrop;
-    cash->cashDropTarget = 3;
-    cash->reward = 10;
-    dm->userStartedChallenge(cash.get());
+    Challenge offer;  // a caller's own record: the set keeps a copy
+    offer.challengeType = kChallengeCashDrop;
+    offer.cashDropTarget = 3;
+    offer.reward = 10;
+    EXPECT_TRUE(dm->userStartedChallenge(&offer));
+    ASSERT_EQ(dm->getStartedChallenges().size(), 1u);
+    Challenge* cash = dm->getStartedChallenges()[0].get();
+    EXPECT_NE(cash, &offer);
+    EXPECT_EQ(cash->pk, 1);
     EXPECT_FALSE(dm->userIncrementedCashDropChallenge());
     EXPECT_FALSE(dm->userIncrementedCashDropChallenge());
     EXPECT_EQ(scalar("SELECT cashDropCurrent FROM challenges"), "2");
@@ -177,4 +184,34 @@ TEST_F(DataTest, RenewalRule) {
     dm->resetChallenges();
     dm->getThePlayer()->startedChallenges.pop_back();
     EXPECT_TRUE(dm->challengesNeedRenewal());
+}
+
+TEST_F(DataTest, ShippedWorldAlwaysDrawsAFullSet) {
+    engine::FileUtils::getInstance().setSearchPaths({std::string(TRENDORA_SOURCE_DIR) + "/assets"});
+    auto dm = manager(false);
+    ASSERT_TRUE(dm->loadWorld()) << dm->worldLoadError();
+    dm->createPlayer("Ann", 0, 0);
+    DataManagerHooks hooks;
+    hooks.resourceExists = [](const std::string&) { return false; };
+    dm->setHooks(hooks);
+    for (long seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(seed);
+        srand48(seed);
+        dm->userChoseCity(static_cast<int>(seed % dm->getCitiesForWorld().size()));
+        dm->resetChallenges();
+        std::set<int> types;
+        for (const auto& c : dm->getStartedChallenges()) {
+            types.insert(c->challengeType);
+            if (c->challengeType != kChallengeBuyItem) continue;
+            const Shop* seller = nullptr;
+            for (const auto& city : dm->getCitiesForWorld())
+                if (city->name == c->originCityName)
+                    for (const auto& shop : city->cityShops)
+                        if (dm->findItemInShopWithName(c->itemName, shop.get())) seller = shop.get();
+            ASSERT_NE(seller, nullptr) << c->itemName;
+            EXPECT_EQ(seller->shoptype, kShopRegular);
+            EXPECT_EQ(kAllExcluded.count(seller->name), 0u) << seller->name;
+        }
+        EXPECT_EQ(types.size(), 4u);
+    }
 }
