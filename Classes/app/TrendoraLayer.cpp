@@ -16,19 +16,29 @@
 
 namespace {
 
-GameApp* app() { return Common::theSharedCommon()->application; }
+GameApp* app() {
+    return Common::theSharedCommon()->application;
+}
 
-float imageScale() { return app() ? app()->imageScale : 1.0f; }
+float imageScale() {
+    return app() ? app()->imageScale : 1.0f;
+}
 
-const char* localised(const char* key) { return app() ? app()->getLocalisedString(key) : key; }
+const char* localised(const char* key) {
+    return app() ? app()->getLocalisedString(key) : key;
+}
 
 void playButtonSound() {
     if (app()) app()->playSoundEffect(SoundSettingsPress);
 }
 
-engine::Size winSize() { return engine::Director::getInstance().getWinSize(); }
+engine::Size winSize() {
+    return engine::Director::getInstance().getWinSize();
+}
 
 constexpr float kCurtainMove = 0.4f;
+// The opening's pending allowInteraction; an exit started meanwhile cancels it.
+constexpr int kAllowInteractionTag = 0x7e01;
 
 }  // namespace
 
@@ -66,9 +76,13 @@ void TrendoraLayer::addAsKeyboardDelegate() {
     lastBackKeyTime = 0;
 }
 
-void TrendoraLayer::removeAsKeyboardDelegate() { setKeypadEnabled(false); }
+void TrendoraLayer::removeAsKeyboardDelegate() {
+    setKeypadEnabled(false);
+}
 
-void TrendoraLayer::keyBackClicked() { backKeyPressed(); }
+void TrendoraLayer::keyBackClicked() {
+    backKeyPressed();
+}
 
 void TrendoraLayer::backKeyPressed() {
     int32_t now = engine::Clock::current().nowSeconds();
@@ -112,7 +126,8 @@ void TrendoraLayer::createCurtainParts(bool closed) {
     curtainRight->setScale(scale);
     addChild(curtainRight, kCurtainDepth);
 
-    loadingLabel = engine::Label::create(localised("Loading"), "Arial-BoldMT", GameApp::convertToiPadFloat(20));
+    loadingLabel =
+        engine::Label::create(localised("Loading"), "Arial-BoldMT", GameApp::convertToiPadFloat(20));
     loadingLabel->setPosition(w.width / 2, 0.4f * w.height);
     loadingLabel->setOpacity(closed ? 255 : 0);
     addChild(loadingLabel, kCurtainDepth);
@@ -127,19 +142,24 @@ void TrendoraLayer::finishLoadingLayer() {
     engine::Size w = winSize();
     if (dimSprite) dimSprite->runAction(engine::FadeOut::create(0.6f));
     if (curtainLeft)
-        curtainLeft->runAction(engine::EaseInOut::create(engine::MoveTo::create(kCurtainMove, engine::Vec2{0, 0}), 1.0f));
+        curtainLeft->runAction(
+            engine::EaseInOut::create(engine::MoveTo::create(kCurtainMove, engine::Vec2{0, 0}), 1.0f));
     if (curtainRight)
         curtainRight->runAction(
             engine::EaseInOut::create(engine::MoveTo::create(kCurtainMove, engine::Vec2{w.width, 0}), 1.0f));
     if (loadingLabel) loadingLabel->runAction(engine::FadeOut::create(0.1f));
-    runAction(engine::Sequence::create(engine::DelayTime::create(kCurtainMove),
-                                       engine::CallFunc::create([this] { allowInteraction(); })));
+    stopActionByTag(kAllowInteractionTag);
+    auto allow = engine::Sequence::create(engine::DelayTime::create(kCurtainMove),
+                                          engine::CallFunc::create([this] { allowInteraction(); }));
+    allow->setTag(kAllowInteractionTag);
+    runAction(allow);
     UtilityHandler::hideLoadingSpinner();
 }
 
 void TrendoraLayer::removeCurtain() {
-    for (engine::Node* n : {static_cast<engine::Node*>(curtainLeft.get()), static_cast<engine::Node*>(curtainRight.get()),
-                            static_cast<engine::Node*>(dimSprite.get()), static_cast<engine::Node*>(loadingLabel.get())})
+    for (engine::Node* n :
+         {static_cast<engine::Node*>(curtainLeft.get()), static_cast<engine::Node*>(curtainRight.get()),
+          static_cast<engine::Node*>(dimSprite.get()), static_cast<engine::Node*>(loadingLabel.get())})
         if (n && n->getParent() == this) removeChild(n, true);
     curtainLeft = nullptr;
     curtainRight = nullptr;
@@ -155,24 +175,28 @@ void TrendoraLayer::allowInteraction() {
 void TrendoraLayer::startExitLayer(std::function<void()> continuation, bool flag) {
     (void)flag;
     controlsOn = false;
+    stopActionByTag(kAllowInteractionTag);
     createCurtainParts(false);
     engine::Size w = winSize();
     dimSprite->runAction(engine::FadeIn::create(0.4f));
     auto close = [&](engine::Sprite* half) {
-        half->runAction(engine::EaseInOut::create(engine::MoveTo::create(kCurtainMove, engine::Vec2{w.width / 2, 0}), 1.0f));
+        half->runAction(engine::EaseInOut::create(
+            engine::MoveTo::create(kCurtainMove, engine::Vec2{w.width / 2, 0}), 1.0f));
     };
     close(curtainLeft.get());
     close(curtainRight.get());
     engine::Label* label = loadingLabel.get();
     label->runAction(engine::Sequence::create(engine::DelayTime::create(0.1f), engine::FadeIn::create(0.2f)));
-    runAction(engine::Sequence::create(engine::DelayTime::create(0.1f), engine::CallFunc::create([w] {
-                                           UtilityHandler::showLoadingSpinnerAtPoint({w.width / 2, 0.3f * w.height}, 0);
-                                       })));
-    runAction(engine::Sequence::create(engine::DelayTime::create(0.6f),
-                                       engine::CallFunc::create([this, continuation = std::move(continuation)] {
-                                           removeCurtain();
-                                           if (continuation) continuation();
-                                       })));
+    runAction(engine::Sequence::create(
+        engine::DelayTime::create(0.1f), engine::CallFunc::create([w] {
+            UtilityHandler::showLoadingSpinnerAtPoint({w.width / 2, 0.3f * w.height}, 0);
+        })));
+    runAction(
+        engine::Sequence::create(engine::DelayTime::create(0.6f),
+                                 engine::CallFunc::create([this, continuation = std::move(continuation)] {
+                                     removeCurtain();
+                                     if (continuation) continuation();
+                                 })));
 }
 
 // --- interaction flag ---------------------------------------------------------------------------
@@ -217,14 +241,16 @@ void TrendoraLayer::attachPopup(engine::RefPtr<MessagePopup> p) {
     addChild(p, kPopupDepth);
 }
 
-void TrendoraLayer::showLoadingPopup(const std::string& title, const std::string& text, bool withCloseButton) {
+void TrendoraLayer::showLoadingPopup(const std::string& title, const std::string& text,
+                                     bool withCloseButton) {
     if (auto p = makePopup()) {
         p->createLoadingPopup(title, text, withCloseButton);
         attachPopup(p);
     }
 }
 
-void TrendoraLayer::showMessagePopup(const std::string& title, const std::string& text, const std::string& button) {
+void TrendoraLayer::showMessagePopup(const std::string& title, const std::string& text,
+                                     const std::string& button) {
     if (auto p = makePopup()) {
         p->createMessagePopup(title, text, button);
         attachPopup(p);
@@ -239,8 +265,8 @@ void TrendoraLayer::showLargeMessagePopup(const std::string& title, const std::s
     }
 }
 
-void TrendoraLayer::showLargeSpritePopup(const std::string& title, const std::string& text, const std::string& button,
-                                         const std::string& pictureFile) {
+void TrendoraLayer::showLargeSpritePopup(const std::string& title, const std::string& text,
+                                         const std::string& button, const std::string& pictureFile) {
     if (auto p = makePopup()) {
         p->createLargeSpritePopup(title, text, button, pictureFile);
         attachPopup(p);
@@ -255,8 +281,9 @@ void TrendoraLayer::showLargeConfirmPopup(const std::string& title, const std::s
     }
 }
 
-void TrendoraLayer::showLargeTimePopup(const std::string& title, const std::string& text, const std::string& closeText,
-                                       const std::string& confirmText, int32_t endTime) {
+void TrendoraLayer::showLargeTimePopup(const std::string& title, const std::string& text,
+                                       const std::string& closeText, const std::string& confirmText,
+                                       int32_t endTime) {
     if (auto p = makePopup()) {
         p->createLargeTimePopup(title, text, closeText, confirmText, endTime);
         attachPopup(p);
@@ -278,8 +305,8 @@ void TrendoraLayer::showQuitConfirmPopup() {
     controlsOn = false;
 }
 
-void TrendoraLayer::showRewardPopup(const std::string& title, const std::string& text, const std::string& button,
-                                    int amount) {
+void TrendoraLayer::showRewardPopup(const std::string& title, const std::string& text,
+                                    const std::string& button, int amount) {
     controlsOn = false;
     if (auto p = makePopup()) {
         p->createRewardPopup(title, text, button, amount);
@@ -287,8 +314,9 @@ void TrendoraLayer::showRewardPopup(const std::string& title, const std::string&
     }
 }
 
-void TrendoraLayer::showNewShopsPopup(const std::string& title, const std::string& text, const std::string& button,
-                                      const std::string& pictureA, const std::string& pictureB) {
+void TrendoraLayer::showNewShopsPopup(const std::string& title, const std::string& text,
+                                      const std::string& button, const std::string& pictureA,
+                                      const std::string& pictureB) {
     if (auto p = makePopup()) {
         p->createNewShopsPopup(title, text, button, pictureA, pictureB);
         attachPopup(p);

@@ -26,7 +26,7 @@ class ParentalGateLayer;
 class Job;
 
 class TrendoraLayer : public engine::Layer, public RoutedScreen {
-public:
+  public:
     // Depths of the overlays; screen content stays below both.
     static constexpr int kPopupDepth = 99;
     static constexpr int kCurtainDepth = 100;
@@ -89,15 +89,16 @@ public:
     void showLargeMessagePopup(const std::string& title, const std::string& text, const std::string& button);
     void showLargeSpritePopup(const std::string& title, const std::string& text, const std::string& button,
                               const std::string& pictureFile);
-    void showLargeConfirmPopup(const std::string& title, const std::string& text, const std::string& confirmText,
-                               const std::string& closeText);
+    void showLargeConfirmPopup(const std::string& title, const std::string& text,
+                               const std::string& confirmText, const std::string& closeText);
     void showLargeTimePopup(const std::string& title, const std::string& text, const std::string& closeText,
                             const std::string& confirmText, int32_t endTime);
     void showStopWorkingPopup(const Job* job);
     // Then controlsOn = false.
     void showQuitConfirmPopup();
     // controlsOn = false first.
-    void showRewardPopup(const std::string& title, const std::string& text, const std::string& button, int amount);
+    void showRewardPopup(const std::string& title, const std::string& text, const std::string& button,
+                         int amount);
     void showNewShopsPopup(const std::string& title, const std::string& text, const std::string& button,
                            const std::string& pictureA, const std::string& pictureB);
     void showLargeNewShopsPopup(const std::string& title, const std::string& text, const std::string& button,
@@ -126,13 +127,13 @@ public:
     bool controlsOn = false;
     int gateAction = 0;
 
-protected:
+  protected:
     // Creates a popup owned by this layer, replacing the one shown; null when it cannot be
     // initialised. The caller builds it, then attachPopup adds it.
     engine::RefPtr<MessagePopup> makePopup();
     void attachPopup(engine::RefPtr<MessagePopup> p);
 
-private:
+  private:
     void removeCurtain();
     void createCurtainParts(bool closed);
 };

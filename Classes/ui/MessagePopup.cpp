@@ -1,6 +1,8 @@
 #include "ui/MessagePopup.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "app/Common.h"
 #include "app/GameApp.h"
@@ -38,20 +40,32 @@ const char* const kTickKey = "messagePopupTick";
 const char* const kDelayedMenuKey = "messagePopupDelayedMenu";
 const char* const kEscapedBlankLine = "\\n\\n";
 
-GameApp* app() { return Common::theSharedCommon()->application; }
+GameApp* app() {
+    return Common::theSharedCommon()->application;
+}
 
-float conv(float v) { return GameApp::convertToiPadFloat(v); }
-Size convSize(float w, float h) { return GameApp::convertToiPadSize(Size(w, h)); }
-Vec2 shadowOffset() { return Vec2(conv(1.5f), conv(-1.5f)); }
+float conv(float v) {
+    return GameApp::convertToiPadFloat(v);
+}
+Size convSize(float w, float h) {
+    return GameApp::convertToiPadSize(Size(w, h));
+}
+Vec2 shadowOffset() {
+    return Vec2(conv(1.5f), conv(-1.5f));
+}
 
-Size winSize() { return engine::Director::getInstance().getWinSize(); }
+Size winSize() {
+    return engine::Director::getInstance().getWinSize();
+}
 
 Vec2 at(Node* parent, float fx, float fy) {
     Size s = parent->getContentSize();
     return Vec2(fx * s.width, fy * s.height);
 }
 
-int languageNumber() { return engine::Device::getLanguageNumber(); }
+int languageNumber() {
+    return engine::Device::getLanguageNumber();
+}
 
 // Spanish, Russian, Dutch, Portuguese, Polish: long product names and prices.
 bool isLongTextLanguage(int language) {
@@ -66,7 +80,8 @@ Label* addShadowedLabel(Node* parent, RefPtr<Label> label, int depth) {
 
 // Escaped line breaks that no rule splits on are shown as line breaks, never as backslashes.
 std::string withLineBreaks(std::string text) {
-    for (size_t k = text.find("\\n"); k != std::string::npos; k = text.find("\\n", k + 1)) text.replace(k, 2, "\n");
+    for (size_t k = text.find("\\n"); k != std::string::npos; k = text.find("\\n", k + 1))
+        text.replace(k, 2, "\n");
     return text;
 }
 
@@ -84,7 +99,9 @@ std::string twoDigits(int64_t v) {
 
 MessagePopup::MessagePopup() = default;
 
-MessagePopup::~MessagePopup() { owner = nullptr; }
+MessagePopup::~MessagePopup() {
+    owner = nullptr;
+}
 
 bool MessagePopup::init(TrendoraLayer* popupOwner) {
     if (!engine::Layer::init()) return false;
@@ -159,7 +176,8 @@ void MessagePopup::keepBelowTitle(Label* body) const {
     // A text that wraps to more lines than the layout expects grows upwards from its place;
     // it must never climb over the title.
     if (!title_) return;
-    float titleBottom = title_->getPosition().y - title_->getContentSize().height * title_->getAnchorPoint().y;
+    float titleBottom =
+        title_->getPosition().y - title_->getContentSize().height * title_->getAnchorPoint().y;
     // Line boxes carry the fonts' leading: a few points of box overlap leave the glyphs apart.
     float top = body->getPosition().y + body->getContentSize().height * (1.0f - body->getAnchorPoint().y);
     if (top <= titleBottom + conv(3)) return;
@@ -167,12 +185,30 @@ void MessagePopup::keepBelowTitle(Label* body) const {
     body->setPositionY(body->getPosition().y - (top - wanted));
 }
 
-Label* MessagePopup::addBody(const std::string& text, Size labelBox, Vec2 anchor, Vec2 where, int depth, float size,
-                             const std::string& font) {
+void MessagePopup::setBodyFloor(std::initializer_list<Sprite*> pictures) {
+    bodyFloor_ = -1;
+    for (Sprite* p : pictures)
+        if (p) bodyFloor_ = std::max(bodyFloor_, p->getBoundingBox().maxY() + conv(2));
+}
+
+void MessagePopup::keepAbovePictures(Label* body) const {
+    // Announcement pictures sit under the text; a text that wraps further rises instead of
+    // running behind them.
+    if (bodyFloor_ < 0) return;
+    float bottom = body->getPosition().y - body->getContentSize().height * body->getAnchorPoint().y;
+    if (bottom < bodyFloor_) body->setPositionY(body->getPosition().y + (bodyFloor_ - bottom));
+}
+
+Label* MessagePopup::addBody(const std::string& text, Size labelBox, Vec2 anchor, Vec2 where, int depth,
+                             float size, const std::string& font) {
+    // A text box never reaches past the box's frame.
+    float widest = 0.9f * box_->getContentSize().width;
+    if (labelBox.width > widest) labelBox.width = widest;
     auto body = Label::create(withLineBreaks(text), font, conv(size), labelBox);
     body->setColor(kWhite);
     body->setAnchorPoint(anchor);
     body->setPosition(at(box_.get(), where.x, where.y));
+    keepAbovePictures(body.get());
     keepBelowTitle(body.get());
     return addShadowedLabel(box_.get(), body, depth);
 }
@@ -211,8 +247,9 @@ Sprite* MessagePopup::addPicture(const std::string& file, Node* parent, Vec2 anc
     return picture.get();
 }
 
-void MessagePopup::addBodyWithTwoLineRule(const std::string& text, float width, Vec2 whole, Vec2 first, Vec2 second,
-                                          Vec2 wholeAnchor, Vec2 firstAnchor, Vec2 secondAnchor) {
+void MessagePopup::addBodyWithTwoLineRule(const std::string& text, float width, Vec2 whole, Vec2 first,
+                                          Vec2 second, Vec2 wholeAnchor, Vec2 firstAnchor,
+                                          Vec2 secondAnchor) {
     std::string line1, line2;
     Size labelBox = convSize(width, 0);
     if (!splitAtEscapedBlankLine(text, line1, line2)) {
@@ -229,7 +266,8 @@ void MessagePopup::addBodyWithTwoLineRule(const std::string& text, float width, 
 
 // --- creation -----------------------------------------------------------------------------------
 
-void MessagePopup::createMessagePopup(const std::string& title, const std::string& text, const std::string& button) {
+void MessagePopup::createMessagePopup(const std::string& title, const std::string& text,
+                                      const std::string& button) {
     kind_ = Kind::Message;
     Size w = winSize();
     addDimmer();
@@ -251,8 +289,8 @@ void MessagePopup::createLargeMessagePopup(const std::string& title, const std::
     addButton(button, Vec2(0.5f, 0.14f), false, kCloseTag, &MessagePopup::closeButtonPressed);
 }
 
-void MessagePopup::createLargeSpritePopup(const std::string& title, const std::string& text, const std::string& button,
-                                          const std::string& pictureFile) {
+void MessagePopup::createLargeSpritePopup(const std::string& title, const std::string& text,
+                                          const std::string& button, const std::string& pictureFile) {
     kind_ = Kind::LargeSprite;
     Size w = winSize();
     addDimmer();
@@ -301,7 +339,8 @@ void MessagePopup::createLargeTimePopup(const std::string& title, const std::str
         box_->addChild(timeLabel, 2);
     }
     addButton(closeText, Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed);
-    if (withConfirm) addButton(confirmText, Vec2(0.5f, 0.25f), false, kConfirmTag, &MessagePopup::confirmButtonPressed);
+    if (withConfirm)
+        addButton(confirmText, Vec2(0.5f, 0.25f), false, kConfirmTag, &MessagePopup::confirmButtonPressed);
 
     countdownEnd = endTime;
     updateTimeLabel();
@@ -316,11 +355,12 @@ void MessagePopup::createQuitConfirmPopup() {
     addTitle(localised("Close"), 0.9f, Vec2(0.5f, 0.87f));
     addBody(localised("Bogof_Exit_Title"), convSize(180, 0), Vec2(0.5f, 0.5f), Vec2(0.5f, 0.65f));
     addButton(localised("No"), Vec2(0.5f, 0.175f), false, kCloseTag, &MessagePopup::quitCancelButtonPressed);
-    addButton(localised("Yes"), Vec2(0.5f, 0.3625f), true, kConfirmTag, &MessagePopup::quitConfirmButtonPressed);
+    addButton(localised("Yes"), Vec2(0.5f, 0.3625f), true, kConfirmTag,
+              &MessagePopup::quitConfirmButtonPressed);
 }
 
-void MessagePopup::createRewardPopup(const std::string& title, const std::string& text, const std::string& button,
-                                     int amount) {
+void MessagePopup::createRewardPopup(const std::string& title, const std::string& text,
+                                     const std::string& button, int amount) {
     kind_ = Kind::Reward;
     engine::logLine("CREATE REWARD POPUP");
     Size w = winSize();
@@ -342,17 +382,19 @@ void MessagePopup::createRewardPopup(const std::string& title, const std::string
     addButton(button, Vec2(0.5f, 0.14f), false, kCloseTag, &MessagePopup::closeButtonPressed);
 }
 
-void MessagePopup::createNewShopsPopup(const std::string& title, const std::string& text, const std::string& button,
-                                       const std::string& pictureA, const std::string& pictureB) {
+void MessagePopup::createNewShopsPopup(const std::string& title, const std::string& text,
+                                       const std::string& button, const std::string& pictureA,
+                                       const std::string& pictureB) {
     kind_ = Kind::NewShops;
     Size w = winSize();
     bool onlyA = pictureB.empty();
     addDimmer();
     addBox("UI_locked_box.png", Vec2(w.width / 2, w.height / 2));
     addTitle(title, 0.9f, Vec2(0.5f, 0.88f));
-    addBody(text, Size(0.9f * box_->getContentSize().width, 0), Vec2(0.5f, 0.5f), Vec2(0.5f, onlyA ? 0.65f : 0.7f));
-    addPicture(pictureA, box_.get(), Vec2(0.5f, 0.0f), Vec2(0.5f, onlyA ? 0.25f : 0.17f), 2);
-    addPicture(pictureB, box_.get(), Vec2(0.5f, 0.0f), Vec2(0.5f, 0.35f), 2);
+    setBodyFloor({addPicture(pictureA, box_.get(), Vec2(0.5f, 0.0f), Vec2(0.5f, onlyA ? 0.25f : 0.17f), 2),
+                  addPicture(pictureB, box_.get(), Vec2(0.5f, 0.0f), Vec2(0.5f, 0.35f), 2)});
+    addBody(text, Size(0.9f * box_->getContentSize().width, 0), Vec2(0.5f, 0.5f),
+            Vec2(0.5f, onlyA ? 0.65f : 0.7f));
     addButton(button, Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed);
 }
 
@@ -365,9 +407,9 @@ void MessagePopup::createLargeNewShopsPopup(const std::string& title, const std:
     addDimmer();
     addBox("UI_Intro_Tall.png", Vec2(w.width / 2, w.height / 2));
     addTitle(title, 0.9f, Vec2(0.5f, 0.91f));
+    setBodyFloor({addPicture(pictureA, box_.get(), Vec2(0.5f, 0.0f), Vec2(0.5f, onlyA ? 0.25f : 0.23f), 2),
+                  addPicture(pictureB, box_.get(), Vec2(0.5f, 0.0f), Vec2(0.5f, 0.43f), 2)});
     addBody(text, convSize(295, 0), Vec2(0.5f, 0.5f), Vec2(0.5f, onlyA ? 0.65f : 0.72f), 2, 13.0f);
-    addPicture(pictureA, box_.get(), Vec2(0.5f, 0.0f), Vec2(0.5f, onlyA ? 0.25f : 0.23f), 2);
-    addPicture(pictureB, box_.get(), Vec2(0.5f, 0.0f), Vec2(0.5f, 0.43f), 2);
     addButton(button, Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed);
 }
 
@@ -387,9 +429,10 @@ void MessagePopup::createStopWorkingPopup(const Job* job) {
     else
         engine::logLine("#MESSAGE_POPUP: 'stop_shift_text' has no [%job] placeholder");
     question += "?";
-    auto questionLabel = Label::create(question, "Arial-BoldMT", conv(language == 4 || language == 11 ? 16 : 18),
-                                       Size(0.86f * bs.width, 0.4f * bs.height), engine::TextHAlignment::Center,
-                                       engine::TextVAlignment::Center);
+    auto questionLabel =
+        Label::create(question, "Arial-BoldMT", conv(language == 4 || language == 11 ? 16 : 18),
+                      Size(0.86f * bs.width, 0.4f * bs.height), engine::TextHAlignment::Center,
+                      engine::TextVAlignment::Center);
     questionLabel->setPosition(at(box_.get(), 0.5f, 0.75f));
     addShadowedLabel(box_.get(), questionLabel, 2);
 
@@ -399,11 +442,12 @@ void MessagePopup::createStopWorkingPopup(const Job* job) {
     auto row = [&](const char* captionKey, const std::string& value, float y) {
         std::string captionText = localised(captionKey);
         Size rowBox = convSize(240, 40);
-        auto caption = Label::create(captionText, "Arial-BoldMT", conv(16), rowBox, engine::TextHAlignment::Left,
-                                     engine::TextVAlignment::Center);
+        auto caption = Label::create(captionText, "Arial-BoldMT", conv(16), rowBox,
+                                     engine::TextHAlignment::Left, engine::TextVAlignment::Center);
         caption->setPosition(at(box_.get(), 0.675f, y));
         addShadowedLabel(box_.get(), caption, 2);
-        float captionEnd = caption->getPosition().x - rowBox.width / 2 + textWidth(captionText, "Arial-BoldMT", conv(16));
+        float captionEnd =
+            caption->getPosition().x - rowBox.width / 2 + textWidth(captionText, "Arial-BoldMT", conv(16));
         float gap = conv(10);
         float rightLimit = bs.width - conv(14);  // inside the frame
         float valueSize = conv(16);
@@ -413,8 +457,8 @@ void MessagePopup::createStopWorkingPopup(const Job* job) {
             valueSize *= room / width;
             width = textWidth(value, "Arial-BoldMT", valueSize);
         }
-        auto valueLabel = Label::create(value, "Arial-BoldMT", valueSize, rowBox, engine::TextHAlignment::Right,
-                                        engine::TextVAlignment::Center);
+        auto valueLabel = Label::create(value, "Arial-BoldMT", valueSize, rowBox,
+                                        engine::TextHAlignment::Right, engine::TextVAlignment::Center);
         Vec2 valueAt = at(box_.get(), 0.325f, y);
         float valueStart = valueAt.x + rowBox.width / 2 - width;
         if (valueStart < captionEnd + gap) valueAt.x += captionEnd + gap - valueStart;
@@ -432,7 +476,8 @@ void MessagePopup::createStopWorkingPopup(const Job* job) {
     addButton(localised("Yes"), Vec2(0.5f, 0.25f), false, kConfirmTag, &MessagePopup::confirmButtonPressed);
 }
 
-void MessagePopup::createLoadingPopup(const std::string& title, const std::string& text, bool withCloseButton) {
+void MessagePopup::createLoadingPopup(const std::string& title, const std::string& text,
+                                      bool withCloseButton) {
     kind_ = Kind::Loading;
     Size w = winSize();
     addDimmer();
@@ -445,11 +490,12 @@ void MessagePopup::createLoadingPopup(const std::string& title, const std::strin
     box_->addChild(spinner, 3);
     Sprite* turning = spinner.get();
     spinner->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::DelayTime::create(0.1f), engine::CallFunc::create([turning] { turning->setRotation(turning->getRotation() - 45.0f); }))));
+        engine::DelayTime::create(0.1f),
+        engine::CallFunc::create([turning] { turning->setRotation(turning->getRotation() - 45.0f); }))));
 
     if (!withCloseButton) return;
-    MenuItem* back = addButton(localised("Back"), Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed,
-                               nullptr, 3);
+    MenuItem* back = addButton(localised("Back"), Vec2(0.5f, 0.12f), false, kCloseTag,
+                               &MessagePopup::closeButtonPressed, nullptr, 3);
     delayedMenu = RefPtr<Menu>(static_cast<Menu*>(back->getParent()));
     delayedMenu->setCascadeColorEnabled(true);
     delayedMenu->setColor(kDisabledGrey);
@@ -458,8 +504,8 @@ void MessagePopup::createLoadingPopup(const std::string& title, const std::strin
     schedule([this](float) { enableDelayedMenu(); }, kDelayedMenuKey, 10.0f);
 }
 
-void MessagePopup::buildPackButton(int index, Node* frame, Vec2 where, const std::string& picture, Vec2 coinAt,
-                                   Vec2 tagAt) {
+void MessagePopup::buildPackButton(int index, Node* frame, Vec2 where, const std::string& picture,
+                                   Vec2 coinAt, Vec2 tagAt) {
     int language = languageNumber();
     auto item = MenuItemSprite::create(Sprite::create(picture));
     item->setTag(kPackTagBase + index);
@@ -474,8 +520,8 @@ void MessagePopup::buildPackButton(int index, Node* frame, Vec2 where, const std
 
     int reward = IAPWrapperX::getRewardAtIndex(index);
     engine::log("#DBG_IAP: iap reward is %d", reward);
-    auto amount = Label::create(reward > 0 ? GameApp::addCommaToNumberString(reward) : "", "Arial-BoldMT", conv(16),
-                                convSize(100, 0), engine::TextHAlignment::Left);
+    auto amount = Label::create(reward > 0 ? GameApp::addCommaToNumberString(reward) : "", "Arial-BoldMT",
+                                conv(16), convSize(100, 0), engine::TextHAlignment::Left);
     amount->setColor(kBlack);
     amount->setAnchorPoint({0.0f, 0.5f});
     amount->setPosition(coinPos.x + 0.95f * coins->getContentSize().width, coinPos.y);
@@ -559,7 +605,8 @@ void MessagePopup::createIAPPromptPopup(int n) {
         title->setPosition(at(box_.get(), 0.5f, 0.93f));
         title_ = title.get();
         addShadowedLabel(box_.get(), title, 2);
-        auto bulk = Label::create(localised("IAP_Prompt_BulkBuyText"), "Arial-BoldMT", conv(18), convSize(400, 0));
+        auto bulk =
+            Label::create(localised("IAP_Prompt_BulkBuyText"), "Arial-BoldMT", conv(18), convSize(400, 0));
         bulk->setColor(kWhite);
         bulk->setPosition(at(box_.get(), 0.5f, 0.82f));
         addShadowedLabel(box_.get(), bulk, 2);
@@ -568,7 +615,8 @@ void MessagePopup::createIAPPromptPopup(int n) {
         const char* pictures[3] = {"iap_small_button.png", "iap_medium_button.png", "iap_large_button.png"};
         const float xs[3] = {0.18f, 0.5f, 0.82f};
         for (int i = 0; i < 3; ++i)
-            buildPackButton(i, box_.get(), Vec2(xs[i], 0.4f), pictures[i], Vec2(0.13f, 0.9f), Vec2(0.72f, 0.24f));
+            buildPackButton(i, box_.get(), Vec2(xs[i], 0.4f), pictures[i], Vec2(0.13f, 0.9f),
+                            Vec2(0.72f, 0.24f));
 
         // The video button lives on the background, below the frame.
         auto video = MenuItemSprite::create(Sprite::create("UI_Button_Long.png"),
@@ -589,7 +637,8 @@ void MessagePopup::createIAPPromptPopup(int n) {
 
     addDimmer();
     addBox("UI_locked_box.png", Vec2(w.width * 0.5f, w.height * 0.52f));
-    std::string titleKey = n == 3 ? std::string("Item_Buy_No_Cash_Title") : "IAP_Prompt_Title_" + std::to_string(n);
+    std::string titleKey =
+        n == 3 ? std::string("Item_Buy_No_Cash_Title") : "IAP_Prompt_Title_" + std::to_string(n);
     addTitle(localised(titleKey.c_str()), 0.9f, Vec2(0.5f, 0.88f));
     buildPackButton(0, nullptr, at(box_.get(), 0.5f, 0.5f), "iap_popup_button.png", Vec2(0.13f, 0.87f),
                     Vec2(0.7f, 0.08f));
@@ -635,7 +684,9 @@ void MessagePopup::enableDelayedMenu() {
     delayedMenu->setColor(kWhite);
 }
 
-void MessagePopup::stopScheduled() { unscheduleAllCallbacks(); }
+void MessagePopup::stopScheduled() {
+    unscheduleAllCallbacks();
+}
 
 void MessagePopup::hide() {
     stopScheduled();

@@ -8,6 +8,7 @@
 // The layer takes no touches itself; only its buttons react. The owner keeps the screen behind
 // inert through its controlsOn flag.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "engine/Label.h"
@@ -21,7 +22,7 @@ class TrendoraLayer;
 class Job;
 
 class MessagePopup : public engine::Layer {
-public:
+  public:
     // What the popup was built as (for the owner, the scene inspector and tests).
     enum class Kind {
         None,
@@ -58,21 +59,24 @@ public:
 
     // --- creation: exactly one, right after init --------------------------------------------
     void createMessagePopup(const std::string& title, const std::string& text, const std::string& button);
-    void createLargeMessagePopup(const std::string& title, const std::string& text, const std::string& button);
+    void createLargeMessagePopup(const std::string& title, const std::string& text,
+                                 const std::string& button);
     void createLargeSpritePopup(const std::string& title, const std::string& text, const std::string& button,
                                 const std::string& pictureFile);
-    void createLargeConfirmPopup(const std::string& title, const std::string& text, const std::string& confirmText,
-                                 const std::string& closeText);
+    void createLargeConfirmPopup(const std::string& title, const std::string& text,
+                                 const std::string& confirmText, const std::string& closeText);
     // `confirmText` may be empty (then one button).
     void createLargeTimePopup(const std::string& title, const std::string& text, const std::string& closeText,
                               const std::string& confirmText, int32_t endTime);
     void createQuitConfirmPopup();
-    void createRewardPopup(const std::string& title, const std::string& text, const std::string& button, int amount);
+    void createRewardPopup(const std::string& title, const std::string& text, const std::string& button,
+                           int amount);
     // Either picture name may be empty.
     void createNewShopsPopup(const std::string& title, const std::string& text, const std::string& button,
                              const std::string& pictureA, const std::string& pictureB);
-    void createLargeNewShopsPopup(const std::string& title, const std::string& text, const std::string& button,
-                                  const std::string& pictureA, const std::string& pictureB);
+    void createLargeNewShopsPopup(const std::string& title, const std::string& text,
+                                  const std::string& button, const std::string& pictureA,
+                                  const std::string& pictureB);
     void createStopWorkingPopup(const Job* job);
     void createLoadingPopup(const std::string& title, const std::string& text, bool withCloseButton);
     // n = 0: the three-pack offer; other n: a single offer (3: the "not enough cash" title).
@@ -110,19 +114,21 @@ public:
     engine::RefPtr<engine::Label> timeLabel;
     engine::RefPtr<engine::Menu> delayedMenu;
 
-private:
+  private:
     void addDimmer();
     engine::Sprite* addBox(const std::string& picture, engine::Vec2 at);
-    engine::Label* addTitle(const std::string& text, float boxWidthFraction, engine::Vec2 at, float size = 16.0f);
+    engine::Label* addTitle(const std::string& text, float boxWidthFraction, engine::Vec2 at,
+                            float size = 16.0f);
     engine::Label* addBody(const std::string& text, engine::Size box, engine::Vec2 anchor, engine::Vec2 at,
                            int depth = 2, float size = 14.0f, const std::string& font = "arial");
     // A button on the box: its menu at `at` (fractions of the box) at depth 3.
     engine::MenuItem* addButton(const std::string& caption, engine::Vec2 at, bool flipped, int tag,
                                 void (MessagePopup::*handler)(engine::Node*), engine::Node* parent = nullptr,
                                 int depth = 3, const std::string& normal = "UI_Button.png",
-                                const std::string& selected = "UI_Button_selected.png", float captionSize = 20.0f);
-    engine::Sprite* addPicture(const std::string& file, engine::Node* parent, engine::Vec2 anchor, engine::Vec2 at,
-                               int depth);
+                                const std::string& selected = "UI_Button_selected.png",
+                                float captionSize = 20.0f);
+    engine::Sprite* addPicture(const std::string& file, engine::Node* parent, engine::Vec2 anchor,
+                               engine::Vec2 at, int depth);
     void addBodyWithTwoLineRule(const std::string& text, float width, engine::Vec2 whole, engine::Vec2 first,
                                 engine::Vec2 second, engine::Vec2 wholeAnchor, engine::Vec2 firstAnchor,
                                 engine::Vec2 secondAnchor);
@@ -131,9 +137,12 @@ private:
     void addBackButton();
     void stopScheduled();
     void keepBelowTitle(engine::Label* body) const;
+    void keepAbovePictures(engine::Label* body) const;
+    void setBodyFloor(std::initializer_list<engine::Sprite*> pictures);
     const char* localised(const char* key) const;
 
     Kind kind_ = Kind::None;
     engine::RefPtr<engine::Sprite> box_;
     engine::Label* title_ = nullptr;  // a child of the box
+    float bodyFloor_ = -1;            // lowest the body text may reach, -1 for no limit
 };

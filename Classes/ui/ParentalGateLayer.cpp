@@ -30,7 +30,9 @@ engine::RefPtr<engine::MenuItemSprite> pictureButton(const std::string& file) {
 
 }  // namespace
 
-ParentalGateLayer::~ParentalGateLayer() { owner = nullptr; }
+ParentalGateLayer::~ParentalGateLayer() {
+    owner = nullptr;
+}
 
 bool ParentalGateLayer::init(TrendoraLayer* gateOwner) {
     if (!engine::Layer::init()) return false;
@@ -110,8 +112,10 @@ void ParentalGateLayer::showGate() {
         engine::Size ks = key->getContentSize();
         int column = d == 0 ? 1 : (d - 1) % 3;
         int row = d == 0 ? 3 : (d - 1) / 3;
-        key->setPosition(0.22f * ps.width + column * 1.4f * ks.width, 0.67f * ps.height - row * 1.08f * ks.height);
-        auto digit = engine::Label::create(std::to_string(d), "Arial-BoldMT", GameApp::convertToiPadFloat(20));
+        key->setPosition(0.22f * ps.width + column * 1.4f * ks.width,
+                         0.67f * ps.height - row * 1.08f * ks.height);
+        auto digit =
+            engine::Label::create(std::to_string(d), "Arial-BoldMT", GameApp::convertToiPadFloat(20));
         digit->setPosition(ks.width / 2, ks.height / 2);
         key->addChild(digit, 1);
         keys.push_back(key);

@@ -13,7 +13,7 @@
 class TrendoraLayer;
 
 class ParentalGateLayer : public engine::Layer {
-public:
+  public:
     static constexpr int kPanelTag = 10;
     static constexpr int kExitTag = 100;
     static constexpr int kVerdictTag = 200;
@@ -46,7 +46,7 @@ public:
     std::vector<int> enteredDigits;
     engine::RefPtr<engine::Label> answerLabel;
 
-private:
+  private:
     void showVerdict(const char* picture, bool passed);
     void deliver(bool passed);
 

@@ -98,7 +98,7 @@ inline engine::Vec2 fractionOf(engine::Node* parent, engine::Vec2 p) {
 }
 
 class ScreenTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr double kEpoch = 1767225600.0;  // 2026-01-01 00:00:00 UTC
 
     void SetUp() override {
@@ -107,7 +107,8 @@ protected:
         dir = templ;
         auto& files = engine::FileUtils::getInstance();
         files.setWritablePath(dir);
-        files.setSearchPaths({std::string(TRENDORA_BUILD_DIR) + "/assets", std::string(TRENDORA_SOURCE_DIR) + "/assets"});
+        files.setSearchPaths(
+            {std::string(TRENDORA_BUILD_DIR) + "/assets", std::string(TRENDORA_SOURCE_DIR) + "/assets"});
         engine::UserDefaults::getInstance().setFilePath(dir + "/UserDefaults.plist");
         clock = std::make_shared<engine::VirtualClock>(kEpoch);
         engine::Clock::install(clock);

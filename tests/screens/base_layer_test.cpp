@@ -12,7 +12,7 @@ namespace {
 
 // A screen that records what the base asks of it.
 class ProbeScreen : public TrendoraLayer {
-public:
+  public:
     void doLoadingLayer() override {
         ++loads;
         finishLoadingLayer();
@@ -25,7 +25,7 @@ public:
 }  // namespace
 
 class BaseLayerTest : public ScreenTest {
-protected:
+  protected:
     ProbeScreen* addScreen() {
         auto s = engine::make<ProbeScreen>();
         EXPECT_TRUE(s->init());
@@ -102,3 +102,70 @@ TEST_F(BaseLayerTest, AShownPopupIsReplacedNotStacked) {
     EXPECT_EQ(screen->popup->getZOrder(), TrendoraLayer::kPopupDepth);
 }
 
+TEST_F(BaseLayerTest, ExitClosesTheCurtainThenContinuesOnce) {
+    addScreen();
+    screen->setControlsOn(true);
+    int continued = 0;
+    screen->startExitLayer([&] { ++continued; });
+    EXPECT_FALSE(screen->controlsOn);
+    ASSERT_TRUE(screen->curtainLeft && screen->curtainRight && screen->dimSprite);
+    EXPECT_FLOAT_EQ(screen->curtainLeft->getPosition().x, 0.0f);
+    EXPECT_FLOAT_EQ(screen->curtainRight->getPosition().x, 480.0f);
+    EXPECT_EQ(screen->dimSprite->getOpacity(), 0);
+    EXPECT_EQ(screen->curtainLeft->getZOrder(), TrendoraLayer::kCurtainDepth);
+    runFor(0.15);
+    EXPECT_EQ(host->callsOf("showLoadingSpinner").size(), 1u);
+    runFor(0.3);
+    ASSERT_TRUE(screen->curtainLeft);
+    EXPECT_FLOAT_EQ(screen->curtainLeft->getPosition().x, 240.0f);
+    EXPECT_FLOAT_EQ(screen->curtainRight->getPosition().x, 240.0f);
+    EXPECT_EQ(continued, 0);
+    runFor(0.2);
+    EXPECT_EQ(continued, 1);
+    EXPECT_FALSE(screen->curtainLeft);
+    runFor(2);
+    EXPECT_EQ(continued, 1);
+    EXPECT_FALSE(screen->controlsOn);
+}
+
+TEST_F(BaseLayerTest, AnExitDuringTheOpeningKeepsControlsOff) {
+    addScreen();
+    screen->startLoadingLayer();
+    runFor(0.1);
+    int continued = 0;
+    screen->startExitLayer([&] { ++continued; });
+    runFor(0.4);  // past the opening's allowInteraction
+    EXPECT_FALSE(screen->controlsOn);
+    EXPECT_TRUE(screen->curtainLeft);
+    runFor(0.3);
+    EXPECT_EQ(continued, 1);
+}
+
+TEST_F(BaseLayerTest, ButtonsServeOnlyWhileControlsAreOn) {
+    addScreen();
+    int pressed = 0;
+    auto item = engine::MenuItemSprite::create(engine::Sprite::create("UI_Button.png"));
+    item->setCallback(screen->whenControlsOn([&] { ++pressed; }));
+    auto menu = engine::Menu::create({item});
+    menu->setPosition(240, 160);
+    screen->addChild(menu);
+    tap(engine::Vec2(240, 160));
+    EXPECT_EQ(pressed, 0);
+    screen->setControlsOn(true);
+    tap(engine::Vec2(240, 160));
+    EXPECT_EQ(pressed, 1);
+    screen->showRewardPopup("Reward", "text", "OK", 10);  // a popup that needs an answer
+    tap(engine::Vec2(240, 160));  // the popup layer takes no touches: the flag keeps the button inert
+    EXPECT_EQ(pressed, 1);
+}
+
+TEST_F(BaseLayerTest, DestroyingTheScreenHidesItsPopup) {
+    addScreen();
+    screen->showLargeTimePopup("T", "x", "Close", "", clock->nowSeconds() + 100);
+    engine::RefPtr<MessagePopup> popup = screen->popup;
+    scene->removeChild(screen);
+    screen = nullptr;
+    EXPECT_EQ(popup->getOwner(), nullptr);
+    EXPECT_EQ(popup->getParent(), nullptr);
+    runFor(1);  // its countdown no longer runs
+}

@@ -16,7 +16,7 @@ struct Window {
 };
 
 class ScreenshotTest : public ScreenTest, public ::testing::WithParamInterface<Window> {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         useWindow(GetParam().w, GetParam().h);
@@ -68,16 +68,19 @@ TEST_P(ScreenshotTest, PopupKinds) {
     owner->showLargeTimePopup(text("Job_Cannot_Start"), text("Job_Cannot_Start_Message"), text("OK"), "",
                               clock->nowSeconds() + 3725);
     shoot("popup_time_one_button");
-    owner->showLargeTimePopup(text("Job_Cannot_Start"), text("Job_Cannot_Start_Message"), text("OK"), text("Yes"),
-                              clock->nowSeconds() + 360000);
+    owner->showLargeTimePopup(text("Job_Cannot_Start"), text("Job_Cannot_Start_Message"), text("OK"),
+                              text("Yes"), clock->nowSeconds() + 360000);
     shoot("popup_time_two_buttons");
     owner->showQuitConfirmPopup();
     shoot("popup_quit");
-    owner->showRewardPopup(text("ChallengeComplete_Title"), text("Work_Finished_Text_NoMoney"), text("OK"), 12500);
+    owner->showRewardPopup(text("ChallengeComplete_Title"), text("Work_Finished_Text_NoMoney"), text("OK"),
+                           12500);
     shoot("popup_reward");
-    owner->showNewShopsPopup("New shops!", text("rio_welcome_popup"), text("OK"), "UI_map_tokyo_popup.png", "");
+    owner->showNewShopsPopup("New shops!", text("rio_welcome_popup"), text("OK"), "UI_map_tokyo_popup.png",
+                             "");
     shoot("popup_new_shops");
-    owner->showLargeNewShopsPopup("New city!", text("tokyo_welcome_popup"), text("OK"), "UI_map_tokyo_popup.png", "");
+    owner->showLargeNewShopsPopup("New city!", text("tokyo_welcome_popup"), text("OK"),
+                                  "UI_map_tokyo_popup.png", "");
     shoot("popup_large_new_shops");
     auto job = engine::make<Job>();
     job->shopName = "Cafe Rose";

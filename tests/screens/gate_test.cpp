@@ -12,7 +12,7 @@ using namespace screentest;
 namespace {
 
 class GateOwner : public TrendoraLayer {
-public:
+  public:
     void parentalGateSuccceded() override {
         outcomes.push_back("passed");
         TrendoraLayer::parentalGateSuccceded();
@@ -25,7 +25,7 @@ public:
 };
 
 class GateTest : public ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         auto o = engine::make<GateOwner>();
@@ -82,9 +82,9 @@ TEST_F(GateTest, AnswersAreJudgedAtTheRightDigit) {
         const char* verdict;  // after the keys: "ok", "wrong" or "waiting"
         int counted;          // digits taken
     } cases[] = {
-        {19, {1, 9}, "ok", 2},     {19, {1, 8}, "wrong", 2}, {9, {9}, "ok", 1},     {9, {1, 0}, "wrong", 2},
-        {7, {0, 7}, "ok", 2},      {27, {2}, "waiting", 1},  {9, {9, 9, 9}, "ok", 1}, {12, {3, 4, 5}, "wrong", 2},
-        {81, {0, 8}, "wrong", 2},
+        {19, {1, 9}, "ok", 2},   {19, {1, 8}, "wrong", 2},    {9, {9}, "ok", 1},
+        {9, {1, 0}, "wrong", 2}, {7, {0, 7}, "ok", 2},        {27, {2}, "waiting", 1},
+        {9, {9, 9, 9}, "ok", 1}, {12, {3, 4, 5}, "wrong", 2}, {81, {0, 8}, "wrong", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.correct);
@@ -110,7 +110,7 @@ TEST_F(GateTest, TheKeyPadIsATelephonePadAndAnswersTouches) {
     owner->showParentalGate(3);
     gate()->correctAnswer = 40;
     engine::MenuItem* k8 = findItem(gate(), 8);
-    engine::MenuItem* k0 = findItem(gate(), 0);
+    engine::RefPtr<engine::MenuItem> k0(findItem(gate(), 0));
     engine::MenuItem* k1 = findItem(gate(), 1);
     engine::MenuItem* k3 = findItem(gate(), 3);
     ASSERT_TRUE(k8 && k0 && k1 && k3);
@@ -119,7 +119,7 @@ TEST_F(GateTest, TheKeyPadIsATelephonePadAndAnswersTouches) {
     EXPECT_GT(k3->getPosition().x, k1->getPosition().x);
     EXPECT_FLOAT_EQ(k3->getPosition().y, k1->getPosition().y);
     tap(findItem(gate(), 4));
-    tap(k0);
+    tap(k0.get());
     EXPECT_TRUE(log.contains("#PARENTGATE: pressed: 0, userAnswer: 40, correct: 40"));
     EXPECT_TRUE(findSprite(gate(), "UI_tick_green.png"));
 }
@@ -168,8 +168,8 @@ TEST_F(GateTest, TheOwnerActsOnTheOutcomeByActionCode) {
     struct Case {
         int action;
         bool pass;
-        const char* hostCall;   // "" for none
-        const char* logLine;    // "" for none
+        const char* hostCall;  // "" for none
+        const char* logLine;   // "" for none
         bool coinPacks;
     } cases[] = {
         {0, true, "", "", true},

@@ -19,7 +19,7 @@ namespace {
 
 // An owner that records the answers, and what the host had heard when each arrived.
 class AnswerProbe : public TrendoraLayer {
-public:
+  public:
     explicit AnswerProbe(RecordingHost* host) : host_(host) {}
     void popupCloseButtonPressed() override {
         answers.push_back("close");
@@ -39,12 +39,12 @@ public:
     }
     std::vector<std::string> answers;
 
-private:
+  private:
     RecordingHost* host_;
 };
 
 class PopupTest : public ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         makeOwner();
@@ -109,10 +109,13 @@ TEST_F(PopupTest, StopWorkingKeepsALongValueOffItsCaption) {
     engine::Label* caption = findLabel(box(), text("Shift"));
     engine::Label* value = findLabel(box(), MessagePopup::shiftLengthText(job->endTime));
     ASSERT_TRUE(caption && value);
-    float captionEnd = caption->getBoundingBox().minX() +
-                       engine::Label::create(caption->getString(), "Arial-BoldMT", 16)->getContentSize().width;
+    float captionEnd =
+        caption->getBoundingBox().minX() +
+        engine::Label::create(caption->getString(), "Arial-BoldMT", 16)->getContentSize().width;
     float valueStart = value->getBoundingBox().maxX() -
-                       engine::Label::create(value->getString(), "Arial-BoldMT", value->getFontSize())->getContentSize().width;
+                       engine::Label::create(value->getString(), "Arial-BoldMT", value->getFontSize())
+                           ->getContentSize()
+                           .width;
     EXPECT_GT(valueStart, captionEnd);
     EXPECT_LE(value->getFontSize(), 16.0f);
     EXPECT_LT(value->getBoundingBox().maxX(), box()->getContentSize().width);
@@ -364,7 +367,8 @@ TEST_F(PopupTest, PressingAPackShowsTheWaitingBoxThenAsksTheStoreASecondLater) {
     EXPECT_TRUE(host->callsOf("iapRequestPurchase").empty());
     runFor(0.1);
     ASSERT_EQ(host->callsOf("iapRequestPurchase").size(), 1u);
-    EXPECT_EQ(std::get<std::string>(host->callsOf("iapRequestPurchase")[0].args[0]), IAPWrapperX::getProductIdAtIndex(2));
+    EXPECT_EQ(std::get<std::string>(host->callsOf("iapRequestPurchase")[0].args[0]),
+              IAPWrapperX::getProductIdAtIndex(2));
 }
 
 TEST_F(PopupTest, AVideoThatCannotPlayTurnsIntoTheNoInternetMessage) {
