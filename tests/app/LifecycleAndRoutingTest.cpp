@@ -91,6 +91,12 @@ TEST_F(AppTest, LaunchShowsTheSplashInTheMenuScene) {
 }
 
 TEST_F(AppTest, RoutesToScreensThatAreNotBuiltYetAreLoggedAndLeaveTheSlotEmpty) {
+    // Screens that cannot be made (as before their areas register them).
+    auto none = []() -> engine::RefPtr<engine::Layer> { return nullptr; };
+    screenMakers().splash = [](bool) -> engine::RefPtr<engine::Layer> { return nullptr; };
+    screenMakers().mainMenu = none;
+    screenMakers().tutorial = none;
+    screenMakers().characterCreate = none;
     startApp();
     EXPECT_TRUE(log.contains("#DBG_APPDEL: no SplashLayer to show"));
     app->userLeftSplash(true);
