@@ -21,6 +21,7 @@
 #include "data/SettingsManager.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
+#include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
@@ -120,6 +121,7 @@ class ScreenTest : public ::testing::Test {
         setHost(host);
         MainThreadQueue::clear();
         srand48(12345);
+        engine::Device::setLocale("en");
         app = std::make_unique<GameApp>();
         app->initInstance();
         useWindow(480, 320);

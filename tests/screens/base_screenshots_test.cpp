@@ -116,7 +116,9 @@ TEST_P(ScreenshotTest, ParentalGate) {
     shoot("gate_ok");
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ScreenshotTest, ::testing::Values(Window{480, 320}, Window{568, 320}, Window{800, 480}, Window{1024, 768}),
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenshotTest,
+                         ::testing::Values(Window{480, 320}, Window{568, 320}, Window{800, 480},
+                                           Window{1024, 768}),
                          [](const ::testing::TestParamInfo<Window>& info) {
                              return std::to_string(static_cast<int>(info.param.w)) + "x" +
                                     std::to_string(static_cast<int>(info.param.h));

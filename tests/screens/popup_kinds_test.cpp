@@ -9,6 +9,7 @@
 #include "app/TrendoraLayer.h"
 #include "data/Job.h"
 #include "data/Lumo_I18n.h"
+#include "engine/Device.h"
 #include "ui/MessagePopup.h"
 #include "ui/ParentalGateLayer.h"
 
@@ -407,4 +408,29 @@ TEST_F(PopupTest, BackButtonOfTheOfferCloses) {
     tap(back);
     EXPECT_EQ(owner->answers, std::vector<std::string>{"close"});
     EXPECT_FALSE(popup());
+}
+
+TEST_F(PopupTest, LanguagesThatNeedSmallerTextGetIt) {
+    struct Case {
+        const char* locale;
+        bool freeItemText;
+        float bodySize;
+    } cases[] = {{"de_DE", true, 12.5f}, {"de_DE", false, 14.0f}, {"en_GB", true, 14.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        engine::Device::setLocale(c.locale);
+        std::string body = c.freeItemText ? text("Bogof_Exit_Text") : "Something else";
+        owner->showLargeConfirmPopup("T", body, "Yes", "No");
+        ASSERT_TRUE(findLabel(box(), body));
+        EXPECT_FLOAT_EQ(findLabel(box(), body)->getFontSize(), c.bodySize);
+    }
+    // Spanish and its neighbours move the price tag left and wrap the product names.
+    engine::Device::setLocale("es_ES");
+    IAPWrapperX::iapItemDataRecieved(IAPWrapperX::getProductIdAtIndex(0), "0,79 €");
+    owner->showIAPPromptPopupAfterGate();
+    engine::MenuItem* pack = findItem(popup(), 1000);
+    engine::Sprite* tag = findSprite(pack, "iap_price_tag.png");
+    ASSERT_TRUE(tag);
+    expectNear(fractionOf(pack, tag->getPosition()), {0.28f, 0.24f});
+    engine::Device::setLocale("en_GB");
 }
