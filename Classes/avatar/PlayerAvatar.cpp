@@ -184,8 +184,8 @@ void PlayerAvatar::addTShirtPicture(const Item& item) {
     auto shirt = engine::Sprite::create(ItemPictures::tshirtWornPicture(item.name));
     shirt->setPosition(bodyPosition());
     const uint32_t c = static_cast<uint32_t>(item.colour);
-    shirt->setColor(engine::Color3B{static_cast<uint8_t>((c >> 16) & 0xff), static_cast<uint8_t>((c >> 8) & 0xff),
-                                    static_cast<uint8_t>(c & 0xff)});
+    shirt->setColor(engine::Color3B{static_cast<uint8_t>((c >> 16) & 0xff),
+                                    static_cast<uint8_t>((c >> 8) & 0xff), static_cast<uint8_t>(c & 0xff)});
     clothingLayer_->addChild(shirt, getLayerForType(item.type, item.name));
     itemSprites_.push_back(shirt);
 
@@ -215,9 +215,11 @@ void PlayerAvatar::addItemPicture(const Item& item) {
     }
 
     if (!item.hasBackPart()) return;
-    auto backBatch = engine::SpriteBatchNode::createWithTexture(engine::RefPtr<engine::Texture>(batch->getTexture()));
+    auto backBatch =
+        engine::SpriteBatchNode::createWithTexture(engine::RefPtr<engine::Texture>(batch->getTexture()));
     clothingLayer_->addChild(backBatch, kBackPartDepth);
-    auto back = engine::Sprite::createWithSpriteFrameName(ItemPictures::wornBackFrame(item.name, item.boughtStyle));
+    auto back =
+        engine::Sprite::createWithSpriteFrameName(ItemPictures::wornBackFrame(item.name, item.boughtStyle));
     if (back) {
         back->setAnchorPoint({0.5f, 0.5f});
         back->setPosition(bodyPosition());
@@ -277,5 +279,9 @@ void PlayerAvatar::fadeAll(bool in, float duration) {
     for (const auto& child : getChildren()) fade(child.get());
 }
 
-void PlayerAvatar::fadeOut(float duration) { fadeAll(false, duration); }
-void PlayerAvatar::fadeIn(float duration) { fadeAll(true, duration); }
+void PlayerAvatar::fadeOut(float duration) {
+    fadeAll(false, duration);
+}
+void PlayerAvatar::fadeIn(float duration) {
+    fadeAll(true, duration);
+}

@@ -28,7 +28,7 @@ class Item;
 class Player;
 
 class PlayerAvatar : public engine::Layer {
-public:
+  public:
     // Fixed depths inside the clothing layer.
     static constexpr int kBackPartDepth = 1;
     static constexpr int kBodyDepth = 2;
@@ -72,7 +72,7 @@ public:
     engine::Sprite* getBodySprite() const { return bodySprite_.get(); }
     Player* getPlayer() const { return player_; }
 
-private:
+  private:
     void fadeAll(bool in, float duration);
     void addItemPicture(const Item& item);
     void addTShirtPicture(const Item& item);

@@ -9,7 +9,9 @@ engine::RefPtr<ParticleHearts> ParticleHearts::node() {
     return p;
 }
 
-bool ParticleHearts::init() { return initWithTotalParticles(kParticles); }
+bool ParticleHearts::init() {
+    return initWithTotalParticles(kParticles);
+}
 
 bool ParticleHearts::initWithTotalParticles(unsigned count) {
     if (!engine::ParticleSystem::initWithTotalParticles(count)) return false;

@@ -4,7 +4,7 @@
 #include "engine/ParticleSystem.h"
 
 class ParticleHearts : public engine::ParticleSystem {
-public:
+  public:
     static constexpr unsigned kParticles = 250;
 
     static engine::RefPtr<ParticleHearts> node();

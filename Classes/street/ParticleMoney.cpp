@@ -9,7 +9,9 @@ engine::RefPtr<ParticleMoney> ParticleMoney::node() {
     return p;
 }
 
-bool ParticleMoney::init() { return initWithTotalParticles(kParticles); }
+bool ParticleMoney::init() {
+    return initWithTotalParticles(kParticles);
+}
 
 bool ParticleMoney::initWithTotalParticles(unsigned count) {
     if (!engine::ParticleSystem::initWithTotalParticles(count)) return false;
@@ -56,4 +58,6 @@ void ParticleMoney::applyFloor(engine::Particle& p, float floorY) {
     p.dir.x *= 0.5f;
 }
 
-void ParticleMoney::updateParticle(engine::Particle& p, float) { applyFloor(p, floorY_); }
+void ParticleMoney::updateParticle(engine::Particle& p, float) {
+    applyFloor(p, floorY_);
+}

@@ -6,7 +6,7 @@
 #include "engine/ParticleSystem.h"
 
 class ParticleMoney : public engine::ParticleSystem {
-public:
+  public:
     static constexpr unsigned kParticles = 10;
     // The floor, in design points below the emitter (converted on the large layout).
     static constexpr float kFloorDepth = 12.0f;
@@ -20,9 +20,9 @@ public:
     // touch halves its sideways speed. Public so its arithmetic can be checked on its own.
     static void applyFloor(engine::Particle& p, float floorY);
 
-protected:
+  protected:
     void updateParticle(engine::Particle& p, float dt) override;
 
-private:
+  private:
     float floorY_ = -kFloorDepth;
 };

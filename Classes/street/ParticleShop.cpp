@@ -9,7 +9,9 @@ engine::RefPtr<ParticleShop> ParticleShop::node() {
     return p;
 }
 
-bool ParticleShop::init() { return initWithTotalParticles(kParticles); }
+bool ParticleShop::init() {
+    return initWithTotalParticles(kParticles);
+}
 
 bool ParticleShop::initWithTotalParticles(unsigned count) {
     if (!engine::ParticleSystem::initWithTotalParticles(count)) return false;

@@ -4,7 +4,7 @@
 #include "engine/ParticleSystem.h"
 
 class ParticleShop : public engine::ParticleSystem {
-public:
+  public:
     static constexpr unsigned kParticles = 10;
 
     static engine::RefPtr<ParticleShop> node();
