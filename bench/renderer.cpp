@@ -22,7 +22,8 @@ struct Bench {
     Bench() {
         std::vector<uint8_t> px(128 * 128 * 4);
         for (size_t i = 0; i < px.size(); i += 4) {
-            px[i] = uint8_t(i), px[i + 1] = uint8_t(i >> 8), px[i + 2] = 200, px[i + 3] = (i / 4) % 7 ? 255 : 128;
+            px[i] = uint8_t(i), px[i + 1] = uint8_t(i >> 8), px[i + 2] = 200,
+            px[i + 3] = (i / 4) % 7 ? 255 : 128;
         }
         tex = r->createTexture(128, 128, px.data(), {true, false});
         r->beginFrame({0, 0, 0, 255});
@@ -50,17 +51,37 @@ void drawQuads(benchmark::State& state, Color4B tint, float degrees, float scale
     state.SetItemsProcessed(state.iterations() * kQuadsPerIteration);
 }
 
-TextureId textured(Bench& b) { return b.tex; }
-TextureId solid(Bench&) { return 0; }
+TextureId textured(Bench& b) {
+    return b.tex;
+}
+TextureId solid(Bench&) {
+    return 0;
+}
 
-void BM_PlainQuad(benchmark::State& s) { drawQuads(s, {255, 255, 255, 255}, 0, 1, textured); }
-void BM_TintedQuad(benchmark::State& s) { drawQuads(s, {255, 160, 160, 255}, 0, 1, textured); }
-void BM_FadedQuad(benchmark::State& s) { drawQuads(s, {255, 255, 255, 128}, 0, 1, textured); }
-void BM_RotatedQuad(benchmark::State& s) { drawQuads(s, {255, 255, 255, 255}, 30, 1, textured); }
-void BM_ScaledQuad(benchmark::State& s) { drawQuads(s, {255, 255, 255, 255}, 0, 1.25f, textured); }
-void BM_SolidRect(benchmark::State& s) { drawQuads(s, {40, 80, 200, 200}, 0, 1, solid); }
-void BM_OpaqueSolidRect(benchmark::State& s) { drawQuads(s, {40, 80, 200, 255}, 0, 1, solid); }
-void BM_SolidRotatedRect(benchmark::State& s) { drawQuads(s, {40, 80, 200, 200}, 30, 1, solid); }
+void BM_PlainQuad(benchmark::State& s) {
+    drawQuads(s, {255, 255, 255, 255}, 0, 1, textured);
+}
+void BM_TintedQuad(benchmark::State& s) {
+    drawQuads(s, {255, 160, 160, 255}, 0, 1, textured);
+}
+void BM_FadedQuad(benchmark::State& s) {
+    drawQuads(s, {255, 255, 255, 128}, 0, 1, textured);
+}
+void BM_RotatedQuad(benchmark::State& s) {
+    drawQuads(s, {255, 255, 255, 255}, 30, 1, textured);
+}
+void BM_ScaledQuad(benchmark::State& s) {
+    drawQuads(s, {255, 255, 255, 255}, 0, 1.25f, textured);
+}
+void BM_SolidRect(benchmark::State& s) {
+    drawQuads(s, {40, 80, 200, 200}, 0, 1, solid);
+}
+void BM_OpaqueSolidRect(benchmark::State& s) {
+    drawQuads(s, {40, 80, 200, 255}, 0, 1, solid);
+}
+void BM_SolidRotatedRect(benchmark::State& s) {
+    drawQuads(s, {40, 80, 200, 200}, 30, 1, solid);
+}
 
 void BM_FullFrameBackground(benchmark::State& state) {
     Bench b;

@@ -63,8 +63,8 @@ void BM_ThousandRunningActions(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) {
         auto n = make<Node>();
         scene->addChild(n);
-        n->runAction(RepeatForever::create(Sequence::create(MoveBy::create(1.0f, Vec2(10, 0)),
-                                                            MoveBy::create(1.0f, Vec2(-10, 0)))));
+        n->runAction(RepeatForever::create(
+            Sequence::create(MoveBy::create(1.0f, Vec2(10, 0)), MoveBy::create(1.0f, Vec2(-10, 0)))));
     }
     for (auto _ : state) d.tick(1.0f / 60.0f);
     state.SetItemsProcessed(state.iterations() * 1000);

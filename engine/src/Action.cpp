@@ -9,7 +9,9 @@ void Action::startWithTarget(Node* target) {
     originalTarget_ = target;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+    target_ = nullptr;
+}
 
 RefPtr<FiniteTimeAction> FiniteTimeAction::cloneFinite() const {
     RefPtr<Action> a = clone();
@@ -85,13 +87,17 @@ void Speed::stop() {
     Action::stop();
 }
 
-bool Speed::isDone() const { return !inner_ || inner_->isDone(); }
+bool Speed::isDone() const {
+    return !inner_ || inner_->isDone();
+}
 
 void Speed::step(float dt) {
     if (inner_) inner_->step(dt * rate_);
 }
 
-RefPtr<Action> Speed::clone() const { return RefPtr<Action>(new Speed(inner_ ? inner_->clone() : nullptr, rate_)); }
+RefPtr<Action> Speed::clone() const {
+    return RefPtr<Action>(new Speed(inner_ ? inner_->clone() : nullptr, rate_));
+}
 
 RefPtr<Action> Speed::reverse() const {
     auto r = inner_ ? inner_->reverse() : nullptr;

@@ -16,16 +16,26 @@ RefPtr<Action> tagged(RefPtr<T> a, int tag) {
 }  // namespace
 
 namespace ease {
-float in(float t, float rate) { return std::pow(t, rate); }
-float out(float t, float rate) { return std::pow(t, 1.0f / rate); }
+float in(float t, float rate) {
+    return std::pow(t, rate);
+}
+float out(float t, float rate) {
+    return std::pow(t, 1.0f / rate);
+}
 float inOut(float t, float rate) {
     t *= 2;
     if (t < 1) return 0.5f * std::pow(t, rate);
     return 1.0f - 0.5f * std::pow(2.0f - t, rate);
 }
-float sineIn(float t) { return 1.0f - std::cos(t * kPi / 2); }
-float sineOut(float t) { return std::sin(t * kPi / 2); }
-float sineInOut(float t) { return -0.5f * (std::cos(kPi * t) - 1.0f); }
+float sineIn(float t) {
+    return 1.0f - std::cos(t * kPi / 2);
+}
+float sineOut(float t) {
+    return std::sin(t * kPi / 2);
+}
+float sineInOut(float t) {
+    return -0.5f * (std::cos(kPi * t) - 1.0f);
+}
 float bounceOut(float t) {
     if (t < 1 / 2.75f) return 7.5625f * t * t;
     if (t < 2 / 2.75f) {
@@ -39,18 +49,26 @@ float bounceOut(float t) {
     t -= 2.625f / 2.75f;
     return 7.5625f * t * t + 0.984375f;
 }
-float bounceIn(float t) { return 1.0f - bounceOut(1.0f - t); }
+float bounceIn(float t) {
+    return 1.0f - bounceOut(1.0f - t);
+}
 float bounceInOut(float t) {
     if (t < 0.5f) return bounceIn(t * 2) * 0.5f;
     return bounceOut(t * 2 - 1) * 0.5f + 0.5f;
 }
-float backIn(float t) { return t * t * ((kBackOvershoot + 1) * t - kBackOvershoot); }
+float backIn(float t) {
+    return t * t * ((kBackOvershoot + 1) * t - kBackOvershoot);
+}
 float backOut(float t) {
     t -= 1;
     return t * t * ((kBackOvershoot + 1) * t + kBackOvershoot) + 1;
 }
-float exponentialIn(float t) { return t <= 0 ? 0 : std::pow(2.0f, 10 * (t - 1)); }
-float exponentialOut(float t) { return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t); }
+float exponentialIn(float t) {
+    return t <= 0 ? 0 : std::pow(2.0f, 10 * (t - 1));
+}
+float exponentialOut(float t) {
+    return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+}
 float elasticOut(float t, float period) {
     if (t <= 0 || t >= 1) return t;
     float s = period / 4;
@@ -89,24 +107,32 @@ RefPtr<ActionInterval> ActionEase::innerReverse() const {
     return RefPtr<ActionInterval>(dynamic_cast<ActionInterval*>(a.get()));
 }
 
-#define ENGINE_RATE_EASE_IMPL(Name, Fn, Reverse)                                     \
-    float Name::ease(float t) const { return ease::Fn(t, rate_); }                   \
-    RefPtr<Action> Name::clone() const { return tagged(create(innerClone(), rate_), tag_); } \
-    RefPtr<Action> Name::reverse() const {                                           \
-        auto r = innerReverse();                                                     \
-        return r ? RefPtr<Action>(Reverse::create(r, rate_)) : nullptr;              \
+#define ENGINE_RATE_EASE_IMPL(Name, Fn, Reverse)                        \
+    float Name::ease(float t) const {                                   \
+        return ease::Fn(t, rate_);                                      \
+    }                                                                   \
+    RefPtr<Action> Name::clone() const {                                \
+        return tagged(create(innerClone(), rate_), tag_);               \
+    }                                                                   \
+    RefPtr<Action> Name::reverse() const {                              \
+        auto r = innerReverse();                                        \
+        return r ? RefPtr<Action>(Reverse::create(r, rate_)) : nullptr; \
     }
 
 ENGINE_RATE_EASE_IMPL(EaseIn, in, EaseOut)
 ENGINE_RATE_EASE_IMPL(EaseOut, out, EaseIn)
 ENGINE_RATE_EASE_IMPL(EaseInOut, inOut, EaseInOut)
 
-#define ENGINE_PLAIN_EASE_IMPL(Name, Fn, Reverse)                                    \
-    float Name::ease(float t) const { return ease::Fn(t); }                          \
-    RefPtr<Action> Name::clone() const { return tagged(create(innerClone()), tag_); } \
-    RefPtr<Action> Name::reverse() const {                                           \
-        auto r = innerReverse();                                                     \
-        return r ? RefPtr<Action>(Reverse::create(r)) : nullptr;                     \
+#define ENGINE_PLAIN_EASE_IMPL(Name, Fn, Reverse)                \
+    float Name::ease(float t) const {                            \
+        return ease::Fn(t);                                      \
+    }                                                            \
+    RefPtr<Action> Name::clone() const {                         \
+        return tagged(create(innerClone()), tag_);               \
+    }                                                            \
+    RefPtr<Action> Name::reverse() const {                       \
+        auto r = innerReverse();                                 \
+        return r ? RefPtr<Action>(Reverse::create(r)) : nullptr; \
     }
 
 ENGINE_PLAIN_EASE_IMPL(EaseSineIn, sineIn, EaseSineOut)
@@ -120,7 +146,11 @@ ENGINE_PLAIN_EASE_IMPL(EaseBackOut, backOut, EaseBackIn)
 ENGINE_PLAIN_EASE_IMPL(EaseExponentialIn, exponentialIn, EaseExponentialOut)
 ENGINE_PLAIN_EASE_IMPL(EaseExponentialOut, exponentialOut, EaseExponentialIn)
 
-float EaseElasticOut::ease(float t) const { return ease::elasticOut(t, period_); }
-RefPtr<Action> EaseElasticOut::clone() const { return tagged(create(innerClone(), period_), tag_); }
+float EaseElasticOut::ease(float t) const {
+    return ease::elasticOut(t, period_);
+}
+RefPtr<Action> EaseElasticOut::clone() const {
+    return tagged(create(innerClone(), period_), tag_);
+}
 
 }  // namespace engine

@@ -24,37 +24,59 @@ void ActionInstant::step(float dt) {
 void Show::update(float) {
     if (target_) target_->setVisible(true);
 }
-RefPtr<Action> Show::clone() const { return tagged(create(), tag_); }
-RefPtr<Action> Show::reverse() const { return Hide::create(); }
+RefPtr<Action> Show::clone() const {
+    return tagged(create(), tag_);
+}
+RefPtr<Action> Show::reverse() const {
+    return Hide::create();
+}
 
 void Hide::update(float) {
     if (target_) target_->setVisible(false);
 }
-RefPtr<Action> Hide::clone() const { return tagged(create(), tag_); }
-RefPtr<Action> Hide::reverse() const { return Show::create(); }
+RefPtr<Action> Hide::clone() const {
+    return tagged(create(), tag_);
+}
+RefPtr<Action> Hide::reverse() const {
+    return Show::create();
+}
 
 void ToggleVisibility::update(float) {
     if (target_) target_->setVisible(!target_->isVisible());
 }
-RefPtr<Action> ToggleVisibility::clone() const { return tagged(create(), tag_); }
-RefPtr<Action> ToggleVisibility::reverse() const { return create(); }
+RefPtr<Action> ToggleVisibility::clone() const {
+    return tagged(create(), tag_);
+}
+RefPtr<Action> ToggleVisibility::reverse() const {
+    return create();
+}
 
 void FlipX::update(float) {
     if (target_) target_->setFlipX(flip_);
 }
-RefPtr<Action> FlipX::clone() const { return tagged(create(flip_), tag_); }
-RefPtr<Action> FlipX::reverse() const { return create(!flip_); }
+RefPtr<Action> FlipX::clone() const {
+    return tagged(create(flip_), tag_);
+}
+RefPtr<Action> FlipX::reverse() const {
+    return create(!flip_);
+}
 
 void FlipY::update(float) {
     if (target_) target_->setFlipY(flip_);
 }
-RefPtr<Action> FlipY::clone() const { return tagged(create(flip_), tag_); }
-RefPtr<Action> FlipY::reverse() const { return create(!flip_); }
+RefPtr<Action> FlipY::clone() const {
+    return tagged(create(flip_), tag_);
+}
+RefPtr<Action> FlipY::reverse() const {
+    return create(!flip_);
+}
 
 void Place::update(float) {
     if (target_) target_->setPosition(position_);
 }
-RefPtr<Action> Place::clone() const { return tagged(create(position_), tag_); }
+RefPtr<Action> Place::clone() const {
+    return tagged(create(position_), tag_);
+}
 
 void CallFunc::update(float) {
     if (fn_) {
@@ -63,8 +85,12 @@ void CallFunc::update(float) {
         fn();
     }
 }
-RefPtr<Action> CallFunc::clone() const { return tagged(create(fn_), tag_); }
-RefPtr<Action> CallFunc::reverse() const { return clone(); }
+RefPtr<Action> CallFunc::clone() const {
+    return tagged(create(fn_), tag_);
+}
+RefPtr<Action> CallFunc::reverse() const {
+    return clone();
+}
 
 void CallFuncN::update(float) {
     if (fn_ && target_) {
@@ -72,13 +98,19 @@ void CallFuncN::update(float) {
         fn(target_);
     }
 }
-RefPtr<Action> CallFuncN::clone() const { return tagged(create(fn_), tag_); }
-RefPtr<Action> CallFuncN::reverse() const { return clone(); }
+RefPtr<Action> CallFuncN::clone() const {
+    return tagged(create(fn_), tag_);
+}
+RefPtr<Action> CallFuncN::reverse() const {
+    return clone();
+}
 
 void RemoveSelf::update(float) {
     if (!target_) return;
     target_->removeFromParent(cleanup_);
 }
-RefPtr<Action> RemoveSelf::clone() const { return tagged(create(cleanup_), tag_); }
+RefPtr<Action> RemoveSelf::clone() const {
+    return tagged(create(cleanup_), tag_);
+}
 
 }  // namespace engine

@@ -15,7 +15,9 @@ RefPtr<Action> tagged(RefPtr<T> a, int tag) {
     return a;
 }
 
-uint8_t clampByte(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0l, 255l)); }
+uint8_t clampByte(float v) {
+    return static_cast<uint8_t>(std::clamp(std::lround(v), 0l, 255l));
+}
 
 ActionList cloneAll(const ActionList& list) {
     ActionList out;
@@ -39,14 +41,18 @@ bool reverseAll(const ActionList& list, ActionList& out, bool backwards) {
 
 // --- ActionInterval --------------------------------------------------------------------------
 
-ActionInterval::ActionInterval(float duration) { duration_ = std::max(0.0f, duration); }
+ActionInterval::ActionInterval(float duration) {
+    duration_ = std::max(0.0f, duration);
+}
 
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     elapsed_ = 0;
 }
 
-bool ActionInterval::isDone() const { return elapsed_ + kTimeEpsilon >= duration_; }
+bool ActionInterval::isDone() const {
+    return elapsed_ + kTimeEpsilon >= duration_;
+}
 
 void ActionInterval::step(float dt) {
     elapsed_ += dt;
@@ -69,8 +75,12 @@ void MoveBy::update(float t) {
     if (target_) target_->setPosition(start_ + delta_ * t);
 }
 
-RefPtr<Action> MoveBy::clone() const { return tagged(create(duration_, delta_), tag_); }
-RefPtr<Action> MoveBy::reverse() const { return create(duration_, -delta_); }
+RefPtr<Action> MoveBy::clone() const {
+    return tagged(create(duration_, delta_), tag_);
+}
+RefPtr<Action> MoveBy::reverse() const {
+    return create(duration_, -delta_);
+}
 
 MoveTo::MoveTo(float duration, Vec2 position) : MoveBy(duration, Vec2()), end_(position) {}
 
@@ -79,7 +89,9 @@ void MoveTo::startWithTarget(Node* target) {
     delta_ = end_ - start_;
 }
 
-RefPtr<Action> MoveTo::clone() const { return tagged(create(duration_, end_), tag_); }
+RefPtr<Action> MoveTo::clone() const {
+    return tagged(create(duration_, end_), tag_);
+}
 
 // --- scales ----------------------------------------------------------------------------------
 
@@ -98,7 +110,9 @@ void ScaleTo::update(float t) {
     if (target_) target_->setScale(startX_ + deltaX_ * t, startY_ + deltaY_ * t);
 }
 
-RefPtr<Action> ScaleTo::clone() const { return tagged(create(duration_, endX_, endY_), tag_); }
+RefPtr<Action> ScaleTo::clone() const {
+    return tagged(create(duration_, endX_, endY_), tag_);
+}
 
 ScaleBy::ScaleBy(float duration, float s) : ScaleTo(duration, s, s) {}
 ScaleBy::ScaleBy(float duration, float sx, float sy) : ScaleTo(duration, sx, sy) {}
@@ -111,7 +125,9 @@ void ScaleBy::startWithTarget(Node* target) {
     deltaY_ = startY_ * endY_ - startY_;
 }
 
-RefPtr<Action> ScaleBy::clone() const { return tagged(create(duration_, endX_, endY_), tag_); }
+RefPtr<Action> ScaleBy::clone() const {
+    return tagged(create(duration_, endX_, endY_), tag_);
+}
 
 RefPtr<Action> ScaleBy::reverse() const {
     if (endX_ == 0 || endY_ == 0) return nullptr;
@@ -134,7 +150,9 @@ void RotateTo::update(float t) {
     if (target_) target_->setRotation(start_ + delta_ * t);
 }
 
-RefPtr<Action> RotateTo::clone() const { return tagged(create(duration_, end_), tag_); }
+RefPtr<Action> RotateTo::clone() const {
+    return tagged(create(duration_, end_), tag_);
+}
 
 RotateBy::RotateBy(float duration, float degrees) : ActionInterval(duration), delta_(degrees) {}
 
@@ -147,8 +165,12 @@ void RotateBy::update(float t) {
     if (target_) target_->setRotation(start_ + delta_ * t);
 }
 
-RefPtr<Action> RotateBy::clone() const { return tagged(create(duration_, delta_), tag_); }
-RefPtr<Action> RotateBy::reverse() const { return create(duration_, -delta_); }
+RefPtr<Action> RotateBy::clone() const {
+    return tagged(create(duration_, delta_), tag_);
+}
+RefPtr<Action> RotateBy::reverse() const {
+    return create(duration_, -delta_);
+}
 
 // --- fades and tints -------------------------------------------------------------------------
 
@@ -163,18 +185,28 @@ void FadeTo::update(float t) {
     if (target_) target_->setOpacity(clampByte(from_ + (float(to_) - float(from_)) * t));
 }
 
-RefPtr<Action> FadeTo::clone() const { return tagged(create(duration_, to_), tag_); }
+RefPtr<Action> FadeTo::clone() const {
+    return tagged(create(duration_, to_), tag_);
+}
 
 // Both fade from the opacity the node has when they start, so a fade never jumps.
 FadeIn::FadeIn(float duration) : FadeTo(duration, 255) {}
 
-RefPtr<Action> FadeIn::clone() const { return tagged(create(duration_), tag_); }
-RefPtr<Action> FadeIn::reverse() const { return FadeOut::create(duration_); }
+RefPtr<Action> FadeIn::clone() const {
+    return tagged(create(duration_), tag_);
+}
+RefPtr<Action> FadeIn::reverse() const {
+    return FadeOut::create(duration_);
+}
 
 FadeOut::FadeOut(float duration) : FadeTo(duration, 0) {}
 
-RefPtr<Action> FadeOut::clone() const { return tagged(create(duration_), tag_); }
-RefPtr<Action> FadeOut::reverse() const { return FadeIn::create(duration_); }
+RefPtr<Action> FadeOut::clone() const {
+    return tagged(create(duration_), tag_);
+}
+RefPtr<Action> FadeOut::reverse() const {
+    return FadeIn::create(duration_);
+}
 
 TintTo::TintTo(float duration, Color3B to) : ActionInterval(duration), to_(to) {}
 
@@ -189,7 +221,9 @@ void TintTo::update(float t) {
     target_->setColor({mix(from_.r, to_.r), mix(from_.g, to_.g), mix(from_.b, to_.b)});
 }
 
-RefPtr<Action> TintTo::clone() const { return tagged(create(duration_, to_), tag_); }
+RefPtr<Action> TintTo::clone() const {
+    return tagged(create(duration_, to_), tag_);
+}
 
 TintBy::TintBy(float duration, int16_t dr, int16_t dg, int16_t db)
     : ActionInterval(duration), dr_(dr), dg_(dg), db_(db) {}
@@ -201,10 +235,13 @@ void TintBy::startWithTarget(Node* target) {
 
 void TintBy::update(float t) {
     if (!target_) return;
-    target_->setColor({clampByte(from_.r + dr_ * t), clampByte(from_.g + dg_ * t), clampByte(from_.b + db_ * t)});
+    target_->setColor(
+        {clampByte(from_.r + dr_ * t), clampByte(from_.g + dg_ * t), clampByte(from_.b + db_ * t)});
 }
 
-RefPtr<Action> TintBy::clone() const { return tagged(create(duration_, dr_, dg_, db_), tag_); }
+RefPtr<Action> TintBy::clone() const {
+    return tagged(create(duration_, dr_, dg_, db_), tag_);
+}
 RefPtr<Action> TintBy::reverse() const {
     return create(duration_, int16_t(-dr_), int16_t(-dg_), int16_t(-db_));
 }
@@ -230,12 +267,20 @@ void Blink::stop() {
     ActionInterval::stop();
 }
 
-RefPtr<Action> Blink::clone() const { return tagged(create(duration_, times_), tag_); }
-RefPtr<Action> Blink::reverse() const { return clone(); }
+RefPtr<Action> Blink::clone() const {
+    return tagged(create(duration_, times_), tag_);
+}
+RefPtr<Action> Blink::reverse() const {
+    return clone();
+}
 
 DelayTime::DelayTime(float duration) : ActionInterval(duration) {}
-RefPtr<Action> DelayTime::clone() const { return tagged(create(duration_), tag_); }
-RefPtr<Action> DelayTime::reverse() const { return create(duration_); }
+RefPtr<Action> DelayTime::clone() const {
+    return tagged(create(duration_), tag_);
+}
+RefPtr<Action> DelayTime::reverse() const {
+    return create(duration_);
+}
 
 // --- Sequence --------------------------------------------------------------------------------
 
@@ -286,7 +331,9 @@ void Sequence::update(float t) {
     }
 }
 
-RefPtr<Action> Sequence::clone() const { return tagged(createWithList(cloneAll(actions_)), tag_); }
+RefPtr<Action> Sequence::clone() const {
+    return tagged(createWithList(cloneAll(actions_)), tag_);
+}
 
 RefPtr<Action> Sequence::reverse() const {
     ActionList r;
@@ -328,7 +375,9 @@ void Spawn::update(float t) {
     }
 }
 
-RefPtr<Action> Spawn::clone() const { return tagged(createWithList(cloneAll(actions_)), tag_); }
+RefPtr<Action> Spawn::clone() const {
+    return tagged(createWithList(cloneAll(actions_)), tag_);
+}
 
 RefPtr<Action> Spawn::reverse() const {
     ActionList r;
@@ -339,7 +388,9 @@ RefPtr<Action> Spawn::reverse() const {
 // --- Repeat ----------------------------------------------------------------------------------
 
 Repeat::Repeat(RefPtr<FiniteTimeAction> inner, unsigned times)
-    : ActionInterval(inner ? inner->getDuration() * float(times) : 0), inner_(std::move(inner)), times_(times) {}
+    : ActionInterval(inner ? inner->getDuration() * float(times) : 0),
+      inner_(std::move(inner)),
+      times_(times) {}
 
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -357,7 +408,9 @@ void Repeat::stop() {
     ActionInterval::stop();
 }
 
-bool Repeat::isDone() const { return total_ >= times_ || ActionInterval::isDone(); }
+bool Repeat::isDone() const {
+    return total_ >= times_ || ActionInterval::isDone();
+}
 
 void Repeat::update(float t) {
     if (!inner_) return;

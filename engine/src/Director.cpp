@@ -32,9 +32,13 @@ Director::~Director() = default;
 
 // --- window ----------------------------------------------------------------------------------
 
-void Director::setFrameSizeInPixels(Size pixels) { frameSizePx_ = pixels; }
+void Director::setFrameSizeInPixels(Size pixels) {
+    frameSizePx_ = pixels;
+}
 
-Size Director::getWinSize() const { return {frameSizePx_.width / contentScale_, frameSizePx_.height / contentScale_}; }
+Size Director::getWinSize() const {
+    return {frameSizePx_.width / contentScale_, frameSizePx_.height / contentScale_};
+}
 
 void Director::setContentScaleFactor(float f) {
     if (f > 0) contentScale_ = f;
@@ -50,14 +54,24 @@ AffineTransform Director::pointsToPixels() const {
     return {s, 0, 0, -s, 0, frameSizePx_.height};
 }
 
-Vec2 Director::pointToPixel(Vec2 p) const { return pointsToPixels().apply(p); }
+Vec2 Director::pointToPixel(Vec2 p) const {
+    return pointsToPixels().apply(p);
+}
 
-Vec2 Director::pixelToPoint(Vec2 px) const { return {px.x / contentScale_, (frameSizePx_.height - px.y) / contentScale_}; }
+Vec2 Director::pixelToPoint(Vec2 px) const {
+    return {px.x / contentScale_, (frameSizePx_.height - px.y) / contentScale_};
+}
 
-Vec2 Director::convertToGL(Vec2 ui) const { return {ui.x, getWinSize().height - ui.y}; }
-Vec2 Director::convertToUI(Vec2 gl) const { return {gl.x, getWinSize().height - gl.y}; }
+Vec2 Director::convertToGL(Vec2 ui) const {
+    return {ui.x, getWinSize().height - ui.y};
+}
+Vec2 Director::convertToUI(Vec2 gl) const {
+    return {gl.x, getWinSize().height - gl.y};
+}
 
-void Director::setRenderer(Renderer* renderer) { renderer_ = renderer; }
+void Director::setRenderer(Renderer* renderer) {
+    renderer_ = renderer;
+}
 
 // --- scenes ----------------------------------------------------------------------------------
 
@@ -121,8 +135,12 @@ void Director::mainLoop(float dt) {
     if (animating_) render();
 }
 
-void Director::pause() { paused_ = true; }
-void Director::resume() { paused_ = false; }
+void Director::pause() {
+    paused_ = true;
+}
+void Director::resume() {
+    paused_ = false;
+}
 
 void Director::setAnimationInterval(double seconds) {
     if (seconds > 0) interval_ = seconds;
@@ -171,8 +189,12 @@ void Director::dispatchTouchesEnded(const std::vector<TouchPoint>& t) {
 void Director::dispatchTouchesCancelled(const std::vector<TouchPoint>& t) {
     touchDispatcher_->touchesCancelled(t, running_.get());
 }
-void Director::dispatchBackKey() { keypadDispatcher_->dispatchBackClicked(); }
-void Director::dispatchMenuKey() { keypadDispatcher_->dispatchMenuClicked(); }
+void Director::dispatchBackKey() {
+    keypadDispatcher_->dispatchBackClicked();
+}
+void Director::dispatchMenuKey() {
+    keypadDispatcher_->dispatchMenuClicked();
+}
 
 void Director::reset() {
     next_ = nullptr;

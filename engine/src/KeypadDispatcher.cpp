@@ -25,10 +25,13 @@ bool KeypadDispatcher::isRegistered(const KeypadDelegate* d) const {
 }
 
 size_t KeypadDispatcher::delegateCount() const {
-    return static_cast<size_t>(std::count_if(delegates_.begin(), delegates_.end(), [](auto* p) { return p; }));
+    return static_cast<size_t>(
+        std::count_if(delegates_.begin(), delegates_.end(), [](auto* p) { return p; }));
 }
 
-void KeypadDispatcher::compact() { delegates_.erase(std::remove(delegates_.begin(), delegates_.end(), nullptr), delegates_.end()); }
+void KeypadDispatcher::compact() {
+    delegates_.erase(std::remove(delegates_.begin(), delegates_.end(), nullptr), delegates_.end());
+}
 
 void KeypadDispatcher::dispatch(void (KeypadDelegate::*key)()) {
     ++depth_;
@@ -40,7 +43,11 @@ void KeypadDispatcher::dispatch(void (KeypadDelegate::*key)()) {
     if (--depth_ == 0) compact();
 }
 
-void KeypadDispatcher::dispatchBackClicked() { dispatch(&KeypadDelegate::keyBackClicked); }
-void KeypadDispatcher::dispatchMenuClicked() { dispatch(&KeypadDelegate::keyMenuClicked); }
+void KeypadDispatcher::dispatchBackClicked() {
+    dispatch(&KeypadDelegate::keyBackClicked);
+}
+void KeypadDispatcher::dispatchMenuClicked() {
+    dispatch(&KeypadDelegate::keyMenuClicked);
+}
 
 }  // namespace engine

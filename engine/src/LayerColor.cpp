@@ -18,9 +18,15 @@ LayerColor::LayerColor(Color4B color, float width, float height) : LayerColor(co
     setContentSize({width, height});
 }
 
-void LayerColor::changeWidth(float w) { setContentSize({w, contentSize_.height}); }
-void LayerColor::changeHeight(float h) { setContentSize({contentSize_.width, h}); }
-void LayerColor::changeWidthAndHeight(float w, float h) { setContentSize({w, h}); }
+void LayerColor::changeWidth(float w) {
+    setContentSize({w, contentSize_.height});
+}
+void LayerColor::changeHeight(float h) {
+    setContentSize({contentSize_.width, h});
+}
+void LayerColor::changeWidthAndHeight(float w, float h) {
+    setContentSize({w, h});
+}
 
 void LayerColor::draw(Renderer& renderer, const AffineTransform& transform) {
     if (displayedOpacity_ == 0) return;

@@ -29,7 +29,9 @@ Node::~Node() {
 
 // --- transform ---------------------------------------------------------------------------------
 
-void Node::markTransformDirty() { transformDirty_ = true; }
+void Node::markTransformDirty() {
+    transformDirty_ = true;
+}
 
 void Node::setPosition(Vec2 p) {
     position_ = p;
@@ -100,7 +102,9 @@ const AffineTransform& Node::nodeToParentTransform() const {
     return transform_;
 }
 
-AffineTransform Node::parentToNodeTransform() const { return nodeToParentTransform().inverse(); }
+AffineTransform Node::parentToNodeTransform() const {
+    return nodeToParentTransform().inverse();
+}
 
 AffineTransform Node::nodeToWorldTransform() const {
     AffineTransform t = nodeToParentTransform();
@@ -108,12 +112,22 @@ AffineTransform Node::nodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
+AffineTransform Node::worldToNodeTransform() const {
+    return nodeToWorldTransform().inverse();
+}
 
-Vec2 Node::convertToNodeSpace(Vec2 world) const { return worldToNodeTransform().apply(world); }
-Vec2 Node::convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
-Vec2 Node::convertToNodeSpaceAR(Vec2 world) const { return convertToNodeSpace(world) - anchorInPoints_; }
-Vec2 Node::convertToWorldSpaceAR(Vec2 local) const { return convertToWorldSpace(local + anchorInPoints_); }
+Vec2 Node::convertToNodeSpace(Vec2 world) const {
+    return worldToNodeTransform().apply(world);
+}
+Vec2 Node::convertToWorldSpace(Vec2 local) const {
+    return nodeToWorldTransform().apply(local);
+}
+Vec2 Node::convertToNodeSpaceAR(Vec2 world) const {
+    return convertToNodeSpace(world) - anchorInPoints_;
+}
+Vec2 Node::convertToWorldSpaceAR(Vec2 local) const {
+    return convertToWorldSpace(local + anchorInPoints_);
+}
 
 Rect Node::getBoundingBox() const {
     return nodeToParentTransform().applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
@@ -352,8 +366,12 @@ void Node::numberSubtree(Node* n, uint64_t& counter) {
 
 // --- actions ---------------------------------------------------------------------------------
 
-Scheduler& Node::getScheduler() const { return Director::getInstance().getScheduler(); }
-ActionManager& Node::getActionManager() const { return Director::getInstance().getActionManager(); }
+Scheduler& Node::getScheduler() const {
+    return Director::getInstance().getScheduler();
+}
+ActionManager& Node::getActionManager() const {
+    return Director::getInstance().getActionManager();
+}
 
 Action* Node::runAction(RefPtr<Action> action) {
     if (!action) return nullptr;
@@ -363,11 +381,21 @@ Action* Node::runAction(RefPtr<Action> action) {
     return raw;
 }
 
-void Node::stopAllActions() { getActionManager().removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { getActionManager().removeAction(action); }
-void Node::stopActionByTag(int tag) { getActionManager().removeActionByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return getActionManager().getActionByTag(tag, this); }
-size_t Node::numberOfRunningActions() const { return getActionManager().numberOfRunningActionsInTarget(this); }
+void Node::stopAllActions() {
+    getActionManager().removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* action) {
+    getActionManager().removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    getActionManager().removeActionByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const {
+    return getActionManager().getActionByTag(tag, this);
+}
+size_t Node::numberOfRunningActions() const {
+    return getActionManager().numberOfRunningActionsInTarget(this);
+}
 
 // --- scheduling ------------------------------------------------------------------------------
 
@@ -375,7 +403,9 @@ void Node::scheduleUpdate(int priority) {
     getScheduler().scheduleUpdate(this, priority, !running_, [this](float dt) { update(dt); });
 }
 
-void Node::unscheduleUpdate() { getScheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    getScheduler().unscheduleUpdate(this);
+}
 
 void Node::schedule(Callback cb, const std::string& key, float interval, unsigned repeat, float delay) {
     getScheduler().schedule(this, key, interval, repeat, delay, !running_, std::move(cb));
@@ -385,10 +415,16 @@ void Node::scheduleOnce(Callback cb, float delay, const std::string& key) {
     getScheduler().schedule(this, key, 0, 0, delay, !running_, std::move(cb));
 }
 
-void Node::unschedule(const std::string& key) { getScheduler().unschedule(this, key); }
-bool Node::isScheduled(const std::string& key) const { return getScheduler().isScheduled(this, key); }
+void Node::unschedule(const std::string& key) {
+    getScheduler().unschedule(this, key);
+}
+bool Node::isScheduled(const std::string& key) const {
+    return getScheduler().isScheduled(this, key);
+}
 
-void Node::unscheduleAllCallbacks() { getScheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    getScheduler().unscheduleAllForTarget(this);
+}
 
 void Node::pauseSchedulerAndActions() {
     getScheduler().pauseTarget(this);

@@ -45,14 +45,16 @@ void NullRenderer::beginFrame(Color4B) {
     stats_.frames = frames + 1;
 }
 
-void NullRenderer::drawTriangles(TextureId, const Vertex* vertices, int vertexCount, const int*, int indexCount,
-                                 BlendMode) {
+void NullRenderer::drawTriangles(TextureId, const Vertex* vertices, int vertexCount, const int*,
+                                 int indexCount, BlendMode) {
     ++stats_.drawCalls;
     stats_.triangles += (indexCount > 0 ? indexCount : vertexCount) / 3;
     lastVertices_.assign(vertices, vertices + vertexCount);
 }
 
-void NullRenderer::drawLines(const Vec2*, int count, float, Color4B) { stats_.lines += count > 1 ? count - 1 : 0; }
+void NullRenderer::drawLines(const Vec2*, int count, float, Color4B) {
+    stats_.lines += count > 1 ? count - 1 : 0;
+}
 
 void NullRenderer::endFrame() {}
 
@@ -60,7 +62,9 @@ TextureId NullRenderer::createRenderTarget(int width, int height) {
     return createTexture(width, height, nullptr, {});
 }
 
-void NullRenderer::pushRenderTarget(TextureId target, Color4B) { targets_.push_back(target); }
+void NullRenderer::pushRenderTarget(TextureId target, Color4B) {
+    targets_.push_back(target);
+}
 
 void NullRenderer::popRenderTarget() {
     if (!targets_.empty()) targets_.pop_back();

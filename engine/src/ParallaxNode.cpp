@@ -16,14 +16,19 @@ void ParallaxNode::addChild(RefPtr<Node> child, int zOrder, Vec2 ratio, Vec2 off
     updateChildPositions();
 }
 
-void ParallaxNode::addChild(RefPtr<Node>) { log("#ENGINE: parallax child added without a ratio; ignored"); }
-void ParallaxNode::addChild(RefPtr<Node>, int) { log("#ENGINE: parallax child added without a ratio; ignored"); }
+void ParallaxNode::addChild(RefPtr<Node>) {
+    log("#ENGINE: parallax child added without a ratio; ignored");
+}
+void ParallaxNode::addChild(RefPtr<Node>, int) {
+    log("#ENGINE: parallax child added without a ratio; ignored");
+}
 void ParallaxNode::addChild(RefPtr<Node>, int, int) {
     log("#ENGINE: parallax child added without a ratio; ignored");
 }
 
 void ParallaxNode::removeChild(Node* child, bool cleanup) {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [child](const Entry& e) { return e.child == child; }),
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [child](const Entry& e) { return e.child == child; }),
                    entries_.end());
     Node::removeChild(child, cleanup);
 }

@@ -80,8 +80,8 @@ void Scheduler::unscheduleUpdate(const void* target) {
     if (Entry* e = findUpdate(target)) markRemoved(e);
 }
 
-void Scheduler::schedule(const void* target, const std::string& key, float interval, unsigned repeat, float delay,
-                         bool paused, Callback cb) {
+void Scheduler::schedule(const void* target, const std::string& key, float interval, unsigned repeat,
+                         float delay, bool paused, Callback cb) {
     TargetState& st = targets_[target];
     if (paused) st.paused = true;
     Entry* e = findTimer(target, key);
@@ -140,7 +140,9 @@ void Scheduler::unscheduleAll() {
     if (!updating_) compact();
 }
 
-void Scheduler::pauseTarget(const void* target) { targets_[target].paused = true; }
+void Scheduler::pauseTarget(const void* target) {
+    targets_[target].paused = true;
+}
 
 void Scheduler::resumeTarget(const void* target) {
     auto it = targets_.find(target);
@@ -149,7 +151,9 @@ void Scheduler::resumeTarget(const void* target) {
     if (it->second.entries == 0 && !updating_) targets_.erase(it);
 }
 
-bool Scheduler::isTargetPaused(const void* target) const { return paused(target); }
+bool Scheduler::isTargetPaused(const void* target) const {
+    return paused(target);
+}
 
 size_t Scheduler::entryCount() const {
     size_t n = 0;

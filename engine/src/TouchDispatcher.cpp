@@ -7,7 +7,9 @@
 
 namespace engine {
 
-Vec2 Touch::getLocationInView() const { return Director::getInstance().convertToUI(location_); }
+Vec2 Touch::getLocationInView() const {
+    return Director::getInstance().convertToUI(location_);
+}
 
 TouchDispatcher::TouchDispatcher() = default;
 
@@ -77,7 +79,9 @@ void TouchDispatcher::setPriority(TouchDelegateBase* d, int priority) {
     if (Handler* h = find(d)) h->priority = priority;
 }
 
-bool TouchDispatcher::isRegistered(const TouchDelegateBase* d) const { return find(d) != nullptr; }
+bool TouchDispatcher::isRegistered(const TouchDelegateBase* d) const {
+    return find(d) != nullptr;
+}
 
 void TouchDispatcher::compact() {
     size_t w = 0;
@@ -105,9 +109,15 @@ void TouchDispatcher::sortHandlers(Node* root) {
     });
 }
 
-void TouchDispatcher::touchesBegan(const std::vector<TouchPoint>& p, Node* root) { dispatch(Phase::Began, p, root); }
-void TouchDispatcher::touchesMoved(const std::vector<TouchPoint>& p, Node* root) { dispatch(Phase::Moved, p, root); }
-void TouchDispatcher::touchesEnded(const std::vector<TouchPoint>& p, Node* root) { dispatch(Phase::Ended, p, root); }
+void TouchDispatcher::touchesBegan(const std::vector<TouchPoint>& p, Node* root) {
+    dispatch(Phase::Began, p, root);
+}
+void TouchDispatcher::touchesMoved(const std::vector<TouchPoint>& p, Node* root) {
+    dispatch(Phase::Moved, p, root);
+}
+void TouchDispatcher::touchesEnded(const std::vector<TouchPoint>& p, Node* root) {
+    dispatch(Phase::Ended, p, root);
+}
 void TouchDispatcher::touchesCancelled(const std::vector<TouchPoint>& p, Node* root) {
     dispatch(Phase::Cancelled, p, root);
 }
@@ -167,10 +177,17 @@ void TouchDispatcher::dispatch(Phase phase, const std::vector<TouchPoint>& point
             bool swallows = h->swallows;
             if (phase != Phase::Moved) h->claimed.erase(c);
             switch (phase) {
-                case Phase::Moved: h->targeted->touchMoved(touch); break;
-                case Phase::Ended: h->targeted->touchEnded(touch); break;
-                case Phase::Cancelled: h->targeted->touchCancelled(touch); break;
-                case Phase::Began: break;
+                case Phase::Moved:
+                    h->targeted->touchMoved(touch);
+                    break;
+                case Phase::Ended:
+                    h->targeted->touchEnded(touch);
+                    break;
+                case Phase::Cancelled:
+                    h->targeted->touchCancelled(touch);
+                    break;
+                case Phase::Began:
+                    break;
             }
             swallowed = swallows;
         }
@@ -184,10 +201,18 @@ void TouchDispatcher::dispatch(Phase phase, const std::vector<TouchPoint>& point
             Handler* h = handlers_[i];
             if (h->removed || !h->standard) continue;
             switch (phase) {
-                case Phase::Began: h->standard->touchesBegan(set); break;
-                case Phase::Moved: h->standard->touchesMoved(set); break;
-                case Phase::Ended: h->standard->touchesEnded(set); break;
-                case Phase::Cancelled: h->standard->touchesCancelled(set); break;
+                case Phase::Began:
+                    h->standard->touchesBegan(set);
+                    break;
+                case Phase::Moved:
+                    h->standard->touchesMoved(set);
+                    break;
+                case Phase::Ended:
+                    h->standard->touchesEnded(set);
+                    break;
+                case Phase::Cancelled:
+                    h->standard->touchesCancelled(set);
+                    break;
             }
         }
     }

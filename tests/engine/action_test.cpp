@@ -14,7 +14,7 @@ using engine::testing::expectNear;
 namespace {
 
 class ActionTest : public CoreTest {
-protected:
+  protected:
     void SetUp() override {
         CoreTest::SetUp();
         node = make<Node>();
@@ -47,8 +47,9 @@ TEST_F(ActionTest, SixtyFramesOfASixtiethFinishAOneSecondAction) {
 
 TEST_F(ActionTest, SequenceCarriesOverflowIntoTheNextPart) {
     std::vector<std::string> calls;
-    node->runAction(Sequence::create(MoveBy::create(1.0f, Vec2(100, 0)), CallFunc::create([&] { calls.push_back("a"); }),
-                                     MoveBy::create(1.0f, Vec2(0, 100)), CallFunc::create([&] { calls.push_back("b"); })));
+    node->runAction(Sequence::create(
+        MoveBy::create(1.0f, Vec2(100, 0)), CallFunc::create([&] { calls.push_back("a"); }),
+        MoveBy::create(1.0f, Vec2(0, 100)), CallFunc::create([&] { calls.push_back("b"); })));
     tick(1.5f);  // past the first move: the second is halfway, its call-back not yet
     expectNear(node->getPosition(), {100, 50});
     EXPECT_EQ(calls, (std::vector<std::string>{"a"}));
@@ -179,7 +180,8 @@ TEST_F(ActionTest, ReversesUndoTheirAction) {
     auto go = Sequence::create(MoveBy::create(1.0f, Vec2(30, 10)), ScaleBy::create(1.0f, 2.0f));
     auto back = go->reverse();
     ASSERT_TRUE(back);
-    node->runAction(Sequence::create(go, RefPtr<FiniteTimeAction>(static_cast<FiniteTimeAction*>(back.get()))));
+    node->runAction(
+        Sequence::create(go, RefPtr<FiniteTimeAction>(static_cast<FiniteTimeAction*>(back.get()))));
     tick(1.0f, 4);
     expectNear(node->getPosition(), {0, 0});
     EXPECT_FLOAT_EQ(node->getScale(), 1.0f);

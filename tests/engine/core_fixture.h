@@ -8,7 +8,7 @@
 namespace engine::testing {
 
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Director& d = Director::getInstance();
         d.reset();

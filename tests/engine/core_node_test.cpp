@@ -14,7 +14,7 @@ namespace {
 
 // Records life-cycle calls so order and clean-up are visible.
 class Probe : public Node {
-public:
+  public:
     explicit Probe(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {}
     void onEnter() override {
         log_->push_back(name_ + ".enter");
@@ -30,7 +30,7 @@ public:
     }
     ~Probe() override { log_->push_back(name_ + ".deleted"); }
 
-private:
+  private:
     std::vector<std::string>* log_;
     std::string name_;
 };
@@ -69,7 +69,8 @@ TEST_F(CoreTest, RemovalRunsExitAndCleanupAndReleases) {
     EXPECT_EQ(log, (std::vector<std::string>{"a.enter", "b.enter"}));
     log.clear();
     scene->removeChildByTag(7, true);
-    EXPECT_EQ(log, (std::vector<std::string>{"a.exit", "b.exit", "a.cleanup", "b.cleanup", "a.deleted", "b.deleted"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a.exit", "b.exit", "a.cleanup", "b.cleanup", "a.deleted",
+                                             "b.deleted"}));
 }
 
 TEST_F(CoreTest, CleanupStopsActionsAndSchedulesOfTheSubtree) {
@@ -248,12 +249,11 @@ TEST_F(CoreTest, HitTestsThroughScaledTurnedParents) {
         bool inside;
     };
     const Case cases[] = {
-        {{150, 60}, true},   // centre
-        {{150, 21}, true},   // near the far end (the button's right edge maps downwards)
-        {{150, 19}, false},  // past it
-        {{169, 60}, true},   // near the side
-        {{171, 60}, false},
-        {{150, 101}, false}, // above the button, at the panel's centre
+        {{150, 60}, true},                        // centre
+        {{150, 21}, true},                        // near the far end (the button's right edge maps downwards)
+        {{150, 19}, false},                       // past it
+        {{169, 60}, true},                        // near the side
+        {{171, 60}, false}, {{150, 101}, false},  // above the button, at the panel's centre
     };
     for (const auto& c : cases) {
         Vec2 local = button->convertToNodeSpace(c.world);

@@ -17,7 +17,7 @@ namespace {
 using RGBA = std::array<uint8_t, 4>;
 
 class RendererTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         r = createHeadlessRenderer(64, 32);
         ASSERT_TRUE(r);
@@ -33,8 +33,8 @@ protected:
         return r->createTexture(w, h, bytes.data(), {false, repeat});
     }
     // A quad covering pixels [x, x+w) x [y, y+h) (origin top-left) with UVs u0..u1, v0..v1.
-    void quad(TextureId tex, float x, float y, float w, float h, Color4B c = {255, 255, 255, 255}, float u0 = 0,
-              float v0 = 0, float u1 = 1, float v1 = 1) {
+    void quad(TextureId tex, float x, float y, float w, float h, Color4B c = {255, 255, 255, 255},
+              float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
         Vertex v[4];
         // Content space y up, mapped to pixels with a flip, as nodes draw.
         AffineTransform t{1, 0, 0, -1, x, y + h};
@@ -42,8 +42,8 @@ protected:
         r->drawTriangles(tex, v, 4, kQuadIndices, 6, BlendMode::Alpha);
     }
     std::unique_ptr<Renderer> r;
-    static constexpr RGBA red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255},
-        black{0, 0, 0, 255};
+    static constexpr RGBA red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255},
+        white{255, 255, 255, 255}, black{0, 0, 0, 255};
 };
 
 }  // namespace
@@ -55,11 +55,11 @@ TEST_F(RendererTest, PlainTextureLandsUprightThroughTheFastPath) {
     EXPECT_EQ(r->frameStats().fastQuads, 1);
     auto px = r->readPixels();
     ASSERT_EQ(px.size(), 64u * 32u * 4u);
-    EXPECT_EQ(pixel(px, 9, 5), red);     // top-left texel at the top-left
+    EXPECT_EQ(pixel(px, 9, 5), red);  // top-left texel at the top-left
     EXPECT_EQ(pixel(px, 14, 5), green);
     EXPECT_EQ(pixel(px, 9, 10), blue);
     EXPECT_EQ(pixel(px, 14, 10), white);
-    EXPECT_EQ(pixel(px, 7, 5), black);   // just outside
+    EXPECT_EQ(pixel(px, 7, 5), black);  // just outside
     EXPECT_EQ(pixel(px, 16, 5), black);
 }
 
@@ -143,8 +143,8 @@ TEST_F(RendererTest, RotatedQuadGoesThroughGeometry) {
     EXPECT_EQ(r->frameStats().fastQuads, 0);
     auto px = r->readPixels();
     EXPECT_EQ(pixel(px, 32, 16), green);
-    EXPECT_EQ(pixel(px, 32, 5), green);   // the diamond reaches up to y = 16 - 11.3
-    EXPECT_EQ(pixel(px, 25, 9), black);   // where the unturned square's corner would be
+    EXPECT_EQ(pixel(px, 32, 5), green);  // the diamond reaches up to y = 16 - 11.3
+    EXPECT_EQ(pixel(px, 25, 9), black);  // where the unturned square's corner would be
 }
 
 TEST_F(RendererTest, RepeatTexturesWrapBeyondOne) {
@@ -152,7 +152,8 @@ TEST_F(RendererTest, RepeatTexturesWrapBeyondOne) {
     r->beginFrame({0, 0, 0, 255});
     quad(tex, 0, 0, 16, 4, {255, 255, 255, 255}, 0, 0, 2, 1);  // two repeats across 16 px
     auto px = r->readPixels();
-    const RGBA expected[] = {red, red, red, red, blue, blue, blue, blue, red, red, red, red, blue, blue, blue, blue};
+    const RGBA expected[] = {red, red, red, red, blue, blue, blue, blue,
+                             red, red, red, red, blue, blue, blue, blue};
     for (int x = 0; x < 16; ++x) EXPECT_EQ(pixel(px, x, 2), expected[x]) << "x " << x;
     EXPECT_EQ(pixel(px, 16, 2), black);
 

@@ -14,7 +14,7 @@ struct Target {
 };
 
 class SchedulerTest : public ::testing::Test {
-protected:
+  protected:
     Scheduler s;
     std::vector<std::string> log;
     Target a{1}, b{2}, c{3};
@@ -86,7 +86,8 @@ TEST_F(SchedulerTest, UnscheduleFromInsideCallbacksIsSafe) {
         ++selfCalls;
         s.unschedule(&a, "self");
     });
-    s.schedule(&a, "killer", 0, Scheduler::kRepeatForever, 0, false, [&](float) { s.unscheduleAllForTarget(&b); });
+    s.schedule(&a, "killer", 0, Scheduler::kRepeatForever, 0, false,
+               [&](float) { s.unscheduleAllForTarget(&b); });
     s.schedule(&b, "victim", 0, Scheduler::kRepeatForever, 0, false, [&](float) { ++otherCalls; });
     s.scheduleUpdate(&b, 0, false, [&](float) { ++otherCalls; });  // ran before the killer this frame
     s.update(1.0f);  // "self" would catch up ten times but stops after the first

@@ -13,7 +13,7 @@ using Log = std::vector<std::string>;
 
 // A one-by-one layer that claims touches inside its box and records what it hears.
 class TargetLayer : public Layer {
-public:
+  public:
     TargetLayer(Log* log, std::string name, int priority, bool swallows, Rect box = Rect(0, 0, 480, 320))
         : log_(log), name_(std::move(name)), box_(box) {
         setTouchMode(TouchMode::OneByOne);
@@ -34,20 +34,20 @@ public:
     void touchCancelled(Touch*) override { log_->push_back(name_ + ".cancelled"); }
     std::function<void()> onBegan;
 
-private:
+  private:
     Log* log_;
     std::string name_;
     Rect box_;
 };
 
 class MultiLayer : public Layer {
-public:
+  public:
     MultiLayer(Log* log, std::string name) : log_(log), name_(std::move(name)) { setTouchEnabled(true); }
     void touchesBegan(const TouchSet& s) override { note("began", s); }
     void touchesMoved(const TouchSet& s) override { note("moved", s); }
     void touchesEnded(const TouchSet& s) override { note("ended", s); }
 
-private:
+  private:
     void note(const char* what, const TouchSet& s) {
         std::string ids;
         for (Touch* t : s) ids += std::to_string(t->getId());
@@ -58,7 +58,7 @@ private:
 };
 
 class TouchTest : public CoreTest {
-protected:
+  protected:
     Director& d = Director::getInstance();
     Log log;
 };
@@ -108,7 +108,8 @@ TEST_F(TouchTest, StandardLayersGetWhatTargetedOnesLeave) {
     scene->addChild(buttons);
     d.dispatchTouchesBegan({{1, {10, 10}}, {2, {300, 10}}});
     d.dispatchTouchesMoved({{1, {12, 10}}, {2, {310, 10}}});
-    EXPECT_EQ(log, (Log{"buttons.began", "buttons.pass", "street.began 2", "buttons.moved 2", "street.moved 2"}));
+    EXPECT_EQ(log,
+              (Log{"buttons.began", "buttons.pass", "street.began 2", "buttons.moved 2", "street.moved 2"}));
     EXPECT_EQ(d.getTouchDispatcher().activeTouchCount(), 2u);
     d.dispatchTouchesEnded({{1, {12, 10}}, {2, {310, 10}}});
     EXPECT_EQ(d.getTouchDispatcher().activeTouchCount(), 0u);
@@ -155,7 +156,7 @@ TEST_F(TouchTest, ReplacingTheSceneCancelsLiveTouches) {
 
 namespace {
 class BackKeyLayer : public Layer {
-public:
+  public:
     BackKeyLayer(Log* log, std::string name) : log_(log), name_(std::move(name)) {}
     void keyBackClicked() override {
         log_->push_back(name_);
@@ -163,7 +164,7 @@ public:
     }
     std::function<void()> onBack;
 
-private:
+  private:
     Log* log_;
     std::string name_;
 };

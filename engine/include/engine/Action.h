@@ -10,7 +10,7 @@
 namespace engine {
 
 class Action : public Ref {
-public:
+  public:
     ~Action() override = default;
 
     // Called when the action starts running on `target`.
@@ -33,7 +33,7 @@ public:
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-protected:
+  protected:
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = kInvalidTag;
@@ -41,20 +41,20 @@ protected:
 
 // An action with a known duration (seconds; 0 for instant actions).
 class FiniteTimeAction : public Action {
-public:
+  public:
     float getDuration() const { return duration_; }
     void setDuration(float d) { duration_ = d; }
     RefPtr<Action> clone() const override = 0;
     RefPtr<FiniteTimeAction> cloneFinite() const;
     RefPtr<FiniteTimeAction> reverseFinite() const;
 
-protected:
+  protected:
     float duration_ = 0;
 };
 
 // Repeats an interval action until stopped (elapsed time past each end carries over).
 class RepeatForever : public Action {
-public:
+  public:
     explicit RepeatForever(RefPtr<FiniteTimeAction> inner);
     static RefPtr<RepeatForever> create(RefPtr<FiniteTimeAction> inner) {
         return RefPtr<RepeatForever>(new RepeatForever(std::move(inner)));
@@ -67,14 +67,14 @@ public:
     RefPtr<Action> reverse() const override;
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
 
-private:
+  private:
     RefPtr<FiniteTimeAction> inner_;
     double elapsed_ = 0;
 };
 
 // Changes the speed of an action (rate 2 = twice as fast).
 class Speed : public Action {
-public:
+  public:
     Speed(RefPtr<Action> inner, float rate);
     static RefPtr<Speed> create(RefPtr<Action> inner, float rate) {
         return RefPtr<Speed>(new Speed(std::move(inner), rate));
@@ -88,7 +88,7 @@ public:
     void setSpeed(float r) { rate_ = r; }
     float getSpeed() const { return rate_; }
 
-private:
+  private:
     RefPtr<Action> inner_;
     float rate_;
 };

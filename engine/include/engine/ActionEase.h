@@ -23,44 +23,44 @@ float elasticOut(float t, float period);
 }  // namespace ease
 
 class ActionEase : public ActionInterval {
-public:
+  public:
     explicit ActionEase(RefPtr<ActionInterval> inner);
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
     ActionInterval* getInnerAction() const { return inner_.get(); }
 
-protected:
+  protected:
     virtual float ease(float t) const = 0;
     RefPtr<ActionInterval> inner_;
     RefPtr<ActionInterval> innerClone() const;
     RefPtr<ActionInterval> innerReverse() const;
 };
 
-#define ENGINE_RATE_EASE(Name)                                              \
-    class Name : public ActionEase {                                        \
-    public:                                                                 \
-        ENGINE_ACTION_CREATE(Name)                                          \
+#define ENGINE_RATE_EASE(Name)                                                                        \
+    class Name : public ActionEase {                                                                  \
+      public:                                                                                         \
+        ENGINE_ACTION_CREATE(Name)                                                                    \
         Name(RefPtr<ActionInterval> inner, float rate) : ActionEase(std::move(inner)), rate_(rate) {} \
-        float getRate() const { return rate_; }                             \
-        RefPtr<Action> clone() const override;                              \
-        RefPtr<Action> reverse() const override;                            \
-                                                                            \
-    protected:                                                              \
-        float ease(float t) const override;                                 \
-        float rate_;                                                        \
+        float getRate() const { return rate_; }                                                       \
+        RefPtr<Action> clone() const override;                                                        \
+        RefPtr<Action> reverse() const override;                                                      \
+                                                                                                      \
+      protected:                                                                                      \
+        float ease(float t) const override;                                                           \
+        float rate_;                                                                                  \
     };
 
-#define ENGINE_PLAIN_EASE(Name)                                             \
-    class Name : public ActionEase {                                        \
-    public:                                                                 \
-        ENGINE_ACTION_CREATE(Name)                                          \
+#define ENGINE_PLAIN_EASE(Name)                                                       \
+    class Name : public ActionEase {                                                  \
+      public:                                                                         \
+        ENGINE_ACTION_CREATE(Name)                                                    \
         explicit Name(RefPtr<ActionInterval> inner) : ActionEase(std::move(inner)) {} \
-        RefPtr<Action> clone() const override;                              \
-        RefPtr<Action> reverse() const override;                            \
-                                                                            \
-    protected:                                                              \
-        float ease(float t) const override;                                 \
+        RefPtr<Action> clone() const override;                                        \
+        RefPtr<Action> reverse() const override;                                      \
+                                                                                      \
+      protected:                                                                      \
+        float ease(float t) const override;                                           \
     };
 
 ENGINE_RATE_EASE(EaseIn)
@@ -82,13 +82,13 @@ ENGINE_PLAIN_EASE(EaseExponentialOut)
 
 // Elastic overshoot at the end; period 0.3 is the usual spring.
 class EaseElasticOut : public ActionEase {
-public:
+  public:
     ENGINE_ACTION_CREATE(EaseElasticOut)
     explicit EaseElasticOut(RefPtr<ActionInterval> inner, float period = 0.3f)
         : ActionEase(std::move(inner)), period_(period) {}
     RefPtr<Action> clone() const override;
 
-protected:
+  protected:
     float ease(float t) const override;
     float period_;
 };

@@ -7,17 +7,17 @@
 namespace engine {
 
 class ActionInstant : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     bool isDone() const override { return done_; }
     void step(float dt) override;
 
-protected:
+  protected:
     bool done_ = false;
 };
 
 class Show : public ActionInstant {
-public:
+  public:
     ENGINE_ACTION_CREATE(Show)
     void update(float t) override;
     RefPtr<Action> clone() const override;
@@ -25,7 +25,7 @@ public:
 };
 
 class Hide : public ActionInstant {
-public:
+  public:
     ENGINE_ACTION_CREATE(Hide)
     void update(float t) override;
     RefPtr<Action> clone() const override;
@@ -33,7 +33,7 @@ public:
 };
 
 class ToggleVisibility : public ActionInstant {
-public:
+  public:
     ENGINE_ACTION_CREATE(ToggleVisibility)
     void update(float t) override;
     RefPtr<Action> clone() const override;
@@ -41,75 +41,75 @@ public:
 };
 
 class FlipX : public ActionInstant {
-public:
+  public:
     ENGINE_ACTION_CREATE(FlipX)
     explicit FlipX(bool flip) : flip_(flip) {}
     void update(float t) override;
     RefPtr<Action> clone() const override;
     RefPtr<Action> reverse() const override;
 
-private:
+  private:
     bool flip_;
 };
 
 class FlipY : public ActionInstant {
-public:
+  public:
     ENGINE_ACTION_CREATE(FlipY)
     explicit FlipY(bool flip) : flip_(flip) {}
     void update(float t) override;
     RefPtr<Action> clone() const override;
     RefPtr<Action> reverse() const override;
 
-private:
+  private:
     bool flip_;
 };
 
 class Place : public ActionInstant {
-public:
+  public:
     ENGINE_ACTION_CREATE(Place)
     explicit Place(Vec2 position) : position_(position) {}
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     Vec2 position_;
 };
 
 // Calls a function (capture `this` in a lambda for member functions).
 class CallFunc : public ActionInstant {
-public:
+  public:
     ENGINE_ACTION_CREATE(CallFunc)
     explicit CallFunc(std::function<void()> fn) : fn_(std::move(fn)) {}
     void update(float t) override;
     RefPtr<Action> clone() const override;
     RefPtr<Action> reverse() const override;
 
-private:
+  private:
     std::function<void()> fn_;
 };
 
 // Calls a function with the target node.
 class CallFuncN : public ActionInstant {
-public:
+  public:
     ENGINE_ACTION_CREATE(CallFuncN)
     explicit CallFuncN(std::function<void(Node*)> fn) : fn_(std::move(fn)) {}
     void update(float t) override;
     RefPtr<Action> clone() const override;
     RefPtr<Action> reverse() const override;
 
-private:
+  private:
     std::function<void(Node*)> fn_;
 };
 
 // Removes the target from its parent.
 class RemoveSelf : public ActionInstant {
-public:
+  public:
     ENGINE_ACTION_CREATE(RemoveSelf)
     explicit RemoveSelf(bool cleanup = true) : cleanup_(cleanup) {}
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     bool cleanup_;
 };
 

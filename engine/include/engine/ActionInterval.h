@@ -7,14 +7,14 @@
 
 namespace engine {
 
-#define ENGINE_ACTION_CREATE(Type)                                \
-    template <class... Args>                                      \
-    static RefPtr<Type> create(Args&&... args) {                  \
+#define ENGINE_ACTION_CREATE(Type)                                  \
+    template <class... Args>                                        \
+    static RefPtr<Type> create(Args&&... args) {                    \
         return RefPtr<Type>(new Type(std::forward<Args>(args)...)); \
     }
 
 class ActionInterval : public FiniteTimeAction {
-public:
+  public:
     explicit ActionInterval(float duration);
     void startWithTarget(Node* target) override;
     bool isDone() const override;
@@ -22,12 +22,12 @@ public:
     void step(float dt) override;
     double getElapsed() const { return elapsed_; }
 
-protected:
+  protected:
     double elapsed_ = 0;
 };
 
 class MoveBy : public ActionInterval {
-public:
+  public:
     ENGINE_ACTION_CREATE(MoveBy)
     MoveBy(float duration, Vec2 delta);
     void startWithTarget(Node* target) override;
@@ -35,25 +35,25 @@ public:
     RefPtr<Action> clone() const override;
     RefPtr<Action> reverse() const override;
 
-protected:
+  protected:
     Vec2 delta_, start_;
 };
 
 class MoveTo : public MoveBy {
-public:
+  public:
     ENGINE_ACTION_CREATE(MoveTo)
     MoveTo(float duration, Vec2 position);
     void startWithTarget(Node* target) override;
     RefPtr<Action> clone() const override;
     RefPtr<Action> reverse() const override { return nullptr; }
 
-private:
+  private:
     Vec2 end_;
 };
 
 // To scale sx, sy (from the current scale).
 class ScaleTo : public ActionInterval {
-public:
+  public:
     ENGINE_ACTION_CREATE(ScaleTo)
     ScaleTo(float duration, float s);
     ScaleTo(float duration, float sx, float sy);
@@ -61,14 +61,14 @@ public:
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-protected:
+  protected:
     float endX_, endY_;
     float startX_ = 1, startY_ = 1, deltaX_ = 0, deltaY_ = 0;
 };
 
 // Multiplies the current scale by sx, sy.
 class ScaleBy : public ScaleTo {
-public:
+  public:
     ENGINE_ACTION_CREATE(ScaleBy)
     ScaleBy(float duration, float s);
     ScaleBy(float duration, float sx, float sy);
@@ -79,19 +79,19 @@ public:
 
 // Turns to an angle by the shorter way round.
 class RotateTo : public ActionInterval {
-public:
+  public:
     ENGINE_ACTION_CREATE(RotateTo)
     RotateTo(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     float end_, start_ = 0, delta_ = 0;
 };
 
 class RotateBy : public ActionInterval {
-public:
+  public:
     ENGINE_ACTION_CREATE(RotateBy)
     RotateBy(float duration, float degrees);
     void startWithTarget(Node* target) override;
@@ -99,25 +99,25 @@ public:
     RefPtr<Action> clone() const override;
     RefPtr<Action> reverse() const override;
 
-private:
+  private:
     float delta_, start_ = 0;
 };
 
 class FadeTo : public ActionInterval {
-public:
+  public:
     ENGINE_ACTION_CREATE(FadeTo)
     FadeTo(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-protected:
+  protected:
     uint8_t to_, from_ = 255;
 };
 
 // To opacity 255.
 class FadeIn : public FadeTo {
-public:
+  public:
     ENGINE_ACTION_CREATE(FadeIn)
     explicit FadeIn(float duration);
     RefPtr<Action> clone() const override;
@@ -126,7 +126,7 @@ public:
 
 // To opacity 0.
 class FadeOut : public FadeTo {
-public:
+  public:
     ENGINE_ACTION_CREATE(FadeOut)
     explicit FadeOut(float duration);
     RefPtr<Action> clone() const override;
@@ -134,7 +134,7 @@ public:
 };
 
 class TintTo : public ActionInterval {
-public:
+  public:
     ENGINE_ACTION_CREATE(TintTo)
     TintTo(float duration, Color3B to);
     TintTo(float duration, uint8_t r, uint8_t g, uint8_t b) : TintTo(duration, Color3B{r, g, b}) {}
@@ -142,13 +142,13 @@ public:
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     Color3B to_, from_;
 };
 
 // Adds signed deltas to each channel (clamped to 0..255 when applied).
 class TintBy : public ActionInterval {
-public:
+  public:
     ENGINE_ACTION_CREATE(TintBy)
     TintBy(float duration, int16_t dr, int16_t dg, int16_t db);
     void startWithTarget(Node* target) override;
@@ -156,14 +156,14 @@ public:
     RefPtr<Action> clone() const override;
     RefPtr<Action> reverse() const override;
 
-private:
+  private:
     int16_t dr_, dg_, db_;
     Color3B from_;
 };
 
 // Toggles visibility `times` times over the duration, restoring the original at the end.
 class Blink : public ActionInterval {
-public:
+  public:
     ENGINE_ACTION_CREATE(Blink)
     Blink(float duration, unsigned times);
     void startWithTarget(Node* target) override;
@@ -172,13 +172,13 @@ public:
     RefPtr<Action> clone() const override;
     RefPtr<Action> reverse() const override;
 
-private:
+  private:
     unsigned times_;
     bool originalVisible_ = true;
 };
 
 class DelayTime : public ActionInterval {
-public:
+  public:
     ENGINE_ACTION_CREATE(DelayTime)
     explicit DelayTime(float duration);
     void update(float t) override { (void)t; }
@@ -191,13 +191,16 @@ using ActionList = std::vector<RefPtr<FiniteTimeAction>>;
 // Runs actions one after the other; time past the end of one carries into the next, and an
 // instant action runs as soon as its turn comes.
 class Sequence : public ActionInterval {
-public:
+  public:
     explicit Sequence(ActionList actions);
     template <class... A>
     static RefPtr<Sequence> create(A&&... actions) {
-        return RefPtr<Sequence>(new Sequence(ActionList{RefPtr<FiniteTimeAction>(std::forward<A>(actions))...}));
+        return RefPtr<Sequence>(
+            new Sequence(ActionList{RefPtr<FiniteTimeAction>(std::forward<A>(actions))...}));
     }
-    static RefPtr<Sequence> createWithList(ActionList actions) { return RefPtr<Sequence>(new Sequence(std::move(actions))); }
+    static RefPtr<Sequence> createWithList(ActionList actions) {
+        return RefPtr<Sequence>(new Sequence(std::move(actions)));
+    }
 
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -205,7 +208,7 @@ public:
     RefPtr<Action> clone() const override;
     RefPtr<Action> reverse() const override;
 
-private:
+  private:
     ActionList actions_;
     std::vector<double> ends_;  // cumulative end time of each action
     size_t current_ = 0;        // index of the action running (or next to start)
@@ -214,13 +217,15 @@ private:
 
 // Runs actions together; lasts as long as the longest.
 class Spawn : public ActionInterval {
-public:
+  public:
     explicit Spawn(ActionList actions);
     template <class... A>
     static RefPtr<Spawn> create(A&&... actions) {
         return RefPtr<Spawn>(new Spawn(ActionList{RefPtr<FiniteTimeAction>(std::forward<A>(actions))...}));
     }
-    static RefPtr<Spawn> createWithList(ActionList actions) { return RefPtr<Spawn>(new Spawn(std::move(actions))); }
+    static RefPtr<Spawn> createWithList(ActionList actions) {
+        return RefPtr<Spawn>(new Spawn(std::move(actions)));
+    }
 
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -228,14 +233,14 @@ public:
     RefPtr<Action> clone() const override;
     RefPtr<Action> reverse() const override;
 
-private:
+  private:
     ActionList actions_;
     std::vector<bool> finished_;
 };
 
 // Runs an action `times` times (time past each end carries into the next run).
 class Repeat : public ActionInterval {
-public:
+  public:
     ENGINE_ACTION_CREATE(Repeat)
     Repeat(RefPtr<FiniteTimeAction> inner, unsigned times);
     void startWithTarget(Node* target) override;
@@ -246,7 +251,7 @@ public:
     RefPtr<Action> reverse() const override;
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
 
-private:
+  private:
     RefPtr<FiniteTimeAction> inner_;
     unsigned times_;
     unsigned total_ = 0;  // runs completed

@@ -10,7 +10,7 @@
 namespace engine {
 
 class ActionManager {
-public:
+  public:
     ActionManager() = default;
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;
@@ -31,7 +31,7 @@ public:
 
     void update(float dt);
 
-private:
+  private:
     struct Element {
         Node* target = nullptr;
         std::vector<RefPtr<Action>> actions;
@@ -43,7 +43,7 @@ private:
     void purgeEmpty();
 
     std::unordered_map<const Node*, Element*> elements_;  // owned
-    std::vector<Element*> order_;                          // stepping order (first action first)
+    std::vector<Element*> order_;                         // stepping order (first action first)
     uint64_t nextOrder_ = 1;
     bool updating_ = false;
 };

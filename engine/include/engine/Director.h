@@ -20,7 +20,7 @@ class Renderer;
 class Scene;
 
 class Director {
-public:
+  public:
     static Director& getInstance();
 
     // --- window --------------------------------------------------------------------------
@@ -107,7 +107,7 @@ public:
     // Tests call this between cases; the renderer and frame size are kept.
     void reset();
 
-private:
+  private:
     Director();
     ~Director();
     void applyPendingScene();

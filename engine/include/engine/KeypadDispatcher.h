@@ -7,14 +7,14 @@
 namespace engine {
 
 class KeypadDelegate {
-public:
+  public:
     virtual ~KeypadDelegate() = default;
     virtual void keyBackClicked() {}
     virtual void keyMenuClicked() {}
 };
 
 class KeypadDispatcher {
-public:
+  public:
     // Registering twice is harmless (one entry).
     void addDelegate(KeypadDelegate* d);
     void removeDelegate(KeypadDelegate* d);
@@ -25,7 +25,7 @@ public:
     void dispatchBackClicked();
     void dispatchMenuClicked();
 
-private:
+  private:
     void dispatch(void (KeypadDelegate::*key)());
     void compact();
 

@@ -13,7 +13,7 @@ enum class TouchMode {
 };
 
 class Layer : public Node, public TargetedTouchDelegate, public StandardTouchDelegate, public KeypadDelegate {
-public:
+  public:
     Layer();
     ~Layer() override;
     bool init() override;
@@ -51,7 +51,7 @@ public:
     void onEnter() override;
     void onExit() override;
 
-private:
+  private:
     void reregisterTouch();
 
     bool touchEnabled_ = false;

@@ -5,7 +5,7 @@
 namespace engine {
 
 class LayerColor : public Layer {
-public:
+  public:
     LayerColor();
     // Window-sized.
     explicit LayerColor(Color4B color);

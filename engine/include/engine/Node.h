@@ -27,7 +27,7 @@ inline constexpr unsigned kRepeatForever = 0xffffffffu;
 inline constexpr int kInvalidTag = -1;
 
 class Node : public Ref {
-public:
+  public:
     Node();
     ~Node() override;
     Node(const Node&) = delete;
@@ -111,7 +111,9 @@ public:
     virtual void addChild(RefPtr<Node> child, int zOrder, int tag);
     Node* getChildByTag(int tag) const;
     template <class T>
-    T* getChildByTag(int tag) const { return dynamic_cast<T*>(getChildByTag(tag)); }
+    T* getChildByTag(int tag) const {
+        return dynamic_cast<T*>(getChildByTag(tag));
+    }
     // Children in drawing order (z, then arrival).
     const std::vector<RefPtr<Node>>& getChildren() const;
     size_t getChildrenCount() const { return children_.size(); }
@@ -191,7 +193,7 @@ public:
     // Numbers every node under `root` in drawing order (later = in front).
     static void assignSceneOrder(Node* root);
 
-protected:
+  protected:
     void markTransformDirty();
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
     virtual void updateDisplayedColor(Color3B parentColor);

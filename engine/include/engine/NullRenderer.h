@@ -8,7 +8,7 @@
 namespace engine {
 
 class NullRenderer : public Renderer {
-public:
+  public:
     NullRenderer(int width = 960, int height = 640) : width_(width), height_(height) {}
 
     int targetWidth() const override;
@@ -40,7 +40,7 @@ public:
     // The last vertices drawn (for tests that check geometry).
     const std::vector<Vertex>& lastVertices() const { return lastVertices_; }
 
-private:
+  private:
     struct Tex {
         int w, h;
         TextureParams params;

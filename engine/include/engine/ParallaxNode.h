@@ -9,7 +9,7 @@
 namespace engine {
 
 class ParallaxNode : public Node {
-public:
+  public:
     ParallaxNode();
 
     void addChild(RefPtr<Node> child, int zOrder, Vec2 ratio, Vec2 offset);
@@ -27,7 +27,7 @@ public:
     // Places the children for the current position (done automatically; public for tests).
     void updateChildPositions();
 
-private:
+  private:
     struct Entry {
         Node* child;
         Vec2 ratio, offset;

@@ -13,7 +13,7 @@ std::unique_ptr<Renderer> createHeadlessRenderer(int width, int height);
 
 // A window showing a width x height frame, letterboxed when the window is resized. Hardware
 // renderer where the machine has one, software otherwise. Null (logged) on failure.
-std::unique_ptr<Renderer> createWindowRenderer(const std::string& title, int width, int height, bool resizable = true,
-                                               bool vsync = true);
+std::unique_ptr<Renderer> createWindowRenderer(const std::string& title, int width, int height,
+                                               bool resizable = true, bool vsync = true);
 
 }  // namespace engine

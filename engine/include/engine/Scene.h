@@ -5,7 +5,7 @@
 namespace engine {
 
 class Scene : public Node {
-public:
+  public:
     Scene();
     bool init() override;
 };

@@ -17,7 +17,7 @@
 namespace engine {
 
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float)>;
     static constexpr unsigned kRepeatForever = 0xffffffffu;
     // Priority the action manager runs at (before everything else).
@@ -53,7 +53,7 @@ public:
 
     size_t entryCount() const;  // live entries (for tests and stats)
 
-private:
+  private:
     struct Entry {
         const void* target = nullptr;
         std::string key;  // empty for per-frame updates
@@ -84,9 +84,9 @@ private:
     void runTimer(Entry& e, float dt);
     bool paused(const void* target) const;
 
-    std::vector<Entry*> updates_;  // sorted by priority, then order; owned
-    std::vector<Entry*> timers_;   // registration order; owned
-    std::vector<Entry*> pendingUpdates_;  // added during update; owned
+    std::vector<Entry*> updates_;                       // sorted by priority, then order; owned
+    std::vector<Entry*> timers_;                        // registration order; owned
+    std::vector<Entry*> pendingUpdates_;                // added during update; owned
     std::vector<std::unique_ptr<Callback>> graveyard_;  // replaced while running; freed after the frame
     std::unordered_map<const void*, TargetState> targets_;
     uint64_t nextOrder_ = 1;

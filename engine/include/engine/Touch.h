@@ -14,7 +14,7 @@ struct TouchPoint {
 };
 
 class Touch : public Ref {
-public:
+  public:
     Touch(int id, Vec2 location) : id_(id), location_(location), previous_(location), start_(location) {}
 
     int getId() const { return id_; }
@@ -31,14 +31,14 @@ public:
         location_ = location;
     }
 
-private:
+  private:
     int id_;
     Vec2 location_, previous_, start_;
 };
 
 // The touches of one event, in the order the platform reported them.
 class TouchSet {
-public:
+  public:
     TouchSet() = default;
     void add(Touch* t) { touches_.push_back(t); }
     bool empty() const { return touches_.empty(); }
@@ -49,7 +49,7 @@ public:
     auto end() const { return touches_.end(); }
     void clear() { touches_.clear(); }
 
-private:
+  private:
     std::vector<Touch*> touches_;  // the dispatcher keeps the touches alive
 };
 

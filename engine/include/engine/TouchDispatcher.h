@@ -17,14 +17,14 @@ namespace engine {
 class Node;
 
 class TouchDelegateBase {
-public:
+  public:
     virtual ~TouchDelegateBase() = default;
     // The node whose place in the scene decides the order among equal priorities; may be null.
     virtual Node* touchDelegateNode() { return nullptr; }
 };
 
 class TargetedTouchDelegate : public virtual TouchDelegateBase {
-public:
+  public:
     virtual bool touchBegan(Touch* touch) = 0;
     virtual void touchMoved(Touch* touch) { (void)touch; }
     virtual void touchEnded(Touch* touch) { (void)touch; }
@@ -32,7 +32,7 @@ public:
 };
 
 class StandardTouchDelegate : public virtual TouchDelegateBase {
-public:
+  public:
     virtual void touchesBegan(const TouchSet& touches) { (void)touches; }
     virtual void touchesMoved(const TouchSet& touches) { (void)touches; }
     virtual void touchesEnded(const TouchSet& touches) { (void)touches; }
@@ -43,7 +43,7 @@ public:
 inline constexpr int kMenuTouchPriority = -128;
 
 class TouchDispatcher {
-public:
+  public:
     TouchDispatcher();
     ~TouchDispatcher();
 
@@ -71,7 +71,7 @@ public:
     // Touches currently down.
     size_t activeTouchCount() const { return active_.size(); }
 
-private:
+  private:
     enum class Phase { Began, Moved, Ended, Cancelled };
     struct Handler {
         TouchDelegateBase* base = nullptr;

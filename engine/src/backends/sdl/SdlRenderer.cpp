@@ -14,11 +14,17 @@ namespace {
 
 constexpr float kEps = 1e-3f;
 
-bool near(float a, float b) { return std::fabs(a - b) <= kEps; }
+bool near(float a, float b) {
+    return std::fabs(a - b) <= kEps;
+}
 
-bool sameColor(Color4B a, Color4B b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool sameColor(Color4B a, Color4B b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
-bool isWhite(Color4B c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
+bool isWhite(Color4B c) {
+    return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+}
 
 // Vertices laid out as makeQuad does: bottom-left, bottom-right, top-left, top-right.
 bool isQuadPattern(const int* idx, int base) {
@@ -58,16 +64,19 @@ SDL_Vertex toSdl(const Vertex& v, bool clampUv) {
 }
 
 SDL_BlendMode premultipliedBlend() {
-    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                      SDL_BLENDOPERATION_ADD);
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
 
 SDL_BlendMode sdlBlend(BlendMode b) {
     switch (b) {
-        case BlendMode::Additive: return SDL_BLENDMODE_ADD;
-        case BlendMode::PremultipliedAlpha: return premultipliedBlend();
-        case BlendMode::Alpha: break;
+        case BlendMode::Additive:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::PremultipliedAlpha:
+            return premultipliedBlend();
+        case BlendMode::Alpha:
+            break;
     }
     return SDL_BLENDMODE_BLEND;
 }
@@ -112,12 +121,14 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
     std::unique_ptr<SdlRenderer> r(new SdlRenderer);
     r->ownsVideo_ = true;
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? SDL_WINDOW_RESIZABLE : 0);
-    r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    r->window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!r->window_) {
         log("#ENGINE: cannot open the window: %s", SDL_GetError());
         return nullptr;
     }
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    Uint32 rflags =
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     r->renderer_ = SDL_CreateRenderer(r->window_, -1, rflags);
     if (!r->renderer_) {
         log("#ENGINE: no hardware renderer (%s); drawing in software", SDL_GetError());
@@ -133,7 +144,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
 }
 
 bool SdlRenderer::createFrame(int width, int height) {
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!t) {
         log("#ENGINE: cannot create a %dx%d frame: %s", width, height, SDL_GetError());
         return false;
@@ -200,7 +212,8 @@ SDL_Texture* SdlRenderer::sdlTexture(TextureId id) const {
 
 TextureId SdlRenderer::createTexture(int width, int height, const uint8_t* rgba, TextureParams params) {
     if (width <= 0 || height <= 0) return 0;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) {
         log("#ENGINE: cannot create a %dx%d texture: %s", width, height, SDL_GetError());
         return 0;
@@ -241,7 +254,8 @@ void SdlRenderer::destroyTexture(TextureId id) {
         log("#ENGINE: render target %u destroyed while in use", id);
         flush();
         targetStack_.erase(std::remove(targetStack_.begin(), targetStack_.end(), id), targetStack_.end());
-        SDL_SetRenderTarget(renderer_, targetStack_.empty() ? frameTexture_ : sdlTexture(targetStack_.back()));
+        SDL_SetRenderTarget(renderer_,
+                            targetStack_.empty() ? frameTexture_ : sdlTexture(targetStack_.back()));
     }
     SDL_DestroyTexture(it->second.tex);
     textures_.erase(it);
@@ -249,7 +263,8 @@ void SdlRenderer::destroyTexture(TextureId id) {
 
 TextureId SdlRenderer::createRenderTarget(int width, int height) {
     if (width <= 0 || height <= 0) return 0;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!t) {
         log("#ENGINE: cannot create a %dx%d render target: %s", width, height, SDL_GetError());
         return 0;
@@ -444,7 +459,7 @@ void SdlRenderer::drawRepeatQuad(TextureId texture, const Texture& tex, const Ve
     float ua = v[0].u, ub = v[1].u;  // left / right edge
     float va = v[2].v, vb = v[0].v;  // top / bottom edge
     if (near(ua, ub) || near(va, vb)) return;
-    Vec2 origin(v[2].x, v[2].y);                                   // (ua, va)
+    Vec2 origin(v[2].x, v[2].y);                                            // (ua, va)
     Vec2 du((v[3].x - v[2].x) / (ub - ua), (v[3].y - v[2].y) / (ub - ua));  // per unit u
     Vec2 dv((v[0].x - v[2].x) / (vb - va), (v[0].y - v[2].y) / (vb - va));  // per unit v
     auto at = [&](float u, float t) { return origin + du * (u - ua) + dv * (t - va); };
@@ -466,8 +481,10 @@ void SdlRenderer::drawRepeatQuad(TextureId texture, const Texture& tex, const Ve
             float l = ua < ub ? su0 : su1, r = ua < ub ? su1 : su0;
             float t = va < vb ? sv0 : sv1, b = va < vb ? sv1 : sv0;
             Vec2 bl = at(l, b), br = at(r, b), tl = at(l, t), tr = at(r, t);
-            Vertex q[4] = {{bl.x, bl.y, c, l - cu, b - cv}, {br.x, br.y, c, r - cu, b - cv},
-                           {tl.x, tl.y, c, l - cu, t - cv}, {tr.x, tr.y, c, r - cu, t - cv}};
+            Vertex q[4] = {{bl.x, bl.y, c, l - cu, b - cv},
+                           {br.x, br.y, c, r - cu, b - cv},
+                           {tl.x, tl.y, c, l - cu, t - cv},
+                           {tr.x, tr.y, c, r - cu, t - cv}};
             drawQuadOrBatch(texture, &tex, q, blend);
         }
     }
@@ -489,8 +506,8 @@ void SdlRenderer::drawQuadOrBatch(TextureId texture, const Texture* tex, const V
     appendBatch(texture, blend, v, 4, kQuadIndices, 6, true);
 }
 
-void SdlRenderer::drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount, const int* indices,
-                                int indexCount, BlendMode blend) {
+void SdlRenderer::drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount,
+                                const int* indices, int indexCount, BlendMode blend) {
     if (!vertices || vertexCount <= 0) return;
     const Texture* tex = nullptr;
     if (texture != 0) {
@@ -536,7 +553,9 @@ void SdlRenderer::drawLines(const Vec2* p, int count, float widthPx, Color4B col
         Vec2 n(-dir.y * h, dir.x * h);
         Vec2 e = dir * h;
         Vec2 a0 = a - e - n, a1 = a - e + n, b0 = b + e - n, b1 = b + e + n;
-        Vertex q[4] = {{a0.x, a0.y, color, 0, 0}, {b0.x, b0.y, color, 0, 0}, {a1.x, a1.y, color, 0, 0},
+        Vertex q[4] = {{a0.x, a0.y, color, 0, 0},
+                       {b0.x, b0.y, color, 0, 0},
+                       {a1.x, a1.y, color, 0, 0},
                        {b1.x, b1.y, color, 0, 0}};
         appendBatch(0, BlendMode::Alpha, q, 4, kQuadIndices, 6, false);
     }
@@ -546,8 +565,8 @@ std::unique_ptr<Renderer> createHeadlessRenderer(int width, int height) {
     return SdlRenderer::createHeadless(width, height);
 }
 
-std::unique_ptr<Renderer> createWindowRenderer(const std::string& title, int width, int height, bool resizable,
-                                               bool vsync) {
+std::unique_ptr<Renderer> createWindowRenderer(const std::string& title, int width, int height,
+                                               bool resizable, bool vsync) {
     return SdlRenderer::createWindow(title, width, height, resizable, vsync);
 }
 

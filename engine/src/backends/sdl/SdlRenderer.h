@@ -17,7 +17,7 @@
 namespace engine {
 
 class SdlRenderer : public Renderer {
-public:
+  public:
     // An off-screen software surface of width x height pixels. Null (logged) on failure.
     static std::unique_ptr<SdlRenderer> createHeadless(int width, int height);
     // A window showing a width x height frame. Initialises SDL video. Null (logged) on failure.
@@ -61,8 +61,7 @@ public:
     // The name of the SDL render driver in use ("software", "opengl", ...).
     std::string driverName() const;
 
-
-private:
+  private:
     SdlRenderer() = default;
     struct Texture {
         SDL_Texture* tex = nullptr;
@@ -76,16 +75,16 @@ private:
     bool tryFastQuad(TextureId texture, const Texture* tex, const Vertex* v, BlendMode blend);
     void drawRepeatQuad(TextureId texture, const Texture& tex, const Vertex* v, BlendMode blend);
     void drawQuadOrBatch(TextureId texture, const Texture* tex, const Vertex* v, BlendMode blend);
-    void appendBatch(TextureId texture, BlendMode blend, const Vertex* vertices, int vertexCount, const int* indices,
-                     int indexCount, bool clampUv);
+    void appendBatch(TextureId texture, BlendMode blend, const Vertex* vertices, int vertexCount,
+                     const int* indices, int indexCount, bool clampUv);
     void applyBlend(SDL_Texture* t, BlendMode blend);
     SDL_Rect letterboxRect() const;
     static void rgbaToArgb(const uint8_t* rgba, uint32_t* out, size_t count);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* surface_ = nullptr;     // headless frame
-    SDL_Texture* frameTexture_ = nullptr; // window frame
+    SDL_Surface* surface_ = nullptr;       // headless frame
+    SDL_Texture* frameTexture_ = nullptr;  // window frame
     bool ownsVideo_ = false;
     bool software_ = false;  // SDL's software renderer (headless, or a window without a GPU)
     int frameW_ = 0, frameH_ = 0;
