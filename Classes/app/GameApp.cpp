@@ -704,4 +704,26 @@ void GameApp::addScriptCommands(engine::ScriptDriver& driver) {
             return "";
         },
         "dump-state FILE.json");
+    // Shortcuts for playthroughs and bug reports: a player without the creation screens, and a
+    // city without the map.
+    driver.addCommand(
+        "new-player",
+        [this](const engine::ScriptCommand& c) -> std::string {
+            if (c.args.size() != 2) return "usage: new-player NAME BODYTYPE";
+            if (!dataManager) return "no data manager";
+            dataManager->createPlayer(c.args[0], std::atoi(c.args[1].c_str()), 0);
+            return "";
+        },
+        "new-player NAME BODYTYPE");
+    driver.addCommand(
+        "choose-city",
+        [this](const engine::ScriptCommand& c) -> std::string {
+            if (c.args.size() != 1) return "usage: choose-city INDEX";
+            int index = std::atoi(c.args[0].c_str());
+            if (!dataManager || index < 0 || index >= static_cast<int>(dataManager->getCitiesForWorld().size()))
+                return "no city " + c.args[0];
+            userChoseCity(index);
+            return "";
+        },
+        "choose-city INDEX");
 }

@@ -1,6 +1,7 @@
 #include "app/RoutedScreens.h"
 
 #include "avatar/CreateCharacterLayer.h"
+#include "street/StreetLayer.h"
 #include "ui/MainMenuLayer.h"
 #include "ui/SplashLayer.h"
 #include "ui/TutorialLayer.h"
@@ -19,6 +20,7 @@ void registerGameScreens(ScreenMakers& makers) {
     if (!makers.tutorial) makers.tutorial = []() -> engine::RefPtr<engine::Layer> { return TutorialLayer::makeLoading(); };
     if (!makers.characterCreate)
         makers.characterCreate = []() -> engine::RefPtr<engine::Layer> { return CreateCharacterLayer::makeLoading(); };
+    if (!makers.street) makers.street = [](int cityIndex) { return StreetLayer::makeForCity(cityIndex); };
 }
 
 void addScreenAsKeyboardDelegate(engine::Layer* layer) {

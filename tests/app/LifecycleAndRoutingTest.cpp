@@ -97,6 +97,7 @@ TEST_F(AppTest, RoutesToScreensThatAreNotBuiltYetAreLoggedAndLeaveTheSlotEmpty) 
     screenMakers().mainMenu = none;
     screenMakers().tutorial = none;
     screenMakers().characterCreate = none;
+    screenMakers().street = [](int) -> engine::RefPtr<engine::Layer> { return nullptr; };
     startApp();
     EXPECT_TRUE(log.contains("#DBG_APPDEL: no SplashLayer to show"));
     app->userLeftSplash(true);

@@ -1,0 +1,689 @@
+#include "street/StreetLayer.h"
+
+#include <stdlib.h>
+
+#include <cmath>
+
+#include "app/Common.h"
+#include "app/GameApp.h"
+#include "app/TrendoraSoundEffect.h"
+#include "data/Challenge.h"
+#include "data/City.h"
+#include "data/DataManager.h"
+#include "data/Player.h"
+#include "data/Shop.h"
+#include "engine/ActionEase.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/Audio.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/ParticleSnow.h"
+#include "engine/Touch.h"
+#include "street/SaleNotifier.h"
+#include "street/StreetSegment.h"
+
+namespace {
+
+using engine::Rect;
+using engine::Vec2;
+
+constexpr int kBounceTag = 0x5b0;
+
+float d(float v) { return GameApp::convertToiPadFloat(v); }
+
+GameApp* app() {
+    Common* c = Common::theSharedCommon();
+    return c ? c->application : nullptr;
+}
+
+engine::Size winSize() { return engine::Director::getInstance().getWinSize(); }
+
+// A segment's rectangle for hits and wrapping: its origin, its street width, its height.
+Rect segmentRect(const StreetSegment* s) {
+    Rect bb = s->getBoundingBox();
+    return Rect(bb.origin.x, bb.origin.y, static_cast<float>(s->getWidth()), bb.size.height);
+}
+
+Rect enlarged(Rect r, float by) { return Rect(r.origin.x - by, r.origin.y - by, r.size.width + by, r.size.height + by); }
+
+}  // namespace
+
+engine::RefPtr<engine::Layer> StreetLayer::makeForCity(int cityIndex) {
+    auto layer = engine::make<StreetLayer>();
+    if (!layer->init()) return nullptr;
+    layer->startLoadingLayer(cityIndex);
+    return layer;
+}
+
+StreetLayer::StreetLayer() = default;
+
+StreetLayer::~StreetLayer() {
+    unscheduleAllCallbacks();
+    stopAllActions();
+    clearStreet();
+    savedSegmentPositions.clear();
+    if (parallaxNode) {
+        parallaxNode->removeAllChildren();
+        parallaxNode->removeFromParent();
+    }
+    if (saleNotifier) saleNotifier->removeFromParent();
+    for (auto* sub : {citySelectLayer.get(), shopLayer.get(), settingsLayer.get()})
+        if (sub) sub->removeFromParent();
+    removeAllChildren();
+}
+
+bool StreetLayer::init() {
+    if (!TrendoraLayer::init()) return false;
+    cityIndex = -1;
+    return true;
+}
+
+void StreetLayer::refetch() {
+    GameApp* a = app();
+    if (!a || !a->dataManager) return;
+    city = a->dataManager->getCurrentCity();
+    player = a->dataManager->getThePlayer();
+}
+
+void StreetLayer::startLoadingLayer(int index) {
+    cityIndex = index;
+    if (GameApp* a = app()) a->killAllCache();
+    showLoadingSprite();
+    scheduleOnce([this](float) { doLoadingLayer(); }, 0.2f, "doLoadingLayer");
+}
+
+void StreetLayer::startReloadLayer() {
+    if (GameApp* a = app()) a->killAllCache();
+    showLoadingSprite();
+    scheduleOnce([this](float) { doReloadLayer(); }, 0.2f, "doReloadLayer");
+}
+
+void StreetLayer::doLoadingLayer() {
+    refetch();
+    GameApp* a = app();
+    if (!a || !a->dataManager || !city) {
+        engine::log("#DBG_STREET: no current city to show");
+        finishLoadingLayer();
+        return;
+    }
+    a->playStreetMusic(city->musicfile);
+    setTouchEnabled(true);
+    parallaxNode = engine::make<engine::ParallaxNode>();
+    parallaxNode->setAnchorPoint({0.5f, 0.5f});
+    parallaxNode->setPosition(Vec2(0, 0));
+    addChild(parallaxNode, 0);
+
+    bottomBar = engine::make<engine::Node>();
+    addChild(bottomBar, 50);
+
+    scrollVelocity = Vec2();
+    loadStreet();
+    displayedMoney = player ? player->money : 0;
+    updateMoneyHUD(true);
+    schedule([this](float dt) { tick(dt); }, "tick");
+
+    saleNotifier = engine::make<SaleNotifier>();
+    saleNotifier->init(this);
+    addChild(saleNotifier, 60);
+    nextSaleTime = engine::Clock::current().nowSeconds() + static_cast<int32_t>(lrand48() % 30) + 30;
+    saleActive = false;
+
+    openMapOnEntry = player && player->newCreate;
+    controlsOn = true;
+    tick(0);
+    controlsOn = false;
+    a->dataManager->updateLastPlayedVersion();
+    finishLoadingLayer();
+}
+
+void StreetLayer::doReloadLayer() {
+    refetch();
+    GameApp* a = app();
+    if (!a || !city || !parallaxNode) {
+        finishLoadingLayer();
+        return;
+    }
+    a->playStreetMusic(city->musicfile);
+    loadStreet();
+    showBottomUI();
+    if (a->dataManager->isPlayerWorkingNow())
+        showWorkHUD();
+    else
+        hideWorkHUD(true);
+    controlsOn = true;
+    tick(0);
+    controlsOn = false;
+    updateMoneyHUD(true);
+    a->dataManager->updateLastPlayedVersion();
+    finishLoadingLayer();
+}
+
+void StreetLayer::allowInteraction() {
+    bool keepOff = popup || challengeLayer;
+    TrendoraLayer::allowInteraction();
+    if (keepOff) controlsOn = false;
+}
+
+float StreetLayer::backgroundTileWidth() const {
+    if (backgroundTiles.empty()) return 0;
+    GameApp* a = app();
+    float scale = a ? a->imageScale : 1.0f;
+    float w = backgroundTiles[0]->getContentSize().width * scale;
+    if (GameApp::isLargeWindow()) w *= 0.5f;
+    return d(w);
+}
+
+void StreetLayer::loadStreet() {
+    if (!parallaxNode || !city) return;
+    repeatStreetSoundLoop();
+    engine::Size W = winSize();
+    GameApp* a = app();
+    float scale = a ? a->imageScale : 1.0f;
+    bool large = GameApp::isLargeWindow();
+    const std::string& name = city->name;
+
+    auto band = engine::make<engine::Node>();
+    parallaxNode->addChild(band, 1, Vec2(kBandRatio, 0), Vec2(0, 0));
+    float lift = (name == "Hollywood" || name == "Paris") ? 115.0f : 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        auto tile = engine::Sprite::create(city->streetBkrdGraphic);
+        if (!tile) tile = engine::Sprite::create();
+        tile->setAnchorPoint({0, 1});
+        tile->setScale(scale);
+        if (large && name == "Tokyo") tile->setScaleY(scale * 1.25f);
+        else if (large && name == "Rio") tile->setScaleY(scale * 1.3f);
+        else if (!large && (name == "Rio" || name == "Paris")) tile->setScaleY(std::max(1.2f, scale));
+        band->addChild(tile);
+        backgroundTiles.push_back(tile);
+        float w = backgroundTileWidth();
+        tile->setPosition((static_cast<float>(i) - 1) * w - kBandRatio * parallaxNode->getPositionX(),
+                          W.height + lift + parallaxNode->getPositionY());
+    }
+
+    auto segmentLayer = engine::make<engine::Node>();
+    parallaxNode->addChild(segmentLayer, 1, Vec2(kSegmentRatio, 0), Vec2(0, 0));
+    for (int j = 0; j < 2; ++j) {
+        auto s = engine::make<StreetSegment>();
+        s->init();
+        s->setupForSegmentIndex(j);
+        segments.push_back(s);
+        segmentLayer->addChild(s);
+    }
+    segments[0]->setPosition(0, 0);
+    segments[1]->setPosition(static_cast<float>(segments[0]->getWidth()), 0);
+
+    if (name == "Xmas") {
+        snowEmitter = engine::ParticleSnow::create();
+        addChild(snowEmitter, 10);
+        snowEmitter->setPosition(W.width / 2, W.height);
+        snowEmitter->setTextureFile("snow.png");
+        snowEmitter->setLife(d(3));
+        engine::log("#DBG_STREETLAYER: snow speed:%.2f, speedvar: %.2f, numparticles:%d", snowEmitter->getSpeed(),
+                    snowEmitter->getSpeedVar(), static_cast<int>(snowEmitter->getTotalParticles()));
+        snowEmitter->setSpeed(d(20));
+        snowEmitter->setStartSize(d(1));
+        snowEmitter->setEndSize(d(1));
+    }
+
+    parallaxNode->setPosition(Vec2(savedParallaxPosition.x - 1, savedParallaxPosition.y));
+    for (size_t j = 0; j < segments.size() && j < savedSegmentPositions.size(); ++j)
+        segments[j]->setPosition(savedSegmentPositions[j].x - 1, savedSegmentPositions[j].y);
+    streetLoaded = true;
+}
+
+void StreetLayer::clearStreet() {
+    if (!streetLoaded) return;
+    unschedule(kAmbientKey);
+    if (GameApp* a = app()) a->playSoundEffect(SoundStopAll);
+    if (parallaxNode) savedParallaxPosition = parallaxNode->getPosition();
+    savedSegmentPositions.clear();
+    for (auto& s : segments) savedSegmentPositions.push_back(s->getPosition());
+    for (auto it = segments.rbegin(); it != segments.rend(); ++it) (*it)->removeFromParent();
+    backgroundTiles.clear();
+    segments.clear();
+    if (parallaxNode) parallaxNode->removeAllChildren();
+    if (snowEmitter) {
+        snowEmitter->removeFromParent();
+        snowEmitter = nullptr;
+    }
+    scrollVelocity = Vec2();
+    streetLoaded = false;
+}
+
+void StreetLayer::tick(float) {
+    if (!streetLoaded || !controlsOn) return;
+    updateParralaxNode();
+    updateBuildingPositions();
+    if (openMapOnEntry) {
+        showCitySelectLayer(true);
+        return;
+    }
+    if (runTimedChecks()) return;
+}
+
+void StreetLayer::updateParralaxNode() {
+    if (dragging || !parallaxNode) return;
+    Vec2 p = parallaxNode->getPosition();
+    parallaxNode->setPosition(Vec2(p.x + scrollVelocity.x, p.y));
+    if (std::fabs(scrollVelocity.x) > 1.0f)
+        scrollVelocity = scrollVelocity * 0.95f;
+    else
+        scrollVelocity = Vec2();
+}
+
+void StreetLayer::updateBuildingPositions() {
+    if (!parallaxNode || segments.size() < 2) return;
+    engine::Size W = winSize();
+    float px = parallaxNode->getPositionX();
+    float w = backgroundTileWidth();
+
+    Rect bandView(-kBandRatio * px + (W.width / 2 - 50), 0, 100, 360);
+    int n = static_cast<int>(backgroundTiles.size());
+    for (int i = 0; i < n; ++i) {
+        engine::Sprite* tile = backgroundTiles[i].get();
+        if (!tile->getBoundingBox().intersects(bandView)) continue;
+        engine::Sprite* left = backgroundTiles[(i + n - 1) % n].get();
+        engine::Sprite* right = backgroundTiles[(i + 1) % n].get();
+        left->setPosition(tile->getPositionX() - (w - 1), left->getPositionY());
+        right->setPosition(tile->getPositionX() + (w - 1), right->getPositionY());
+    }
+
+    Rect view(-kSegmentRatio * px + (W.width / 2 - 50), 0, 100, 360);
+    StreetSegment* current = nullptr;
+    StreetSegment* other = nullptr;
+    for (size_t j = 0; j < segments.size(); ++j) {
+        if (segmentRect(segments[j].get()).intersects(view)) {
+            current = segments[j].get();
+            other = segments[1 - j].get();
+        }
+    }
+    if (current) {
+        float centre = current->getPositionX() + current->getWidth() / 2.0f;
+        float viewCentre = view.origin.x + view.size.width / 2;
+        if (centre > viewCentre)
+            other->setPosition(current->getPositionX() - static_cast<float>(other->getWidth()), 0);
+        else
+            other->setPosition(current->getPositionX() + static_cast<float>(current->getWidth()), 0);
+        return;
+    }
+    // The view jumped past both halves: start the street again at its origin.
+    segments[0]->setPosition(0, segments[0]->getPositionY());
+    parallaxNode->setPosition(Vec2(0, parallaxNode->getPositionY()));
+    segments[1]->setPosition(static_cast<float>(segments[0]->getWidth()), 0);
+    for (int i = 0; i < n; ++i) {
+        engine::Sprite* tile = backgroundTiles[i].get();
+        tile->setPosition((static_cast<float>(i) - 1) * w - kBandRatio * parallaxNode->getPositionX(),
+                          parallaxNode->getPositionY() + tile->getPositionY());
+    }
+}
+
+// --- touches -------------------------------------------------------------------------------------
+
+void StreetLayer::touchesBegan(const engine::TouchSet& touches) {
+    if (!controlsOn || !parallaxNode) return;
+    for (engine::Touch* t : touches) {
+        touchStart = t->getLocation();
+        lastTouch = touchStart;
+        parallaxStart = parallaxNode->getPosition();
+        scrollVelocity = Vec2();
+    }
+}
+
+void StreetLayer::touchesMoved(const engine::TouchSet& touches) {
+    if (!controlsOn || !parallaxNode) return;
+    for (engine::Touch* t : touches) {
+        Vec2 p = t->getLocation();
+        parallaxNode->setPosition(Vec2(parallaxStart.x - kDragFactor * (touchStart.x - p.x), parallaxNode->getPositionY()));
+        scrollVelocity = Vec2(kDragFactor * (p.x - lastTouch.x), 0);
+        lastTouch = p;
+        if (touchStart.distance(lastTouch) > kTapSlop) dragging = true;
+    }
+}
+
+void StreetLayer::touchesEnded(const engine::TouchSet& touches) {
+    if (!controlsOn || !parallaxNode) return;
+    for (engine::Touch* t : touches) {
+        if (dragging) break;
+        Vec2 p = t->getLocation();
+        p.x -= kSegmentRatio * parallaxNode->getPositionX();
+        handleTap(p);
+        if (!controlsOn) break;
+    }
+    dragging = false;
+}
+
+void StreetLayer::touchesCancelled(const engine::TouchSet& touches) {
+    (void)touches;
+    dragging = false;
+}
+
+void StreetLayer::handleTap(Vec2 p) {
+    GameApp* a = app();
+    if (!a || !a->dataManager) return;
+    DataManager* dm = a->dataManager.get();
+    for (auto& segRef : std::vector<engine::RefPtr<StreetSegment>>(segments)) {
+        StreetSegment* seg = segRef.get();
+        if (!segmentRect(seg).containsPoint(p)) continue;
+        Vec2 q(p.x - seg->getPositionX(), p.y);
+
+        for (auto& ticket : seg->getTickets()) {
+            if (!ticket->isVisible() || !enlarged(ticket->getBoundingBox(), d(40)).containsPoint(q)) continue;
+            std::vector<Shop*> regular;
+            for (auto& s : dm->getShopsForCurrentCity())
+                if (s->shoptype == 0) regular.push_back(s.get());
+            ticket->setVisible(false);
+            if (regular.empty()) {
+                // Nothing to give a voucher for in this city: the ticket just goes.
+                engine::log("#DBG_STREET: no regular shop for a voucher in %s", city ? city->name.c_str() : "?");
+                return;
+            }
+            Shop* shop = regular[static_cast<size_t>(lrand48()) % regular.size()];
+            a->playSoundEffect(SoundSettingsPress);
+            dm->addVoucherForShop(shop);
+            showLargeSpritePopup(a->getLocalisedString("Voucher_Collect_Title"),
+                                 std::string(a->getLocalisedString("Voucher_Collect_Text")), a->getLocalisedString("OK"),
+                                 "logo_" + shop->graphic);
+            controlsOn = false;
+            return;
+        }
+
+        engine::Sprite* note = seg->getCashNote();
+        if (note && note->isVisible() && enlarged(note->getBoundingBox(), d(40)).containsPoint(q)) {
+            if (seg->moneyPickedUp()) {
+                for (auto& c : dm->getStartedChallenges()) {
+                    if (c->challengeType != 1) continue;
+                    int reward = c->reward;
+                    if (dm->userIncrementedCashDropChallenge()) {
+                        std::string title = a->getLocalisedString("ChallengeComplete_Title");
+                        std::string text = a->getLocalisedString("Challenge_Complete_CashPickup");
+                        showRewardPopup(title, text, a->getLocalisedString("OK"), reward);
+                        updateMoneyHUD(true);
+                        controlsOn = false;
+                    }
+                    break;
+                }
+            }
+            continue;
+        }
+
+        for (auto& front : seg->getShopFronts()) {
+            Rect bb = front->getBoundingBox();
+            Rect centre(bb.origin.x + 0.1f * bb.size.width, bb.origin.y, 0.8f * bb.size.width, bb.size.height);
+            if (!centre.containsPoint(q)) continue;
+            a->playSoundEffect(SoundSettingsPress);
+            startFrontBounce(front.get());
+            showShopLayer(front->getTag());
+            return;
+        }
+    }
+}
+
+void StreetLayer::startFrontBounce(engine::Sprite* front) {
+    auto bounce = engine::RepeatForever::create(engine::Sequence::create(
+        engine::EaseOut::create(engine::MoveBy::create(0.12f, Vec2(0, d(8))), 1.0f),
+        engine::EaseIn::create(engine::MoveBy::create(0.08f, Vec2(0, -d(8))), 1.0f)));
+    bounce->setTag(kBounceTag);
+    front->runAction(bounce);
+}
+
+void StreetLayer::popupCloseButtonPressed() {
+    TrendoraLayer::popupCloseButtonPressed();
+    controlsOn = true;
+}
+
+// --- sub-screens ---------------------------------------------------------------------------------
+
+void StreetLayer::logMissingScreen(const char* screen) { engine::log("#DBG_STREET: no %s to show", screen); }
+
+void StreetLayer::showShopLayer(int shopIndex) {
+    controlsOn = false;
+    if (GameApp* a = app())
+        if (a->dataManager) a->dataManager->userChoseShop(shopIndex);
+    chosenShopIndex = shopIndex;
+    startExitLayer([this] { goToShop(); });
+}
+
+void StreetLayer::goToShop() {
+    if (shopLayer) {
+        shopLayer->removeFromParent();
+        shopLayer = nullptr;
+    }
+    // Until the shop window exists the street stays as it is: the front stops bouncing and the
+    // player can go on.
+    logMissingScreen("ShopWindowLayer");
+    for (auto& seg : segments)
+        for (auto& f : seg->getShopFronts())
+            if (f->getActionByTag(kBounceTag)) {
+                f->stopActionByTag(kBounceTag);
+                f->setPositionY(GameApp::convertToiPadFloat(86));
+            }
+    controlsOn = true;
+}
+
+void StreetLayer::showWardrobeLayer() {
+    controlsOn = false;
+    logMissingScreen("WardrobeLayer");
+    controlsOn = true;
+}
+
+void StreetLayer::showPhotoshootLayer() {
+    controlsOn = false;
+    logMissingScreen("PhotoshootLayer");
+    controlsOn = true;
+}
+
+void StreetLayer::showChallengeLayer() {
+    controlsOn = false;
+    logMissingScreen("ChallengeLayer");
+    controlsOn = true;
+}
+
+void StreetLayer::showSettingsLayer() {
+    controlsOn = false;
+    logMissingScreen("SettingsLayer");
+    controlsOn = true;
+}
+
+void StreetLayer::showCitySelectLayer(bool firstVisit) {
+    (void)firstVisit;
+    controlsOn = false;
+    // The first-visit map opens once: without a map the street just goes on.
+    openMapOnEntry = false;
+    logMissingScreen("CitySelectLayer");
+    controlsOn = true;
+}
+
+void StreetLayer::pause() {
+    scrollVelocity = Vec2();
+    if (parallaxNode) parallaxNode->pauseSubtree();
+    paused = true;
+}
+
+void StreetLayer::resume() {
+    if (parallaxNode) parallaxNode->resumeSubtree();
+    paused = false;
+}
+
+void StreetLayer::userLeftShop() {
+    refetch();
+    if (shopLayer) {
+        shopLayer->removeFromParent();
+        shopLayer = nullptr;
+    }
+    startReloadLayer();
+}
+
+void StreetLayer::userLeftWardrobe() {
+    if (wardrobeLayer) {
+        wardrobeLayer->removeFromParent();
+        wardrobeLayer = nullptr;
+    }
+    startReloadLayer();
+}
+
+void StreetLayer::userLeftPhotoshoot() {
+    refetch();
+    updateMoneyHUD(true);
+    if (photoshootLayer) {
+        photoshootLayer->removeFromParent();
+        photoshootLayer = nullptr;
+    }
+    startReloadLayer();
+}
+
+void StreetLayer::userLeftChallenge() {
+    refetch();
+    engine::log("StreetLayer: removing _challengeLayer");
+    if (challengeLayer) {
+        challengeLayer->removeFromParent();
+        challengeLayer = nullptr;
+    }
+    startReloadLayer();
+}
+
+void StreetLayer::userLeftCitySelect() {
+    controlsOn = true;
+    openMapOnEntry = false;
+    resume();
+    if (citySelectLayer) {
+        citySelectLayer->removeFromParent();
+        citySelectLayer = nullptr;
+    }
+}
+
+void StreetLayer::userLeftSettings() {
+    resume();
+    if (settingsLayer) {
+        settingsLayer->removeFromParent();
+        settingsLayer = nullptr;
+    }
+    controlsOn = true;
+}
+
+void StreetLayer::userTransferedFromPhotoshootToWardrobe() {
+    if (photoshootLayer) {
+        photoshootLayer->removeFromParent();
+        photoshootLayer = nullptr;
+    }
+    showWardrobeLayer();
+}
+
+void StreetLayer::userTransferedFromWardrobeToPhotoshoot() {
+    if (wardrobeLayer) {
+        wardrobeLayer->removeFromParent();
+        wardrobeLayer = nullptr;
+    }
+    showPhotoshootLayer();
+}
+
+void StreetLayer::userLeftExclusive() {
+    if (!shopLayer) engine::log("#DBG_STREET: userLeftExclusive without a shop window");
+}
+
+void StreetLayer::updateMoneyHUD(bool instant) {
+    (void)instant;
+    refetch();
+    if (player) displayedMoney = player->money;
+}
+
+void StreetLayer::screenshotSaveFinished(bool saved) {
+    if (!photoshootLayer) engine::log("#DBG_STREET: photo saved (%d) without a photoshoot", saved ? 1 : 0);
+}
+
+void StreetLayer::screenshotEmailFinished(int sent) {
+    if (!photoshootLayer) engine::log("#DBG_STREET: photo e-mail (%d) without a photoshoot", sent);
+}
+
+RoutedScreen* StreetLayer::openCitySelect() { return dynamic_cast<RoutedScreen*>(citySelectLayer.get()); }
+
+void StreetLayer::rebuildForPurchaseAnswer() { updateMoneyHUD(true); }
+
+void StreetLayer::showPurchaseAnswer(int state, int reward) {
+    engine::log("#DBG_STREET: purchase answer %d (%d coins)", state, reward);
+    updateMoneyHUD(true);
+}
+
+void StreetLayer::showPurchaseRequestRefused() { engine::log("#DBG_STREET: purchase request refused"); }
+
+void StreetLayer::showVideoReward(int amount) {
+    engine::log("#DBG_STREET: video reward %d", amount);
+    updateMoneyHUD(true);
+}
+
+std::string StreetLayer::topScreenName() const {
+    if (challengeLayer) return "ChallengeLayer";
+    if (photoshootLayer) return "PhotoshootLayer";
+    if (settingsLayer) return "SettingsLayer";
+    if (wardrobeLayer) return "WardrobeLayer";
+    if (citySelectLayer) return "CitySelectLayer";
+    if (shopLayer) return "ShopWindowLayer";
+    return "StreetLayer";
+}
+
+// --- back key ------------------------------------------------------------------------------------
+
+void StreetLayer::doBackKeyAction() {
+    engine::log("#KEY_CLICK_DB: doBackKeyAction (street layer)");
+    // The sub-screens close through their own back handling once they exist.
+    for (engine::Layer* open : {challengeLayer.get(), photoshootLayer.get(), settingsLayer.get(), wardrobeLayer.get(),
+                                citySelectLayer.get(), shopLayer.get()}) {
+        if (!open) continue;
+        if (auto* screen = dynamic_cast<TrendoraLayer*>(open)) screen->doBackKeyAction();
+        return;
+    }
+    showQuitConfirmPopup();
+}
+
+// --- ambient loop --------------------------------------------------------------------------------
+
+bool StreetLayer::ambientLoopForCity(const std::string& name, int& effect, float& interval) {
+    struct Loop {
+        const char* city;
+        int effect;
+        float interval;
+    };
+    static const Loop loops[] = {{"Paris", SoundParisStreet, 7.5f},   {"Newyork", SoundNewyorkStreet, 10.5f},
+                                 {"Hawaii", SoundHawaiiStreet, 5.0f}, {"Milan", SoundMilanStreet, 5.0f},
+                                 {"Xmas", SoundXmasStreet, 5.0f},     {"Hollywood", SoundHollywoodStreet, 10.5f}};
+    for (const auto& l : loops)
+        if (name == l.city) {
+            effect = l.effect;
+            interval = l.interval;
+            return true;
+        }
+    return false;
+}
+
+void StreetLayer::stopStreetSoundLoop() { unschedule(kAmbientKey); }
+
+void StreetLayer::repeatStreetSoundLoop() {
+    unschedule(kAmbientKey);
+    if (!city) return;
+    int effect = 0;
+    float interval = 0;
+    if (!ambientLoopForCity(city->name, effect, interval)) return;
+    if (GameApp* a = app()) a->playSoundEffect(static_cast<TrendoraSoundEffect>(effect));
+    scheduleOnce([this](float) { repeatStreetSoundLoop(); }, interval, kAmbientKey);
+}
+
+// --- sale arrow ----------------------------------------------------------------------------------
+
+Vec2 StreetLayer::getRelativePositionOfShop(const Shop* shop) const {
+    if (!shop || !city || !parallaxNode) return Vec2();
+    GameApp* a = app();
+    if (!a || !a->dataManager) return Vec2();
+    const auto& shops = a->dataManager->getShopsForCurrentCity();
+    size_t index = 0;
+    for (auto& seg : segments) {
+        for (auto& front : seg->getShopFronts()) {
+            if (index < shops.size() && shops[index]->name == shop->name)
+                return Vec2(front->getPositionX() + kSegmentRatio * parallaxNode->getPositionX() + seg->getPositionX() +
+                                front->getContentSize().width / 2,
+                            front->getPositionY());
+            ++index;
+        }
+    }
+    return Vec2();
+}

@@ -1,0 +1,163 @@
+#pragma once
+// The street of the current city, the hub of the game scene: a slow background band and two
+// street segments in a parallax node, dragged sideways with inertia and leapfrogged so the street
+// never ends; taps on shop fronts, the cash note and voucher tickets; the sub-screens it opens
+// over itself (clearing itself for the full-screen ones, pausing under the map and settings);
+// the back key and the city's ambient loop. It is what the shell's street routes talk to.
+#include <string>
+#include <vector>
+
+#include "app/RoutedScreens.h"
+#include "app/TrendoraLayer.h"
+#include "engine/Geometry.h"
+#include "engine/ParallaxNode.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Ref.h"
+#include "engine/Sprite.h"
+
+class City;
+class Player;
+class Shop;
+class StreetSegment;
+class SaleNotifier;
+
+class StreetLayer : public TrendoraLayer, public StreetRoutes {
+public:
+    // The movement needed before a touch is a drag rather than a tap, in points.
+    static constexpr float kTapSlop = 15.0f;
+    // The street moves this many times as fast as the finger.
+    static constexpr float kDragFactor = 3.0f;
+    static constexpr float kBandRatio = 0.1f;
+    static constexpr float kSegmentRatio = 0.4f;
+    static constexpr const char* kAmbientKey = "repeatStreetSoundLoop";
+
+    // Registered as the shell's street maker.
+    static engine::RefPtr<engine::Layer> makeForCity(int cityIndex);
+
+    StreetLayer();
+    ~StreetLayer() override;
+
+    bool init() override;
+    void tick(float dt);
+    void touchesBegan(const engine::TouchSet& touches) override;
+    void touchesMoved(const engine::TouchSet& touches) override;
+    void touchesEnded(const engine::TouchSet& touches) override;
+    void touchesCancelled(const engine::TouchSet& touches) override;
+    void popupCloseButtonPressed() override;
+    void doLoadingLayer() override;
+    void allowInteraction() override;
+    void doBackKeyAction() override;
+    using TrendoraLayer::startLoadingLayer;
+    virtual void startLoadingLayer(int cityIndex);
+    virtual void startReloadLayer();
+    virtual void doReloadLayer();
+
+    // --- street routes -------------------------------------------------------------------------
+    void userLeftCitySelect() override;
+    void userLeftSettings() override;
+    void userLeftWardrobe() override;
+    void userLeftChallenge() override;
+    void userLeftPhotoshoot() override;
+    void userLeftShop() override;
+    void userTransferedFromWardrobeToPhotoshoot() override;
+    void userTransferedFromPhotoshootToWardrobe() override;
+    void userLeftExclusive() override;
+    void updateMoneyHUD(bool instant) override;
+    void stopAmbientSound() override { stopStreetSoundLoop(); }
+    void restartAmbientSound() override { repeatStreetSoundLoop(); }
+    void screenshotSaveFinished(bool saved) override;
+    void screenshotEmailFinished(int sent) override;
+    RoutedScreen* openCitySelect() override;
+    void rebuildForPurchaseAnswer() override;
+    void showPurchaseAnswer(int state, int reward) override;
+    void showPurchaseRequestRefused() override;
+    void showVideoReward(int amount) override;
+    std::string topScreenName() const override;
+
+    // --- the street ----------------------------------------------------------------------------
+    void loadStreet();
+    void clearStreet();
+    void updateParralaxNode();
+    void updateBuildingPositions();
+    void stopStreetSoundLoop();
+    void repeatStreetSoundLoop();
+    // The window position of a shop's front (its centre x, its y), (0, 0) when not on the street.
+    engine::Vec2 getRelativePositionOfShop(const Shop* shop) const;
+    // The city's ambient effect and its repeat interval; false for a city without a loop.
+    static bool ambientLoopForCity(const std::string& cityName, int& effect, float& interval);
+
+    // --- sub-screens ---------------------------------------------------------------------------
+    void showCitySelectLayer(bool firstVisit);
+    void showShopLayer(int shopIndex);
+    void goToShop();
+    void showWardrobeLayer();
+    void showPhotoshootLayer();
+    void showSettingsLayer();
+    void showChallengeLayer();
+    void pause();
+    void resume();
+
+    // --- heads-up display and timed checks (the street's HUD builds on these) ------------------
+    virtual void showBottomUI() {}
+    virtual void hideBottomUI(bool animated) { (void)animated; }
+    virtual void showWorkHUD() {}
+    virtual void hideWorkHUD(bool animated) { (void)animated; }
+    // The timed checks run by the tick after scrolling; answer true when one showed a popup
+    // (the tick then ends).
+    virtual bool runTimedChecks() { return false; }
+
+    // --- state, read by tests, the HUD and dump-tree ---------------------------------------------
+    engine::ParallaxNode* getParallaxNode() const { return parallaxNode.get(); }
+    const std::vector<engine::RefPtr<StreetSegment>>& getSegments() const { return segments; }
+    const std::vector<engine::RefPtr<engine::Sprite>>& getBackgroundTiles() const { return backgroundTiles; }
+    // The width of one background tile in window points (neighbours overlap by one point).
+    float backgroundTileWidth() const;
+    bool isStreetLoaded() const { return streetLoaded; }
+    bool isDragging() const { return dragging; }
+    engine::Vec2 getScrollVelocity() const { return scrollVelocity; }
+    void setScrollVelocity(engine::Vec2 v) { scrollVelocity = v; }
+    int getCityIndex() const { return cityIndex; }
+    int getChosenShopIndex() const { return chosenShopIndex; }
+    bool isPaused() const { return paused; }
+
+    // Sub-screens (typed by their areas once they exist; until then null).
+    engine::RefPtr<engine::Layer> citySelectLayer;
+    engine::RefPtr<engine::Layer> shopLayer;
+    engine::RefPtr<engine::Layer> photoshootLayer;
+    engine::RefPtr<engine::Layer> wardrobeLayer;
+    engine::RefPtr<engine::Layer> settingsLayer;
+    engine::RefPtr<SaleNotifier> saleNotifier;
+    engine::RefPtr<engine::Layer> challengeLayer;
+
+protected:
+    int cityIndex = -1;
+    engine::RefPtr<engine::ParallaxNode> parallaxNode;
+    engine::RefPtr<engine::Node> bottomBar;
+    std::vector<engine::RefPtr<engine::Sprite>> backgroundTiles;
+    std::vector<engine::RefPtr<StreetSegment>> segments;
+    int chosenShopIndex = -1;
+    bool dragging = false;
+    bool streetLoaded = false;
+    bool openMapOnEntry = false;
+    engine::Vec2 touchStart;
+    engine::Vec2 parallaxStart;
+    engine::Vec2 lastTouch;
+    engine::Vec2 savedParallaxPosition;
+    std::vector<engine::Vec2> savedSegmentPositions;
+    engine::RefPtr<City> city;
+    engine::RefPtr<Player> player;
+    engine::Vec2 scrollVelocity;
+    engine::RefPtr<engine::ParticleSystem> snowEmitter;
+    int displayedMoney = 0;
+    int32_t nextSaleTime = 0;
+    int32_t saleEndTime = 0;
+    bool saleActive = false;
+    engine::RefPtr<Shop> saleShop;
+    bool paused = false;
+
+private:
+    void refetch();
+    void handleTap(engine::Vec2 p);
+    void startFrontBounce(engine::Sprite* front);
+    void logMissingScreen(const char* screen);
+};

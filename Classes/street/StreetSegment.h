@@ -1,0 +1,84 @@
+#pragma once
+// One half of a city street: the shop fronts of that half with their lamp posts, trees,
+// exclusive-collection signs and city pieces over a repeating backdrop, seven passers-by (one may
+// carry a voucher ticket), two vehicles (the elf and the reindeer in the Christmas city) and the
+// cash note that shows up on the pavement now and then. The street layer places two of these
+// side by side, leapfrogs them and handles the taps; a segment builds, animates and pays out.
+#include <string>
+#include <vector>
+
+#include "engine/Layer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Ref.h"
+#include "engine/Sprite.h"
+
+class City;
+
+class StreetSegment : public engine::Layer {
+public:
+    // Shop spacing in design points.
+    static float shopSpacingForCity(const std::string& cityName);
+    // The shop index range [first, last) of half `index` (0 or 1) of a street of n shops: half 0
+    // takes the first n/2 shops, half 1 the rest (an odd shop goes to half 1).
+    static void shopRangeForHalf(int index, int shopCount, int& first, int& last);
+    // The prefix of the passer-by sheets of a city (some cities borrow another city's walkers).
+    static std::string walkerPrefixForCity(const std::string& cityName);
+    // The sheet name of walker kind t (1-based) of a city: prefix + "_npc" + two digits.
+    static std::string walkerSheetName(const std::string& cityName, int kind);
+    // The picture of the first / second vehicle (`r` is the random draw that picks it).
+    static std::string firstVehiclePicture(const std::string& cityName, long r);
+    static std::string secondVehiclePicture(const std::string& cityName);
+
+    StreetSegment() = default;
+    ~StreetSegment() override;
+
+    bool init() override;
+    void setupForSegmentIndex(int index);
+
+    // Keeps each ticket beside its walker on the side it faces.
+    void tick(float dt);
+    void spawnMoney();
+    // True when the cash was available and has now been collected (the player is paid 10-13).
+    bool moneyPickedUp();
+    void hideMoney();
+    void swapCarImage();
+    void swapCarTwoImage();
+
+    int getWidth() const { return width_; }
+    const std::vector<engine::RefPtr<engine::Sprite>>& getShopFronts() const { return shopFronts_; }
+    engine::Sprite* getCashNote() const { return cashNote_.get(); }
+    const std::vector<engine::RefPtr<engine::Sprite>>& getTickets() const { return tickets_; }
+    const std::vector<engine::RefPtr<engine::Sprite>>& getWalkers() const { return walkers_; }
+    engine::Sprite* getFirstVehicle() const { return firstVehicle_.get(); }
+    engine::Sprite* getSecondVehicle() const { return secondVehicle_.get(); }
+    engine::ParticleSystem* getMoneyBurst() const { return moneyBurst_.get(); }
+    bool isCashAvailable() const { return cashAvailable_; }
+    // Gives walker `walkerIndex` a voucher ticket (the set-up does it with a 1 in 100 chance).
+    engine::Sprite* addTicketForWalker(int walkerIndex);
+
+    // The scheduler keys of the segment's timers.
+    static constexpr const char* kSpawnMoneyKey = "spawnMoney";
+
+private:
+    void addWalkers();
+    void addVehicles();
+    void addXmasRiders();
+    void addRepeatingStrip(const std::string& file, int z, float lowerFraction);
+    engine::RefPtr<engine::Node> moveRoute(engine::Sprite* who, const std::vector<std::pair<float, float>>& legs,
+                                           const std::vector<int>& flips);
+
+    std::vector<engine::RefPtr<engine::Sprite>> shopFronts_;
+    engine::RefPtr<engine::Sprite> cashNote_;
+    engine::RefPtr<engine::Sprite> firstVehicle_;
+    engine::RefPtr<engine::Sprite> secondVehicle_;
+    std::vector<engine::RefPtr<engine::Sprite>> tickets_;
+    std::vector<engine::RefPtr<engine::Sprite>> walkers_;
+    int width_ = 0;
+    engine::RefPtr<City> city_;
+    bool firstVehicleHeadingRight_ = true;
+    bool secondVehicleHeadingRight_ = false;
+    bool cashAvailable_ = false;
+    engine::RefPtr<engine::ParticleSystem> moneyBurst_;
+    engine::RefPtr<engine::Node> firstVehicleLayer_;
+    engine::RefPtr<engine::Node> secondVehicleLayer_;
+};
