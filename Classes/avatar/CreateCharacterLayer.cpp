@@ -274,7 +274,8 @@ void CreateCharacterLayer::doLoadingLayer() {
 
     auto background = engine::Sprite::create("credit_bg.png");
     background->setPosition(W / 2, H / 2);
-    if (!GameApp::isLargeWindow()) background->setScale(imageScale());
+    // Drawn for the doubled design size: the fitted scale fills every window, the large one too.
+    background->setScale(imageScale());
     addChild(background, 0);
 
     // Title and its text, anchored at their top centres.

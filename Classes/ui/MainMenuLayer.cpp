@@ -10,10 +10,10 @@ namespace {
 
 GameApp* app() { return Common::theSharedCommon()->application; }
 
-float fullScreenScale() {
-    if (GameApp::isLargeWindow() || !app()) return 1.0f;
-    return app()->imageScale;
-}
+// Full-screen pictures are drawn for the doubled design size (960 x 640 pixels), so they fill
+// every window by the fitted scale, the large layout included (there they are crop-fitted, the
+// excess trimmed at the sides).
+float fullScreenScale() { return app() ? app()->imageScale : 1.0f; }
 
 const char* localised(const char* key) { return app() ? app()->getLocalisedString(key) : key; }
 

@@ -13,12 +13,10 @@ namespace {
 
 GameApp* app() { return Common::theSharedCommon()->application; }
 
-// Full-screen pictures fill the window by the fitted scale, except on the large layout, whose
-// pictures are drawn for it.
-float fullScreenScale() {
-    if (GameApp::isLargeWindow() || !app()) return 1.0f;
-    return app()->imageScale;
-}
+// Full-screen pictures are drawn for the doubled design size (960 x 640 pixels), so they fill
+// every window by the fitted scale, the large layout included (there they are crop-fitted, the
+// excess trimmed at the sides).
+float fullScreenScale() { return app() ? app()->imageScale : 1.0f; }
 
 }  // namespace
 

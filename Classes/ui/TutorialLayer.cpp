@@ -1,5 +1,7 @@
 #include "ui/TutorialLayer.h"
 
+#include <algorithm>
+
 #include "app/Common.h"
 #include "app/GameApp.h"
 #include "engine/Director.h"
@@ -12,7 +14,10 @@ GameApp* app() { return Common::theSharedCommon()->application; }
 
 float imageScale() { return app() ? app()->imageScale : 1.0f; }
 
-float fullScreenScale() { return GameApp::isLargeWindow() ? 1.0f : imageScale(); }
+// Full-screen pictures are drawn for the doubled design size (960 x 640 pixels), so they fill
+// every window by the fitted scale, the large layout included (there they are crop-fitted, the
+// excess trimmed at the sides).
+float fullScreenScale() { return imageScale(); }
 
 const char* localised(const char* key) { return app() ? app()->getLocalisedString(key) : key; }
 
@@ -86,7 +91,10 @@ void TutorialLayer::doLoadingLayer() {
         headingLabel->setPosition(0.5f * panelSize.width, 0.9f * panelSize.height);
         panel->addChild(headingLabel, 1);
     }
-    bodyLabel = engine::Label::create(intro.body, "Arial-BoldMT", fontSize, GameApp::convertToiPadSize({300, 250}),
+    // The text box stays inside the panel's frame.
+    engine::Size box = GameApp::convertToiPadSize({300, 250});
+    box.width = std::min(box.width, 0.86f * panelSize.width);
+    bodyLabel = engine::Label::create(intro.body, "Arial-BoldMT", fontSize, box,
                                       engine::TextHAlignment::Center, engine::TextVAlignment::Center);
     bodyLabel->setColor(engine::Color3B::white());
     bodyLabel->setPosition(0.5f * panelSize.width, 0.6f * panelSize.height);
