@@ -4,6 +4,8 @@
 
 namespace app {
 
-std::unique_ptr<engine::Application> createGameApplication() { return std::make_unique<DesktopGameApp>(); }
+std::unique_ptr<engine::Application> createGameApplication() {
+    return std::make_unique<DesktopGameApp>();
+}
 
 }  // namespace app

@@ -9,11 +9,11 @@
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
+#include "engine/Animation.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Log.h"
-#include "engine/Animation.h"
-#include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/ParticleSnow.h"
@@ -38,7 +38,8 @@ RefPtr<LayerColor> makeTile(Color4B colour, float size) {
     auto tile = make<LayerColor>(colour, size, size);
     tile->setIgnoreAnchorPointForPosition(false);
     tile->setAnchorPoint(Vec2(0.5f, 0.5f));
-    Color4B light{static_cast<uint8_t>(colour.r + (255 - colour.r) / 2), static_cast<uint8_t>(colour.g + (255 - colour.g) / 2),
+    Color4B light{static_cast<uint8_t>(colour.r + (255 - colour.r) / 2),
+                  static_cast<uint8_t>(colour.g + (255 - colour.g) / 2),
                   static_cast<uint8_t>(colour.b + (255 - colour.b) / 2), 255};
     auto inset = make<LayerColor>(light, size * 0.6f, size * 0.6f);
     inset->setPosition(Vec2(size * 0.2f, size * 0.2f));
@@ -47,7 +48,7 @@ RefPtr<LayerColor> makeTile(Color4B colour, float size) {
 }
 
 class DemoLayer : public LayerColor {
-public:
+  public:
     DemoLayer() : LayerColor(kBackground) {
         setTouchMode(TouchMode::OneByOne);
         setTouchEnabled(true);
@@ -106,8 +107,9 @@ public:
             car->setAnchorPoint(Vec2(0.5f, 0));
             car->setScale(0.8f);
             car->setPosition(Vec2(-80, 6));
-            car->runAction(RepeatForever::create(Sequence::create(MoveTo::create(6.0f, Vec2(win.width + 80, 6)),
-                                                                  Place::create(Vec2(-80, 6)), DelayTime::create(1.0f))));
+            car->runAction(RepeatForever::create(
+                Sequence::create(MoveTo::create(6.0f, Vec2(win.width + 80, 6)), Place::create(Vec2(-80, 6)),
+                                 DelayTime::create(1.0f))));
             addChild(car, 5);
         }
 
@@ -117,9 +119,10 @@ public:
         if (auto walker = Sprite::createWithSpriteFrameName(walk[0])) {
             walker->setAnchorPoint(Vec2(0.5f, 0));
             walker->setPosition(Vec2(win.width + 30, 30));
-            walker->runAction(RepeatForever::create(Animate::create(Animation::createWithSpriteFrameNames(walk, 0.1f))));
-            walker->runAction(RepeatForever::create(Sequence::create(MoveTo::create(9.0f, Vec2(-30, 30)),
-                                                                     Place::create(Vec2(win.width + 30, 30)))));
+            walker->runAction(
+                RepeatForever::create(Animate::create(Animation::createWithSpriteFrameNames(walk, 0.1f))));
+            walker->runAction(RepeatForever::create(Sequence::create(
+                MoveTo::create(9.0f, Vec2(-30, 30)), Place::create(Vec2(win.width + 30, 30)))));
             addChild(walker, 4);
         }
     }
@@ -148,12 +151,13 @@ public:
         };
         std::vector<RefPtr<MenuItem>> items;
         for (auto& e : entries) {
-            auto item = MenuItemSprite::create(Sprite::create("UI_Button.png"), Sprite::create("UI_Button_selected.png"),
-                                               nullptr, [this, caption = std::string(e.caption), action = e.action](MenuItem*) {
-                                                  log("#DEMO: menu %s", caption.c_str());
-                                                  status_->setString(caption + "!");
-                                                  action();
-                                              });
+            auto item = MenuItemSprite::create(
+                Sprite::create("UI_Button.png"), Sprite::create("UI_Button_selected.png"), nullptr,
+                [this, caption = std::string(e.caption), action = e.action](MenuItem*) {
+                    log("#DEMO: menu %s", caption.c_str());
+                    status_->setString(caption + "!");
+                    action();
+                });
             auto caption = Label::create(e.caption, "Arial-BoldMT", 12);
             caption->setPosition(Vec2(item->getContentSize().width / 2, item->getContentSize().height / 2));
             item->addChild(caption, 1);
@@ -223,10 +227,13 @@ public:
                     move = Sequence::create(EaseSineInOut::create(MoveBy::create(1.0f, Vec2(0, 30))),
                                             EaseBounceOut::create(MoveBy::create(0.8f, Vec2(0, -30))));
                     break;
-                case 1: move = RotateBy::create(2.0f, 360.0f); break;
+                case 1:
+                    move = RotateBy::create(2.0f, 360.0f);
+                    break;
                 default:
                     move = Sequence::create(ScaleTo::create(0.7f, 1.4f), ScaleTo::create(0.7f, 1.0f),
-                                            TintTo::create(0.5f, 255, 255, 255), TintTo::create(0.5f, 200, 200, 255));
+                                            TintTo::create(0.5f, 255, 255, 255),
+                                            TintTo::create(0.5f, 200, 200, 255));
             }
             tile->runAction(RepeatForever::create(
                 Sequence::create(DelayTime::create(0.15f * static_cast<float>(i)), move)));
@@ -245,8 +252,9 @@ public:
         tile->setPosition(touch->getLocation());
         tile->setScale(0.2f);
         addChild(tile, 7);
-        tile->runAction(Sequence::create(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)), DelayTime::create(0.6f),
-                                         FadeOut::create(0.4f), RemoveSelf::create()));
+        tile->runAction(Sequence::create(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)),
+                                         DelayTime::create(0.6f), FadeOut::create(0.4f),
+                                         RemoveSelf::create()));
         sparkle(touch->getLocation());
         log("#DEMO: touch at %.0f,%.0f", touch->getLocation().x, touch->getLocation().y);
         return true;
@@ -257,7 +265,7 @@ public:
         Director::getInstance().end();
     }
 
-private:
+  private:
     RefPtr<LayerColor> orbiter_;
     RefPtr<Label> status_;
     RefPtr<ParticleSystem> snow_;
@@ -266,7 +274,7 @@ private:
 };
 
 class DemoApplication : public Application {
-public:
+  public:
     bool applicationDidFinishLaunching() override {
         auto scene = make<Scene>();
         scene->init();
@@ -288,6 +296,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Application> createDemoApplication() { return std::make_unique<DemoApplication>(); }
+std::unique_ptr<Application> createDemoApplication() {
+    return std::make_unique<DemoApplication>();
+}
 
 }  // namespace app

@@ -17,8 +17,8 @@
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/ImageCodecs.h"
-#include "engine/RendererFactory.h"
 #include "engine/Log.h"
+#include "engine/RendererFactory.h"
 #include "engine/Scene.h"
 #include "engine/ScriptCommands.h"
 #include "engine/TextInput.h"
@@ -33,7 +33,9 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kMouseTouch = 1, kSecondTouch = 2;
 
 volatile std::sig_atomic_t gStopSignal = 0;
-void onStopSignal(int) { gStopSignal = 1; }
+void onStopSignal(int) {
+    gStopSignal = 1;
+}
 
 // The directory holding the running binary.
 std::string programDirectory() {
@@ -69,7 +71,8 @@ int DesktopRunner::run() {
     }
     int code = 0;
     if (!options_.script.empty()) code = runScript();
-    bool keepGoing = code == 0 && !quitRequested_ && !options_.headless && driver_.status() != ScriptDriver::Status::Quit;
+    bool keepGoing =
+        code == 0 && !quitRequested_ && !options_.headless && driver_.status() != ScriptDriver::Status::Quit;
     if (options_.script.empty() || keepGoing) interactiveLoop();
     tearDown();
     return code;
@@ -81,7 +84,8 @@ bool DesktopRunner::setUp(std::string& error) {
     std::signal(SIGTERM, onStopSignal);
 
     if (options_.virtualClock) {
-        virtualClock_ = options_.epoch ? std::make_shared<VirtualClock>(*options_.epoch) : std::make_shared<VirtualClock>();
+        virtualClock_ = options_.epoch ? std::make_shared<VirtualClock>(*options_.epoch)
+                                       : std::make_shared<VirtualClock>();
         Clock::install(virtualClock_);
     } else {
         Clock::install(std::make_shared<RealClock>());
@@ -105,10 +109,12 @@ bool DesktopRunner::setUp(std::string& error) {
         Device::setLocale(options_.lang);
 
     // Window or off-screen target.
-    int wPt = static_cast<int>(options_.windowPoints.width), hPt = static_cast<int>(options_.windowPoints.height);
+    int wPt = static_cast<int>(options_.windowPoints.width),
+        hPt = static_cast<int>(options_.windowPoints.height);
     pixelScale_ = options_.scale;
     int wPx = static_cast<int>(wPt * pixelScale_), hPx = static_cast<int>(hPt * pixelScale_);
-    renderer_ = options_.headless ? createHeadlessRenderer(wPx, hPx) : createWindowRenderer("Trendora World", wPx, hPx);
+    renderer_ = options_.headless ? createHeadlessRenderer(wPx, hPx)
+                                  : createWindowRenderer("Trendora World", wPx, hPx);
     if (!renderer_) {
         error = options_.headless ? "cannot create the off-screen frame" : "cannot open the window";
         return false;
@@ -137,9 +143,9 @@ bool DesktopRunner::setUp(std::string& error) {
     });
     if (!options_.headless) SDL_StopTextInput();  // SDL starts with text input on
 
-    log("#RUNNER: %s %dx%d points at %.3gx, assets %s, data %s, language %s, %s clock", options_.headless ? "headless" : "window",
-        wPt, hPt, static_cast<double>(pixelScale_), assets.c_str(), data.c_str(), Device::getLanguageCode().c_str(),
-        options_.virtualClock ? "virtual" : "real");
+    log("#RUNNER: %s %dx%d points at %.3gx, assets %s, data %s, language %s, %s clock",
+        options_.headless ? "headless" : "window", wPt, hPt, static_cast<double>(pixelScale_), assets.c_str(),
+        data.c_str(), Device::getLanguageCode().c_str(), options_.virtualClock ? "virtual" : "real");
     return true;
 }
 
@@ -218,7 +224,8 @@ void DesktopRunner::interactiveLoop() {
     lastFrameTicks_ = SDL_GetPerformanceCounter();
     while (!quitRequested_ && !gStopSignal && !Director::getInstance().isEnding()) {
         uint64_t now = SDL_GetPerformanceCounter();
-        double dt = static_cast<double>(now - lastFrameTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
+        double dt =
+            static_cast<double>(now - lastFrameTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
         lastFrameTicks_ = now;
         loopFrame(virtualClock_ ? kFrame : std::clamp(dt, 0.0, 0.25));
     }
@@ -304,7 +311,8 @@ void DesktopRunner::enterBackground() {
     if (inBackground_) return;
     inBackground_ = true;
     if (mouseDown_) {
-        Director::getInstance().getTouchDispatcher().cancelAllTouches(Director::getInstance().getRunningScene());
+        Director::getInstance().getTouchDispatcher().cancelAllTouches(
+            Director::getInstance().getRunningScene());
         mouseDown_ = secondFinger_ = false;
     }
     if (app_) app_->applicationDidEnterBackground();
@@ -322,7 +330,8 @@ std::string DesktopRunner::screenshot(const std::string& path) {
     director.render();
     Renderer& r = *renderer_;
     Image image;
-    if (!image.assign(r.targetWidth(), r.targetHeight(), r.readPixels())) return "the frame could not be read back";
+    if (!image.assign(r.targetWidth(), r.targetHeight(), r.readPixels()))
+        return "the frame could not be read back";
     if (!savePng(image, path)) return "cannot write " + path;
     log("#RUNNER: screenshot %s (%dx%d)", path.c_str(), r.targetWidth(), r.targetHeight());
     return "";
@@ -361,14 +370,21 @@ void DesktopRunner::handleEvent(const SDL_Event& e) {
     // gestures) while Ctrl is held.
     auto mirrored = [&](Vec2 p) { return Vec2(win.width - p.x, win.height - p.y); };
     switch (e.type) {
-        case SDL_QUIT: quitRequested_ = true; break;
+        case SDL_QUIT:
+            quitRequested_ = true;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    enterBackground();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED: enterForeground(); break;
-                default: break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    enterForeground();
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN: {
@@ -398,7 +414,9 @@ void DesktopRunner::handleEvent(const SDL_Event& e) {
             director.dispatchTouchesEnded(touches);
             break;
         }
-        case SDL_TEXTINPUT: ime.insertText(e.text.text); break;
+        case SDL_TEXTINPUT:
+            ime.insertText(e.text.text);
+            break;
         case SDL_KEYDOWN: {
             SDL_Keycode key = e.key.keysym.sym;
             bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
@@ -419,7 +437,8 @@ void DesktopRunner::handleEvent(const SDL_Event& e) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

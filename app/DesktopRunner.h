@@ -2,15 +2,15 @@
 // The desktop program: sets up the engine's services from the launch options, runs the
 // application in a window or headless, feeds it mouse, keyboard and window events, and drives
 // an optional command script.
+#include <SDL.h>
+
 #include <memory>
 #include <string>
 
-#include <SDL.h>
-
-#include "engine/Renderer.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/LaunchOptions.h"
+#include "engine/Renderer.h"
 #include "engine/ScriptDriver.h"
 
 namespace engine {
@@ -20,13 +20,13 @@ class StandardScriptCommands;
 namespace app {
 
 class DesktopRunner {
-public:
+  public:
     explicit DesktopRunner(engine::LaunchOptions options);
     ~DesktopRunner();
     // The process exit code: 0 on a normal end, 1 when set-up or a script command failed.
     int run();
 
-private:
+  private:
     bool setUp(std::string& error);
     bool launch(std::string& error);
     bool loadScript(std::string& error);

@@ -33,9 +33,9 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-const char* const kSheets[] = {"ParisStreet",   "NewyorkStreet", "HawaiiStreet", "MilanStreet",
-                               "TokyoStreet",   "RioStreet",     "HollywoodStreet", "XmasStreet",
-                               "Paris_npc01",   "Hawaii_npc01"};
+const char* const kSheets[] = {"ParisStreet", "NewyorkStreet", "HawaiiStreet",    "MilanStreet",
+                               "TokyoStreet", "RioStreet",     "HollywoodStreet", "XmasStreet",
+                               "Paris_npc01", "Hawaii_npc01"};
 
 // Frame names of a sheet, in file order.
 std::vector<std::string> frameNames(const std::string& plist) {
@@ -55,7 +55,7 @@ struct Lcg {
 };
 
 class BusyScene {
-public:
+  public:
     explicit BusyScene(bool batched) {
         setLogToStderr(false);
         FileUtils::getInstance().setSearchPaths({std::string(TRENDORA_BUILD_DIR) + "/assets"});
@@ -106,7 +106,8 @@ public:
             auto s = Sprite::createWithSpriteFrameName(walk[0]);
             if (!s) return;
             s->setPosition(Vec2(40.0f + 60.0f * static_cast<float>(w), 30));
-            s->runAction(RepeatForever::create(Animate::create(Animation::createWithSpriteFrameNames(walk, 0.125f))));
+            s->runAction(
+                RepeatForever::create(Animate::create(Animation::createWithSpriteFrameNames(walk, 0.125f))));
             s->runAction(RepeatForever::create(
                 Sequence::create(MoveBy::create(5.0f, Vec2(120, 0)), MoveBy::create(5.0f, Vec2(-120, 0)))));
             scene_->addChild(s, 6);
@@ -119,7 +120,8 @@ public:
 
         for (int l = 0; l < 10; ++l) {
             auto label = Label::create("Shop " + std::to_string(l + 1), l % 2 ? "arial" : "Arial-BoldMT", 14);
-            label->setPosition(Vec2(50.0f + 40.0f * static_cast<float>(l), win.height - 20.0f - 12.0f * static_cast<float>(l % 3)));
+            label->setPosition(Vec2(50.0f + 40.0f * static_cast<float>(l),
+                                    win.height - 20.0f - 12.0f * static_cast<float>(l % 3)));
             scene_->addChild(label, 8);
             labels_.push_back(label);
         }
@@ -154,7 +156,7 @@ public:
         if (render) d.render();
     }
 
-private:
+  private:
     std::unique_ptr<Renderer> renderer_;
     RefPtr<Scene> scene_;
     RefPtr<ParticleSystem> snow_;
@@ -171,14 +173,19 @@ void run(benchmark::State& state, bool render) {
         return;
     }
     for (auto _ : state) busy.frame(render);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["sprites"] = busy.sprites() + 7;
     state.counters["particles"] = busy.particles();
     state.SetLabel(state.range(0) ? "batched" : "plain");
 }
 
-void BM_BusySceneUpdate(benchmark::State& state) { run(state, false); }
-void BM_BusySceneUpdateAndRender(benchmark::State& state) { run(state, true); }
+void BM_BusySceneUpdate(benchmark::State& state) {
+    run(state, false);
+}
+void BM_BusySceneUpdateAndRender(benchmark::State& state) {
+    run(state, true);
+}
 
 }  // namespace
 

@@ -1,12 +1,13 @@
 // Property-list reader: any input must parse or fail cleanly, and whatever parses must survive
 // a write and a second read unchanged.
+#include "engine/Plist.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "engine/Log.h"
-#include "engine/Plist.h"
 
 namespace {
 
@@ -14,14 +15,18 @@ bool sameValue(const engine::Value& a, const engine::Value& b) {
     using T = engine::Value::Type;
     if (a.type() != b.type()) return false;
     switch (a.type()) {
-        case T::Null: return true;
-        case T::Bool: return a.asBool() == b.asBool();
-        case T::Integer: return a.asInt() == b.asInt();
+        case T::Null:
+            return true;
+        case T::Bool:
+            return a.asBool() == b.asBool();
+        case T::Integer:
+            return a.asInt() == b.asInt();
         case T::Real: {
             double x = a.asDouble(), y = b.asDouble();
             return x == y || (x != x && y != y);
         }
-        case T::String: return a.asString() == b.asString();
+        case T::String:
+            return a.asString() == b.asString();
         case T::Array: {
             const auto &x = a.asArray(), &y = b.asArray();
             if (x.size() != y.size()) return false;
@@ -49,7 +54,8 @@ bool writable(const engine::Value& v) {
         return true;
     };
     switch (v.type()) {
-        case T::String: return clean(v.asString());
+        case T::String:
+            return clean(v.asString());
         case T::Array:
             for (const auto& i : v.asArray())
                 if (!writable(i)) return false;
@@ -58,7 +64,8 @@ bool writable(const engine::Value& v) {
             for (const auto& [k, i] : v.asDictionary())
                 if (!clean(k) || !writable(i)) return false;
             return true;
-        default: return true;
+        default:
+            return true;
     }
 }
 

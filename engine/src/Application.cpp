@@ -7,13 +7,17 @@ namespace {
 Application* gInstance = nullptr;
 }
 
-Application::Application() { gInstance = this; }
+Application::Application() {
+    gInstance = this;
+}
 
 Application::~Application() {
     if (gInstance == this) gInstance = nullptr;
 }
 
-Application* Application::getInstance() { return gInstance; }
+Application* Application::getInstance() {
+    return gInstance;
+}
 
 long Application::randomSeed() const {
     return options_.seed ? *options_.seed : static_cast<long>(Clock::current().nowSeconds());

@@ -39,29 +39,53 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     device_->playMusic(file, resolve(file), loop);
 }
 
-void AudioEngine::stopBackgroundMusic(bool releaseData) { device_->stopMusic(releaseData); }
-void AudioEngine::pauseBackgroundMusic() { device_->pauseMusic(); }
-void AudioEngine::resumeBackgroundMusic() { device_->resumeMusic(); }
-void AudioEngine::rewindBackgroundMusic() { device_->rewindMusic(); }
-bool AudioEngine::isBackgroundMusicPlaying() const { return device_->isMusicPlaying(); }
+void AudioEngine::stopBackgroundMusic(bool releaseData) {
+    device_->stopMusic(releaseData);
+}
+void AudioEngine::pauseBackgroundMusic() {
+    device_->pauseMusic();
+}
+void AudioEngine::resumeBackgroundMusic() {
+    device_->resumeMusic();
+}
+void AudioEngine::rewindBackgroundMusic() {
+    device_->rewindMusic();
+}
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    return device_->isMusicPlaying();
+}
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
     device_->setMusicVolume(musicVolume_);
 }
 
-void AudioEngine::preloadEffect(const std::string& file) { device_->preloadEffect(file, resolve(file)); }
+void AudioEngine::preloadEffect(const std::string& file) {
+    device_->preloadEffect(file, resolve(file));
+}
 
 unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
     return device_->playEffect(file, resolve(file), loop);
 }
 
-void AudioEngine::stopEffect(unsigned id) { device_->stopEffect(id); }
-void AudioEngine::pauseEffect(unsigned id) { device_->pauseEffect(id); }
-void AudioEngine::resumeEffect(unsigned id) { device_->resumeEffect(id); }
-void AudioEngine::stopAllEffects() { device_->stopAllEffects(); }
-void AudioEngine::pauseAllEffects() { device_->pauseAllEffects(); }
-void AudioEngine::resumeAllEffects() { device_->resumeAllEffects(); }
+void AudioEngine::stopEffect(unsigned id) {
+    device_->stopEffect(id);
+}
+void AudioEngine::pauseEffect(unsigned id) {
+    device_->pauseEffect(id);
+}
+void AudioEngine::resumeEffect(unsigned id) {
+    device_->resumeEffect(id);
+}
+void AudioEngine::stopAllEffects() {
+    device_->stopAllEffects();
+}
+void AudioEngine::pauseAllEffects() {
+    device_->pauseAllEffects();
+}
+void AudioEngine::resumeAllEffects() {
+    device_->resumeAllEffects();
+}
 
 void AudioEngine::setEffectsVolume(float volume) {
     effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
@@ -72,12 +96,14 @@ void AudioEngine::unloadEffect(const std::string& file) {
     device_->unloadEffect(file, FileUtils::getInstance().fullPathForFilename(file));
 }
 
-void AudioEngine::end() { setDevice(nullptr); }
+void AudioEngine::end() {
+    setDevice(nullptr);
+}
 
 // --- recording device ------------------------------------------------------------------------
 
-void RecordingAudioDevice::record(const char* op, const std::string& file, bool loop, unsigned id, float volume,
-                                  bool found) {
+void RecordingAudioDevice::record(const char* op, const std::string& file, bool loop, unsigned id,
+                                  float volume, bool found) {
     if (calls_.size() >= kCallLimit) calls_.erase(calls_.begin(), calls_.begin() + kCallLimit / 2);
     calls_.push_back(AudioCall{op, file, loop, id, volume, found});
 }
@@ -122,8 +148,12 @@ void RecordingAudioDevice::resumeMusic() {
     musicPaused_ = false;
 }
 
-void RecordingAudioDevice::rewindMusic() { record("rewindMusic"); }
-void RecordingAudioDevice::setMusicVolume(float volume) { record("setMusicVolume", "", false, 0, volume); }
+void RecordingAudioDevice::rewindMusic() {
+    record("rewindMusic");
+}
+void RecordingAudioDevice::setMusicVolume(float volume) {
+    record("setMusicVolume", "", false, 0, volume);
+}
 
 void RecordingAudioDevice::preloadEffect(const std::string& name, const std::string& path) {
     record("preloadEffect", name, false, 0, 0, !path.empty());
@@ -167,7 +197,9 @@ void RecordingAudioDevice::resumeAllEffects() {
     for (auto& [id, e] : effects_) e.paused = false;
 }
 
-void RecordingAudioDevice::setEffectsVolume(float volume) { record("setEffectsVolume", "", false, 0, volume); }
+void RecordingAudioDevice::setEffectsVolume(float volume) {
+    record("setEffectsVolume", "", false, 0, volume);
+}
 
 void RecordingAudioDevice::unloadEffect(const std::string& name, const std::string& path) {
     record("unloadEffect", name, false, 0, 0, !path.empty());

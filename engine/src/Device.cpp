@@ -80,6 +80,8 @@ std::string Device::getCountryCode() {
     return l.country;
 }
 
-int Device::getLanguageNumber() { return languageNumberForCode(getLanguageCode()); }
+int Device::getLanguageNumber() {
+    return languageNumberForCode(getLanguageCode());
+}
 
 }  // namespace engine

@@ -124,10 +124,18 @@ std::string FileUtils::resolve(const std::string& name, bool wantDirectory) cons
     return "";
 }
 
-std::string FileUtils::fullPathForFilename(const std::string& name) const { return resolve(name, false); }
-bool FileUtils::isFileExist(const std::string& name) const { return !resolve(name, false).empty(); }
-std::string FileUtils::fullPathForDirectory(const std::string& name) const { return resolve(name, true); }
-bool FileUtils::isDirectoryExist(const std::string& name) const { return !resolve(name, true).empty(); }
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    return resolve(name, false);
+}
+bool FileUtils::isFileExist(const std::string& name) const {
+    return !resolve(name, false).empty();
+}
+std::string FileUtils::fullPathForDirectory(const std::string& name) const {
+    return resolve(name, true);
+}
+bool FileUtils::isDirectoryExist(const std::string& name) const {
+    return !resolve(name, true).empty();
+}
 
 std::vector<uint8_t> FileUtils::getFileData(const std::string& name) const {
     std::string full = fullPathForFilename(name);
@@ -186,7 +194,8 @@ std::string FileUtils::getWritablePath() const {
     return dir;
 }
 
-bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size, bool durable) const {
+bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size,
+                                    bool durable) const {
     if (path.empty()) return false;
     fs::path target(path);
     fs::path dir = target.parent_path();

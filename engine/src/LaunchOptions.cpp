@@ -56,7 +56,8 @@ std::string LaunchOptions::usage(const std::string& program) {
            "  --script FILE|-          run a command script (- reads standard input)\n"
            "  --log FILE               also write the log to FILE\n"
            "  --demo                   show the engine demo instead of the game\n"
-           "  --store ANSWER           the simulated store: purchased (default), failed, cancelled, unavailable\n"
+           "  --store ANSWER           the simulated store: purchased (default), failed, cancelled, "
+           "unavailable\n"
            "  --network MODE           link reachability: auto (default), online, offline\n"
            "  --help                   this text\n";
 }
@@ -100,7 +101,8 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             if (!value(out.store)) return false;
             if (out.store != "purchased" && out.store != "failed" && out.store != "cancelled" &&
                 out.store != "unavailable") {
-                error = "--store wants purchased, failed, cancelled or unavailable, not \"" + out.store + "\"";
+                error =
+                    "--store wants purchased, failed, cancelled or unavailable, not \"" + out.store + "\"";
                 return false;
             }
         } else if (flag == "--network") {
@@ -126,7 +128,8 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             } else if (v.rfind("virtual:", 0) == 0) {
                 double epoch = 0;
                 if (!parseDouble(v.substr(8), epoch) || epoch < 0 || epoch > 2147483647.0) {
-                    error = "--clock virtual:EPOCH wants seconds since 1970 (0..2147483647), not \"" + v + "\"";
+                    error =
+                        "--clock virtual:EPOCH wants seconds since 1970 (0..2147483647), not \"" + v + "\"";
                     return false;
                 }
                 out.virtualClock = true;

@@ -120,10 +120,18 @@ void escapeInto(std::string& out, const std::string& s) {
     }
     for (unsigned char ch : s) {
         switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '\r': out += "&#13;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '\r':
+                out += "&#13;";
+                break;
             default:
                 if (ch < 0x20 && ch != '\n' && ch != '\t') {
                     // Not representable in XML 1.0; dropped rather than producing a broken file.
@@ -174,15 +182,23 @@ void writeValue(std::string& out, const Value& v, int depth) {
             for (const auto& item : v.asArray()) writeValue(out, item, depth + 1);
             out += indent + "</array>\n";
             break;
-        case Value::Type::Bool: out += indent + (v.asBool() ? "<true/>\n" : "<false/>\n"); break;
-        case Value::Type::Integer: out += indent + "<integer>" + std::to_string(v.asInt()) + "</integer>\n"; break;
-        case Value::Type::Real: out += indent + "<real>" + realText(v.asDouble()) + "</real>\n"; break;
+        case Value::Type::Bool:
+            out += indent + (v.asBool() ? "<true/>\n" : "<false/>\n");
+            break;
+        case Value::Type::Integer:
+            out += indent + "<integer>" + std::to_string(v.asInt()) + "</integer>\n";
+            break;
+        case Value::Type::Real:
+            out += indent + "<real>" + realText(v.asDouble()) + "</real>\n";
+            break;
         case Value::Type::String:
             out += indent + "<string>";
             escapeInto(out, v.asString());
             out += "</string>\n";
             break;
-        case Value::Type::Null: out += indent + "<string></string>\n"; break;
+        case Value::Type::Null:
+            out += indent + "<string></string>\n";
+            break;
     }
 }
 

@@ -14,14 +14,16 @@ namespace engine {
 
 std::string readableClassName(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? demangled.get() : type.name();
     if (name.rfind("engine::", 0) == 0) name = name.substr(8);
     return name;
 }
 
-void Node::describe(NodeDescription& out) const { out.className = readableClassName(typeid(*this)); }
+void Node::describe(NodeDescription& out) const {
+    out.className = readableClassName(typeid(*this));
+}
 
 bool NodeSelector::parse(const std::string& text, NodeSelector& out, std::string& error) {
     auto eq = text.find('=');
@@ -64,10 +66,14 @@ bool NodeSelector::matches(const Node& node, const NodeDescription& d) const {
             auto slash = d.texture.rfind('/');
             return slash != std::string::npos && d.texture.compare(slash + 1, std::string::npos, value) == 0;
         }
-        case Kind::Frame: return !d.frame.empty() && d.frame == value;
-        case Kind::Text: return d.text == value && !value.empty();
-        case Kind::Tag: return node.getTag() == std::atoi(value.c_str());
-        case Kind::Class: return d.className == value;
+        case Kind::Frame:
+            return !d.frame.empty() && d.frame == value;
+        case Kind::Text:
+            return d.text == value && !value.empty();
+        case Kind::Tag:
+            return node.getTag() == std::atoi(value.c_str());
+        case Kind::Class:
+            return d.className == value;
     }
     return false;
 }
@@ -125,11 +131,12 @@ void dumpNode(std::string& out, const Node& node, int depth) {
     out += ", \"tag\": " + std::to_string(node.getTag());
     out += ", \"z\": " + std::to_string(node.getZOrder());
     out += ", \"position\": [" + number(p.x) + ", " + number(p.y) + "]";
-    out += ", \"box\": [" + number(box.origin.x) + ", " + number(box.origin.y) + ", " + number(box.size.width) +
-           ", " + number(box.size.height) + "]";
+    out += ", \"box\": [" + number(box.origin.x) + ", " + number(box.origin.y) + ", " +
+           number(box.size.width) + ", " + number(box.size.height) + "]";
     out += std::string(", \"visible\": ") + (node.isVisible() ? "true" : "false");
     out += ", \"opacity\": " + std::to_string(node.getOpacity());
-    out += ", \"color\": [" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + "]";
+    out += ", \"color\": [" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+           "]";
     if (!d.texture.empty()) out += ", \"texture\": \"" + SceneInspector::jsonEscape(d.texture) + "\"";
     if (!d.frame.empty()) out += ", \"frame\": \"" + SceneInspector::jsonEscape(d.frame) + "\"";
     if (!d.text.empty()) out += ", \"text\": \"" + SceneInspector::jsonEscape(d.text) + "\"";
@@ -178,11 +185,21 @@ std::string SceneInspector::jsonEscape(const std::string& s) {
     std::string out;
     for (unsigned char ch : s) {
         switch (ch) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (ch < 0x20) {
                     char buf[8];

@@ -24,11 +24,19 @@ bool numbers(const ScriptCommand& c, size_t count, std::vector<double>& out) {
     return true;
 }
 
-Vec2 point(double x, double y) { return Vec2(static_cast<float>(x), static_cast<float>(y)); }
+Vec2 point(double x, double y) {
+    return Vec2(static_cast<float>(x), static_cast<float>(y));
+}
 
-void touchDown(Vec2 p) { Director::getInstance().dispatchTouchesBegan({TouchPoint{kScriptTouchId, p}}); }
-void touchMove(Vec2 p) { Director::getInstance().dispatchTouchesMoved({TouchPoint{kScriptTouchId, p}}); }
-void touchUp(Vec2 p) { Director::getInstance().dispatchTouchesEnded({TouchPoint{kScriptTouchId, p}}); }
+void touchDown(Vec2 p) {
+    Director::getInstance().dispatchTouchesBegan({TouchPoint{kScriptTouchId, p}});
+}
+void touchMove(Vec2 p) {
+    Director::getInstance().dispatchTouchesMoved({TouchPoint{kScriptTouchId, p}});
+}
+void touchUp(Vec2 p) {
+    Director::getInstance().dispatchTouchesEnded({TouchPoint{kScriptTouchId, p}});
+}
 
 }  // namespace
 
@@ -110,7 +118,8 @@ StandardScriptCommands::StandardScriptCommands(ScriptDriver& driver, ScriptEnvir
         [](const ScriptCommand& c) -> std::string {
             std::string text = unquote(c.rest);
             if (text.empty()) return "usage: paste TEXT";
-            if (!TextInputManager::getInstance().insertText(text)) return "no text field has the keyboard focus";
+            if (!TextInputManager::getInstance().insertText(text))
+                return "no text field has the keyboard focus";
             return "";
         },
         "paste TEXT");
@@ -192,7 +201,9 @@ StandardScriptCommands::StandardScriptCommands(ScriptDriver& driver, ScriptEnvir
         "quit");
 }
 
-StandardScriptCommands::~StandardScriptCommands() { removeLogSink(sink_); }
+StandardScriptCommands::~StandardScriptCommands() {
+    removeLogSink(sink_);
+}
 
 std::string StandardScriptCommands::type(const std::string& text) {
     if (text.empty()) return "usage: type TEXT";

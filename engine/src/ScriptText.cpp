@@ -10,7 +10,8 @@ std::vector<std::string> StandardScriptCommands::splitCharacters(const std::stri
         size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xe ? 3 : (b >> 3) == 0x1e ? 4 : 1;
         // Stop a sequence early at a byte that is not a continuation (broken input stays bytes).
         size_t n = 1;
-        while (n < len && i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xc0) == 0x80) ++n;
+        while (n < len && i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xc0) == 0x80)
+            ++n;
         out.push_back(utf8.substr(i, n));
         i += n;
     }

@@ -2,11 +2,19 @@
 
 namespace engine {
 
-TextInput::~TextInput() { TextInputManager::getInstance().forget(this); }
+TextInput::~TextInput() {
+    TextInputManager::getInstance().forget(this);
+}
 
-bool TextInput::attachWithIME() { return TextInputManager::getInstance().attach(this); }
-bool TextInput::detachWithIME() { return TextInputManager::getInstance().detach(this); }
-bool TextInput::isAttachedWithIME() const { return TextInputManager::getInstance().focused() == this; }
+bool TextInput::attachWithIME() {
+    return TextInputManager::getInstance().attach(this);
+}
+bool TextInput::detachWithIME() {
+    return TextInputManager::getInstance().detach(this);
+}
+bool TextInput::isAttachedWithIME() const {
+    return TextInputManager::getInstance().focused() == this;
+}
 
 TextInputManager& TextInputManager::getInstance() {
     static TextInputManager instance;

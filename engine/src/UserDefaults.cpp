@@ -14,11 +14,16 @@ namespace {
 bool sameValue(const Value& a, const Value& b) {
     if (a.type() != b.type()) return false;
     switch (a.type()) {
-        case Value::Type::Bool: return a.asBool() == b.asBool();
-        case Value::Type::Integer: return a.asInt() == b.asInt();
-        case Value::Type::Real: return a.asDouble() == b.asDouble();
-        case Value::Type::String: return a.asString() == b.asString();
-        default: return false;
+        case Value::Type::Bool:
+            return a.asBool() == b.asBool();
+        case Value::Type::Integer:
+            return a.asInt() == b.asInt();
+        case Value::Type::Real:
+            return a.asDouble() == b.asDouble();
+        case Value::Type::String:
+            return a.asString() == b.asString();
+        default:
+            return false;
     }
 }
 

@@ -28,7 +28,7 @@ void writeWav(const fs::path& p, int samples) {
 }
 
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "trendora-au-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);

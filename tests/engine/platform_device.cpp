@@ -14,7 +14,7 @@ struct LocaleCase {
 };
 
 class DeviceLocale : public ::testing::TestWithParam<LocaleCase> {
-protected:
+  protected:
     void TearDown() override { Device::setLocale("en"); }
 };
 
@@ -26,15 +26,14 @@ TEST_P(DeviceLocale, ParsesLanguageCountryAndNumber) {
     EXPECT_EQ(Device::getLanguageNumber(), c.number);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DeviceLocale,
-                         ::testing::Values(LocaleCase{"en", "en", "", 0}, LocaleCase{"fr", "fr", "", 2},
-                                           LocaleCase{"de_DE.UTF-8", "de", "DE", 4},
-                                           LocaleCase{"pt-BR", "pt", "BR", 8}, LocaleCase{"zh_CN", "zh", "CN", 1},
-                                           LocaleCase{"TR_tr", "tr", "TR", 11},
-                                           LocaleCase{"sv_SE@euro", "sv", "SE", 9}, LocaleCase{"C", "en", "", 0},
-                                           LocaleCase{"POSIX", "en", "", 0}, LocaleCase{"", "en", "", 0},
-                                           LocaleCase{"ja_JP", "ja", "JP", 12},
-                                           LocaleCase{"fi_FI", "fi", "FI", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeviceLocale,
+    ::testing::Values(LocaleCase{"en", "en", "", 0}, LocaleCase{"fr", "fr", "", 2},
+                      LocaleCase{"de_DE.UTF-8", "de", "DE", 4}, LocaleCase{"pt-BR", "pt", "BR", 8},
+                      LocaleCase{"zh_CN", "zh", "CN", 1}, LocaleCase{"TR_tr", "tr", "TR", 11},
+                      LocaleCase{"sv_SE@euro", "sv", "SE", 9}, LocaleCase{"C", "en", "", 0},
+                      LocaleCase{"POSIX", "en", "", 0}, LocaleCase{"", "en", "", 0},
+                      LocaleCase{"ja_JP", "ja", "JP", 12}, LocaleCase{"fi_FI", "fi", "FI", 0}));
 
 TEST(Device, NumbersAndCodesMapBothWays) {
     const char* table[] = {"en", "zh", "fr", "it", "de", "es", "ru", "nl", "pt", "sv", "pl", "tr"};

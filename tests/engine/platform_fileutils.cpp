@@ -20,7 +20,7 @@ void writeFile(const fs::path& p, const std::string& text) {
 
 // Two search roots in a fresh temporary directory; restores the singleton afterwards.
 class FileUtilsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "trendora-fu-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
@@ -64,7 +64,8 @@ TEST_F(FileUtilsTest, ResolvesInSearchOrderAndPassesAbsolutePathsThrough) {
 }
 
 TEST_F(FileUtilsTest, NamesThatClimbOutOfARootAreRefused) {
-    for (const char* name : {"../secret.txt", "sub/../../secret.txt", "..", ".", "./", "a.txt/../../secret.txt"}) {
+    for (const char* name :
+         {"../secret.txt", "sub/../../secret.txt", "..", ".", "./", "a.txt/../../secret.txt"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(files().fullPathForFilename(name), "");
     }
@@ -137,7 +138,8 @@ TEST_F(FileUtilsTest, RemoveRenameAndList) {
     EXPECT_TRUE(files().removeFile((base / "w/y.txt").string()));
     EXPECT_FALSE(files().removeFile((base / "w/y.txt").string()));
     EXPECT_TRUE(files().listDirectory((base / "w").string()).empty());
-    EXPECT_EQ(files().listDirectory("sub"), std::vector<std::string>{"b.txt"}) << "resource directory by name";
+    EXPECT_EQ(files().listDirectory("sub"), std::vector<std::string>{"b.txt"})
+        << "resource directory by name";
     EXPECT_TRUE(files().listDirectory("../first").empty());
     EXPECT_TRUE(files().createDirectory((base / "deep/er/dir").string()));
     EXPECT_TRUE(files().isDirectoryExist((base / "deep/er/dir").string()));

@@ -41,8 +41,8 @@ TEST(Plist, ReadsEveryKindAndKeepsKeyOrder) {
     ASSERT_TRUE(v.isDictionary());
     std::vector<std::string> keys;
     for (const auto& [k, _] : v.asDictionary()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"zeta", "alpha", "mid", "yes", "no", "when", "blob", "empty", "list",
-                                              "nested"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"zeta", "alpha", "mid", "yes", "no", "when", "blob", "empty",
+                                              "list", "nested"}));
     EXPECT_EQ(v["zeta"].asString(), "Caf\xc3\xa9 & \"bar\" <3");
     EXPECT_EQ(v["alpha"].type(), Value::Type::Integer);
     EXPECT_EQ(v["alpha"].asInt(), -42);
@@ -70,8 +70,9 @@ TEST(Plist, LeavesAsStringsKeepsTheFileText) {
 }
 
 TEST(Plist, RepeatedKeyKeepsFirstPlaceAndLaterValue) {
-    Value v = Plist::parse(wrap("<dict><key>a</key><string>1</string><key>b</key><string>2</string>"
-                                "<key>a</key><string>3</string></dict>"));
+    Value v =
+        Plist::parse(wrap("<dict><key>a</key><string>1</string><key>b</key><string>2</string>"
+                          "<key>a</key><string>3</string></dict>"));
     ASSERT_EQ(v.asDictionary().size(), 2u);
     EXPECT_EQ(v.asDictionary().begin()->first, "a");
     EXPECT_EQ(v["a"].asString(), "3");
@@ -87,7 +88,9 @@ struct BadCase {
     const char* fault;  // part of the logged message
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string nested(int depth) {
     std::string s;
@@ -111,18 +114,19 @@ TEST_P(PlistMalformed, LogsTheFaultAndAnswersNull) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlistMalformed,
-    ::testing::Values(BadCase{"Empty", "", "not well-formed"},
-                      BadCase{"Unclosed", wrap("<dict><key>a</key><string>x</dict>"), "not well-formed"},
-                      BadCase{"EmptyPlist", "<plist version=\"1.0\"></plist>", "holds no value"},
-                      BadCase{"KeyWithoutValue", wrap("<dict><key>a</key></dict>"), "key \"a\" has no value"},
-                      BadCase{"TwoKeys", wrap("<dict><key>a</key><key>b</key><string/></dict>"), "has no value"},
-                      BadCase{"ValueWithoutKey", wrap("<dict><string>x</string></dict>"), "where a <key>"},
-                      BadCase{"UnknownTag", wrap("<array><float>1</float></array>"), "unknown element <float>"},
-                      BadCase{"BadInteger", wrap("<array><integer>12abc</integer></array>"), "not a whole number"},
-                      BadCase{"HugeInteger", wrap("<array><integer>99999999999999999999</integer></array>"),
-                              "out of range"},
-                      BadCase{"BadReal", wrap("<array><real>one</real></array>"), "not a number"},
-                      BadCase{"TooDeep", wrap(nested(95)), "nesting deeper"}),
+    ::testing::Values(
+        BadCase{"Empty", "", "not well-formed"},
+        BadCase{"Unclosed", wrap("<dict><key>a</key><string>x</dict>"), "not well-formed"},
+        BadCase{"EmptyPlist", "<plist version=\"1.0\"></plist>", "holds no value"},
+        BadCase{"KeyWithoutValue", wrap("<dict><key>a</key></dict>"), "key \"a\" has no value"},
+        BadCase{"TwoKeys", wrap("<dict><key>a</key><key>b</key><string/></dict>"), "has no value"},
+        BadCase{"ValueWithoutKey", wrap("<dict><string>x</string></dict>"), "where a <key>"},
+        BadCase{"UnknownTag", wrap("<array><float>1</float></array>"), "unknown element <float>"},
+        BadCase{"BadInteger", wrap("<array><integer>12abc</integer></array>"), "not a whole number"},
+        BadCase{"HugeInteger", wrap("<array><integer>99999999999999999999</integer></array>"),
+                "out of range"},
+        BadCase{"BadReal", wrap("<array><real>one</real></array>"), "not a number"},
+        BadCase{"TooDeep", wrap(nested(95)), "nesting deeper"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Plist, WriterRoundTripsValues) {
@@ -152,7 +156,7 @@ TEST(Plist, WriterRoundTripsValues) {
 }
 
 class PlistFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "trendora-pl-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);

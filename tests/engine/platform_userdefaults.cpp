@@ -15,7 +15,7 @@ namespace {
 
 // A fresh data directory as the writable path; the store reads its default file there.
 class UserDefaultsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "trendora-ud-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
@@ -60,7 +60,8 @@ TEST_F(UserDefaultsTest, ValuesSurviveARestart) {
     EXPECT_EQ(defaults().getDouble("volume"), 0.25);
 
     // The file is an ordinary property list, and nothing else is left in the directory.
-    engine::Value stored = engine::Plist::parse(engine::FileUtils::getInstance().getStringFromFile(file().string()));
+    engine::Value stored =
+        engine::Plist::parse(engine::FileUtils::getInstance().getStringFromFile(file().string()));
     EXPECT_EQ(stored["SESSION_MONEY_SPENT"].type(), engine::Value::Type::Integer);
     EXPECT_EQ(entries(), std::vector<std::string>{UserDefaults::kFileName});
 }
@@ -106,7 +107,8 @@ TEST_F(UserDefaultsTest, ReadsAcrossKinds) {
 TEST_F(UserDefaultsTest, ABurstOfChangesEndsWithTheLastValueOnDisk) {
     for (int i = 1; i <= 500; ++i) defaults().setInt("SESSION_MONEY_SPENT", i);
     defaults().waitUntilWritten();
-    engine::Value stored = engine::Plist::parse(engine::FileUtils::getInstance().getStringFromFile(file().string()));
+    engine::Value stored =
+        engine::Plist::parse(engine::FileUtils::getInstance().getStringFromFile(file().string()));
     EXPECT_EQ(stored["SESSION_MONEY_SPENT"].asInt(), 500);
     EXPECT_EQ(entries(), std::vector<std::string>{UserDefaults::kFileName}) << "no temporaries left behind";
 }
@@ -130,7 +132,8 @@ TEST_F(UserDefaultsTest, CorruptFileIsLoggedMovedAsideAndDefaultsUsed) {
         EXPECT_TRUE(defaults().getBool("OPTION_SFX_ON", true));
         ASSERT_FALSE(log.lines().empty());
         const std::string& last = log.lines().back();
-        EXPECT_NE(last.find("#USERDEFAULTS: " + file().string() + " is unreadable"), std::string::npos) << last;
+        EXPECT_NE(last.find("#USERDEFAULTS: " + file().string() + " is unreadable"), std::string::npos)
+            << last;
         EXPECT_NE(last.find("moved aside"), std::string::npos) << last;
         auto names = entries();
         ASSERT_EQ(names.size(), 1u);

@@ -44,7 +44,8 @@ Result runTrendora(std::vector<std::string> args) {
 }
 
 TEST(CommandLine, UnknownOrMalformedFlagsPrintUsageAndExitTwo) {
-    for (auto args : std::vector<std::vector<std::string>>{{"--frobnicate"}, {"--window", "big"}, {"--seed"}}) {
+    for (auto args :
+         std::vector<std::vector<std::string>>{{"--frobnicate"}, {"--window", "big"}, {"--seed"}}) {
         Result r = runTrendora(args);
         if (r.code == -1) GTEST_SKIP() << "trendora is not built";
         EXPECT_EQ(r.code, 2) << args[0];
@@ -59,11 +60,12 @@ TEST(CommandLine, AFailingScriptCommandNamesItsLineAndExitsNonZero) {
     FILE* f = std::fopen(script.c_str(), "w");
     std::fputs("# fails on line 3\nwait 0.1\ntap-node text=NoSuchButton\nquit\n", f);
     std::fclose(f);
-    Result r = runTrendora({"--headless", "--clock", "virtual", "--demo", "--data-dir", (dir / "data").string(),
-                            "--assets", dir.string(), "--script", script});
+    Result r = runTrendora({"--headless", "--clock", "virtual", "--demo", "--data-dir",
+                            (dir / "data").string(), "--assets", dir.string(), "--script", script});
     if (r.code == -1) GTEST_SKIP() << "trendora is not built";
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("script:3: tap-node text=NoSuchButton: no node matches text=NoSuchButton"), std::string::npos)
+    EXPECT_NE(r.err.find("script:3: tap-node text=NoSuchButton: no node matches text=NoSuchButton"),
+              std::string::npos)
         << r.err;
     std::filesystem::remove_all(dir);
 }

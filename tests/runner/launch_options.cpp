@@ -25,10 +25,10 @@ TEST(LaunchOptions, DefaultsAreAWindowAt480x320TimesTwoOnTheRealClock) {
 TEST(LaunchOptions, ReadsEveryFlag) {
     LaunchOptions o;
     std::string error;
-    ASSERT_TRUE(parse({"--headless", "--window", "1024x768@1", "--data-dir", "/tmp/d", "--assets", "a", "--lang",
-                       "fr", "--clock", "virtual:1767225600", "--seed", "-7", "--script", "-", "--log", "g.log",
-                       "--demo"},
-                      o, error))
+    ASSERT_TRUE(parse(
+        {"--headless", "--window", "1024x768@1", "--data-dir", "/tmp/d", "--assets", "a", "--lang", "fr",
+         "--clock", "virtual:1767225600", "--seed", "-7", "--script", "-", "--log", "g.log", "--demo"},
+        o, error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.windowPoints, engine::Size(1024, 768));
@@ -56,16 +56,11 @@ struct Bad {
 
 TEST(LaunchOptions, RejectsUnknownAndMalformedFlags) {
     const Bad cases[] = {
-        {{"--bogus"}, "unknown option \"--bogus\""},
-        {{"--window"}, "--window needs a value"},
-        {{"--window", "480"}, "--window wants"},
-        {{"--window", "480x320@9"}, "--window wants"},
-        {{"--window", "4x4"}, "--window wants"},
-        {{"--window", "480x320@"}, "--window wants"},
-        {{"--clock", "fast"}, "--clock wants"},
-        {{"--clock", "virtual:soon"}, "--clock virtual:EPOCH"},
-        {{"--seed", "x"}, "--seed wants"},
-        {{"--script"}, "--script needs a value"},
+        {{"--bogus"}, "unknown option \"--bogus\""}, {{"--window"}, "--window needs a value"},
+        {{"--window", "480"}, "--window wants"},     {{"--window", "480x320@9"}, "--window wants"},
+        {{"--window", "4x4"}, "--window wants"},     {{"--window", "480x320@"}, "--window wants"},
+        {{"--clock", "fast"}, "--clock wants"},      {{"--clock", "virtual:soon"}, "--clock virtual:EPOCH"},
+        {{"--seed", "x"}, "--seed wants"},           {{"--script"}, "--script needs a value"},
     };
     for (const auto& c : cases) {
         LaunchOptions o;

@@ -22,7 +22,7 @@ namespace {
 
 // A node that reports what a sprite or a label would.
 class Picture : public Node {
-public:
+  public:
     Picture(std::string texture, std::string frame, std::string text, Rect box)
         : texture_(std::move(texture)), frame_(std::move(frame)), text_(std::move(text)) {
         setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -36,13 +36,13 @@ public:
         out.text = text_;
     }
 
-private:
+  private:
     std::string texture_, frame_, text_;
 };
 
 // Records every touch the scene hears, one by one.
 class TouchRecorder : public Layer {
-public:
+  public:
     TouchRecorder() {
         setTouchMode(TouchMode::OneByOne);
         setTouchEnabled(true);
@@ -54,7 +54,7 @@ public:
     void keyBackClicked() override { events.push_back("back"); }
     std::vector<std::string> events;
 
-private:
+  private:
     bool record(const char* what, Touch* t) {
         std::ostringstream s;
         s << what << " " << t->getLocation().x << "," << t->getLocation().y;
@@ -74,7 +74,7 @@ struct Field : TextInput {
 // A 480x320-point window at scale 2 with a recorder layer, and a script driver whose frame hook
 // advances a virtual clock and the director by 1/60 s.
 class ScriptCommandsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Director& d = Director::getInstance();
         d.reset();
@@ -132,9 +132,9 @@ TEST_F(ScriptCommandsTest, WaitRunsSixtyFramesASecondOnTheVirtualClock) {
 TEST_F(ScriptCommandsTest, TapHoldAndDragDeliverTouchesInWindowPoints) {
     ASSERT_EQ(run("tap 10 20\nhold 5 5 0.1\ndrag 0 0 60 30 0.05\n"), ScriptDriver::Status::Finished)
         << driver.error();
-    EXPECT_EQ(recorder->events, (std::vector<std::string>{"began 10,20", "ended 10,20", "began 5,5", "ended 5,5",
-                                                          "began 0,0", "moved 20,10", "moved 40,20", "moved 60,30",
-                                                          "ended 60,30"}));
+    EXPECT_EQ(recorder->events,
+              (std::vector<std::string>{"began 10,20", "ended 10,20", "began 5,5", "ended 5,5", "began 0,0",
+                                        "moved 20,10", "moved 40,20", "moved 60,30", "ended 60,30"}));
     EXPECT_EQ(frames, 6 + 3) << "hold 0.1 s = 6 frames, drag 0.05 s = 3 frames";
 }
 
@@ -145,7 +145,8 @@ TEST_F(ScriptCommandsTest, BackKeyLifecycleAndScreenshots) {
 }
 
 TEST_F(ScriptCommandsTest, BadArgumentsFailWithUsage) {
-    for (const char* bad : {"tap 1\n", "tap a b\n", "wait -1\n", "drag 1 2 3 4\n", "screenshot\n", "back now\n"}) {
+    for (const char* bad :
+         {"tap 1\n", "tap a b\n", "wait -1\n", "drag 1 2 3 4\n", "screenshot\n", "back now\n"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(run(bad), ScriptDriver::Status::Failed);
         EXPECT_NE(driver.error().find("usage"), std::string::npos) << driver.error();
@@ -197,9 +198,11 @@ TEST_F(ScriptCommandsTest, TapNodeTapsTheFrontmostVisibleMatchOnScreen) {
 }
 
 TEST_F(ScriptCommandsTest, ExpectLogOnlyLooksAtLinesSinceThePreviousExpect) {
-    EXPECT_EQ(run("log #DBG_STREET: entered Paris\nexpect-log entered (Paris|Rio)$\nexpect-log entered Paris\n"),
-              ScriptDriver::Status::Failed);
-    EXPECT_NE(driver.error().find("script:3:"), std::string::npos) << "the line was consumed by the first expect";
+    EXPECT_EQ(
+        run("log #DBG_STREET: entered Paris\nexpect-log entered (Paris|Rio)$\nexpect-log entered Paris\n"),
+        ScriptDriver::Status::Failed);
+    EXPECT_NE(driver.error().find("script:3:"), std::string::npos)
+        << "the line was consumed by the first expect";
     EXPECT_EQ(run("expect-log ([\n"), ScriptDriver::Status::Failed);
     EXPECT_NE(driver.error().find("bad regular expression"), std::string::npos);
 }
@@ -215,10 +218,12 @@ TEST_F(ScriptCommandsTest, DumpTreeWritesEveryNodeAsJson) {
     std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     fs::remove(out);
     EXPECT_EQ(json.rfind("{\"class\": \"Scene\"", 0), 0u) << json;
-    EXPECT_NE(json.find("{\"class\": \"(anonymous namespace)::Picture\", \"tag\": 7, \"z\": -1, \"position\": [60, 20], "
-                        "\"box\": [10, 10, 100, 20], \"visible\": true, \"opacity\": 128, \"color\": [255, 255, 255], "
-                        "\"text\": \"Hello \\\"you\\\"\", \"children\": []}"),
-              std::string::npos)
+    EXPECT_NE(
+        json.find(
+            "{\"class\": \"(anonymous namespace)::Picture\", \"tag\": 7, \"z\": -1, \"position\": [60, 20], "
+            "\"box\": [10, 10, 100, 20], \"visible\": true, \"opacity\": 128, \"color\": [255, 255, 255], "
+            "\"text\": \"Hello \\\"you\\\"\", \"children\": []}"),
+        std::string::npos)
         << json;
     EXPECT_NE(json.find("TouchRecorder"), std::string::npos);
     EXPECT_LT(json.find("Picture"), json.find("TouchRecorder")) << "children in drawing order";

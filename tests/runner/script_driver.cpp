@@ -9,13 +9,14 @@ namespace {
 
 // A driver with a recording command and a failing one.
 class ScriptDriverTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         driver.addCommand("say", [this](const ScriptCommand& c) {
             seen.push_back(c);
             return std::string();
         });
-        driver.addCommand("fail", [](const ScriptCommand&) { return std::string("it broke"); }, "fail");
+        driver.addCommand(
+            "fail", [](const ScriptCommand&) { return std::string("it broke"); }, "fail");
         driver.addCommand("quit", [this](const ScriptCommand&) {
             driver.stop();
             return std::string();
@@ -27,7 +28,8 @@ protected:
 
 TEST_F(ScriptDriverTest, ParsesWordsRestAndLineNumbersSkippingComments) {
     std::string error;
-    ASSERT_TRUE(driver.loadString("# a comment\n\n  say hello   big  world  \r\n   # indented comment\nsay\n", error))
+    ASSERT_TRUE(
+        driver.loadString("# a comment\n\n  say hello   big  world  \r\n   # indented comment\nsay\n", error))
         << error;
     EXPECT_EQ(driver.run(), ScriptDriver::Status::Finished);
     ASSERT_EQ(seen.size(), 2u);
@@ -87,7 +89,8 @@ TEST(ScriptDriverHelpers, NumbersAndFrames) {
     double v = 0;
     EXPECT_TRUE(ScriptDriver::parseNumber("-12.5", v));
     EXPECT_EQ(v, -12.5);
-    for (const char* bad : {"", "1x", "nan", "inf", "1e999", " 3"}) EXPECT_FALSE(ScriptDriver::parseNumber(bad, v)) << bad;
+    for (const char* bad : {"", "1x", "nan", "inf", "1e999", " 3"})
+        EXPECT_FALSE(ScriptDriver::parseNumber(bad, v)) << bad;
     EXPECT_EQ(ScriptDriver::framesFor(1.0), 60);
     EXPECT_EQ(ScriptDriver::framesFor(0.5), 30);
     EXPECT_EQ(ScriptDriver::framesFor(0.01), 1) << "rounded to the nearest frame";

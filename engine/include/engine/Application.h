@@ -12,7 +12,7 @@ namespace engine {
 class ScriptDriver;
 
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
     Application(const Application&) = delete;
@@ -39,7 +39,7 @@ public:
     // The seed for the random generator: --seed when given, else the current time.
     long randomSeed() const;
 
-private:
+  private:
     LaunchOptions options_;
 };
 

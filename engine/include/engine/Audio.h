@@ -13,7 +13,7 @@ namespace engine {
 // What a backend implements. `name` is the name the game used, `path` the resolved file ("" when
 // it does not exist, so a recording device still sees the call).
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     virtual const char* deviceName() const = 0;
 
@@ -43,7 +43,7 @@ public:
 std::unique_ptr<AudioDevice> createSdlAudioDevice();
 
 class AudioEngine {
-public:
+  public:
     static AudioEngine& getInstance();
 
     // Installs the device (the recording null device until one is set; null restores it).
@@ -78,7 +78,7 @@ public:
     // Stops everything and returns to the null device.
     void end();
 
-private:
+  private:
     AudioEngine();
     std::string resolve(const std::string& file) const;
 

@@ -30,7 +30,7 @@ enum class LanguageType {
 };
 
 class Device {
-public:
+  public:
     // Accepts "fr", "fr_CA", "pt-BR", "de_DE.UTF-8", "sv_SE@euro"; "C", "POSIX" and "" mean English.
     static void setLocale(const std::string& locale);
     // Reads LC_ALL, then LC_MESSAGES, then LANG.

@@ -16,7 +16,7 @@
 namespace engine {
 
 class FileUtils {
-public:
+  public:
     static FileUtils& getInstance();
 
     // --- Search roots -------------------------------------------------------------------------
@@ -46,7 +46,8 @@ public:
     // Writes to a temporary file next to `path` and renames it over `path`, so a crash of the
     // program leaves either the old or the new contents, never a torn file. `durable` also
     // fsyncs the file and the directory (survives a power cut too, at a few milliseconds).
-    bool writeFileAtomically(const std::string& path, const void* data, size_t size, bool durable = true) const;
+    bool writeFileAtomically(const std::string& path, const void* data, size_t size,
+                             bool durable = true) const;
     bool writeStringToFile(const std::string& path, const std::string& text, bool durable = true) const {
         return writeFileAtomically(path, text.data(), text.size(), durable);
     }
@@ -66,7 +67,7 @@ public:
     // is empty, absolute or would leave the root.
     static std::string sanitizeRelativeName(const std::string& name);
 
-private:
+  private:
     FileUtils();
     std::string resolve(const std::string& name, bool wantDirectory) const;
 

@@ -14,7 +14,7 @@
 namespace engine {
 
 class Plist {
-public:
+  public:
     struct Options {
         // Deliver every leaf as a string: integers and reals keep the exact text of the file,
         // booleans become "true"/"false". Data files that read every value as text use this.
@@ -23,7 +23,9 @@ public:
 
     // Files are resource names resolved through FileUtils (or absolute paths).
     static ValueMap dictionaryFromFile(const std::string& name, Options options);
-    static ValueMap dictionaryFromFile(const std::string& name) { return dictionaryFromFile(name, Options{}); }
+    static ValueMap dictionaryFromFile(const std::string& name) {
+        return dictionaryFromFile(name, Options{});
+    }
     static ValueArray arrayFromFile(const std::string& name, Options options);
     static ValueArray arrayFromFile(const std::string& name) { return arrayFromFile(name, Options{}); }
 

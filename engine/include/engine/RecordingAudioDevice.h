@@ -13,13 +13,13 @@ struct AudioCall {
     std::string op;    // "playMusic", "stopMusic", "playEffect", "stopAllEffects", ...
     std::string file;  // the name the game used ("" for calls without one)
     bool loop = false;
-    unsigned id = 0;   // effect id, answered or addressed
-    float volume = 0;  // for the set...Volume calls
-    bool found = true; // false when the file did not resolve
+    unsigned id = 0;    // effect id, answered or addressed
+    float volume = 0;   // for the set...Volume calls
+    bool found = true;  // false when the file did not resolve
 };
 
 class RecordingAudioDevice : public AudioDevice {
-public:
+  public:
     const char* deviceName() const override { return "null"; }
 
     // The most recent calls, oldest first (a long run keeps the last kCallLimit).
@@ -55,9 +55,9 @@ public:
     void setEffectsVolume(float volume) override;
     void unloadEffect(const std::string& name, const std::string& path) override;
 
-private:
-    void record(const char* op, const std::string& file = "", bool loop = false, unsigned id = 0, float volume = 0,
-                bool found = true);
+  private:
+    void record(const char* op, const std::string& file = "", bool loop = false, unsigned id = 0,
+                float volume = 0, bool found = true);
 
     std::vector<AudioCall> calls_;
     std::string music_;

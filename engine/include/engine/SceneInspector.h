@@ -23,7 +23,7 @@ struct NodeSelector {
 };
 
 class SceneInspector {
-public:
+  public:
     static NodeDescription describe(const Node& node);
     // The node's content rectangle in world (window) points.
     static Rect worldBoundingBox(const Node& node);

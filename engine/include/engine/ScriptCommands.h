@@ -32,14 +32,14 @@ namespace engine {
 class ScriptDriver;
 
 struct ScriptEnvironment {
-    std::function<void()> frame;                                      // one frame of the game
+    std::function<void()> frame;                                     // one frame of the game
     std::function<std::string(const std::string& path)> screenshot;  // "" on success
-    std::function<void()> backKey;                                    // as the Esc key
+    std::function<void()> backKey;                                   // as the Esc key
     std::function<void()> enterBackground, enterForeground;
 };
 
 class StandardScriptCommands {
-public:
+  public:
     // Registers the commands on `driver` and installs its frame hook. Keep this object alive
     // while the script runs (it collects the log for expect-log).
     StandardScriptCommands(ScriptDriver& driver, ScriptEnvironment env);
@@ -52,13 +52,13 @@ public:
     // Removes surrounding quotes and resolves the escapes described above (\b stays as '\b').
     static std::string unquote(const std::string& text);
 
-private:
+  private:
     std::string type(const std::string& text);
     std::string expectLog(const std::string& pattern);
 
     ScriptDriver& driver_;
     ScriptEnvironment env_;
-    std::mutex linesMutex_;  // log lines may come from other threads
+    std::mutex linesMutex_;           // log lines may come from other threads
     std::vector<std::string> lines_;  // since the previous expect-log
     int sink_ = 0;
 };

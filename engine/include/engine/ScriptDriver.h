@@ -24,7 +24,7 @@ struct ScriptCommand {
 };
 
 class ScriptDriver {
-public:
+  public:
     using Handler = std::function<std::string(const ScriptCommand&)>;
     // Runs one frame of the host (advance the clock and the game by one frame).
     using FrameHook = std::function<void()>;
@@ -63,7 +63,7 @@ public:
     static int framesFor(double seconds, double fps = 60.0);
     static std::string trim(const std::string& s);
 
-private:
+  private:
     struct Entry {
         Handler handler;
         std::string usage;

@@ -9,7 +9,7 @@
 namespace engine {
 
 class TextInput {
-public:
+  public:
     virtual ~TextInput();
 
     // Typed or pasted UTF-8 text; "\n" when Return is pressed.
@@ -29,7 +29,7 @@ public:
 };
 
 class TextInputManager {
-public:
+  public:
     static TextInputManager& getInstance();
 
     // Gives `input` the focus (detaching the previous one). False when either side refuses.
@@ -48,7 +48,7 @@ public:
     // platform text input here).
     void setFocusListener(std::function<void(bool)> listener) { listener_ = std::move(listener); }
 
-private:
+  private:
     TextInputManager() = default;
     TextInput* focused_ = nullptr;
     std::function<void(bool)> listener_;

@@ -20,7 +20,7 @@
 namespace engine {
 
 class UserDefaults {
-public:
+  public:
     static UserDefaults& getInstance();
     static constexpr const char* kFileName = "UserDefaults.plist";
 
@@ -50,7 +50,7 @@ public:
     // Forget the loaded values so the next access reads the file again (as after a restart).
     void reload();
 
-private:
+  private:
     UserDefaults() = default;
     ~UserDefaults();
     void ensureLoadedLocked();
@@ -67,10 +67,10 @@ private:
     std::thread writer_;
     bool stop_ = false;
     bool writing_ = false;
-    bool failed_ = false;        // the last write failed; flush() retries
-    uint64_t generation_ = 0;    // bumped by every change
-    uint64_t written_ = 0;       // the generation last handed to the writer's file
-    uint64_t synced_ = 0;        // the generation last synced to disk
+    bool failed_ = false;      // the last write failed; flush() retries
+    uint64_t generation_ = 0;  // bumped by every change
+    uint64_t written_ = 0;     // the generation last handed to the writer's file
+    uint64_t synced_ = 0;      // the generation last synced to disk
     bool loaded_ = false;
     std::string path_;  // explicit file, or "" for the default
     Value values_{ValueMap()};

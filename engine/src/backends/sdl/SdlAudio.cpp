@@ -13,10 +13,12 @@ namespace {
 
 constexpr int kChannels = 32;
 
-int mixerVolume(float v) { return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f); }
+int mixerVolume(float v) {
+    return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f);
+}
 
 class SdlAudioDevice : public AudioDevice {
-public:
+  public:
     ~SdlAudioDevice() override {
         if (!opened_) return;
         Mix_HaltChannel(-1);
@@ -52,7 +54,8 @@ public:
     void playMusic(const std::string& name, const std::string& path, bool loop) override {
         Mix_Music* m = loadMusic(path);
         if (!m) return;
-        if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) log("#AUDIO: cannot play %s: %s", name.c_str(), Mix_GetError());
+        if (Mix_PlayMusic(m, loop ? -1 : 1) != 0)
+            log("#AUDIO: cannot play %s: %s", name.c_str(), Mix_GetError());
         playingMusic_ = path;
     }
 
@@ -126,7 +129,7 @@ public:
         chunks_.erase(it);
     }
 
-private:
+  private:
     struct Playing {
         int channel;
         Mix_Chunk* chunk;
