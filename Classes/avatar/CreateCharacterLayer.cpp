@@ -4,6 +4,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "street/ParticleHearts.h"
 #include "data/SettingsManager.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -137,72 +138,15 @@ constexpr const char* kStarSignKeys[CreateCharacterLayer::kStarSigns] = {
 const engine::Color3B kArrowTint{153, 223, 249};
 const engine::Color3B kInputActiveTint{240, 240, 240};
 
-// The bare avatar of a skin tone on its stand, laid out on the window (x proportional to the
-// window width, y in points).
-void setupCharCreateAvatar(CreateCharacterLayer::Avatar* avatar, int bodyType) {
-    avatar->removeAllChildren(true);
-    float w = winSize().width;
-    auto stand = engine::Sprite::create("charcreate_stand.png");
-    stand->setPosition(w * 0.50833333333333f, 45);
-    avatar->addChild(stand, 0);
-    char file[48];
-    std::snprintf(file, sizeof file, "charcreate_default0%d.png", bodyType + 1);
-    auto body = engine::Sprite::create(file);
-    body->setAnchorPoint({0.5f, 0});
-    body->setPosition(w * 0.49166666666667f, 51);
-    body->setTag(1);
-    avatar->addChild(body, 0);
-}
-
 engine::RefPtr<CreateCharacterLayer::Avatar> makeCharCreateAvatar(int bodyType) {
     auto avatar = engine::make<CreateCharacterLayer::Avatar>();
     avatar->init();
-    setupCharCreateAvatar(avatar.get(), bodyType);
+    avatar->setupForCharCreate(bodyType, true);
     return avatar;
 }
 
-engine::Node* avatarBody(CreateCharacterLayer::Avatar* avatar) { return avatar ? avatar->getChildByTag(1) : nullptr; }
-
-// Fades the avatar's pictures; fades last twice as long on the large layout.
-void fadeAvatar(CreateCharacterLayer::Avatar* avatar, float seconds, bool in) {
-    for (const auto& child : avatar->getChildren()) {
-        child->stopAllActions();
-        if (in)
-            child->runAction(engine::FadeIn::create(conv(seconds)));
-        else
-            child->runAction(engine::FadeOut::create(conv(seconds)));
-    }
-}
-
 // The rising hearts under the chosen avatar.
-engine::RefPtr<engine::ParticleSystem> makeHearts() {
-    auto p = engine::ParticleSystem::create(250);
-    if (!p) return nullptr;
-    engine::Size win = winSize();
-    p->setDuration(-1);
-    p->setEmissionRate(8);
-    p->setGravity({0, 0});
-    p->setSpeed(conv(-90));
-    p->setSpeedVar(0);
-    p->setRadialAccel(0);
-    p->setRadialAccelVar(1);
-    p->setTangentialAccel(0);
-    p->setTangentialAccelVar(1);
-    p->setAngle(-90);
-    p->setAngleVar(5);
-    p->setPosition(win.width / 2, 0);
-    p->setPosVar({conv(30), 0});
-    p->setLife(2.6f);
-    p->setLifeVar(0.2f);
-    p->setStartSize(conv(12));
-    p->setEndSize(-1);
-    p->setStartColor({0.9f, 0.6f, 0.6f, 1});
-    p->setStartColorVar({0.2f, 0.2f, 0.2f, 0});
-    p->setEndColor({0.9f, 0.6f, 0.6f, 1});
-    p->setEndColorVar({0, 0, 0, 0});
-    p->setBlendAdditive(false);
-    return p;
-}
+engine::RefPtr<engine::ParticleSystem> makeHearts() { return ParticleHearts::node(); }
 
 }  // namespace
 
@@ -229,9 +173,7 @@ CreateCharacterLayer::~CreateCharacterLayer() {
         engine::TextInputManager::getInstance().forget(nameField.get());
     }
     if (pageScroller) pageScroller->setDelegate(nullptr);
-    for (auto& avatar : bodyAvatars) avatar->removeAllChildren(true);
     bodyAvatars.clear();
-    if (selectedAvatar) selectedAvatar->removeAllChildren(true);
     engine::SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
     engine::TextureCache::getInstance().removeUnusedTextures();
 }
@@ -450,7 +392,7 @@ void CreateCharacterLayer::touchesEnded(const engine::TouchSet& touches) {
 
     if (!pageScroller->isTouchEnabled() || pageScroller->isSliding()) return;
     for (int i = 0; i < kBodyTypes; ++i) {
-        engine::Node* body = avatarBody(bodyAvatars[i].get());
+        engine::Node* body = bodyAvatars[i]->getBodySprite();
         if (!body) continue;
         Vec2 local = body->getParent()->convertToNodeSpace(where);
         if (!body->getBoundingBox().containsPoint(local)) continue;
@@ -471,7 +413,7 @@ void CreateCharacterLayer::doneButtonPressed() {
     pageScroller->selectPage(selectedBodyType);
     play(SoundSettingsPress);
 
-    setupCharCreateAvatar(selectedAvatar.get(), selectedBodyType);
+    selectedAvatar->setupForCharCreate(selectedBodyType, true);
     selectedAvatar->setPositionX(0);
     selectedAvatar->setVisible(true);
     pageScroller->setTouchEnabled(false);
@@ -479,7 +421,7 @@ void CreateCharacterLayer::doneButtonPressed() {
     if (hearts) hearts->stopSystem();
     godray->stopAllActions();
     godray->runAction(engine::FadeOut::create(0.3f));
-    for (int i = 0; i < kBodyTypes; ++i) fadeAvatar(bodyAvatars[i].get(), i == selectedBodyType ? 0.001f : 0.3f, false);
+    for (int i = 0; i < kBodyTypes; ++i) bodyAvatars[i]->fadeOut(i == selectedBodyType ? 0.001f : 0.3f);
 
     continueMenu->stopAllActions();
     continueMenu->runAction(engine::MoveTo::create(conv(0.3f), Vec2(continueMenu->getPositionX(), -0.06f * win.height)));
@@ -539,7 +481,7 @@ void CreateCharacterLayer::goBack() {
 }
 
 void CreateCharacterLayer::fadeInBodyTypes() {
-    for (int i = 0; i < kBodyTypes; ++i) fadeAvatar(bodyAvatars[i].get(), i == selectedBodyType ? 0.0f : 0.3f, true);
+    for (int i = 0; i < kBodyTypes; ++i) bodyAvatars[i]->fadeIn(i == selectedBodyType ? 0.0f : 0.3f);
     if (hearts) hearts->resetSystem();
     godray->runAction(engine::FadeIn::create(0.3f));
     runAction(engine::Sequence::create(engine::DelayTime::create(0.8f),

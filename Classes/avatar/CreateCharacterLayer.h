@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/TrendoraLayer.h"
+#include "avatar/PlayerAvatar.h"
 #include "engine/Menu.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ScrollLayer.h"
@@ -48,7 +49,7 @@ public:
     };
 
     // The carousel avatar: a bare body of one skin tone on its stand.
-    using Avatar = engine::Layer;
+    using Avatar = PlayerAvatar;
 
     ~CreateCharacterLayer() override;
 
