@@ -1,6 +1,7 @@
 #include "app/RoutedScreens.h"
 
 #include "avatar/CreateCharacterLayer.h"
+#include "street/CreditCardLayer.h"
 #include "street/StreetLayer.h"
 #include "ui/MainMenuLayer.h"
 #include "ui/SplashLayer.h"
@@ -21,6 +22,8 @@ void registerGameScreens(ScreenMakers& makers) {
     if (!makers.characterCreate)
         makers.characterCreate = []() -> engine::RefPtr<engine::Layer> { return CreateCharacterLayer::makeLoading(); };
     if (!makers.street) makers.street = [](int cityIndex) { return StreetLayer::makeForCity(cityIndex); };
+    if (!makers.creditCardRefill)
+        makers.creditCardRefill = []() -> engine::RefPtr<engine::Layer> { return CreditCardLayer::makeLoading(); };
 }
 
 void addScreenAsKeyboardDelegate(engine::Layer* layer) {

@@ -1167,16 +1167,19 @@ void planUi(const World& world, Plan& plan) {
         heartPath(cr, 170, 30, 10);
         fillOnly(cr, Col::hex(0xFFFFFF, 0.9));
     });
-    ui.add("credit_receipt.png", 180, 230, [](cairo_t* cr) {
+    // Wide enough for a caption box of 240 centred at 0.61 of it; rules under the title and
+    // above the budget, where the screen writes its lines.
+    ui.add("credit_receipt.png", 250, 210, [](cairo_t* cr) {
         cairo_new_sub_path(cr);
         cairo_move_to(cr, 4, 4);
-        cairo_line_to(cr, 176, 4);
-        cairo_line_to(cr, 176, 220);
-        for (int i = 0; i < 12; ++i) cairo_line_to(cr, 176 - (i + 0.5) * 14.3, i % 2 ? 220 : 228);
-        cairo_line_to(cr, 4, 220);
+        cairo_line_to(cr, 246, 4);
+        cairo_line_to(cr, 246, 200);
+        for (int i = 0; i < 16; ++i) cairo_line_to(cr, 246 - (i + 0.5) * 15.125, i % 2 ? 200 : 207);
+        cairo_line_to(cr, 4, 200);
         cairo_close_path(cr);
         fillSoftOutline(cr, Col::hex(0xFFFFFF), Col::hex(0xD8D0E0), 1.6);
-        for (int i = 0; i < 6; ++i) line(cr, 20, 40 + i * 26, 160, 40 + i * 26, Col::hex(0xEDE4F5), 2);
+        line(cr, 18, 52, 232, 52, Col::hex(0xEDE4F5), 2);
+        for (int x = 18; x < 232; x += 10) line(cr, x, 136, x + 5, 136, Col::hex(0xD8D0E0), 2);
     });
     // Challenges
     ui.add("objectives_image.png", 190, 240, [](cairo_t* cr) {

@@ -1,0 +1,130 @@
+// The daily allowance screen: the receipt, paying on continue (once), the back key's quit offer,
+// the routing from a returning player's launch, and pictures at both layouts.
+#include "ScreenFixture.h"
+#include "street/CreditCardLayer.h"
+#include "ui/MessagePopup.h"
+
+using namespace screentest;
+
+namespace {
+
+class CreditCardTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        savedStreet = screenMakers().street;
+        screenMakers().street = [this](int city) -> engine::RefPtr<engine::Layer> {
+            streetCities.push_back(city);
+            auto l = engine::make<engine::Layer>();
+            l->init();
+            return l;
+        };
+        ASSERT_GT(app->dataManager->createPlayer("Amy", 0, 0), 0);
+        app->dataManager->setLastVisitedCity(5);
+    }
+    void TearDown() override {
+        screenMakers().street = savedStreet;
+        ScreenTest::TearDown();
+    }
+    Player* player() { return app->dataManager->getThePlayer(); }
+
+    CreditCardLayer* open() {
+        auto l = CreditCardLayer::makeLoading();
+        EXPECT_TRUE(l);
+        if (!l) return nullptr;
+        scene->addChild(l);
+        layer = l.get();
+        runFor(0.6);
+        return layer;
+    }
+    engine::MenuItem* continueButton() {
+        auto items = findAll<engine::MenuItem>(layer->receipt);
+        return items.empty() ? nullptr : items.front();
+    }
+
+    std::function<engine::RefPtr<engine::Layer>(int)> savedStreet;
+    std::vector<int> streetCities;
+    CreditCardLayer* layer = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CreditCardTest, ReceiptShowsMoneyAllowanceAndBudgetAndContinuePaysOnce) {
+    player()->money = 120;
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(layer->controlsOn);
+    EXPECT_EQ(layer->allowance, 500);
+    for (const char* text : {"$120", "$500", "$620"}) EXPECT_NE(findLabel(layer->receipt, text), nullptr) << text;
+    for (const char* key : {"CreditCard_Title", "CreditCard_Left", "CreditCard_Allowance", "CreditCard_Budget"})
+        EXPECT_NE(findLabel(layer->receipt, text(key)), nullptr) << key;
+    EXPECT_EQ(countLabels(layer->receipt, text("OK")), 2);  // the text and its shadow
+    ASSERT_FALSE(audio->callsOf("playEffect").empty());     // the card-refill sound once open
+
+    engine::MenuItem* ok = continueButton();
+    ASSERT_NE(ok, nullptr);
+    tap(ok);
+    tap(ok);  // a second tap during the exit transition must not pay again
+    EXPECT_FALSE(layer->controlsOn);
+    EXPECT_EQ(player()->money, 120);  // paid when the curtain has closed, not before
+    runFor(1.2);
+    EXPECT_EQ(player()->money, 620);
+    ASSERT_EQ(streetCities.size(), 1u);
+    EXPECT_EQ(streetCities[0], 5);  // the last visited city
+}
+
+TEST_F(CreditCardTest, LargeAmountsShowEveryDigitWithoutSeparators) {
+    player()->money = 1234567;
+    ASSERT_TRUE(open());
+    EXPECT_NE(findLabel(layer->receipt, "$1234567"), nullptr);
+    EXPECT_NE(findLabel(layer->receipt, "$1235067"), nullptr);
+    EXPECT_EQ(findLabel(layer->receipt, "$1,234,567"), nullptr);
+}
+
+TEST_F(CreditCardTest, BackKeyOffersToQuitAndPaysNothing) {
+    player()->money = 120;
+    ASSERT_TRUE(open());
+    layer->backKeyPressed();
+    EXPECT_TRUE(log.contains("#KEY_CLICK_DB: doBackKeyAction (credit card layer)"));
+    ASSERT_NE(layer->getPopup(), nullptr);
+    EXPECT_FALSE(layer->controlsOn);
+    runFor(2.0);
+    EXPECT_EQ(player()->money, 120);
+    EXPECT_TRUE(streetCities.empty());
+    // Staying: the popup goes and the screen answers again.
+    layer->quitConfirmButtonPressed();
+    EXPECT_TRUE(layer->controlsOn);
+}
+
+TEST_F(CreditCardTest, ReturningPlayerOnANewDayIsRoutedToTheAllowance) {
+    // The allowance was last paid yesterday (UTC day numbers).
+    int32_t today = static_cast<int32_t>(clock->nowSeconds() / 86400);
+    engine::UserDefaults::getInstance().setString("CREDITCARD_LAST_REFILL", std::to_string(today - 1));
+    player()->money = 0;
+    app->dataManager->giveUserMoney(40);  // written to the save, which the launch reads back
+    app->loadFirstGameScreen();
+    engine::Director::getInstance().tick(0);
+    ASSERT_TRUE(app->menuScene);
+    auto* shown = dynamic_cast<CreditCardLayer*>(app->menuScene->creditCardRefillLayer.get());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(app->topScreenName(), "CreditCardLayer");
+    EXPECT_EQ(engine::UserDefaults::getInstance().getString("CREDITCARD_LAST_REFILL", ""), std::to_string(today));
+    runFor(0.6);
+    layer = shown;
+    tap(continueButton());
+    runFor(1.2);
+    EXPECT_EQ(app->dataManager->getThePlayer()->money, 540);
+    EXPECT_EQ(app->menuScene->creditCardRefillLayer.get(), nullptr);
+    ASSERT_EQ(streetCities.size(), 1u);
+    EXPECT_EQ(streetCities[0], 5);
+}
+
+TEST_F(CreditCardTest, Screenshots) {
+    player()->money = 1260;
+    for (auto size : {engine::Size(480, 320), engine::Size(1024, 768)}) {
+        useWindow(size.width, size.height);
+        ASSERT_TRUE(open());
+        std::string path = screenshot("creditcard_" + windowName());
+        ASSERT_FALSE(path.empty());
+        EXPECT_GT(std::filesystem::file_size(path), 4000u);
+    }
+}
