@@ -332,21 +332,7 @@ void WardrobeLayer::addSlot(int slot, int k) {
     // Pictures wider than the card are cut to it, centred.
     const float cardW = card->getContentSize().width * card->getScale();
     const float limit = cardW * kCropShare;
-    if (auto frame = picture->getSpriteFrame()) {
-        engine::Rect rect = frame->getRect();
-        if (rect.size.width > limit) {
-            const float cut = (rect.size.width - limit) / 2;
-            if (frame->isRotated())
-                rect = engine::Rect(rect.origin.x, rect.origin.y + cut, limit, rect.size.height);
-            else
-                rect = engine::Rect(rect.origin.x + cut, rect.origin.y, limit, rect.size.height);
-            auto cropped = frame->clone();
-            cropped->setRect(rect);
-            cropped->setOriginalSize({});
-            cropped->setOffset({});
-            picture->setSpriteFrame(cropped);
-        }
-    }
+    cropToWidth(picture.get(), limit);
 
     auto tick = engine::Sprite::create("UI_tick.png");
     tick->setOpacity(0);
@@ -366,6 +352,27 @@ void WardrobeLayer::addSlot(int slot, int k) {
     else
         slotLayer->setPosition(-(W * 0.01f) - cardW, 0);
     itemStrip->addChild(slotLayer, -slot);
+}
+
+bool WardrobeLayer::cropToWidth(engine::Sprite* sprite, float limit) {
+    if (!sprite || limit <= 0) return false;
+    auto frame = sprite->getSpriteFrame();
+    if (!frame) return false;
+    engine::Rect rect = frame->getRect();
+    if (rect.size.width <= limit) return false;
+    const float cut = (rect.size.width - limit) / 2;
+    // A rotated frame lies turned in its texture: its width runs down the texture.
+    if (frame->isRotated())
+        rect = engine::Rect(rect.origin.x, rect.origin.y + cut, limit, rect.size.height);
+    else
+        rect = engine::Rect(rect.origin.x + cut, rect.origin.y, limit, rect.size.height);
+    auto cropped = frame->clone();
+    cropped->setRect(rect);
+    // The cut picture is its own whole: no trimming offset, centred where the full one was.
+    cropped->setOriginalSize(rect.size);
+    cropped->setOffset({});
+    sprite->setSpriteFrame(cropped);
+    return true;
 }
 
 void WardrobeLayer::allowItemInteraction() {

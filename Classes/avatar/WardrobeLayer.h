@@ -65,6 +65,10 @@ class WardrobeLayer : public TrendoraLayer {
     // c and c+1 (wrapping) as far as there are items.
     static std::vector<int> slotIndices(int count, int current);
 
+    // Cuts a sprite's frame wider than `limit` to that width, centred (a rotated frame is cut
+    // along the texture's height); answers whether it was cut.
+    static bool cropToWidth(engine::Sprite* sprite, float limit);
+
     // Buttons.
     void leftButtonPressed();
     void rightButtonPressed();

@@ -463,6 +463,43 @@ TEST_F(WardrobeTest, NothingAnswersBeforeTheCurtainOpens) {
     EXPECT_EQ(dm().getThePlayer()->bodyType, 1);
 }
 
+TEST_F(WardrobeTest, WidePicturesAreCutToTheCardCentred) {
+    engine::Image image;
+    ASSERT_TRUE(image.assign(256, 256, std::vector<uint8_t>(256 * 256 * 4, 255)));
+    auto texture = engine::Texture::createWithImage(image, "wide.png", 1.0f);
+    ASSERT_TRUE(texture);
+    struct Case {
+        bool rotated;
+        engine::Rect frame;
+        float limit;
+        engine::Rect expected;
+        bool cut;
+    };
+    const Case cases[] = {
+        {false, {10, 20, 100, 60}, 96, {12, 20, 96, 60}, true},
+        {true, {10, 20, 100, 60}, 96, {10, 22, 96, 60}, true},
+        {false, {10, 20, 96, 60}, 96, {10, 20, 96, 60}, false},  // exactly the limit: kept
+        {false, {0, 0, 50, 50}, 96, {0, 0, 50, 50}, false},
+    };
+    for (const Case& c : cases) {
+        auto frame = engine::SpriteFrame::create(texture, c.frame, c.rotated, {3, -2}, {120, 80});
+        auto sprite = engine::Sprite::createWithSpriteFrame(frame);
+        EXPECT_EQ(WardrobeLayer::cropToWidth(sprite.get(), c.limit), c.cut);
+        auto shown = sprite->getSpriteFrame();
+        EXPECT_EQ(shown->getRect().origin.x, c.expected.origin.x);
+        EXPECT_EQ(shown->getRect().origin.y, c.expected.origin.y);
+        EXPECT_EQ(shown->getRect().size.width, c.expected.size.width);
+        EXPECT_EQ(shown->getRect().size.height, c.expected.size.height);
+        EXPECT_EQ(shown->isRotated(), c.rotated);
+        if (c.cut) {
+            EXPECT_EQ(sprite->getContentSize().width, c.limit);
+        }
+    }
+    EXPECT_FALSE(WardrobeLayer::cropToWidth(nullptr, 96));
+    auto bare = engine::Sprite::create();
+    EXPECT_FALSE(WardrobeLayer::cropToWidth(bare.get(), 96));
+}
+
 TEST_F(WardrobeTest, PicturesFitTheirCards) {
     // Every shop picture of the world's first items of each category, centred in its card.
     for (int type : {kItemHair, kItemShoe, kItemDress, kItemPants, kItemTop, kItemBag})
