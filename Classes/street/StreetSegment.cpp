@@ -122,6 +122,11 @@ bool StreetSegment::init() {
     return true;
 }
 
+void StreetSegment::describe(engine::NodeDescription& out) const {
+    engine::Layer::describe(out);
+    out.text = "width " + std::to_string(width_);
+}
+
 void StreetSegment::setupForSegmentIndex(int index) {
     srand48(engine::Clock::current().nowSeconds());
     GameApp* a = app();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Layer.h"
+#include "engine/NodeDescription.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
@@ -33,6 +34,8 @@ public:
     ~StreetSegment() override;
 
     bool init() override;
+    // dump-tree shows the street width ("width N"): the box is the window-sized layer.
+    void describe(engine::NodeDescription& out) const override;
     void setupForSegmentIndex(int index);
 
     // Keeps each ticket beside its walker on the side it faces.

@@ -1,0 +1,160 @@
+// Street halves: which shops a half shows, the borrowed walker sheets and vehicle pictures,
+// what a built half holds, tickets riding with their walkers, the cash note's cycle and the
+// New York cars' picture swap.
+#include "StreetFixture.h"
+
+using namespace streettest;
+
+TEST(StreetSegmentRules, HalvesSplitTheShopsWithTheOddOneInTheSecondHalf) {
+    struct Case {
+        int shops, half, first, last;
+    } cases[] = {{7, 0, 0, 3}, {7, 1, 3, 7}, {1, 0, 0, 0}, {1, 1, 0, 1}, {6, 0, 0, 3}, {6, 1, 3, 6}, {0, 1, 0, 0}};
+    for (const Case& c : cases) {
+        int first = -1, last = -1;
+        StreetSegment::shopRangeForHalf(c.half, c.shops, first, last);
+        EXPECT_EQ(first, c.first) << c.shops << " shops, half " << c.half;
+        EXPECT_EQ(last, c.last) << c.shops << " shops, half " << c.half;
+    }
+}
+
+TEST(StreetSegmentRules, CitiesBorrowWalkersAndPickTheirVehicles) {
+    EXPECT_EQ(StreetSegment::walkerSheetName("Tokyo", 3), "Paris_npc03");
+    EXPECT_EQ(StreetSegment::walkerSheetName("Hollywood", 1), "Milan_npc01");
+    EXPECT_EQ(StreetSegment::walkerSheetName("Rio", 12), "Hawaii_npc12");
+    EXPECT_EQ(StreetSegment::walkerSheetName("Newyork", 2), "Newyork_npc02");
+    EXPECT_EQ(StreetSegment::firstVehiclePicture("Hollywood", 5), "Milan_scooter.png");
+    EXPECT_EQ(StreetSegment::firstVehiclePicture("Milan", 0), "Milan_car.png");
+    EXPECT_EQ(StreetSegment::firstVehiclePicture("Milan", 4), "Milan_scooter.png");
+    EXPECT_EQ(StreetSegment::firstVehiclePicture("Milan", 5), "Milan_tram.png");
+    EXPECT_EQ(StreetSegment::firstVehiclePicture("Tokyo", 3), "Tokyo_motorbike.png");
+    EXPECT_EQ(StreetSegment::firstVehiclePicture("Paris", 3), "Paris_car.png");
+    EXPECT_EQ(StreetSegment::secondVehiclePicture("Newyork"), "Newyork_car_flipped.png");
+    EXPECT_EQ(StreetSegment::secondVehiclePicture("Hollywood"), "Milan_car.png");
+    EXPECT_FLOAT_EQ(StreetSegment::shopSpacingForCity("Newyork"), 296);
+    EXPECT_FLOAT_EQ(StreetSegment::shopSpacingForCity("Xmas"), 380);
+    EXPECT_FLOAT_EQ(StreetSegment::shopSpacingForCity("Paris"), 330);
+}
+
+class StreetSegmentTest : public StreetTest {};
+
+TEST_F(StreetSegmentTest, AHalfHoldsItsFrontsOnThePavementWalkersAndVehicles) {
+    StreetLayer* s = openStreet("Newyork");
+    ASSERT_TRUE(s && s->isStreetLoaded());
+    const auto& shops = app->dataManager->getShopsForCurrentCity();
+    int n = static_cast<int>(shops.size());
+    const auto& segs = s->getSegments();
+    ASSERT_EQ(segs.size(), 2u);
+    EXPECT_EQ(segs[0]->getShopFronts().size(), static_cast<size_t>(n / 2));
+    EXPECT_EQ(segs[1]->getShopFronts().size(), static_cast<size_t>(n - n / 2));
+    EXPECT_EQ(segs[0]->getWidth(), 296 * (n / 2));
+    int tag = 0;
+    for (const auto& seg : segs) {
+        for (size_t k = 0; k < seg->getShopFronts().size(); ++k) {
+            engine::Sprite* f = seg->getShopFronts()[k].get();
+            EXPECT_EQ(f->getTag(), tag++);
+            EXPECT_FLOAT_EQ(f->getPositionX(), 296.0f * k);
+            EXPECT_FLOAT_EQ(f->getPositionY(), 86);
+            EXPECT_GT(f->getContentSize().width, 0) << "front picture of shop " << f->getTag();
+        }
+        ASSERT_EQ(seg->getWalkers().size(), 7u);
+        for (size_t k = 0; k < 7; ++k) EXPECT_FLOAT_EQ(seg->getWalkers()[k]->getPositionY(), (54.0f - k) * 2);
+        ASSERT_TRUE(seg->getFirstVehicle() && seg->getSecondVehicle());
+        EXPECT_EQ(seg->getSecondVehicle()->textureName(), "Newyork_car_flipped.png");
+        EXPECT_FALSE(seg->getCashNote()->isVisible());
+    }
+}
+
+TEST_F(StreetSegmentTest, TheLastFrontOfAHalfHasNoTreeAfterIt) {
+    StreetLayer* s = openStreet("Newyork");
+    ASSERT_TRUE(s);
+    for (const auto& seg : s->getSegments()) {
+        const auto& fronts = seg->getShopFronts();
+        if (fronts.empty()) continue;
+        float lastRight = fronts.back()->getPositionX() + fronts.back()->getContentSize().width;
+        for (engine::Sprite* sp : screentest::findAll<engine::Sprite>(seg.get())) {
+            auto frame = sp->getSpriteFrame();
+            if (!frame || sp->getParent() != fronts.back()->getParent()) continue;
+            bool isTree = engine::SpriteFrameCache::getInstance().getSpriteFrameByName("tree1.png") == frame.get() ||
+                          engine::SpriteFrameCache::getInstance().getSpriteFrameByName("tree2.png") == frame.get();
+            if (isTree) {
+                EXPECT_LT(sp->getPositionX(), lastRight) << "a tree after the last front";
+            }
+        }
+    }
+}
+
+TEST_F(StreetSegmentTest, ATicketRidesBesideItsWalkerOnTheSideItFaces) {
+    StreetLayer* s = openStreet("Paris");
+    ASSERT_TRUE(s);
+    StreetSegment* seg = s->getSegments()[0].get();
+    engine::Sprite* ticket = seg->addTicketForWalker(2);
+    engine::Sprite* walker = seg->getWalkers()[2].get();
+    for (int i = 0; i < 4; ++i) {
+        runFor(3.7);
+        bool mirrored = walker->isFlipX();
+        EXPECT_EQ(ticket->isFlipX(), mirrored);
+        EXPECT_NEAR(ticket->getPositionX(), walker->getPositionX() + (mirrored ? 20 : -20), 3.0f);
+        EXPECT_NEAR(ticket->getPositionY(), walker->getPositionY() + 40, 0.01f);
+    }
+}
+
+TEST_F(StreetSegmentTest, CashShowsUpPaysTenToThirteenOnceAndComesBack) {
+    StreetLayer* s = openStreet("Hawaii");
+    ASSERT_TRUE(s);
+    StreetSegment* seg = s->getSegments()[1].get();
+    EXPECT_FALSE(seg->isCashAvailable());
+    EXPECT_FALSE(seg->moneyPickedUp()) << "nothing to pick up before the note shows";
+    runFor(90);
+    ASSERT_TRUE(seg->isCashAvailable()) << "the note shows within 10-89 s";
+    engine::Sprite* note = seg->getCashNote();
+    EXPECT_TRUE(note->isVisible());
+    float x = note->getPositionX();
+    EXPECT_GE(x, 0.2f * seg->getWidth());
+    EXPECT_LE(x, 0.7f * seg->getWidth());
+    EXPECT_FLOAT_EQ(note->getPositionY(), 92);
+
+    for (int round = 0; round < 3; ++round) {
+        int before = app->dataManager->getThePlayer()->money;
+        ASSERT_TRUE(seg->moneyPickedUp());
+        int paid = app->dataManager->getThePlayer()->money - before;
+        EXPECT_GE(paid, 10);
+        EXPECT_LE(paid, 13);
+        EXPECT_FALSE(seg->moneyPickedUp()) << "a second tap during the fade pays nothing";
+        EXPECT_EQ(app->dataManager->getThePlayer()->money - before, paid);
+        EXPECT_FALSE(audio->callsOf("playEffect").empty());
+        runFor(1);
+        EXPECT_FALSE(note->isVisible()) << "hidden after the fade-out";
+        runFor(90);
+        EXPECT_TRUE(seg->isCashAvailable()) << "respawned within 10-89 s";
+    }
+}
+
+TEST_F(StreetSegmentTest, NewYorkCarsSwapPicturesAtEachTurnAndOthersOnlyMirror) {
+    StreetLayer* s = openStreet("Newyork");
+    ASSERT_TRUE(s);
+    StreetSegment* seg = s->getSegments()[0].get();
+    engine::Sprite* car = seg->getFirstVehicle();
+    EXPECT_EQ(car->textureName(), "Newyork_car.png");
+    EXPECT_FALSE(car->isFlipX());
+    seg->swapCarImage();
+    EXPECT_EQ(car->textureName(), "Newyork_car_flipped.png");
+    EXPECT_TRUE(car->isFlipX());
+    seg->swapCarImage();
+    EXPECT_EQ(car->textureName(), "Newyork_car.png");
+    EXPECT_FALSE(car->isFlipX());
+    engine::Sprite* two = seg->getSecondVehicle();
+    seg->swapCarTwoImage();
+    EXPECT_EQ(two->textureName(), "Newyork_car.png");
+    EXPECT_FALSE(two->isFlipX());
+}
+
+TEST_F(StreetSegmentTest, ElsewhereTheCarOnlyMirrors) {
+    StreetLayer* s = openStreet("Paris");
+    ASSERT_TRUE(s);
+    StreetSegment* seg = s->getSegments()[0].get();
+    engine::Sprite* car = seg->getFirstVehicle();
+    std::string picture = car->textureName();
+    seg->swapCarImage();
+    EXPECT_EQ(car->textureName(), picture);
+    EXPECT_TRUE(car->isFlipX());
+}
