@@ -1,0 +1,728 @@
+#include "shop/ShopWindowLayer.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+
+#include "app/Common.h"
+#include "app/GameApp.h"
+#include "data/Challenge.h"
+#include "data/City.h"
+#include "data/DataManager.h"
+#include "data/Item.h"
+#include "data/ItemPictures.h"
+#include "data/Job.h"
+#include "data/Player.h"
+#include "data/Shop.h"
+#include "engine/ActionEase.h"
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/Device.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/SpriteBatchNode.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture.h"
+#include "shop/ExclusiveLayer.h"
+#include "street/ParticleShop.h"
+
+namespace {
+
+GameApp* app() { return Common::theSharedCommon()->application; }
+DataManager* data() { return app() ? app()->dataManager.get() : nullptr; }
+const char* localised(const char* key) { return app() ? app()->getLocalisedString(key) : key; }
+float conv(float v) { return GameApp::convertToiPadFloat(v); }
+void play(TrendoraSoundEffect e) {
+    if (app()) app()->playSoundEffect(e);
+}
+engine::Vec2 at(engine::Node* parent, float fx, float fy) {
+    engine::Size s = parent->getContentSize();
+    return engine::Vec2(fx * s.width, fy * s.height);
+}
+const char* yesNo(bool b) { return b ? "true" : "false"; }
+
+// A white label of `font` at `size` with the game's drop shadow, added to `parent`.
+engine::RefPtr<engine::Label> addShadowedLabel(engine::Node* parent, const std::string& text, float size,
+                                               engine::Vec2 pos, engine::Vec2 anchor, int depth,
+                                               engine::RefPtr<engine::Label>* shadowOut = nullptr) {
+    auto label = engine::Label::create(text, "Arial-BoldMT", conv(size));
+    label->setColor(engine::Color3B::white());
+    label->setAnchorPoint(anchor);
+    label->setPosition(pos);
+    parent->addChild(label, depth);
+    float d = conv(1.5f);
+    auto shadow = engine::Label::addDropShadow(label.get(), {d, -d});
+    if (shadowOut) *shadowOut = shadow;
+    return label;
+}
+
+// A full-window picture tiled by repeat wrapping.
+engine::RefPtr<engine::Sprite> tiledBackground(const std::string& file, engine::Size win, float scale) {
+    auto sprite = engine::Sprite::create(file);
+    if (!sprite) return nullptr;
+    if (auto* tex = sprite->getTexture()) {
+        engine::TextureParams params = tex->getTexParameters();
+        params.repeat = true;
+        params.linear = true;
+        tex->setTexParameters(params);
+    }
+    sprite->setTextureRect(engine::Rect(0, 0, win.width, win.height));
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition(0, 0);
+    sprite->setScale(scale);
+    return sprite;
+}
+
+}  // namespace
+
+ShopWindowLayer::ShopWindowLayer(bool saleShop) : isSaleShop(saleShop) {}
+
+ShopWindowLayer::~ShopWindowLayer() {
+    priceLabels.clear();
+    priceShadowLabels.clear();
+    itemPrices.clear();
+    shelfSprites.clear();
+    buyParticles.clear();
+    swatchMarkers.clear();
+    shop = nullptr;
+    player = nullptr;
+    removeAllChildren();
+}
+
+engine::RefPtr<ShopWindowLayer> ShopWindowLayer::makeLoading(bool saleShop) {
+    auto layer = engine::make<ShopWindowLayer>(saleShop);
+    if (!layer->init()) return nullptr;
+    layer->startLoadingLayer();
+    return layer;
+}
+
+engine::Size ShopWindowLayer::win() const { return engine::Director::getInstance().getWinSize(); }
+
+int ShopWindowLayer::startPageForItemCount(int n) {
+    if (n <= 0) return 0;
+    return std::min((n + 1) / 2, n - 1);
+}
+
+bool ShopWindowLayer::doesShopTextureExistForItem(const std::string& name) {
+    std::string texture = ItemPictures::shopOwnTexture(name);
+    return app() && app()->doesResourceExist(texture.c_str());
+}
+
+// --- opening ------------------------------------------------------------------------------------
+
+void ShopWindowLayer::doLoadingLayer() {
+    engine::log("#SHOP_WNDW_DB: doLoadingLayer()");
+    DataManager* dm = data();
+    if (app() && dm && dm->getCurrentCity()) app()->playShopMusic(dm->getCurrentCity()->musicfile);
+    shop = dm ? dm->getCurrentShop() : nullptr;
+    player = dm ? dm->getThePlayer() : nullptr;
+    engine::Size w = win();
+
+    if (shop) {
+        engine::log("#SHOP_WNDW_DB shop %s has type: %d", shop->name.c_str(), shop->shoptype);
+        switch (shop->shoptype) {
+            case kShopRegular: setupForShop(); break;
+            // The other kinds build on the common frame only for now.
+            default: break;
+        }
+    } else {
+        engine::log("#SHOP_WNDW_DB: no current shop, building the frame only");
+    }
+
+    auto back = engine::MenuItemImage::create("UI_Back.png", "UI_Back_selected.png", "",
+                                              whenControlsOn([this] { closeButtonPressed(); }));
+    back->setTag(kBackTag);
+    back->setAnchorPoint({0, 1});
+    backMenu = engine::Menu::create({back});
+    backMenu->setPosition(conv(5), w.height - conv(5));
+    addChild(backMenu, 90);
+
+    moneyButton = engine::MenuItemImage::create("UI_Money.png", "UI_Money.png", "",
+                                                whenControlsOn([this] { moneyPressed(); }));
+    moneyButton->setTag(kMoneyTag);
+    engine::Size mb = moneyButton->getContentSize();
+    moneyMenu = engine::Menu::create({moneyButton});
+    moneyMenu->setPosition(w.width - 0.67f * mb.width, w.height - conv(20));
+    addChild(moneyMenu, 60);
+    auto coins = engine::Sprite::create("shop_coins.png");
+    if (coins) {
+        coins->setPosition(at(moneyButton.get(), 0.34f, 0.48f));
+        moneyButton->addChild(coins, 1);
+    }
+    auto plus = engine::MenuItemImage::create("UI_Money_plus.png", "UI_Money_plus_selected.png", "",
+                                              whenControlsOn([this] { moneyPressed(); }));
+    plus->setTag(kMoneyPlusTag);
+    auto plusMenu = engine::Menu::create({plus});
+    plusMenu->setPosition(at(moneyButton.get(), 1.03f, 0.48f));
+    moneyButton->addChild(plusMenu, 2);
+    createMoneyLabel(moneyButton.get(), 19);
+    updateMoneyHUD();
+
+    checkVisitShopChallenges();
+
+    finishLoadingLayer();
+    engine::log("#SHOP_WNDW_DB: doLoadingLayer() Done");
+}
+
+void ShopWindowLayer::finishLoadingLayer() {
+    TrendoraLayer::finishLoadingLayer();
+    play(SoundEnterShop);
+}
+
+void ShopWindowLayer::checkVisitShopChallenges() {
+    DataManager* dm = data();
+    if (!dm || !shop) return;
+    // A copy: finishing a challenge may rewrite the list.
+    std::vector<engine::RefPtr<Challenge>> started = dm->getStartedChallenges();
+    for (const auto& c : started) {
+        if (!c || c->complete || c->challengeType != kChallengeVisitShop || c->shopNameToVisit != shop->name)
+            continue;
+        dm->userFinishedChallenge(c.get());
+        showRewardPopup(localised("ChallengeComplete_Title"), localised("Challenge_Complete_VisitShop"),
+                        localised("OK"), c->reward);
+        updateMoneyHUD();
+        controlsOn = false;
+    }
+}
+
+// --- the regular shelf --------------------------------------------------------------------------
+
+void ShopWindowLayer::setupForShop() {
+    if (!shop) return;
+    engine::log("\n\n#SHOP_WNDW_DB: setting up for shop - name is %s, type %d", shop->name.c_str(),
+                shop->shoptype);
+    DataManager* dm = data();
+    shelfSprites.clear();
+    buyParticles.clear();
+    swatchMarkers.clear();
+    items = dm ? dm->getItemsForCurrentShop() : std::vector<engine::RefPtr<Item>>{};
+    engine::Size w = win();
+    float imageScale = app() ? app()->imageScale : 1.0f;
+
+    if (auto sign = engine::Sprite::create(ItemPictures::shopLogo(shop->graphic))) {
+        sign->setPosition(w.width * 0.5f, w.height - conv(28));
+        addChild(sign, 90);
+    }
+
+    engine::log("#SHOP_WNDW_DB: interior graphic: %s", shop->background.c_str());
+    if (auto interior = tiledBackground(shop->background, w, imageScale)) addChild(interior, 0);
+    if (auto overlay = tiledBackground("shop_overlay.png", w, 1.0f)) addChild(overlay, 0);
+
+    City* city = dm ? dm->getCurrentCity() : nullptr;
+    if (city && city->name == "Xmas") {
+        if (auto snow = engine::Sprite::create("xmas_snowverlay.png")) {
+            snow->setAnchorPoint({0.5f, 0.1f});
+            snow->setPosition(w.width * 0.5f, 0);
+            snow->setScaleX(imageScale);
+            addChild(snow, 10);
+        }
+        if (auto deco = engine::Sprite::create("xmas_decoration_overlay.png")) {
+            deco->setAnchorPoint({0, 0.9f});
+            deco->setPosition(w.width * 0.12f, w.height);
+            addChild(deco, 0);
+        }
+    } else {
+        const float xs[4] = {0.2083f, 0.333f, 0.7916f, 0.666f};
+        for (int k = 0; k < 4; ++k) {
+            auto light = engine::Sprite::create("shop_light.png");
+            if (!light) continue;
+            light->setAnchorPoint({0.5f, 0});
+            light->setPosition(w.width * xs[k], 0);
+            light->setFlipY(true);
+            light->setFlipX(k >= 2);
+            addChild(light, 0);
+        }
+    }
+
+    checkExclusivityOfItems();
+
+    std::vector<engine::RefPtr<engine::Layer>> pages;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) buildItemPage(i, pages);
+
+    if (!pages.empty()) {
+        shopPages = engine::ScrollLayer::create(pages, static_cast<float>(static_cast<int>(conv(280))));
+        shopPages->setMinimumTouchLengthToSlide(conv(10));
+        shopPages->setMinimumTouchLengthToChangePage(conv(40));
+        shopPages->selectPage(startPageForItemCount(static_cast<int>(pages.size())));
+        addChild(shopPages, 3);
+    }
+
+    bogofOffered = !isSaleShop && dm && dm->ownVoucherForShop(shop);
+    if (bogofOffered) {
+        bogofActive = false;
+        int language = engine::Device::getLanguageNumber();
+        float size = (language == 4 || language == 5) ? 15 : 22;
+        bogofBanner = engine::Label::create(localised("Shop_Bogof"), "Arial-BoldMT", conv(size),
+                                            engine::Size(w.width, 0), engine::TextHAlignment::Center);
+        bogofBanner->setColor(engine::Color3B::white());
+        bogofBanner->setPosition(w.width * 0.5f, -0.13f * w.height);
+        addChild(bogofBanner, 5);
+        bogofBannerShadow = engine::Label::create(localised("Shop_Bogof"), "Arial-BoldMT", conv(size),
+                                                  engine::Size(w.width, 0), engine::TextHAlignment::Center);
+        bogofBannerShadow->setColor(engine::Color3B::black());
+        bogofBannerShadow->setOpacity(200);
+        bogofBannerShadow->setPosition(bogofBanner->getPosition() + engine::Vec2(conv(1.5f), -conv(1.5f)));
+        addChild(bogofBannerShadow, 4);
+        moveBogofBanner(0.2f * w.height);
+    }
+}
+
+void ShopWindowLayer::moveBogofBanner(float byY) {
+    for (engine::Label* l : {bogofBanner.get(), bogofBannerShadow.get()}) {
+        if (!l) continue;
+        l->runAction(engine::Sequence::create(
+            engine::DelayTime::create(0.5f),
+            engine::EaseInOut::create(engine::MoveBy::create(0.4f, engine::Vec2(0, byY)), 1.0f)));
+    }
+}
+
+void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::Layer>>& pages) {
+    Item* item = items[i].get();
+    engine::Size w = win();
+    const int styles = std::max(1, shop->stylesPerItem);
+    auto page = engine::make<engine::Layer>();
+    page->init();
+
+    auto frame = engine::Sprite::create("Item_Button.png");
+    if (!frame) frame = engine::Sprite::create();
+    frame->setPosition(w.width * 0.5f, w.height * 0.475f);
+    frame->setColor(engine::Color3B(static_cast<uint8_t>((shop->colour >> 16) & 0xFF),
+                                    static_cast<uint8_t>((shop->colour >> 8) & 0xFF),
+                                    static_cast<uint8_t>(shop->colour & 0xFF)));
+    page->addChild(frame, 2);
+    engine::Size fs = frame->getContentSize();
+
+    // A tap anywhere on the item's background buys it.
+    auto target = engine::MenuItemImage::create("Item_Background.png", "", "",
+                                                whenControlsOn([this](engine::MenuItem* s) { buyButtonPressed(s); }));
+    target->setTag(i);
+    target->setColor(engine::Color3B(224, 224, 224));
+    auto targetMenu = engine::Menu::create({target});
+    targetMenu->setPosition(w.width * 0.5f, frame->getPositionY() + conv(35));
+    page->addChild(targetMenu, 0);
+
+    engine::log("\n\n#DBG_SHOP_WNDW - Item %d is %s. Type %d. Cost %d", i, item->name.c_str(), item->type,
+                item->buyCost);
+
+    const std::string plist = ItemPictures::shopSheet(item->name);
+    const std::string texture = ItemPictures::shopTexture(item->name, doesShopTextureExistForItem(item->name));
+    engine::log("#DBG_SHOP_WNDW: Plist: %s", plist.c_str());
+    engine::log("#DBG_SHOP_WNDW: Texture: %s", texture.c_str());
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist, texture);
+    auto batch = engine::SpriteBatchNode::create(texture);
+    if (batch) page->addChild(batch, 1);
+
+    int swatch = static_cast<int>(lrand48() % styles) + 1;
+    engine::log("#DBG_SHOP_WNDW: random swatch is %d from %d", swatch, styles);
+    item->boughtStyle = swatch - 1;
+    const std::string frameName = ItemPictures::shopFrame(item->name, item->boughtStyle);
+    engine::log("#SHOP_WNDW_DB: sprite frame: %s", frameName.c_str());
+    auto picture = engine::Sprite::createWithSpriteFrameName(frameName);
+    if (!picture) picture = engine::Sprite::create();  // logged by the cache; keeps the indices
+    engine::Vec2 offset = Item::getShopOffsetForItem(item);
+    picture->setPosition(w.width * 0.5f + offset.x, frame->getPositionY() + fs.height * 0.5f + conv(offset.y));
+    picture->setScale(Item::getShopScalerForItem(item));
+    if (batch) batch->addChild(picture);
+    else page->addChild(picture, 1);
+    shelfSprites.push_back(picture);
+
+    if (item->isExclusive) {
+        float k = shop->stylesPerItem == 1 ? -0.23f : -0.18f;
+        exclusiveBadge = engine::Sprite::create("shop_exclusive.png");
+        if (exclusiveBadge) {
+            exclusiveBadge->setAnchorPoint({0.5f, 0});
+            exclusiveBadge->setPosition(at(frame.get(), 0.51f, k));
+            frame->addChild(exclusiveBadge, 900);
+            auto caption = engine::Label::create(localised("ExlusiveItem_Available"), "Arial-BoldMT", conv(13));
+            caption->setColor(engine::Color3B::white());
+            caption->setPosition(at(exclusiveBadge.get(), 0.5f, 0.5f));
+            exclusiveBadge->addChild(caption, 900);
+            exclusiveBadge->setVisible(false);
+        }
+        auto lock = engine::MenuItemImage::create("UI_padlock_big.png", "UI_padlock_big.png", "",
+                                                  whenControlsOn([this](engine::MenuItem* s) { buyButtonPressed(s); }));
+        lock->setTag(i);
+        padlockMenu = engine::Menu::create({lock});
+        padlockMenu->setPosition(at(frame.get(), 0.5f, 0.63f));
+        frame->addChild(padlockMenu, 901);
+        padlockMenu->setVisible(false);
+        padlockMenu->setEnabled(false);
+        if (item->exclusiveLocked) {
+            padlockMenu->setVisible(true);
+            padlockMenu->setEnabled(true);
+        } else if (exclusiveBadge) {
+            exclusiveBadge->setVisible(true);
+        }
+    }
+
+    auto sparkle = ParticleShop::node();
+    sparkle->setTextureFile("shop_star.png");
+    sparkle->setPosition(at(frame.get(), 0.56f, 0.6f));
+    sparkle->stopSystem();
+    frame->addChild(sparkle, 2);
+    buyParticles.push_back(sparkle);
+
+    if (shop->stylesPerItem > 1) {
+        auto marker = engine::Sprite::create("shop_swatch_selected.png");
+        if (!marker) marker = engine::Sprite::create();
+        frame->addChild(marker, 10);
+        swatchMarkers.push_back(marker);
+        for (int j = 0; j < shop->stylesPerItem; ++j) {
+            auto button = engine::MenuItemImage::create(
+                "shop_style_button.png", "shop_style_button.png", "",
+                whenControlsOn([this](engine::MenuItem* s) { styleButtonPressed(s); }));
+            button->setTag(kStyleTagBase + shop->stylesPerItem * i + j);
+            auto number = engine::Label::create(std::to_string(j + 1), "Arial-BoldMT", conv(20));
+            number->setColor(engine::Color3B::white());
+            number->setPosition(at(button.get(), 0.5f, 0.5f));
+            button->addChild(number, 2);
+            auto menu = engine::Menu::create({button});
+            menu->setPosition(at(frame.get(), 0.2f + 0.2f * j, 0.09f));
+            frame->addChild(menu, 5);
+            if (j + 1 == swatch) marker->setPosition(menu->getPosition());
+        }
+    } else {
+        swatchMarkers.push_back(nullptr);
+    }
+
+    itemPrices.push_back(item->buyCost);
+    engine::RefPtr<engine::Label> shadow;
+    auto price = addShadowedLabel(frame.get(), std::to_string(item->buyCost), 20, at(frame.get(), 0.18f, 0.24f),
+                                  {0, 0.5f}, 2, &shadow);
+    priceLabels.push_back(price);
+    priceShadowLabels.push_back(shadow);
+    if (isSaleShop) {
+        if (auto cut = engine::Sprite::create("price_cut.png")) {
+            cut->setAnchorPoint({0, 0.5f});
+            cut->setPosition(price->getPosition());
+            engine::Size ps = price->getContentSize();
+            engine::Size cs = cut->getContentSize();
+            if (cs.width > 0 && cs.height > 0) {
+                cut->setScaleX(ps.width / cs.width);
+                cut->setScaleY(ps.height / cs.height);
+            }
+            frame->addChild(cut, 3);
+        }
+        engine::Vec2 salePos(price->getPositionX() + 1.2f * price->getContentSize().width, price->getPositionY());
+        addShadowedLabel(frame.get(), std::to_string(item->buyCost / 2), 20, salePos, {0, 0.5f}, 2);
+    }
+
+    if (auto coin = engine::Sprite::create("shop_coins.png")) {
+        coin->setPosition(at(frame.get(), 0.11f, 0.24f));
+        frame->addChild(coin, 1);
+    }
+
+    auto cart = engine::MenuItemImage::create("shop_cart.png", "shop_cart_selected.png", "",
+                                              whenControlsOn([this](engine::MenuItem* s) { buyButtonPressed(s); }));
+    cart->setTag(kCartTagBase + i);
+    auto cartMenu = engine::Menu::create({cart});
+    cartMenu->setPosition(at(frame.get(), 0.98f, 0.98f));
+    frame->addChild(cartMenu, 6);
+
+    pages.push_back(page);
+}
+
+// --- styles ------------------------------------------------------------------------------------
+
+void ShopWindowLayer::styleButtonPressed(engine::MenuItem* sender) {
+    if (!controlsOn || !sender || !shop || shop->stylesPerItem < 1) return;
+    play(SoundOtherClick);
+    int t = sender->getTag() - kStyleTagBase;
+    if (t < 0) return;
+    int index = t / shop->stylesPerItem;
+    int style = t % shop->stylesPerItem;
+    if (index >= static_cast<int>(items.size())) return;
+    if (index < static_cast<int>(swatchMarkers.size()) && swatchMarkers[index] && sender->getParent())
+        swatchMarkers[index]->setPosition(sender->getParent()->getPosition());
+    swapStyle(index, style);
+}
+
+void ShopWindowLayer::swapStyle(int itemIndex, int style) {
+    engine::log("ShopWindowLayer: swapping style of item %d to style %d", itemIndex, style);
+    if (itemIndex < 0 || itemIndex >= static_cast<int>(items.size())) return;
+    Item* item = items[itemIndex].get();
+    const std::string frameName = ItemPictures::shopFrame(item->name, style);
+    engine::log("#SHOP_WNDW_DB: swapstyle frame is: %s", frameName.c_str());
+    if (itemIndex < static_cast<int>(shelfSprites.size())) {
+        if (auto f = engine::SpriteFrameCache::getInstance().getSpriteFrameByName(frameName))
+            shelfSprites[itemIndex]->setSpriteFrame(f);
+    }
+    item->boughtStyle = style;
+}
+
+// --- buying ------------------------------------------------------------------------------------
+
+void ShopWindowLayer::buyButtonPressed(engine::MenuItem* sender) {
+    if (!controlsOn || !sender) return;
+    int tag = sender->getTag();
+    if (tag >= kCartTagBase) tag -= kCartTagBase;
+    buyItem(tag);
+}
+
+void ShopWindowLayer::buyItem(int i) {
+    engine::log("\n\n#SHOP_WNDW_DB: buying item index %d", i);
+    challengeCompletedHere = false;
+    DataManager* dm = data();
+    if (!dm || i < 0 || i >= static_cast<int>(items.size())) return;
+    Item* item = items[i].get();
+    if (item->exclusiveLocked) {
+        engine::log("#DBG_SHOP_WNDW: Item is locked!");
+        showExclusiveForItem(item);
+        return;
+    }
+    if (checkIfWorking()) return;
+
+    int32_t price = isSaleShop ? item->buyCost / 2 : item->buyCost;
+    if (bogofOffered && bogofActive) price = 0;
+    int result = dm->userBoughtItem(i, item->boughtStyle, price, -1);
+    engine::log("#SHOP_WNDW_DB: buy ok? %d\n", result);
+    if (result == DataManager::kBuyNotEnoughMoney) {
+        play(SoundMenuTouch);
+        controlsOn = false;
+        showMessagePopup(localised("Item_Buy_No_Cash_Title"), localised("Item_Buy_No_Cash_Text"), localised("OK"));
+        return;
+    }
+    if (result == DataManager::kBuyAlreadyOwned) {
+        play(SoundMenuTouch);
+        showMessagePopup(localised("Item_Buy_Owned_Title"), localised("Item_Buy_Owned_Text"), localised("OK"));
+        controlsOn = false;
+        return;
+    }
+    if (result != DataManager::kBuyOk) {
+        engine::log("#SHOP_WNDW_DB: unexpected buy ok result");
+        return;
+    }
+
+    play(SoundBuy);
+    if (app()) app()->updateStreetLayerMoneyHUD(true);
+    if (i < static_cast<int>(buyParticles.size()) && buyParticles[i]) buyParticles[i]->resetSystem();
+    player = dm->getThePlayer();
+    updateMoneyHUD();
+
+    engine::log("#SHOP_WNDW_DB: BOGOF settings %s active %s", yesNo(bogofOffered), yesNo(bogofActive));
+    if (bogofOffered && !bogofActive) {
+        bogofActive = true;
+        for (auto& l : priceLabels) l->setString(localised("Free"));
+        for (auto& l : priceShadowLabels)
+            if (l) l->setString(localised("Free"));
+        dm->removeVoucherForShop(shop);
+    } else if (bogofOffered && bogofActive) {
+        bogofOffered = false;
+        bogofActive = false;
+        for (size_t k = 0; k < priceLabels.size() && k < itemPrices.size(); ++k) {
+            priceLabels[k]->setString(std::to_string(itemPrices[k]));
+            if (k < priceShadowLabels.size() && priceShadowLabels[k])
+                priceShadowLabels[k]->setString(std::to_string(itemPrices[k]));
+        }
+        moveBogofBanner(-0.2f * win().height);
+    }
+
+    checkPurchaseChallenges(item);
+    checkExclusivityOfItems();
+}
+
+void ShopWindowLayer::checkPurchaseChallenges(const Item* item) {
+    DataManager* dm = data();
+    if (!dm) return;
+    std::vector<engine::RefPtr<Challenge>> started = dm->getStartedChallenges();
+    for (const auto& c : started) {
+        if (!c || c->complete) continue;
+        const char* textKey = nullptr;
+        if (c->challengeType == kChallengeBuyItem && c->itemName == item->name && c->itemStyle == item->boughtStyle)
+            textKey = "Challenge_Complete_BuyItem";
+        else if (c->challengeType == kChallengeBuySaleItem && isSaleShop)
+            textKey = "Challenge_Complete_BuySaleItem";
+        if (!textKey) continue;
+        dm->userFinishedChallenge(c.get());
+        challengeCompletedHere = true;
+        showRewardPopup(localised("ChallengeComplete_Title"), localised(textKey), localised("OK"), c->reward);
+        updateMoneyHUD();
+        controlsOn = false;
+    }
+}
+
+// --- exclusive item ------------------------------------------------------------------------------
+
+void ShopWindowLayer::checkExclusivityOfItems() {
+    DataManager* dm = data();
+    Item* exclusive = nullptr;
+    for (const auto& ref : items) {
+        Item* item = ref.get();
+        item->exclusiveLocked = false;
+        item->isExclusive = false;
+        const auto& collection = dm ? dm->getCollectionItemsForItem(item) : item->collectionItems;
+        if (collection.empty()) continue;
+        item->isExclusive = true;
+        if (dm && dm->doesUserOwnItemInAnyStyle(item->name) < 0) {
+            for (const auto& member : collection) {
+                if (dm->doesUserOwnItemInAnyStyle(member->name) < 0) {
+                    item->exclusiveLocked = true;
+                    break;
+                }
+            }
+        }
+        exclusive = item;
+        break;  // one exclusive item per shop
+    }
+    bool locked = exclusive && exclusive->exclusiveLocked;
+    if (padlockMenu) {
+        padlockMenu->setVisible(locked);
+        padlockMenu->setEnabled(locked);
+    }
+    if (exclusiveBadge) exclusiveBadge->setVisible(exclusive && !locked);
+}
+
+void ShopWindowLayer::showExclusiveForItem(Item* item) {
+    engine::log("#DBG_SHOP_WNDW: showExclusiveForItem '%s'", item ? item->name.c_str() : "");
+    controlsOn = false;
+    if (exclusiveLayer) {
+        engine::log("#DBG_SHOP_WNDW: removing _exclusiveLayer");
+        exclusiveLayer->removeFromParent();
+        exclusiveLayer = nullptr;
+    }
+    auto panel = engine::make<ExclusiveLayer>();
+    if (!panel->init()) {
+        controlsOn = true;
+        return;
+    }
+    panel->setupWithItem(item, shop);
+    addChild(panel, 2000);
+    exclusiveLayer = panel;
+}
+
+void ShopWindowLayer::userLeftExclusive() {
+    if (exclusiveLayer) {
+        engine::log("#DBG_SHOP_WNDW: removing _exclusiveLayer");
+        exclusiveLayer->removeFromParent();
+        exclusiveLayer = nullptr;
+    }
+    controlsOn = true;
+}
+
+// --- work shifts -------------------------------------------------------------------------------
+
+bool ShopWindowLayer::checkIfWorking() {
+    DataManager* dm = data();
+    int32_t end = dm ? dm->isPlayerWorkingNow() : -1;
+    if (end < 1) return false;
+    std::string text = localised("No_Shop_Working_Text");
+    text += engine::Device::getLanguageNumber() == 6 ? "\n" : "\n\n";
+    text += localised("No_Shop_Working_Shift_End");
+    showLargeTimePopup("", text, localised("OK"), localised("quit_working_button"), end);
+    workingNoticeShown = true;
+    return true;
+}
+
+void ShopWindowLayer::tryQuitWork(bool leaveShop) {
+    if (!controlsOn) return;
+    play(SoundSettingsPress);
+    if (DataManager* dm = data()) dm->userFinishedJob(true);
+    if (leaveShop) {
+        controlsOn = false;
+        startExitLayer([this] { exitLayer(); });
+    }
+}
+
+// --- money display -------------------------------------------------------------------------------
+
+void ShopWindowLayer::moneyPressed() {
+    if (!controlsOn) return;
+    controlsOn = false;
+    showIAPPromptPopup(0);
+}
+
+void ShopWindowLayer::updateMoneyHUD() {
+    DataManager* dm = data();
+    player = dm ? dm->getThePlayer() : nullptr;
+    updateMoneyLabel(player ? player->money : 0);
+    applyPeltoSettings();
+}
+
+void ShopWindowLayer::updateMoneyLabel(int amount) {
+    std::string text = GameApp::addCommaToNumberString(amount);
+    int32_t length = static_cast<int32_t>(text.size());
+    if (length != moneyTextLength && moneyButton) createMoneyLabel(moneyButton.get(), length <= 6 ? 19 : 15);
+    if (moneyLabel) moneyLabel->setString(text);
+    moneyTextLength = length;
+}
+
+void ShopWindowLayer::createMoneyLabel(engine::Node* parent, float fontSize) {
+    if (!parent) return;
+    if (moneyLabel) moneyLabel->removeFromParent();
+    moneyLabel = engine::Label::create("", "Arial-BoldMT", conv(fontSize));
+    moneyLabel->setPosition(at(parent, 0.66f, 0.47f));
+    moneyLabel->setColor(engine::Color3B(219, 82, 169));
+    parent->addChild(moneyLabel, 90);
+    // A new label starts steady: the pulse belonged to the old one.
+    lowMoneyPulseRunning = false;
+}
+
+void ShopWindowLayer::applyPeltoSettings() {
+    if (!moneyLabel) return;
+    int32_t money = player ? player->money : 0;
+    if (money > 49) {
+        moneyLabel->setColor(engine::Color3B(219, 82, 169));
+        moneyLabel->stopAllActions();
+        moneyLabel->setOpacity(255);
+        moneyLabel->setScale(1.0f);
+        lowMoneyPulseRunning = false;
+        return;
+    }
+    const long colourValue = 0xE92727;
+    engine::log("#DBG_PELTO_SETTINGS: colourValue: %ld rgb:(%.2f,%.2f,%.2f) animationType:%d running:%d", colourValue,
+                233.0, 39.0, 39.0, 2, lowMoneyPulseRunning ? 1 : 0);
+    moneyLabel->setColor(engine::Color3B(233, 39, 39));
+    if (!lowMoneyPulseRunning) {
+        lowMoneyPulseRunning = true;
+        moneyLabel->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::ScaleTo::create(0.8f, 1.4f), engine::ScaleTo::create(0.8f, 1.0f))));
+    }
+}
+
+// --- leaving and popups ----------------------------------------------------------------------------
+
+void ShopWindowLayer::closeButtonPressed() { closeLayer(); }
+
+void ShopWindowLayer::closeLayer() {
+    if (!controlsOn) return;
+    play(SoundMenuPress);
+    if (bogofOffered && bogofActive) {
+        showLargeConfirmPopup(localised("Bogof_Exit_Title"), localised("Bogof_Exit_Text"), localised("Yes"),
+                              localised("No"));
+        controlsOn = false;
+        return;
+    }
+    controlsOn = false;
+    startExitLayer([this] { exitLayer(); });
+}
+
+void ShopWindowLayer::exitLayer() {
+    if (app()) app()->userLeftShop();
+}
+
+void ShopWindowLayer::popupCloseButtonPressed() {
+    TrendoraLayer::popupCloseButtonPressed();
+    controlsOn = true;
+    challengeCompletedHere = false;
+    stopWorkingConfirmShown = false;
+    workingNoticeShown = false;
+}
+
+void ShopWindowLayer::popupConfirmButtonPressed() {
+    TrendoraLayer::popupConfirmButtonPressed();
+    if (workingNoticeShown) {
+        DataManager* dm = data();
+        showStopWorkingPopup(dm ? dm->getCurrentJob() : nullptr);
+        stopWorkingConfirmShown = true;
+        workingNoticeShown = false;
+    } else if (stopWorkingConfirmShown) {
+        // The question was the only thing holding input: quit and stay, free to shop.
+        controlsOn = true;
+        tryQuitWork(false);
+        stopWorkingConfirmShown = false;
+        workingNoticeShown = false;
+    } else {
+        controlsOn = false;
+        startExitLayer([this] { exitLayer(); });
+    }
+}

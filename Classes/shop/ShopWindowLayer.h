@@ -1,0 +1,119 @@
+#pragma once
+// The interior of a shop, opened by the street over itself at depth 90. One class serves every
+// kind of shop: a common frame (back button, money button, visit-shop challenges), then the
+// set-up of the shop's kind. The regular shelf (kind 0) is a paged row of item frames with
+// colour styles, prices (halved in the sale shop), the buy-one-get-one-free voucher offer and
+// one exclusive item behind a padlock until its collection is owned.
+//
+// Opening: `ShopWindowLayer::makeLoading(isSaleShop)` (create, init, loading curtain), then the
+// street adds it at depth 90. Leaving ends in GameApp::userLeftShop(); the street removes it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/TrendoraLayer.h"
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "engine/Ref.h"
+#include "engine/ScrollLayer.h"
+#include "engine/Sprite.h"
+
+class ExclusiveLayer;
+class Item;
+class Player;
+class Shop;
+class ParticleShop;
+
+class ShopWindowLayer : public TrendoraLayer {
+  public:
+    // Tags of the buttons, for tests and scripts: buy targets carry the item index, style
+    // buttons stylesPerItem x index + style (offset by kStyleTagBase so the two never meet).
+    static constexpr int kBackTag = 9001;
+    static constexpr int kMoneyTag = 9002;
+    static constexpr int kMoneyPlusTag = 9003;
+    static constexpr int kCartTagBase = 1000;
+    static constexpr int kPadlockTagBase = 2000;
+    static constexpr int kStyleTagBase = 3000;
+    static constexpr int kDepth = 90;  // in the street
+
+    explicit ShopWindowLayer(bool isSaleShop = false);
+    ~ShopWindowLayer() override;
+
+    // Created, initialised, loading curtain started; null when init fails.
+    static engine::RefPtr<ShopWindowLayer> makeLoading(bool isSaleShop);
+
+    void popupCloseButtonPressed() override;
+    void popupConfirmButtonPressed() override;
+    void doLoadingLayer() override;
+    void finishLoadingLayer() override;
+    void doBackKeyAction() override { closeLayer(); }
+    // The back button and the street's back key.
+    virtual void closeLayer();
+    void exitLayer();
+
+    // --- regular shelf ---------------------------------------------------------------------
+    void setupForShop();
+    void swapStyle(int itemIndex, int style);
+    void buyItem(int itemIndex);
+    void styleButtonPressed(engine::MenuItem* sender);
+    void buyButtonPressed(engine::MenuItem* sender);
+    void closeButtonPressed();
+    void moneyPressed();
+
+    // --- money display -----------------------------------------------------------------------
+    void updateMoneyHUD();
+    void updateMoneyLabel(int amount);
+    void createMoneyLabel(engine::Node* parent, float fontSize);
+    void applyPeltoSettings();
+
+    // --- exclusive item ------------------------------------------------------------------------
+    void checkExclusivityOfItems();
+    void showExclusiveForItem(Item* item);
+    void userLeftExclusive();
+
+    // --- work shifts -------------------------------------------------------------------------
+    // True (and the working notice is up) while a shift runs: the caller abandons its action.
+    bool checkIfWorking();
+    void tryQuitWork(bool leaveShop);
+
+    static bool doesShopTextureExistForItem(const std::string& name);
+
+    // The page the shelf opens on for n items: ceil(n / 2), limited to the last page.
+    static int startPageForItemCount(int n);
+
+    // --- state (read by the street, tests and dump-tree) -------------------------------------
+    bool isSaleShop = false;
+    Shop* shop = nullptr;
+    Player* player = nullptr;
+    std::vector<engine::RefPtr<Item>> items;
+    std::vector<engine::RefPtr<engine::Sprite>> shelfSprites;
+    std::vector<engine::RefPtr<ParticleShop>> buyParticles;
+    std::vector<engine::RefPtr<engine::Sprite>> swatchMarkers;
+    std::vector<engine::RefPtr<engine::Label>> priceLabels;
+    std::vector<engine::RefPtr<engine::Label>> priceShadowLabels;
+    std::vector<int32_t> itemPrices;
+    engine::RefPtr<engine::Label> moneyLabel;
+    int32_t moneyTextLength = 0;
+    bool lowMoneyPulseRunning = false;
+    bool bogofOffered = false;
+    bool bogofActive = false;
+    bool challengeCompletedHere = false;
+    engine::RefPtr<engine::Label> bogofBanner;
+    engine::RefPtr<engine::Label> bogofBannerShadow;
+    engine::RefPtr<ExclusiveLayer> exclusiveLayer;
+    engine::RefPtr<engine::Sprite> exclusiveBadge;
+    engine::RefPtr<engine::Menu> padlockMenu;
+    bool workingNoticeShown = false;
+    bool stopWorkingConfirmShown = false;
+    engine::RefPtr<engine::Menu> backMenu;
+    engine::RefPtr<engine::Menu> moneyMenu;
+    engine::RefPtr<engine::MenuItem> moneyButton;
+    engine::RefPtr<engine::ScrollLayer> shopPages;
+
+  private:
+    void buildItemPage(int index, std::vector<engine::RefPtr<engine::Layer>>& pages);
+    void checkVisitShopChallenges();
+    void checkPurchaseChallenges(const Item* item);
+    void moveBogofBanner(float byY);
+    engine::Size win() const;
+};
