@@ -30,7 +30,14 @@ bool sameValue(const Value& a, const Value& b) {
 }  // namespace
 
 UserDefaults& UserDefaults::getInstance() {
-    static UserDefaults instance;
+    // The writer thread uses the file services and the log until this object is destroyed at
+    // exit; building them first makes them outlive it.
+    static UserDefaults& instance = []() -> UserDefaults& {
+        FileUtils::getInstance();
+        removeLogSink(0);  // no such sink: only brings the log up
+        static UserDefaults defaults;
+        return defaults;
+    }();
     return instance;
 }
 
