@@ -514,6 +514,8 @@ void WardrobeLayer::bodyTypeButtonPressed() {
 
 void WardrobeLayer::closeButtonPressed() { closeLayer(); }
 
+void WardrobeLayer::doBackKeyAction() { closeLayer(); }
+
 void WardrobeLayer::closeLayer() {
     if (!controlsOn) return;
     play(SoundMenuPress);

@@ -55,6 +55,8 @@ class WardrobeLayer : public TrendoraLayer {
     static engine::RefPtr<WardrobeLayer> makeLoading();
 
     void doLoadingLayer() override;
+    // The street under the wardrobe forwards the back key here: the same as the back button.
+    void doBackKeyAction() override;
 
     void loadItemsForCategory(int category);
     void showItems();

@@ -25,13 +25,25 @@ namespace {
 class FakeStreet : public engine::Layer, public StreetRoutes {
   public:
     int leftWardrobe = 0, toPhotoshoot = 0;
+    // The open wardrobe, removed as the street removes it on either route.
+    engine::RefPtr<engine::Layer> wardrobe;
+    void drop() {
+        if (wardrobe) wardrobe->removeFromParent();
+        wardrobe = nullptr;
+    }
     void userLeftCitySelect() override {}
     void userLeftSettings() override {}
-    void userLeftWardrobe() override { ++leftWardrobe; }
+    void userLeftWardrobe() override {
+        ++leftWardrobe;
+        drop();
+    }
     void userLeftChallenge() override {}
     void userLeftPhotoshoot() override {}
     void userLeftShop() override {}
-    void userTransferedFromWardrobeToPhotoshoot() override { ++toPhotoshoot; }
+    void userTransferedFromWardrobeToPhotoshoot() override {
+        ++toPhotoshoot;
+        drop();
+    }
     void userTransferedFromPhotoshootToWardrobe() override {}
     void userLeftExclusive() override {}
     void updateMoneyHUD(bool) override {}
@@ -524,25 +536,35 @@ TEST_F(WardrobeTest, BackAndCameraRouteThroughTheApplication) {
     app->gameScene->currentLayer = street;
     app->gameScene->addChild(street);
 
-    wardrobe = WardrobeLayer::makeLoading();
-    street->addChild(wardrobe, 90);
-    runFor(1.5);
-    tap(findItem(wardrobe.get(), WardrobeLayer::kBackTag));
-    EXPECT_FALSE(wardrobe->getControlsOn());
+    auto openWardrobe = [&] {
+        auto w = WardrobeLayer::makeLoading();
+        street->wardrobe = w;
+        street->addChild(w, 90);
+        runFor(1.5);
+        return w.get();
+    };
+    // The route removes the screen from inside its own exit step.
+    WardrobeLayer* w = openWardrobe();
+    tap(findItem(w, WardrobeLayer::kBackTag));
+    EXPECT_FALSE(w->getControlsOn());
     runFor(1.2);
     EXPECT_EQ(street->leftWardrobe, 1);
     EXPECT_EQ(street->toPhotoshoot, 0);
-    wardrobe->removeFromParent();
+    EXPECT_EQ(street->wardrobe, nullptr);
 
-    wardrobe = WardrobeLayer::makeLoading();
-    street->addChild(wardrobe, 90);
-    runFor(1.5);
-    tap(findItem(wardrobe.get(), WardrobeLayer::kCameraTag));
-    tap(findItem(wardrobe.get(), WardrobeLayer::kCameraTag));  // a second press while closing is ignored
+    w = openWardrobe();
+    tap(findItem(w, WardrobeLayer::kCameraTag));
+    tap(findItem(w, WardrobeLayer::kCameraTag));  // a second press while closing is ignored
     runFor(1.2);
     EXPECT_EQ(street->toPhotoshoot, 1);
     EXPECT_EQ(street->leftWardrobe, 1);
-    wardrobe->removeFromParent();
+
+    // The back key, forwarded by the street.
+    w = openWardrobe();
+    w->doBackKeyAction();
+    runFor(1.2);
+    EXPECT_EQ(street->leftWardrobe, 2);
+    EXPECT_EQ(street->wardrobe, nullptr);
     app->gameScene->currentLayer = nullptr;
 }
 
