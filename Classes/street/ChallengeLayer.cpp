@@ -174,7 +174,8 @@ void ChallengeLayer::doLoadingLayer() {
     float size = 0;
     if (somethingOpen) {
         text = localised("Challenge_Description_General");
-        boxWidth = 0.95f * bs.width;
+        // Kept clear of the balloons at the box's ends, like the finished-set text.
+        boxWidth = 0.8f * bs.width;
         size = d(14);
     } else {
         text = localised("DailyMission_Complete_Text");

@@ -1182,16 +1182,18 @@ void planUi(const World& world, Plan& plan) {
         for (int x = 18; x < 232; x += 10) line(cr, x, 136, x + 5, 136, Col::hex(0xD8D0E0), 2);
     });
     // Challenges
-    ui.add("objectives_image.png", 190, 240, [](cairo_t* cr) {
-        rrect(cr, 3, 3, 184, 234, 18);
+    // A card leaves room for the description box above it and its text panel below it, and
+    // for a gap between neighbours 0.4 of the window apart.
+    ui.add("objectives_image.png", 130, 160, [](cairo_t* cr) {
+        rrect(cr, 3, 3, 124, 154, 16);
         fillOnly(cr, Col::hex(0xFFFFFF));
     });
-    ui.add("objectives_image_box.png", 190, 240, [](cairo_t* cr) {
-        rrect(cr, 3, 3, 184, 234, 18);
+    ui.add("objectives_image_box.png", 130, 160, [](cairo_t* cr) {
+        rrect(cr, 3, 3, 124, 154, 16);
         setCol(cr, kPinkDeep);
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
-        rrect(cr, 10, 10, 170, 220, 12);
+        rrect(cr, 9, 9, 112, 142, 11);
         setCol(cr, Col::hex(0xFFFFFF, 0.8));
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
@@ -1232,7 +1234,8 @@ void planUi(const World& world, Plan& plan) {
     });
     ui.add("objectives_tick.png", 34, 34, [](cairo_t* cr) { tick(cr, 17, 17, 28, kGreen); });
     ui.add("objectives_text_tall.png", 130, 64, [](cairo_t* cr) { panel(cr, 130, 64, kSky, 12); });
-    ui.add("objectives_description_one.png", 320, 70, [](cairo_t* cr) { panel(cr, 320, 70, kLilac, 16); });
+    // Wide enough that the centred text stays clear of the balloons at its ends.
+    ui.add("objectives_description_one.png", 380, 70, [](cairo_t* cr) { panel(cr, 380, 70, kLilac, 16); });
     ui.add("osurf_background.png", 128, 128, [](cairo_t* cr) {
         cairo_rectangle(cr, 0, 0, 128, 128);
         fillOnly(cr, Col::hex(0xFDE9F3));
