@@ -178,7 +178,10 @@ void WardrobeLayer::doLoadingLayer() {
     rightArrow = engine::MenuItemSprite::create(r[0], r[1], r[2], whenControlsOn([this] { rightButtonPressed(); }));
     rightArrow->setTag(kRightArrowTag);
     rightArrow->setAnchorPoint({0, 1});
-    rightArrow->setPosition(boxPoint(0.89375f, 0.5375f));
+    // On windows narrower than 3:2 the cover box runs past the right edge: keep the arrow whole.
+    Vec2 rightAt = boxPoint(0.89375f, 0.5375f);
+    rightAt.x = std::min(rightAt.x, W - rightArrow->getContentSize().width);
+    rightArrow->setPosition(rightAt);
     for (auto* arrow : {leftArrow.get(), rightArrow.get()}) {
         auto menu = engine::PressAndHoldMenu::create({engine::RefPtr<engine::MenuItem>(arrow)});
         menu->setPosition(0, 0);

@@ -231,6 +231,11 @@ TEST_F(WardrobeTest, EmptyCategoryShowsShadowedTextAndGreyArrows) {
         EXPECT_FALSE(w.leftArrow->isEnabled());
         EXPECT_FALSE(w.rightArrow->isEnabled());
         EXPECT_TRUE(w.itemMenus.empty());
+        // Both arrows lie wholly inside the window.
+        for (engine::MenuItem* arrow : {static_cast<engine::MenuItem*>(w.leftArrow.get()), static_cast<engine::MenuItem*>(w.rightArrow.get())}) {
+            engine::Vec2 right = arrow->convertToWorldSpace({arrow->getContentSize().width, 0});
+            EXPECT_LE(right.x, size.width + 0.5f);
+        }
         EXPECT_FALSE(screenshot("wardrobe_empty_" + windowName()).empty());
         wardrobe->removeFromParent();
         wardrobe = nullptr;
