@@ -60,6 +60,8 @@ void ExclusiveLayer::setupWithItem(Item* item, Shop* shop) {
     lock->setAnchorPoint({0.5f, 1});
     lock->setPosition(0.5f * frontSize.width, 0.98f * frontSize.height);
     front->addChild(lock, 900);
+    // The panel is light: the shadow keeps the white text readable.
+    engine::Label::addDropShadow(lock.get(), {conv(1.5f), -conv(1.5f)});
 
     auto button = engine::MenuItemImage::create("UI_Button.png", "UI_Button_selected.png", "",
                                                 whenControlsOn([this] { closeButtonPressed(); }));

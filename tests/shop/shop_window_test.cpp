@@ -527,3 +527,54 @@ INSTANTIATE_TEST_SUITE_P(Windows, ShopWindowShots,
                          });
 
 }  // namespace
+
+namespace {
+
+class ExclusivePanelTest : public ShopWindowTest {};
+
+TEST_F(ExclusivePanelTest, MembersShowTheirOwnedStyleWithATickOrACross) {
+    ASSERT_TRUE(chooseExclusiveShop());
+    ASSERT_NE(open(false), nullptr);
+    Item* exclusive = nullptr;
+    for (const auto& i : shop->items)
+        if (i->isExclusive) exclusive = i.get();
+    ASSERT_NE(exclusive, nullptr);
+    ASSERT_GE(exclusive->collectionItems.size(), 2u);
+    const std::string ownedName = exclusive->collectionItems[0]->name;
+    int ownedIndex = -1;
+    for (int i = 0; i < static_cast<int>(shop->items.size()); ++i)
+        if (shop->items[i]->name == ownedName) ownedIndex = i;
+    ASSERT_GE(ownedIndex, 0);
+    const int style = shop->shop->stylesPerItem - 1;
+    ASSERT_EQ(dm()->userBoughtItem(ownedIndex, style, 0, -1), 0);
+
+    shop->showExclusiveForItem(exclusive);
+    ExclusiveLayer* panel = shop->exclusiveLayer.get();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getParent(), shop.get());
+    EXPECT_EQ(panel->getZOrder(), 2000);
+    EXPECT_NE(findLabel(panel, text("ExlusiveItem_Locked")), nullptr);
+    EXPECT_NE(findItem(panel, ExclusiveLayer::kContinueTag), nullptr);
+
+    engine::Sprite* back = panel->getBackPicture();
+    engine::Sprite* tick = findSprite(back, "UI_tick_green.png");
+    engine::Sprite* cross = findSprite(back, "UI_cross.png");
+    ASSERT_NE(tick, nullptr);
+    ASSERT_NE(cross, nullptr);
+    EXPECT_NEAR(screentest::fractionOf(back, tick->getPosition()).x, 0.18f, 0.01f);
+    EXPECT_NEAR(screentest::fractionOf(back, cross->getPosition()).x, 0.50f, 0.01f);
+    bool ownedStyleShown = false;
+    for (engine::Sprite* s : findAll<engine::Sprite>(back))
+        ownedStyleShown |= s->frameName() == ItemPictures::shopFrame(ownedName, style);
+    EXPECT_TRUE(ownedStyleShown);
+
+    // A second tap replaces the panel; leaving it gives input back to the shop.
+    shop->showExclusiveForItem(exclusive);
+    EXPECT_NE(shop->exclusiveLayer.get(), panel);
+    EXPECT_EQ(findAll<ExclusiveLayer>(shop.get()).size(), 1u);
+    shop->userLeftExclusive();
+    EXPECT_TRUE(findAll<ExclusiveLayer>(shop.get()).empty());
+    EXPECT_TRUE(shop->getControlsOn());
+}
+
+}  // namespace
