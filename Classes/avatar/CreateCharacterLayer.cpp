@@ -4,7 +4,6 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
-#include "street/ParticleHearts.h"
 #include "data/SettingsManager.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -14,6 +13,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextInput.h"
 #include "engine/TextureCache.h"
+#include "street/ParticleHearts.h"
 
 using engine::Vec2;
 
@@ -61,11 +61,40 @@ bool decode(const std::string& s, size_t& i, char32_t& out) {
 
 bool isBannedCharacter(char32_t c) {
     switch (c) {
-        case U'!': case U'@': case U'#': case U'\u00A3': case U'$': case U'%': case U'^': case U'&':
-        case U'*': case U'(': case U')': case U'-': case U'_': case U'+': case U'=': case U';':
-        case U':': case U'|': case U'{': case U'}': case U'[': case U']': case U'\u00B1':
-        case U'\u00A7': case U'~': case U'`': case U'<': case U'>': case U',': case U'.': case U'?':
-        case U'/': case U'\\': case U'"':
+        case U'!':
+        case U'@':
+        case U'#':
+        case U'\u00A3':
+        case U'$':
+        case U'%':
+        case U'^':
+        case U'&':
+        case U'*':
+        case U'(':
+        case U')':
+        case U'-':
+        case U'_':
+        case U'+':
+        case U'=':
+        case U';':
+        case U':':
+        case U'|':
+        case U'{':
+        case U'}':
+        case U'[':
+        case U']':
+        case U'\u00B1':
+        case U'\u00A7':
+        case U'~':
+        case U'`':
+        case U'<':
+        case U'>':
+        case U',':
+        case U'.':
+        case U'?':
+        case U'/':
+        case U'\\':
+        case U'"':
             return true;
         default:
             return false;
@@ -116,24 +145,36 @@ std::string firstCharacters(const std::string& utf8, size_t n) {
 
 namespace {
 
-GameApp* app() { return Common::theSharedCommon()->application; }
+GameApp* app() {
+    return Common::theSharedCommon()->application;
+}
 
-const char* localised(const char* key) { return app() ? app()->getLocalisedString(key) : key; }
+const char* localised(const char* key) {
+    return app() ? app()->getLocalisedString(key) : key;
+}
 
 void play(TrendoraSoundEffect effect) {
     if (app()) app()->playSoundEffect(effect);
 }
 
-float conv(float v) { return GameApp::convertToiPadFloat(v); }
+float conv(float v) {
+    return GameApp::convertToiPadFloat(v);
+}
 
-engine::Size winSize() { return engine::Director::getInstance().getWinSize(); }
+engine::Size winSize() {
+    return engine::Director::getInstance().getWinSize();
+}
 
-float imageScale() { return app() ? app()->imageScale : 1.0f; }
-engine::Size excess() { return app() ? app()->excess : engine::Size(); }
+float imageScale() {
+    return app() ? app()->imageScale : 1.0f;
+}
+engine::Size excess() {
+    return app() ? app()->excess : engine::Size();
+}
 
 constexpr const char* kStarSignKeys[CreateCharacterLayer::kStarSigns] = {
-    "Aries", "Taurus", "Gemini", "Cancer", "Leo", "Virgo", "Libra", "Scorpio", "Sagittarius", "Capricorn", "Aquarius",
-    "Pisces"};
+    "Aries", "Taurus",  "Gemini",      "Cancer",    "Leo",      "Virgo",
+    "Libra", "Scorpio", "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
 
 const engine::Color3B kArrowTint{153, 223, 249};
 const engine::Color3B kInputActiveTint{240, 240, 240};
@@ -146,7 +187,9 @@ engine::RefPtr<CreateCharacterLayer::Avatar> makeCharCreateAvatar(int bodyType) 
 }
 
 // The rising hearts under the chosen avatar.
-engine::RefPtr<engine::ParticleSystem> makeHearts() { return ParticleHearts::node(); }
+engine::RefPtr<engine::ParticleSystem> makeHearts() {
+    return ParticleHearts::node();
+}
 
 }  // namespace
 
@@ -178,8 +221,9 @@ CreateCharacterLayer::~CreateCharacterLayer() {
     engine::TextureCache::getInstance().removeUnusedTextures();
 }
 
-engine::RefPtr<engine::Label> CreateCharacterLayer::addShadowedLabel(engine::Node* parent, const std::string& text,
-                                                                     float fontSize, Vec2 position, int z,
+engine::RefPtr<engine::Label> CreateCharacterLayer::addShadowedLabel(engine::Node* parent,
+                                                                     const std::string& text, float fontSize,
+                                                                     Vec2 position, int z,
                                                                      engine::RefPtr<engine::Label>* shadow) {
     auto label = engine::Label::create(text, "Arial-BoldMT", fontSize);
     label->setColor(engine::Color3B::white());
@@ -190,10 +234,9 @@ engine::RefPtr<engine::Label> CreateCharacterLayer::addShadowedLabel(engine::Nod
     return label;
 }
 
-engine::RefPtr<engine::MenuItemImage> CreateCharacterLayer::makeButton(const std::string& normal,
-                                                                  const std::string& selected,
-                                                                  const std::string& caption, float captionX, int tag,
-                                                                  void (CreateCharacterLayer::*handler)()) {
+engine::RefPtr<engine::MenuItemImage> CreateCharacterLayer::makeButton(
+    const std::string& normal, const std::string& selected, const std::string& caption, float captionX,
+    int tag, void (CreateCharacterLayer::*handler)()) {
     auto item = engine::MenuItemImage::create(normal, selected, "", [this, handler](engine::MenuItem*) {
         if (controlAllowed) (this->*handler)();
     });
@@ -223,8 +266,9 @@ void CreateCharacterLayer::doLoadingLayer() {
     // Title and its text, anchored at their top centres.
     int language = engine::Device::getLanguageNumber();
     bool compactTitle = language == 4 || language == 5 || language == 6;
-    titleLabel = engine::Label::create(localised("CharCreate_Title"), "Arial-BoldMT", conv(compactTitle ? 16 : 22),
-                                       {W, 0.1f * H}, engine::TextHAlignment::Center);
+    titleLabel =
+        engine::Label::create(localised("CharCreate_Title"), "Arial-BoldMT", conv(compactTitle ? 16 : 22),
+                              {W, 0.1f * H}, engine::TextHAlignment::Center);
     titleLabel->setAnchorPoint({0.5f, 1});
     titleLabel->setPosition(W / 2, H);
     addChild(titleLabel, 2);
@@ -285,7 +329,8 @@ void CreateCharacterLayer::doLoadingLayer() {
     inputFrame->setPosition(at(0.5f, 0.84f));
     detailsCard->addChild(inputFrame, 1);
     addShadowedLabel(detailsCard.get(), localised("Age"), conv(20), at(0.5f, 0.71f), 2, nullptr);
-    ageLabel = addShadowedLabel(detailsCard.get(), std::to_string(age), conv(20), at(0.5f, 0.6f), 2, &ageShadow);
+    ageLabel =
+        addShadowedLabel(detailsCard.get(), std::to_string(age), conv(20), at(0.5f, 0.6f), 2, &ageShadow);
     starSignSprite = engine::Sprite::create(starSignPicture(0));
     starSignSprite->setPosition(at(0.5f, 0.39f));
     detailsCard->addChild(starSignSprite, 1);
@@ -308,7 +353,8 @@ void CreateCharacterLayer::doLoadingLayer() {
         {arrow(kAgeLeftTag, false, at(0.2f, 0.6f), &CreateCharacterLayer::ageLeftButtonPressed),
          arrow(kAgeRightTag, true, at(0.8f, 0.6f), &CreateCharacterLayer::ageRightButtonPressed),
          arrow(kStarSignLeftTag, false, at(0.2f, 0.365f), &CreateCharacterLayer::starSignLeftButtonPressed),
-         arrow(kStarSignRightTag, true, at(0.8f, 0.365f), &CreateCharacterLayer::starSignRightButtonPressed), ok});
+         arrow(kStarSignRightTag, true, at(0.8f, 0.365f), &CreateCharacterLayer::starSignRightButtonPressed),
+         ok});
     cardMenu->setPosition(0, 0);
     detailsCard->addChild(cardMenu, 2);
 
@@ -324,8 +370,8 @@ void CreateCharacterLayer::doLoadingLayer() {
     addChild(backMenu, 10);
 
     // Continue.
-    auto cont = makeButton("UI_Button.png", "UI_Button_selected.png", localised("Continue"), 0.48f, kContinueTag,
-                           &CreateCharacterLayer::doneButtonPressed);
+    auto cont = makeButton("UI_Button.png", "UI_Button_selected.png", localised("Continue"), 0.48f,
+                           kContinueTag, &CreateCharacterLayer::doneButtonPressed);
     cont->setPosition(0, 0);
     continueRestY = GameApp::convertToiPadPoint({15, 15}, true).x;
     continueMenu = engine::Menu::create({cont});
@@ -364,13 +410,16 @@ void CreateCharacterLayer::scrollLayerScrolledToPageNumber(engine::ScrollLayer*,
     if (hearts) hearts->setVisible(true);
     godray->setVisible(true);
     continueMenu->stopAllActions();
-    continueMenu->runAction(engine::MoveTo::create(conv(0.3f), Vec2(continueMenu->getPositionX(), continueRestY)));
+    continueMenu->runAction(
+        engine::MoveTo::create(conv(0.3f), Vec2(continueMenu->getPositionX(), continueRestY)));
     runAction(engine::Sequence::create(engine::DelayTime::create(0.3f),
                                        engine::CallFunc::create([this] { allowControl(); })));
     selectedBodyType = page;
 }
 
-void CreateCharacterLayer::allowControl() { controlAllowed = true; }
+void CreateCharacterLayer::allowControl() {
+    controlAllowed = true;
+}
 
 void CreateCharacterLayer::touchesEnded(const engine::TouchSet& touches) {
     if (!controlAllowed) return;
@@ -424,7 +473,8 @@ void CreateCharacterLayer::doneButtonPressed() {
     for (int i = 0; i < kBodyTypes; ++i) bodyAvatars[i]->fadeOut(i == selectedBodyType ? 0.001f : 0.3f);
 
     continueMenu->stopAllActions();
-    continueMenu->runAction(engine::MoveTo::create(conv(0.3f), Vec2(continueMenu->getPositionX(), -0.06f * win.height)));
+    continueMenu->runAction(
+        engine::MoveTo::create(conv(0.3f), Vec2(continueMenu->getPositionX(), -0.06f * win.height)));
     for (engine::Label* l : {titleLabel.get(), titleShadow.get()})
         if (l) l->runAction(engine::MoveTo::create(0.3f, Vec2(l->getPositionX(), 1.3f * win.height)));
     for (engine::Label* l : {textLabel.get(), textShadow.get()})
@@ -434,19 +484,26 @@ void CreateCharacterLayer::doneButtonPressed() {
         return engine::Sequence::create(engine::DelayTime::create(delay), std::move(action));
     };
     engine::Size card = detailsCard->getContentSize();
-    selectedAvatar->runAction(later(0.3f, engine::MoveTo::create(0.8f, Vec2(-0.225f * win.width, excess().width))));
-    detailsCard->runAction(
-        later(0.3f, engine::MoveTo::create(0.8f, Vec2(win.width - 0.55f * card.width, detailsCard->getPositionY()))));
-    backMenu->runAction(later(0.3f, engine::MoveTo::create(0.8f, Vec2(backOnScreenX, backMenu->getPositionY()))));
+    selectedAvatar->runAction(
+        later(0.3f, engine::MoveTo::create(0.8f, Vec2(-0.225f * win.width, excess().width))));
+    detailsCard->runAction(later(0.3f, engine::MoveTo::create(0.8f, Vec2(win.width - 0.55f * card.width,
+                                                                         detailsCard->getPositionY()))));
+    backMenu->runAction(
+        later(0.3f, engine::MoveTo::create(0.8f, Vec2(backOnScreenX, backMenu->getPositionY()))));
 
     controlAllowed = false;
-    runAction(engine::Sequence::create(engine::DelayTime::create(0.2f),
-                                       engine::CallFunc::create([this] { characterDetailsAppearFinished(); })));
+    runAction(engine::Sequence::create(engine::DelayTime::create(0.2f), engine::CallFunc::create([this] {
+                                           characterDetailsAppearFinished();
+                                       })));
 }
 
-void CreateCharacterLayer::characterDetailsAppearFinished() { controlAllowed = true; }
+void CreateCharacterLayer::characterDetailsAppearFinished() {
+    controlAllowed = true;
+}
 
-void CreateCharacterLayer::backButtonPressed() { goBack(); }
+void CreateCharacterLayer::backButtonPressed() {
+    goBack();
+}
 
 void CreateCharacterLayer::goBack() {
     if (!controlAllowed || !detailsShown) return;
@@ -460,16 +517,19 @@ void CreateCharacterLayer::goBack() {
         return engine::Sequence::create(engine::DelayTime::create(delay), std::move(action));
     };
     float shadowDrop = conv(1.5f);
-    continueMenu->runAction(
-        later(conv(0.6f), engine::MoveTo::create(conv(0.3f), Vec2(continueMenu->getPositionX(), continueRestY))));
-    titleLabel->runAction(later(conv(0.6f), engine::MoveTo::create(0.3f, Vec2(titleLabel->getPositionX(), titleRestY))));
-    textLabel->runAction(later(conv(0.6f), engine::MoveTo::create(0.3f, Vec2(textLabel->getPositionX(), textRestY))));
+    continueMenu->runAction(later(
+        conv(0.6f), engine::MoveTo::create(conv(0.3f), Vec2(continueMenu->getPositionX(), continueRestY))));
+    titleLabel->runAction(
+        later(conv(0.6f), engine::MoveTo::create(0.3f, Vec2(titleLabel->getPositionX(), titleRestY))));
+    textLabel->runAction(
+        later(conv(0.6f), engine::MoveTo::create(0.3f, Vec2(textLabel->getPositionX(), textRestY))));
     if (titleShadow)
-        titleShadow->runAction(later(
-            conv(0.6f), engine::MoveTo::create(0.3f, Vec2(titleShadow->getPositionX(), titleRestY - shadowDrop))));
+        titleShadow->runAction(
+            later(conv(0.6f),
+                  engine::MoveTo::create(0.3f, Vec2(titleShadow->getPositionX(), titleRestY - shadowDrop))));
     if (textShadow)
-        textShadow->runAction(
-            later(conv(0.6f), engine::MoveTo::create(0.3f, Vec2(textShadow->getPositionX(), textRestY - shadowDrop))));
+        textShadow->runAction(later(conv(0.6f), engine::MoveTo::create(0.3f, Vec2(textShadow->getPositionX(),
+                                                                                  textRestY - shadowDrop))));
 
     engine::Size card = detailsCard->getContentSize();
     selectedAvatar->runAction(engine::MoveTo::create(0.8f, Vec2(0, excess().width)));

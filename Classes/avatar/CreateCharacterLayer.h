@@ -32,8 +32,10 @@ size_t characterCount(const std::string& utf8);
 std::string firstCharacters(const std::string& utf8, size_t n);
 }  // namespace NameRules
 
-class CreateCharacterLayer : public TrendoraLayer, public engine::TextFieldDelegate, public engine::ScrollLayerDelegate {
-public:
+class CreateCharacterLayer : public TrendoraLayer,
+                             public engine::TextFieldDelegate,
+                             public engine::ScrollLayerDelegate {
+  public:
     static constexpr int kNameFieldTag = 1;
     static constexpr int kBodyTypes = 6;
     static constexpr int kStarSigns = 12;
@@ -116,14 +118,15 @@ public:
     engine::RefPtr<engine::Label> starSignLabel, starSignShadow;
     engine::RefPtr<engine::Sprite> starSignSprite;
 
-private:
+  private:
     // The carousel's hide-and-lock step of a drag start or an avatar tap.
     void hideDecorationForScrolling();
-    engine::RefPtr<engine::Label> addShadowedLabel(engine::Node* parent, const std::string& text, float fontSize,
-                                                   engine::Vec2 position, int z, engine::RefPtr<engine::Label>* shadow);
+    engine::RefPtr<engine::Label> addShadowedLabel(engine::Node* parent, const std::string& text,
+                                                   float fontSize, engine::Vec2 position, int z,
+                                                   engine::RefPtr<engine::Label>* shadow);
     engine::RefPtr<engine::MenuItemImage> makeButton(const std::string& normal, const std::string& selected,
-                                                const std::string& caption, float captionX, int tag,
-                                                void (CreateCharacterLayer::*handler)());
+                                                     const std::string& caption, float captionX, int tag,
+                                                     void (CreateCharacterLayer::*handler)());
     void closeKeyboard();
 
     float continueRestY = 0;

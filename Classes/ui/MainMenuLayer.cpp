@@ -8,14 +8,20 @@
 
 namespace {
 
-GameApp* app() { return Common::theSharedCommon()->application; }
+GameApp* app() {
+    return Common::theSharedCommon()->application;
+}
 
 // Full-screen pictures are drawn for the doubled design size (960 x 640 pixels), so they fill
 // every window by the fitted scale, the large layout included (there they are crop-fitted, the
 // excess trimmed at the sides).
-float fullScreenScale() { return app() ? app()->imageScale : 1.0f; }
+float fullScreenScale() {
+    return app() ? app()->imageScale : 1.0f;
+}
 
-const char* localised(const char* key) { return app() ? app()->getLocalisedString(key) : key; }
+const char* localised(const char* key) {
+    return app() ? app()->getLocalisedString(key) : key;
+}
 
 }  // namespace
 
@@ -36,8 +42,9 @@ void MainMenuLayer::doLoadingLayer() {
     addChild(background, 0);
     controlsOn = true;
 
-    auto item = engine::MenuItemImage::create("UI_button_menu_centre.png", "UI_button_menu_centre_selected.png", "",
-                                              whenControlsOn([this] { continueButtonPressed(); }));
+    auto item =
+        engine::MenuItemImage::create("UI_button_menu_centre.png", "UI_button_menu_centre_selected.png", "",
+                                      whenControlsOn([this] { continueButtonPressed(); }));
     item->setTag(kPlayTag);
     item->setPosition(0.5f * win.width, 0.14f * win.height);
     engine::Size size = item->getContentSize();

@@ -3,7 +3,7 @@
 #include "app/TrendoraLayer.h"
 
 class MainMenuLayer : public TrendoraLayer {
-public:
+  public:
     static constexpr int kPlayTag = 1;
 
     // Created, initialised and loading started (the menu scene's maker).

@@ -11,12 +11,16 @@
 
 namespace {
 
-GameApp* app() { return Common::theSharedCommon()->application; }
+GameApp* app() {
+    return Common::theSharedCommon()->application;
+}
 
 // Full-screen pictures are drawn for the doubled design size (960 x 640 pixels), so they fill
 // every window by the fitted scale, the large layout included (there they are crop-fitted, the
 // excess trimmed at the sides).
-float fullScreenScale() { return app() ? app()->imageScale : 1.0f; }
+float fullScreenScale() {
+    return app() ? app()->imageScale : 1.0f;
+}
 
 }  // namespace
 
@@ -47,13 +51,15 @@ void SplashLayer::doLoadingLayer() {
                                            engine::CallFunc::create([this] { switchToSecondSplash(); })));
     } else {
         auto curtain = [&](const char* file, engine::Vec2 anchor) {
-            auto item = engine::MenuItemImage::create(file, file, "", [this](engine::MenuItem*) { continueButtonPressed(); });
+            auto item = engine::MenuItemImage::create(file, file, "",
+                                                      [this](engine::MenuItem*) { continueButtonPressed(); });
             item->setAnchorPoint(anchor);
             item->setPosition(win.width / 2, 0);
             item->setScale(scale);
             return item;
         };
-        auto menu = engine::Menu::create({curtain("loading_curtain_left.png", {1, 0}), curtain("loading_curtain_right.png", {0, 0})});
+        auto menu = engine::Menu::create(
+            {curtain("loading_curtain_left.png", {1, 0}), curtain("loading_curtain_right.png", {0, 0})});
         menu->setPosition(0, 0);
         addChild(menu, 1);
         runAction(engine::Sequence::create(engine::DelayTime::create(kCurtainSeconds),

@@ -6,7 +6,7 @@
 #include "app/TrendoraLayer.h"
 
 class SplashLayer : public TrendoraLayer {
-public:
+  public:
     // Splash pictures: 3 s, then a 0.7 s cross-fade and 1 s later the end (4 s in all).
     static constexpr float kFirstPictureSeconds = 3.0f;
     static constexpr float kCrossFadeSeconds = 0.7f;
@@ -30,6 +30,6 @@ public:
     engine::RefPtr<engine::Sprite> publisherSplash;
     engine::RefPtr<engine::Sprite> secondSplash;
 
-private:
+  private:
     using TrendoraLayer::startLoadingLayer;
 };

@@ -10,16 +10,24 @@
 
 namespace {
 
-GameApp* app() { return Common::theSharedCommon()->application; }
+GameApp* app() {
+    return Common::theSharedCommon()->application;
+}
 
-float imageScale() { return app() ? app()->imageScale : 1.0f; }
+float imageScale() {
+    return app() ? app()->imageScale : 1.0f;
+}
 
 // Full-screen pictures are drawn for the doubled design size (960 x 640 pixels), so they fill
 // every window by the fitted scale, the large layout included (there they are crop-fitted, the
 // excess trimmed at the sides).
-float fullScreenScale() { return imageScale(); }
+float fullScreenScale() {
+    return imageScale();
+}
 
-const char* localised(const char* key) { return app() ? app()->getLocalisedString(key) : key; }
+const char* localised(const char* key) {
+    return app() ? app()->getLocalisedString(key) : key;
+}
 
 constexpr const char* kSeparator = "\\n\\n";
 constexpr size_t kMaxBody = 9999;

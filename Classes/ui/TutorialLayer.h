@@ -6,7 +6,7 @@
 #include "app/TrendoraLayer.h"
 
 class TutorialLayer : public TrendoraLayer {
-public:
+  public:
     static constexpr int kPlayTag = 1;
 
     // The "Intro" text split at the first literal backslash-n-backslash-n (the localisation file

@@ -10,21 +10,22 @@
 using namespace screentest;
 
 TEST(NameRulesTest, BannedCharactersAreWholeCharacters) {
-    const std::string banned[] = {"!", "@", "#", "\xC2\xA3", "$", "%", "^", "&", "*", "(", ")", "-", "_", "+",
-                                  "=", ";", ":", "|", "{", "}", "[", "]", "\xC2\xB1", "\xC2\xA7", "~", "`", "<",
-                                  ">", ",", ".", "?", "/", "\\", "\""};
+    const std::string banned[] = {"!", "@", "#", "\xC2\xA3", "$",        "%",        "^", "&", "*",
+                                  "(", ")", "-", "_",        "+",        "=",        ";", ":", "|",
+                                  "{", "}", "[", "]",        "\xC2\xB1", "\xC2\xA7", "~", "`", "<",
+                                  ">", ",", ".", "?",        "/",        "\\",       "\""};
     for (const std::string& b : banned) {
         SCOPED_TRACE(b);
         EXPECT_TRUE(NameRules::containsBannedCharacter(b));
         EXPECT_TRUE(NameRules::containsBannedCharacter("Ann" + b + "a"));
     }
     const std::string allowed[] = {
-        "Anna",           "Zo\xC3\xA9",  // accented letter
-        "O'Neil",         "Mary Jane",      "\xF0\x9F\x8C\xB8Lily",  // emoji
-        "\xEF\xBC\x81",   // fullwidth exclamation mark: another character than "!"
-        "\xE2\x88\x92",   // minus sign, not the hyphen
-        "\xC2\xBD",       // one half (its second byte is not the section sign's)
-        "\xE3\x81\x82",   // hiragana
+        "Anna",         "Zo\xC3\xA9",                          // accented letter
+        "O'Neil",       "Mary Jane",  "\xF0\x9F\x8C\xB8Lily",  // emoji
+        "\xEF\xBC\x81",  // fullwidth exclamation mark: another character than "!"
+        "\xE2\x88\x92",  // minus sign, not the hyphen
+        "\xC2\xBD",      // one half (its second byte is not the section sign's)
+        "\xE3\x81\x82",  // hiragana
     };
     for (const std::string& a : allowed) {
         SCOPED_TRACE(a);
@@ -51,7 +52,7 @@ TEST(NameRulesTest, CountsAndCutsWholeCharacters) {
 namespace {
 
 class CharCreateTest : public ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         openScreen();
@@ -140,12 +141,14 @@ TEST_F(CharCreateTest, TypedAndPastedNamesKeepOnlyWhatTheRulesAllow) {
         {"emoji count as one", "\xF0\x9F\x8C\xB8Lily", true, "\xF0\x9F\x8C\xB8Lily"},
         {"200 typed characters", std::string(200, 'a'), false, std::string(9, 'a')},
         {"200 pasted characters", std::string(200, 'b'), true, std::string(9, 'b')},
-        {"twelve emoji", [] {
+        {"twelve emoji",
+         [] {
              std::string s;
              for (int i = 0; i < 12; ++i) s += "\xF0\x9F\x92\x96";
              return s;
          }(),
-         false, [] {
+         false,
+         [] {
              std::string s;
              for (int i = 0; i < 9; ++i) s += "\xF0\x9F\x92\x96";
              return s;

@@ -12,8 +12,10 @@ using namespace screentest;
 namespace {
 
 class MenuScreensTest : public ScreenTest {
-protected:
-    engine::Layer* top(MenuScene::Slot slot) { return app->menuScene ? app->menuScene->layerIn(slot) : nullptr; }
+  protected:
+    engine::Layer* top(MenuScene::Slot slot) {
+        return app->menuScene ? app->menuScene->layerIn(slot) : nullptr;
+    }
     template <class T>
     T* shown(MenuScene::Slot slot) {
         return dynamic_cast<T*>(top(slot));
@@ -87,7 +89,8 @@ TEST_F(MenuScreensTest, CurtainsEndByThemselvesAfterOnePointTwoSeconds) {
 TEST_F(MenuScreensTest, FullScreenPicturesFillEveryWindowByTheFittedScale) {
     struct Case {
         float w, h, scale;
-    } cases[] = {{480, 320, 1.0f}, {568, 320, 568.0f / 480.0f}, {800, 480, 800.0f / 480.0f}, {1024, 768, 1.2f}};
+    } cases[] = {
+        {480, 320, 1.0f}, {568, 320, 568.0f / 480.0f}, {800, 480, 800.0f / 480.0f}, {1024, 768, 1.2f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         useWindow(c.w, c.h);
@@ -193,7 +196,7 @@ TEST_F(MenuScreensTest, TutorialShowsHeadingAndBodyAndPlayOpensTheStreet) {
     EXPECT_TRUE(tutorial->getControlsOn());
 
     tap(tutorial->playButton.get());
-    tutorial->continueButtonPressed();  // a second press during the exit does nothing
+    tutorial->continueButtonPressed();                  // a second press during the exit does nothing
     EXPECT_EQ(effectsPlayed("settings_press.wav"), 2);  // the quit popup's close, then Play
     runFor(1.0);
     ASSERT_TRUE(app->gameScene);

@@ -13,7 +13,7 @@ struct Window {
 };
 
 class MenuScreenshotTest : public ScreenTest, public ::testing::WithParamInterface<Window> {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         useWindow(GetParam().w, GetParam().h);
@@ -66,7 +66,8 @@ TEST_P(MenuScreenshotTest, Tutorial) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MenuScreenshotTest,
-                         ::testing::Values(Window{480, 320}, Window{568, 320}, Window{800, 480}, Window{1024, 768}),
+                         ::testing::Values(Window{480, 320}, Window{568, 320}, Window{800, 480},
+                                           Window{1024, 768}),
                          [](const ::testing::TestParamInfo<Window>& info) {
                              return std::to_string(static_cast<int>(info.param.w)) + "x" +
                                     std::to_string(static_cast<int>(info.param.h));
