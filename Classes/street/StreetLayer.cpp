@@ -21,6 +21,9 @@
 #include "engine/Log.h"
 #include "engine/ParticleSnow.h"
 #include "engine/Touch.h"
+#include "avatar/WardrobeLayer.h"
+#include "street/ChallengeLayer.h"
+#include "street/CitySelectLayer.h"
 #include "street/SaleNotifier.h"
 #include "street/StreetSegment.h"
 
@@ -146,6 +149,8 @@ void StreetLayer::doReloadLayer() {
         return;
     }
     a->playStreetMusic(city->musicfile);
+    // The challenge screen pauses the street under it; the rebuilt street must move again.
+    if (paused) resume();
     loadStreet();
     showBottomUI();
     if (a->dataManager->isPlayerWorkingNow())
@@ -462,10 +467,26 @@ void StreetLayer::goToShop() {
     controlsOn = true;
 }
 
+// Replaces an open sub-screen of a slot by a fresh one at depth z; false when it failed.
+static bool openOver(engine::Layer* street, engine::RefPtr<engine::Layer>& slot, engine::RefPtr<engine::Layer> made, int z) {
+    if (slot) {
+        slot->removeFromParent();
+        slot = nullptr;
+    }
+    if (!made) return false;
+    slot = made;
+    street->addChild(made, z);
+    return true;
+}
+
 void StreetLayer::showWardrobeLayer() {
     controlsOn = false;
-    logMissingScreen("WardrobeLayer");
-    controlsOn = true;
+    clearStreet();
+    hideBottomUI(true);
+    if (!openOver(this, wardrobeLayer, WardrobeLayer::makeLoading(), 90)) {
+        logMissingScreen("WardrobeLayer");
+        startReloadLayer();
+    }
 }
 
 void StreetLayer::showPhotoshootLayer() {
@@ -476,8 +497,20 @@ void StreetLayer::showPhotoshootLayer() {
 
 void StreetLayer::showChallengeLayer() {
     controlsOn = false;
-    logMissingScreen("ChallengeLayer");
-    controlsOn = true;
+    clearStreet();
+    hideBottomUI(true);
+    if (challengeLayer) {
+        challengeLayer->removeFromParent();
+        challengeLayer = nullptr;
+    }
+    auto made = ChallengeLayer::makeLoading();
+    if (!made) {
+        logMissingScreen("ChallengeLayer");
+        startReloadLayer();
+        return;
+    }
+    pause();
+    openOver(this, challengeLayer, made, 80);
 }
 
 void StreetLayer::showSettingsLayer() {
@@ -487,12 +520,21 @@ void StreetLayer::showSettingsLayer() {
 }
 
 void StreetLayer::showCitySelectLayer(bool firstVisit) {
-    (void)firstVisit;
     controlsOn = false;
-    // The first-visit map opens once: without a map the street just goes on.
+    // The first-visit map opens once.
     openMapOnEntry = false;
-    logMissingScreen("CitySelectLayer");
-    controlsOn = true;
+    if (citySelectLayer) {
+        citySelectLayer->removeFromParent();
+        citySelectLayer = nullptr;
+    }
+    auto made = CitySelectLayer::makeDefault(firstVisit);
+    if (!made) {
+        logMissingScreen("CitySelectLayer");
+        controlsOn = true;
+        return;
+    }
+    pause();
+    openOver(this, citySelectLayer, made, 90);
 }
 
 void StreetLayer::pause() {

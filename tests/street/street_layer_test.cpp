@@ -257,3 +257,56 @@ TEST_F(StreetLayerTest, EveryCityStreetAtBothLayouts) {
         }
     }
 }
+
+TEST_F(StreetLayerTest, ANewPlayersFirstStreetOpensTheMapOnceAndPausesUnderIt) {
+    app->dataManager->createPlayer("Ann", 1, 0);
+    runGameScene();
+    app->dataManager->getThePlayer()->newCreate = true;
+    app->userChoseCity(cityNamed("Paris"));
+    runFor(1.5);
+    auto* s = dynamic_cast<StreetLayer*>(app->gameScene->currentLayer.get());
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->citySelectLayer) << "the first street opens the map";
+    EXPECT_EQ(s->topScreenName(), "CitySelectLayer");
+    EXPECT_TRUE(s->isPaused());
+    engine::Sprite* walker = s->getSegments()[0]->getWalkers()[0].get();
+    float x = walker->getPositionX();
+    runFor(1);
+    EXPECT_FLOAT_EQ(walker->getPositionX(), x) << "walkers wait under the map";
+
+    // The back key closes the map (not the quit question); the street goes on and the map does
+    // not come back.
+    s->doBackKeyAction();
+    runFor(2);
+    EXPECT_FALSE(s->citySelectLayer);
+    EXPECT_FALSE(s->getPopup());
+    EXPECT_FALSE(s->isPaused());
+    EXPECT_TRUE(s->getControlsOn());
+    EXPECT_NE(walker->getPositionX(), x);
+    runFor(1);
+    EXPECT_FALSE(s->citySelectLayer);
+}
+
+TEST_F(StreetLayerTest, TheChallengeScreenClearsTheStreetAndItsLeaveRebuildsIt) {
+    StreetLayer* s = openStreet("Newyork");
+    ASSERT_TRUE(s);
+    drag(-200);
+    runFor(2);
+    float px = s->getParallaxNode()->getPositionX();
+    s->showChallengeLayer();
+    ASSERT_TRUE(s->challengeLayer);
+    EXPECT_FALSE(s->isStreetLoaded());
+    EXPECT_EQ(s->topScreenName(), "ChallengeLayer");
+    runFor(1.5);
+    EXPECT_FALSE(s->getControlsOn()) << "the street stays off under the challenge screen";
+    s->userLeftChallenge();
+    runFor(1.5);
+    EXPECT_FALSE(s->challengeLayer);
+    EXPECT_TRUE(log.contains("StreetLayer: removing _challengeLayer"));
+    ASSERT_TRUE(s->isStreetLoaded());
+    EXPECT_FLOAT_EQ(s->getParallaxNode()->getPositionX(), px - 1);
+    engine::Sprite* walker = s->getSegments()[0]->getWalkers()[0].get();
+    float x = walker->getPositionX();
+    runFor(1);
+    EXPECT_NE(walker->getPositionX(), x) << "the rebuilt street moves";
+}
