@@ -310,3 +310,31 @@ TEST_F(StreetLayerTest, TheChallengeScreenClearsTheStreetAndItsLeaveRebuildsIt) 
     runFor(1);
     EXPECT_NE(walker->getPositionX(), x) << "the rebuilt street moves";
 }
+
+TEST_F(StreetLayerTest, ATicketTapCollectsOnlyTheTicketEvenOverTheCash) {
+    StreetLayer* s = openStreet("Newyork");
+    ASSERT_TRUE(s);
+    runFor(90);
+    StreetSegment* seg = s->getSegments()[0].get();
+    ASSERT_TRUE(seg->isCashAvailable());
+    engine::Sprite* ticket = seg->addTicketForWalker(0);
+    // Freeze the street and put the ticket on the cash note, the note in the window's middle.
+    s->pause();
+    ticket->setPosition(seg->getCashNote()->getPosition());
+    float want = engine::Director::getInstance().getWinSize().width / 2;
+    float have = screentest::centreOf(seg->getCashNote()).x;
+    s->getParallaxNode()->setPositionX(s->getParallaxNode()->getPositionX() + (want - have) / 0.4f);
+    s->resume();
+    s->pause();
+    int money = app->dataManager->getThePlayer()->money;
+    engine::Vec2 at = screentest::centreOf(seg->getCashNote());
+    engine::Director::getInstance().dispatchTouchesBegan({{1, at}});
+    engine::Director::getInstance().dispatchTouchesEnded({{1, at}});
+    EXPECT_FALSE(ticket->isVisible());
+    EXPECT_EQ(app->dataManager->getThePlayer()->money, money) << "the cash under the ticket stays";
+    EXPECT_TRUE(seg->isCashAvailable());
+    EXPECT_EQ(app->dataManager->getVouchers().size(), 1u);
+    ASSERT_TRUE(s->getPopup()) << "the voucher popup";
+    EXPECT_FALSE(s->getControlsOn());
+    EXPECT_EQ(s->getChosenShopIndex(), -1);
+}
