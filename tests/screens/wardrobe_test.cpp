@@ -249,6 +249,10 @@ TEST_F(WardrobeTest, TapWearsAndTapAgainTakesOff) {
     ASSERT_EQ(w.slotSprites.size(), 1u);
     EXPECT_EQ(w.tickSprites[0]->getOpacity(), 0);
 
+    EXPECT_TRUE(log.contains("#DBG_WARDROBE: Plist: " + ItemPictures::shopSheet(hair)));
+    EXPECT_TRUE(log.contains("#DBG_WARDROBE: item 0 sprite is '" + ItemPictures::shopFrame(hair, 1) + "'"));
+    EXPECT_EQ(w.slotSprites[0]->frameName(), ItemPictures::shopFrame(hair, 1));
+
     tapSlot(0);
     expectWorn({hair});
     EXPECT_TRUE(dm().checkIfWearingItem(hair, 1));
