@@ -172,3 +172,23 @@ TEST_F(ChallengeTest, Screenshots) {
         EXPECT_GT(std::filesystem::file_size(path), 4000u);
     }
 }
+
+TEST_F(ChallengeTest, SwipingMovesBetweenCardsAndShortMovesDoNot) {
+    data()->resetChallenges();
+    open();
+    auto& d = engine::Director::getInstance();
+    auto drag = [&](float dx) {
+        engine::Vec2 from(240, 160), to(240 + dx, 160);
+        d.dispatchTouchesBegan({{1, from}});
+        for (int i = 1; i <= 5; ++i) d.dispatchTouchesMoved({{1, from + (to - from) * (i / 5.0f)}});
+        d.dispatchTouchesEnded({{1, to}});
+        runFor(1.0);
+    };
+    drag(-100);
+    EXPECT_EQ(layer->cards->getCurrentScreen(), 3);
+    drag(-20);  // under the page-change distance
+    EXPECT_EQ(layer->cards->getCurrentScreen(), 3);
+    drag(100);
+    drag(100);
+    EXPECT_EQ(layer->cards->getCurrentScreen(), 1);
+}
