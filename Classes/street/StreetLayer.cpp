@@ -65,7 +65,8 @@ StreetLayer::StreetLayer() = default;
 StreetLayer::~StreetLayer() {
     unscheduleAllCallbacks();
     stopAllActions();
-    clearStreet();
+    // No sound call here: the street may go with the application itself.
+    clearStreetContent(false);
     savedSegmentPositions.clear();
     if (parallaxNode) {
         parallaxNode->removeAllChildren();
@@ -238,10 +239,13 @@ void StreetLayer::loadStreet() {
     streetLoaded = true;
 }
 
-void StreetLayer::clearStreet() {
+void StreetLayer::clearStreet() { clearStreetContent(true); }
+
+void StreetLayer::clearStreetContent(bool stopSounds) {
     if (!streetLoaded) return;
     unschedule(kAmbientKey);
-    if (GameApp* a = app()) a->playSoundEffect(SoundStopAll);
+    if (stopSounds)
+        if (GameApp* a = app()) a->playSoundEffect(SoundStopAll);
     if (parallaxNode) savedParallaxPosition = parallaxNode->getPosition();
     savedSegmentPositions.clear();
     for (auto& s : segments) savedSegmentPositions.push_back(s->getPosition());

@@ -157,6 +157,7 @@ protected:
 
 private:
     void refetch();
+    void clearStreetContent(bool stopSounds);
     void handleTap(engine::Vec2 p);
     void startFrontBounce(engine::Sprite* front);
     void logMissingScreen(const char* screen);
