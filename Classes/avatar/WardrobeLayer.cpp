@@ -301,6 +301,7 @@ void WardrobeLayer::addSlot(int slot, int k) {
         engine::Size s = picture->getContentSize();
         design->setPosition(s.width / 2, s.height / 2);
         picture->addChild(design);
+        picture->setCascadeOpacityEnabled(true);  // the worn look fades the design too
     } else {
         const std::string sheet = ItemPictures::shopSheet(item.name);
         const bool ownTexture = app() && app()->doesResourceExist(ItemPictures::shopOwnTexture(item.name).c_str());
@@ -335,7 +336,11 @@ void WardrobeLayer::addSlot(int slot, int k) {
     // Pictures wider than the card are cut to it, centred.
     const float cardW = card->getContentSize().width * card->getScale();
     const float limit = cardW * kCropShare;
-    cropToWidth(picture.get(), limit);
+    if (cropToWidth(picture.get(), limit)) {
+        // A cut shirt is narrower: keep its design in the middle.
+        engine::Size s = picture->getContentSize();
+        for (const auto& child : picture->getChildren()) child->setPosition(s.width / 2, s.height / 2);
+    }
 
     auto tick = engine::Sprite::create("UI_tick.png");
     tick->setOpacity(0);

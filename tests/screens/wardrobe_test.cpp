@@ -84,7 +84,7 @@ class WardrobeTest : public ScreenTest {
                 const auto& items = dm().getItemsForCurrentShop();
                 for (size_t k = 0; k < items.size(); ++k) {
                     const Item& item = *items[k];
-                    if (item.isExclusive || ItemPictures::isTShirt(item.name) || !want(item)) continue;
+                    if (item.isExclusive || !want(item)) continue;
                     if (dm().doesUserOwnItemInAnyStyle(item.name) > 0) continue;
                     if (dm().userBoughtItem(static_cast<int>(k), style, 0, 0xffffff) == 0) return item.name;
                 }
@@ -93,7 +93,11 @@ class WardrobeTest : public ScreenTest {
         return "";
     }
     std::string buyType(int type, int style = 0) {
-        return buy([type](const Item& i) { return i.type == type && !ItemPictures::replacesHair(i.name); }, style);
+        return buy(
+            [type](const Item& i) {
+                return i.type == type && !ItemPictures::replacesHair(i.name) && !ItemPictures::isTShirt(i.name);
+            },
+            style);
     }
     std::string buyNamed(const std::string& name) {
         return buy([&name](const Item& i) { return i.name == name; });
@@ -519,6 +523,37 @@ TEST_F(WardrobeTest, WidePicturesAreCutToTheCardCentred) {
     EXPECT_FALSE(WardrobeLayer::cropToWidth(nullptr, 96));
     auto bare = engine::Sprite::create();
     EXPECT_FALSE(WardrobeLayer::cropToWidth(bare.get(), 96));
+}
+
+TEST_F(WardrobeTest, TShirtCardShowsTheTintedShirtWithItsDesign) {
+    const std::string shirt = buy([](const Item& i) { return ItemPictures::isTShirt(i.name); }, 3);
+    ASSERT_FALSE(shirt.empty());
+    // The designer stores the colour; the free purchase above gave white, so paint it.
+    dm().getBoughtItems().back()->colour = 0x3366cc;
+    WardrobeLayer& w = open();
+    pressCategory(WardrobeLayer::CategoryJackets);
+    ASSERT_EQ(w.slotSprites.size(), 1u);
+    engine::Sprite* picture = w.slotSprites[0].get();
+    auto endsWith = [](const std::string& s, const std::string& tail) {
+        // Full path or plain name, depending on whether the texture cache had it already.
+        return s == tail || (s.size() > tail.size() && s.compare(s.size() - tail.size() - 1, tail.size() + 1, "/" + tail) == 0);
+    };
+    EXPECT_TRUE(endsWith(picture->textureName(), ItemPictures::tshirtWornPicture(shirt))) << picture->textureName();
+    EXPECT_EQ(picture->getColor().r, 0x33);
+    EXPECT_EQ(picture->getColor().g, 0x66);
+    EXPECT_EQ(picture->getColor().b, 0xcc);
+    ASSERT_EQ(picture->getChildren().size(), 1u);
+    auto* design = dynamic_cast<engine::Sprite*>(picture->getChildren()[0].get());
+    ASSERT_NE(design, nullptr);
+    EXPECT_TRUE(endsWith(design->textureName(), ItemPictures::tshirtDesignPicture(3, false)))
+        << design->textureName();
+    // The design stays centred on the shirt, cut or not.
+    EXPECT_NEAR(design->getPositionX(), picture->getContentSize().width / 2, 0.5);
+    EXPECT_NEAR(design->getPositionY(), picture->getContentSize().height / 2, 0.5);
+    tapSlot(0);
+    expectWorn({shirt});
+    EXPECT_EQ(picture->getOpacity(), WardrobeLayer::kWornOpacity);
+    EXPECT_FALSE(screenshot("wardrobe_tshirt_" + windowName()).empty());
 }
 
 TEST_F(WardrobeTest, PicturesFitTheirCards) {
