@@ -134,8 +134,8 @@ class DemoLayer : public LayerColor {
         Label::addDropShadow(title.get());
         status_ = Label::create("Tap anywhere. Esc leaves.", "arial", 13);
         status_->setPosition(Vec2(win.width / 2, win.height - 54));
+        status_->setColor(Color3B{90, 60, 110});  // plain: a drop shadow would keep the old text
         addChild(status_, 8);
-        Label::addDropShadow(status_.get());
     }
 
     // Three buttons from the interface pictures, each with a caption.
