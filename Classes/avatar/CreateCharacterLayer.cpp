@@ -263,7 +263,8 @@ void CreateCharacterLayer::doLoadingLayer() {
     background->setScale(imageScale());
     addChild(background, 0);
 
-    // Title and its text, anchored at their top centres.
+    // Title and its text, anchored at their top centres; drawn over the carousel because the
+    // girls' heads reach the top band of the screen.
     int language = engine::Device::getLanguageNumber();
     bool compactTitle = language == 4 || language == 5 || language == 6;
     titleLabel =
@@ -271,14 +272,14 @@ void CreateCharacterLayer::doLoadingLayer() {
                               {W, 0.1f * H}, engine::TextHAlignment::Center);
     titleLabel->setAnchorPoint({0.5f, 1});
     titleLabel->setPosition(W / 2, H);
-    addChild(titleLabel, 2);
+    addChild(titleLabel, 9);
     titleShadow = engine::Label::addDropShadow(titleLabel.get(), {conv(1.5f), -conv(1.5f)});
     float textBox = language == 0 ? 0.1f * H : 0.2f * H;
     textLabel = engine::Label::create(localised("CharCreate_Text"), "Arial-BoldMT", conv(16), {W, textBox},
                                       engine::TextHAlignment::Center, engine::TextVAlignment::Center);
     textLabel->setAnchorPoint({0.5f, 1});
     textLabel->setPosition(W / 2, H - 0.65f * titleLabel->getContentSize().height);
-    addChild(textLabel, 2);
+    addChild(textLabel, 9);
     textShadow = engine::Label::addDropShadow(textLabel.get(), {conv(1.5f), -conv(1.5f)});
     titleRestY = titleLabel->getPositionY();
     textRestY = textLabel->getPositionY();
