@@ -119,8 +119,7 @@ void StreetLayer::doLoadingLayer() {
     parallaxNode->setPosition(Vec2(0, 0));
     addChild(parallaxNode, 0);
 
-    bottomBar = engine::make<engine::Node>();
-    addChild(bottomBar, 50);
+    buildHUD();
 
     scrollVelocity = Vec2();
     loadStreet();
@@ -440,6 +439,15 @@ void StreetLayer::startFrontBounce(engine::Sprite* front) {
 void StreetLayer::popupCloseButtonPressed() {
     TrendoraLayer::popupCloseButtonPressed();
     controlsOn = true;
+    // A job still running brings the work display back on the next tick.
+    if (workHUDShown) {
+        workHUDShown = false;
+        updateMoneyHUD(true);
+        hideWorkHUD(false);
+    }
+    openMapOnEntry = false;
+    // The job-end check rests the street until its popup closes; a cleared street stays cleared.
+    if (parallaxNode && !segments.empty()) streetLoaded = true;
 }
 
 // --- sub-screens ---------------------------------------------------------------------------------
@@ -626,12 +634,6 @@ void StreetLayer::userTransferedFromWardrobeToPhotoshoot() {
 
 void StreetLayer::userLeftExclusive() {
     if (!shopLayer) engine::log("#DBG_STREET: userLeftExclusive without a shop window");
-}
-
-void StreetLayer::updateMoneyHUD(bool instant) {
-    (void)instant;
-    refetch();
-    if (player) displayedMoney = player->money;
 }
 
 void StreetLayer::screenshotSaveFinished(bool saved) {

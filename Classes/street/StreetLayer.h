@@ -10,6 +10,9 @@
 #include "app/RoutedScreens.h"
 #include "app/TrendoraLayer.h"
 #include "engine/Geometry.h"
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
 #include "engine/ParallaxNode.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Ref.h"
@@ -97,14 +100,43 @@ public:
     void pause();
     void resume();
 
-    // --- heads-up display and timed checks (the street's HUD builds on these) ------------------
-    virtual void showBottomUI() {}
-    virtual void hideBottomUI(bool animated) { (void)animated; }
-    virtual void showWorkHUD() {}
-    virtual void hideWorkHUD(bool animated) { (void)animated; }
-    // The timed checks run by the tick after scrolling; answer true when one showed a popup
-    // (the tick then ends).
-    virtual bool runTimedChecks() { return false; }
+    // --- heads-up display and timed checks (StreetHUD.cpp) ------------------------------------
+    // Builds the bottom bar buttons, the money display, the challenge button and the work display.
+    void buildHUD();
+    virtual void showBottomUI();
+    virtual void hideBottomUI(bool alsoMoney);
+    void showMoney();
+    void hideMoney();
+    virtual void showWorkHUD();
+    virtual void hideWorkHUD(bool instant);
+    void updateWardrobeButtonTexture();
+    void updateMoneyLabel(int value);
+    void createMoneyLabel(engine::Node* parent, float size);
+    // The low-money colour and pulse.
+    void applyPeltoSettings();
+    // One step of the money count.
+    void tickMoneyHUD(float dt);
+    void checkForCityPopups();
+    // The work display's text for r seconds left: "hh:mm:ss".
+    static std::string workTimeText(int32_t r);
+    // The timed checks run by the tick after scrolling; answer true when one ended the tick.
+    virtual bool runTimedChecks();
+
+    // HUD state, read by tests and dump-state.
+    int getDisplayedMoney() const { return displayedMoney; }
+    engine::Label* getMoneyLabel() const { return moneyLabel.get(); }
+    engine::Label* getMoneyDeltaLabel() const { return moneyDeltaLabel.get(); }
+    engine::Label* getWorkLabel() const { return workLabel.get(); }
+    engine::Sprite* getWorkHUD() const { return workHUD.get(); }
+    engine::Node* getBottomBar() const { return bottomBar.get(); }
+    engine::Menu* getMoneyMenu() const { return moneyMenu.get(); }
+    engine::Menu* getChallengeMenu() const { return challengeMenu.get(); }
+    bool isLowMoneyPulseRunning() const { return lowMoneyPulseRunning; }
+    bool isWorkHUDShown() const { return workHUDShown; }
+    bool isSaleActive() const { return saleActive; }
+    Shop* getSaleShop() const { return saleShop.get(); }
+    int32_t getNextSaleTime() const { return nextSaleTime; }
+    int32_t getSaleEndTime() const { return saleEndTime; }
 
     // --- state, read by tests, the HUD and dump-tree ---------------------------------------------
     engine::ParallaxNode* getParallaxNode() const { return parallaxNode.get(); }
@@ -154,6 +186,19 @@ protected:
     bool saleActive = false;
     engine::RefPtr<Shop> saleShop;
     bool paused = false;
+    // The HUD (built by buildHUD).
+    engine::RefPtr<engine::MenuItemImage> wardrobeItem;
+    engine::RefPtr<engine::Menu> moneyMenu;
+    engine::RefPtr<engine::MenuItemImage> moneyButton;
+    engine::RefPtr<engine::Label> moneyLabel;
+    engine::RefPtr<engine::Label> moneyDeltaLabel;
+    engine::RefPtr<engine::Menu> challengeMenu;
+    engine::RefPtr<engine::Sprite> workHUD;
+    engine::RefPtr<engine::Label> workLabel;
+    int moneyTextLength = 0;
+    bool lowMoneyPulseRunning = false;
+    bool workHUDShown = false;
+    bool jobChallengePopupPending = false;
 
 private:
     void refetch();

@@ -1,0 +1,166 @@
+// The street's timed checks on the virtual clock: the sale starting and ending strictly after
+// their times and rotating among the regular shops, the challenge renewal after 00:00 UTC, the
+// end of a work shift paying once with its popups, and the Tokyo / Rio welcome popups once.
+#include <set>
+
+#include "StreetFixture.h"
+#include "data/Challenge.h"
+#include "data/Job.h"
+
+using namespace streettest;
+
+class HudTimersTest : public StreetTest {
+protected:
+    // Puts the clock at `t` and runs one frame without moving it.
+    void frameAt(double t) {
+        clock->set(t);
+        engine::Director::getInstance().tick(1.0f / 60.0f);
+    }
+    void closePopup() {
+        ASSERT_TRUE(street->getPopup());
+        street->popupCloseButtonPressed();
+        runFor(1.0 / 60.0);
+    }
+};
+
+TEST_F(HudTimersTest, TheSaleStartsAndEndsStrictlyAfterItsTimesAndRotates) {
+    ASSERT_TRUE(openStreet("Newyork"));
+    const int32_t opened = clock->nowSeconds();
+    int32_t next = street->getNextSaleTime();
+    EXPECT_GE(next, opened - 2 + 30);
+    EXPECT_LE(next, opened + 59);
+    std::set<std::string> onSale;
+    for (int round = 0; round < 8; ++round) {
+        next = street->getNextSaleTime();
+        frameAt(next);
+        EXPECT_FALSE(street->isSaleActive()) << "round " << round << ": not at its time";
+        frameAt(next + 1);
+        ASSERT_TRUE(street->isSaleActive()) << "round " << round;
+        Shop* shop = street->getSaleShop();
+        ASSERT_TRUE(shop);
+        EXPECT_EQ(shop->shoptype, 0) << shop->name;
+        EXPECT_EQ(street->saleNotifier->getShop(), shop);
+        EXPECT_EQ(street->getSaleEndTime(), next + 1 + 30);
+        onSale.insert(shop->name);
+
+        int32_t end = street->getSaleEndTime();
+        frameAt(end);
+        EXPECT_TRUE(street->isSaleActive()) << "still on at its end time";
+        frameAt(end + 1);
+        EXPECT_FALSE(street->isSaleActive());
+        EXPECT_FALSE(street->getSaleShop());
+        EXPECT_GE(street->getNextSaleTime(), end + 1 + 30);
+        EXPECT_LE(street->getNextSaleTime(), end + 1 + 59);
+    }
+    int regular = 0;
+    for (auto& s : app->dataManager->getShopsForCurrentCity()) regular += s->shoptype == 0;
+    if (regular > 1) {
+        EXPECT_GT(onSale.size(), 1u) << "the sale moves between the regular shops";
+    }
+}
+
+TEST_F(HudTimersTest, TheChallengesAreRenewedOnTheFirstTickAfterMidnightUtc) {
+    ASSERT_TRUE(openStreet("Paris"));
+    Player* p = app->dataManager->getThePlayer();
+    int32_t drawn = p->lastChallengeUpdateTime;
+    ASSERT_EQ(drawn / 86400, clock->nowSeconds() / 86400);
+    EXPECT_EQ(app->dataManager->getStartedChallenges().size(), 4u);
+    EXPECT_TRUE(street->getChallengeMenu()->isVisible());
+    const double midnight = (drawn / 86400 + 1) * 86400.0;
+    frameAt(midnight - 1);
+    EXPECT_EQ(p->lastChallengeUpdateTime, drawn);
+    frameAt(midnight);
+    EXPECT_EQ(app->dataManager->getThePlayer()->lastChallengeUpdateTime, static_cast<int32_t>(midnight));
+    EXPECT_EQ(app->dataManager->getStartedChallenges().size(), 4u);
+}
+
+TEST_F(HudTimersTest, TheEndOfAShiftPaysTheWageOnceAndAMatchingJobChallengeFollows) {
+    ASSERT_TRUE(openStreet("Newyork"));
+    DataManager& dm = *app->dataManager;
+    Shop* jobShop = nullptr;
+    for (auto& s : dm.getShopsForCurrentCity())
+        if (s->shoptype == 1) jobShop = s.get();
+    ASSERT_TRUE(jobShop) << "Newyork has a job shop";
+    const int32_t t0 = clock->nowSeconds();
+    Job offer;
+    offer.shopName = jobShop->name;
+    offer.wage = jobShop->salary;
+    offer.startTime = t0;
+    offer.endTime = t0 + 3909;
+    ASSERT_EQ(dm.userStartedJob(&offer), 0);
+    // One challenge asks for this job.
+    Challenge* jobChallenge = dm.getStartedChallenges()[0].get();
+    jobChallenge->challengeType = 5;
+    jobChallenge->complete = false;
+    jobChallenge->jobNameToComplete = jobShop->name;
+    int jobReward = jobChallenge->reward;
+
+    runFor(1.0 / 60.0);
+    EXPECT_TRUE(street->isWorkHUDShown());
+    EXPECT_EQ(street->getWorkLabel()->getString(), "01:05:09");
+    runFor(1.0);
+    EXPECT_FLOAT_EQ(street->getWorkHUD()->getPositionY(), GameApp::convertToiPadFloat(20));
+    EXPECT_EQ(street->getWorkLabel()->getString(), "01:05:08");
+
+    int before = dm.getThePlayer()->money;
+    frameAt(offer.endTime);
+    ASSERT_TRUE(street->getPopup()) << "the job-finished popup";
+    EXPECT_EQ(street->getWorkLabel()->getString(), "00:00");
+    EXPECT_EQ(dm.getThePlayer()->money, before + offer.wage + jobReward);
+    EXPECT_TRUE(dm.getStartedJobs().empty());
+    EXPECT_EQ(street->getDisplayedMoney(), dm.getThePlayer()->money);
+    runFor(2);
+    EXPECT_EQ(dm.getThePlayer()->money, before + offer.wage + jobReward) << "paid once";
+
+    closePopup();
+    EXPECT_FALSE(street->isWorkHUDShown());
+    ASSERT_TRUE(street->getPopup()) << "the job challenge's popup follows";
+    EXPECT_EQ(street->getDisplayedMoney(), dm.getThePlayer()->money);
+    closePopup();
+    runFor(2);
+    EXPECT_FALSE(street->getPopup());
+    EXPECT_EQ(dm.getThePlayer()->money, before + offer.wage + jobReward);
+    EXPECT_FLOAT_EQ(street->getWorkHUD()->getPositionY(), -GameApp::convertToiPadFloat(40));
+}
+
+TEST_F(HudTimersTest, TokyoAndRioWelcomeTheirFirstVisitOnly) {
+    for (const char* name : {"Tokyo", "Rio"}) {
+        ASSERT_TRUE(openStreet(name)) << name;
+        runFor(0.5);
+        ASSERT_TRUE(street->getPopup()) << name << ": the welcome popup";
+        EXPECT_FALSE(street->getControlsOn());
+        Player* p = app->dataManager->getThePlayer();
+        EXPECT_EQ(std::string(name) == "Tokyo" ? p->seenParisPopup : p->seenHawaiiPopup, 10);
+        EXPECT_FALSE(screenshot(std::string("hud_welcome_") + name + "_" + windowName()).empty());
+        closePopup();
+        runFor(2);
+        EXPECT_FALSE(street->getPopup()) << name << ": once";
+        street->removeFromParent();
+
+        ASSERT_TRUE(openStreet(name));
+        runFor(2);
+        EXPECT_FALSE(street->getPopup()) << name << ": not on the second visit";
+        street->removeFromParent();
+    }
+    useWindow(480, 320);  // the window-free tests after this one expect the small layout
+}
+
+TEST_F(HudTimersTest, TheStreetWithItsHudAtBothLayouts) {
+    for (auto size : {engine::Size(480, 320), engine::Size(1024, 768)}) {
+        useWindow(size.width, size.height);
+        ASSERT_TRUE(openStreet("Newyork"));
+        Player* p = app->dataManager->getThePlayer();
+        p->money = 1234;
+        street->updateMoneyHUD(true);
+        frameAt(street->getNextSaleTime() + 1);
+        runFor(1);
+        EXPECT_TRUE(street->isSaleActive());
+        EXPECT_FALSE(screenshot("hud_street_" + windowName()).empty());
+        p->money = 20;
+        street->updateMoneyHUD(true);
+        runFor(0.8);
+        EXPECT_FALSE(screenshot("hud_street_lowmoney_" + windowName()).empty());
+        street->removeFromParent();
+    }
+    useWindow(480, 320);  // the window-free tests after this one expect the small layout
+}
