@@ -691,6 +691,10 @@ std::string GameApp::dumpStateJson() const {
     root["scene"] = director().getRunningScene() == gameScene.get() && gameScene ? "GameScene"
                     : director().getRunningScene() == menuScene.get() && menuScene ? "MenuScene"
                                                                                       : "";
+    if (StreetRoutes* street = gameScene ? gameScene->street() : nullptr) {
+        engine::ValueMap s = street->describeStreetState();
+        if (!s.empty()) root["street"] = engine::Value(std::move(s));
+    }
     return valueToJson(state);
 }
 

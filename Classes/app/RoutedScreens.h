@@ -9,6 +9,7 @@
 
 #include "engine/Layer.h"
 #include "engine/Ref.h"
+#include "engine/Value.h"
 
 // The screens the scenes hold (defined by their areas).
 class SplashLayer;
@@ -61,6 +62,8 @@ public:
     virtual void showVideoReward(int amount) = 0;
     // The class name of what is on top: "StreetLayer", or the screen it has open.
     virtual std::string topScreenName() const = 0;
+    // The street's own state for dump-state (scroll, sale, work display); empty by default.
+    virtual engine::ValueMap describeStreetState() const { return {}; }
 };
 
 // How each screen is made: created, initialised and its loading started. A maker may answer

@@ -431,3 +431,18 @@ void StreetLayer::checkForCityPopups() {
                            a->getLocalisedString(tokyo ? "tokyo_welcome_popup" : "rio_welcome_popup"),
                            a->getLocalisedString("OK"), tokyo ? "UI_map_tokyo_popup.png" : "UI_map_rio_popup.png", "");
 }
+
+engine::ValueMap StreetLayer::describeStreetState() const {
+    engine::ValueMap m;
+    m["loaded"] = engine::Value(streetLoaded);
+    m["scrollX"] = engine::Value(parallaxNode ? static_cast<double>(parallaxNode->getPositionX()) : 0.0);
+    m["scrollVelocity"] = engine::Value(static_cast<double>(scrollVelocity.x));
+    m["displayedMoney"] = engine::Value(displayedMoney);
+    m["saleActive"] = engine::Value(saleActive);
+    m["saleShop"] = engine::Value(saleShop ? saleShop->name : std::string());
+    m["saleEndTime"] = engine::Value(static_cast<int>(saleEndTime));
+    m["nextSaleTime"] = engine::Value(static_cast<int>(nextSaleTime));
+    m["workHUDShown"] = engine::Value(workHUDShown);
+    m["workText"] = engine::Value(workLabel ? workLabel->getString() : std::string());
+    return m;
+}

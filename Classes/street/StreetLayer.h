@@ -76,6 +76,7 @@ public:
     void showPurchaseRequestRefused() override;
     void showVideoReward(int amount) override;
     std::string topScreenName() const override;
+    engine::ValueMap describeStreetState() const override;
 
     // --- the street ----------------------------------------------------------------------------
     void loadStreet();
