@@ -164,3 +164,55 @@ TEST_F(HudTimersTest, TheStreetWithItsHudAtBothLayouts) {
     }
     useWindow(480, 320);  // the window-free tests after this one expect the small layout
 }
+
+TEST_F(HudTimersTest, AVisitChallengeForThisCityAndThenTheWholeSetPayOnce) {
+    ASSERT_TRUE(openStreet("Milan"));
+    DataManager& dm = *app->dataManager;
+    ASSERT_EQ(dm.getStartedChallenges().size(), 4u);
+    // Every challenge but one is done and announced; the last asks for a visit to this city.
+    for (auto& c : dm.getStartedChallenges()) {
+        c->startViewed = true;
+        c->complete = true;
+        c->completeViewed = false;
+    }
+    Challenge* visit = dm.getStartedChallenges().back().get();
+    for (auto& c : dm.getStartedChallenges()) c->challengeType = c.get() == visit ? 2 : 0;
+    visit->complete = false;
+    visit->cityNameToVisit = "Milan";
+    int before = dm.getThePlayer()->money;
+
+    runFor(1.0 / 60.0);
+    ASSERT_TRUE(street->getPopup()) << "the visit popup";
+    EXPECT_TRUE(visit->complete);
+    EXPECT_EQ(dm.getThePlayer()->money, before + visit->reward);
+    EXPECT_EQ(street->getDisplayedMoney(), dm.getThePlayer()->money);
+    closePopup();
+    ASSERT_TRUE(street->getPopup()) << "the whole set's popup";
+    EXPECT_EQ(dm.getThePlayer()->money, before + visit->reward + 20);
+    for (auto& c : dm.getStartedChallenges()) EXPECT_TRUE(c->completeViewed);
+    closePopup();
+    runFor(3);
+    EXPECT_FALSE(street->getPopup()) << "each pays once";
+    EXPECT_EQ(dm.getThePlayer()->money, before + visit->reward + 20);
+}
+
+TEST_F(HudTimersTest, TheHudButtonsRouteToTheirScreens) {
+    ASSERT_TRUE(openStreet("Paris"));
+    engine::Size W = engine::Director::getInstance().getWinSize();
+    ASSERT_TRUE(street->getControlsOn());
+    // The map button, bottom right.
+    tap(engine::Vec2(W.width - 42, 30));
+    EXPECT_EQ(street->topScreenName(), "CitySelectLayer");
+    street->userLeftCitySelect();
+    runFor(0.5);
+    // The phone, top left: the challenge screen after the exit transition.
+    tap(engine::Vec2(30, W.height - 30));
+    runFor(2);
+    EXPECT_EQ(street->topScreenName(), "ChallengeLayer");
+    EXPECT_FALSE(street->isStreetLoaded());
+    EXPECT_FLOAT_EQ(street->getBottomBar()->getPositionY(), -GameApp::convertToiPadFloat(100));
+    street->userLeftChallenge();
+    runFor(2);
+    EXPECT_EQ(street->topScreenName(), "StreetLayer");
+    EXPECT_FLOAT_EQ(street->getBottomBar()->getPositionY(), 0);
+}
