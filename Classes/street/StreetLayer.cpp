@@ -22,6 +22,7 @@
 #include "engine/ParticleSnow.h"
 #include "engine/Touch.h"
 #include "avatar/WardrobeLayer.h"
+#include "shop/ShopWindowLayer.h"
 #include "street/ChallengeLayer.h"
 #include "street/CitySelectLayer.h"
 #include "street/SaleNotifier.h"
@@ -467,16 +468,31 @@ void StreetLayer::goToShop() {
         shopLayer->removeFromParent();
         shopLayer = nullptr;
     }
-    // Until the shop window exists the street stays as it is: the front stops bouncing and the
-    // player can go on.
-    logMissingScreen("ShopWindowLayer");
-    for (auto& seg : segments)
-        for (auto& f : seg->getShopFronts())
-            if (f->getActionByTag(kBounceTag)) {
-                f->stopActionByTag(kBounceTag);
-                f->setPositionY(GameApp::convertToiPadFloat(86));
-            }
-    controlsOn = true;
+    // The sale shop is the last shop of the city carrying the sale shop's name.
+    bool isSale = false;
+    if (saleActive && saleShop && city) {
+        int last = -1;
+        for (size_t i = 0; i < city->cityShops.size(); ++i)
+            if (city->cityShops[i] && city->cityShops[i]->name == saleShop->name) last = static_cast<int>(i);
+        isSale = last >= 0 && last == chosenShopIndex;
+    }
+    auto made = ShopWindowLayer::makeLoading(isSale);
+    if (!made) {
+        // No shop window: the street stays as it is, the front stops bouncing.
+        logMissingScreen("ShopWindowLayer");
+        for (auto& seg : segments)
+            for (auto& f : seg->getShopFronts())
+                if (f->getActionByTag(kBounceTag)) {
+                    f->stopActionByTag(kBounceTag);
+                    f->setPositionY(GameApp::convertToiPadFloat(86));
+                }
+        controlsOn = true;
+        return;
+    }
+    shopLayer = made;
+    addChild(made, ShopWindowLayer::kDepth);
+    clearStreet();
+    hideBottomUI(false);
 }
 
 // Replaces an open sub-screen of a slot by a fresh one at depth z; false when it failed.
@@ -633,7 +649,11 @@ void StreetLayer::userTransferedFromWardrobeToPhotoshoot() {
 }
 
 void StreetLayer::userLeftExclusive() {
-    if (!shopLayer) engine::log("#DBG_STREET: userLeftExclusive without a shop window");
+    if (auto* shop = dynamic_cast<ShopWindowLayer*>(shopLayer.get())) {
+        shop->userLeftExclusive();
+        return;
+    }
+    engine::log("#DBG_STREET: userLeftExclusive without a shop window");
 }
 
 void StreetLayer::screenshotSaveFinished(bool saved) {

@@ -126,9 +126,8 @@ TEST_F(StreetLayerTest, FifteenPointsIsStillATapAndMoreNeverIs) {
     }
     EXPECT_EQ(app->dataManager->getCurrentShop(), app->dataManager->getShopsForCurrentCity()[front->getTag()].get());
     runFor(1.5);
-    EXPECT_TRUE(log.contains("#DBG_STREET: no ShopWindowLayer to show"));
-    EXPECT_TRUE(s->getControlsOn()) << "without a shop window the street goes on";
-    EXPECT_TRUE(s->isStreetLoaded());
+    EXPECT_NE(s->shopLayer, nullptr) << "the tap opens the shop window";
+    EXPECT_FALSE(s->isStreetLoaded());
 }
 
 TEST_F(StreetLayerTest, TappingTheCashNotePaysOnce) {
