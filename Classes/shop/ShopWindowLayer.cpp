@@ -17,6 +17,7 @@
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
+#include "engine/Clock.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -25,6 +26,7 @@
 #include "engine/Texture.h"
 #include "shop/ExclusiveLayer.h"
 #include "street/ParticleShop.h"
+#include "ui/MessagePopup.h"
 
 namespace {
 
@@ -122,6 +124,7 @@ void ShopWindowLayer::doLoadingLayer() {
         engine::log("#SHOP_WNDW_DB shop %s has type: %d", shop->name.c_str(), shop->shoptype);
         switch (shop->shoptype) {
             case kShopRegular: setupForShop(); break;
+            case kShopJob: setupForJob(); break;
             // The other kinds build on the common frame only for now.
             default: break;
         }
@@ -600,6 +603,138 @@ void ShopWindowLayer::userLeftExclusive() {
 }
 
 // --- work shifts -------------------------------------------------------------------------------
+
+void ShopWindowLayer::setupForJob() {
+    engine::log("#\n\nSHOP_WNDW_DB: setting up for work");
+    if (!shop) return;
+    DataManager* dm = data();
+    engine::Size w = win();
+    float imageScale = app() ? app()->imageScale : 1.0f;
+
+    if (auto room = tiledBackground(shop->background, w, imageScale)) {
+        // Centred on the window at the image scale.
+        room->setAnchorPoint({0.5f, 0.5f});
+        room->setPosition(w.width / 2, w.height / 2);
+        addChild(room, 0);
+    } else {
+        engine::log("#SHOP_WNDW_DB: no room picture '%s'", shop->background.c_str());
+    }
+
+    jobPanel = engine::Sprite::create("UI_popup.png");
+    if (!jobPanel) {
+        engine::log("#SHOP_WNDW_DB: no work counter panel");
+        return;
+    }
+    if (shop->name == "Maid Cafe")
+        jobPanel->setPosition(w.width * 0.38f, w.height * 0.53f);
+    else
+        jobPanel->setPosition(w.width * 0.35f, w.height * 0.35f);
+    addChild(jobPanel, 1);
+    engine::Size panel = jobPanel->getContentSize();
+
+    workingHere = false;
+    if (dm && dm->isPlayerWorkingNow() >= 1) {
+        const auto& jobs = dm->getStartedJobs();
+        if (!jobs.empty() && jobs.front()) {
+            engine::log("#DBG_SHOP: player has a job at '%s', this is '%s'", jobs.front()->shopName.c_str(),
+                        shop->name.c_str());
+            workingHere = jobs.front()->shopName == shop->name;
+        }
+    }
+
+    std::string question;
+    if (workingHere) {
+        question = localised("stop_shift_text");
+        size_t mark = question.find("[%job]");
+        if (mark != std::string::npos) question.replace(mark, 6, shop->name);
+        question += "?";
+    } else {
+        question = std::string(localised("Job_Title")) + " " + shop->name + "?";
+    }
+    int lang = engine::Device::getLanguageNumber();
+    float questionSize = (lang == 4 || lang == 11) ? 16 : 18;
+    auto boxed = [&](const std::string& text, float size, engine::Size box, engine::TextHAlignment align,
+                     engine::Vec2 pos) {
+        auto label = engine::Label::create(text, "Arial-BoldMT", conv(size), box, align,
+                                           engine::TextVAlignment::Center);
+        label->setColor(engine::Color3B::white());
+        label->setPosition(pos);
+        jobPanel->addChild(label, 2);
+        float d = conv(1.5f);
+        engine::Label::addDropShadow(label.get(), {d, -d});
+        return label;
+    };
+    jobQuestionLabel = boxed(question, questionSize, engine::Size(0.86f * panel.width, 0.4f * panel.height),
+                             engine::TextHAlignment::Center, at(jobPanel.get(), 0.5f, 0.75f));
+
+    engine::Size row(conv(240), conv(40));
+    boxed(localised("Wage"), 16, row, engine::TextHAlignment::Left, at(jobPanel.get(), 0.675f, 0.48f));
+    jobWageLabel = boxed(std::to_string(shop->salary), 16, row, engine::TextHAlignment::Right,
+                         at(jobPanel.get(), 0.325f, 0.48f));
+    if (auto coins = engine::Sprite::create("shop_coins.png")) {
+        coins->setPosition(at(jobPanel.get(), 0.68f, 0.55f));
+        jobPanel->addChild(coins, 0);
+    }
+    boxed(localised("Shift"), 16, row, engine::TextHAlignment::Left, at(jobPanel.get(), 0.675f, 0.33f));
+    jobShiftLabel = boxed(MessagePopup::shiftLengthText(shop->shifttime), 16, row, engine::TextHAlignment::Right,
+                          at(jobPanel.get(), 0.325f, 0.33f));
+
+    workButton = engine::MenuItemImage::create(
+        "UI_Button.png", "UI_Button_selected.png", "",
+        [this](engine::MenuItem*) { workingHere ? quitWorkButtonPressed() : workButtonPressed(); });
+    if (workButton) {
+        engine::Size b = workButton->getContentSize();
+        workButtonLabel = addShadowedLabel(workButton.get(), localised(workingHere ? "quit_working_button" : "Work"),
+                                           20, engine::Vec2(b.width / 2, b.height / 2), {0.5f, 0.5f}, 2);
+        auto menu = engine::Menu::create({workButton});
+        menu->setPosition(at(jobPanel.get(), 0.5f, 0.18f));
+        jobPanel->addChild(menu, 3);
+    }
+
+    // No voucher offer at a workplace.
+    bogofOffered = false;
+    bogofActive = false;
+}
+
+void ShopWindowLayer::workButtonPressed() {
+    if (!controlsOn) return;
+    tryWork();
+}
+
+void ShopWindowLayer::quitWorkButtonPressed() {
+    if (!controlsOn) return;
+    tryQuitWork(true);
+}
+
+void ShopWindowLayer::tryWork() {
+    if (!controlsOn || !shop) return;
+    engine::log("\n\n#SHOP_WNDW_DB: work button pressed");
+    play(SoundSettingsPress);
+    DataManager* dm = data();
+    if (!dm) return;
+    // A template: the data layer stores its own copy.
+    Job job;
+    job.wage = shop->salary;
+    job.startTime = engine::Clock::current().nowSeconds();
+    job.endTime = job.startTime + shop->shifttime;
+    job.shopName = shop->name;
+    int result = dm->userStartedJob(&job);
+    engine::log("#SHOP_WNDW_DB: start job result is %d", result);
+    switch (result) {
+        case 0:
+            controlsOn = false;
+            startExitLayer([this] { exitLayer(); });
+            break;
+        case -1:
+            showMessagePopup(localised("Job_Cannot_Start"), localised("Job_Cannot_Start_Message"), localised("OK"));
+            break;
+        case -2:
+            showMessagePopup(localised("Job_Cannot_Start"), localised("Job_Cannot_Start_Today_Text"),
+                             localised("OK"));
+            break;
+        default: engine::log("#SHOP_WNDW_DB: unexpected start job result %d", result); break;
+    }
+}
 
 bool ShopWindowLayer::checkIfWorking() {
     DataManager* dm = data();

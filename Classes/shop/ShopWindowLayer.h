@@ -72,6 +72,12 @@ class ShopWindowLayer : public TrendoraLayer {
     void userLeftExclusive();
 
     // --- work shifts -------------------------------------------------------------------------
+    // The work counter of a workplace: the offer (or, where the shift runs, the quit button).
+    void setupForJob();
+    void workButtonPressed();
+    void quitWorkButtonPressed();
+    // Starts a shift of this shop's length and wage; leaves the shop when it was stored.
+    void tryWork();
     // True (and the working notice is up) while a shift runs: the caller abandons its action.
     bool checkIfWorking();
     void tryQuitWork(bool leaveShop);
@@ -103,6 +109,13 @@ class ShopWindowLayer : public TrendoraLayer {
     engine::RefPtr<ExclusiveLayer> exclusiveLayer;
     engine::RefPtr<engine::Sprite> exclusiveBadge;
     engine::RefPtr<engine::Menu> padlockMenu;
+    engine::RefPtr<engine::Sprite> jobPanel;
+    engine::RefPtr<engine::Label> jobQuestionLabel;
+    engine::RefPtr<engine::Label> jobWageLabel;
+    engine::RefPtr<engine::Label> jobShiftLabel;
+    engine::RefPtr<engine::MenuItem> workButton;
+    engine::RefPtr<engine::Label> workButtonLabel;
+    bool workingHere = false;
     bool workingNoticeShown = false;
     bool stopWorkingConfirmShown = false;
     engine::RefPtr<engine::Menu> backMenu;

@@ -1,0 +1,177 @@
+// The work counter of a workplace: the offer built from the shop, a shift taken and stored, the
+// shop refusing purchases during it, quitting, the once-a-day limit; screenshots of the counter.
+#include <functional>
+
+#include "../screens/ScreenFixture.h"
+#include "data/City.h"
+#include "data/Job.h"
+#include "data/Player.h"
+#include "data/Shop.h"
+#include "shop/ShopWindowLayer.h"
+#include "ui/MessagePopup.h"
+
+namespace {
+
+using screentest::findLabel;
+
+class WorkCounterTest : public screentest::ScreenTest {
+  protected:
+    DataManager* dm() { return app->dataManager.get(); }
+
+    void SetUp() override {
+        ScreenTest::SetUp();
+        ASSERT_GE(dm()->createPlayer("Ana", 0, 0), 0);
+    }
+
+    // Chooses the first shop for which `want` holds; null when the world has none.
+    Shop* choose(const std::function<bool(const Shop&)>& want) {
+        const auto& cities = dm()->getCitiesForWorld();
+        for (int c = 0; c < static_cast<int>(cities.size()); ++c) {
+            dm()->userChoseCity(c);
+            const auto& shops = dm()->getShopsForCurrentCity();
+            for (int s = 0; s < static_cast<int>(shops.size()); ++s)
+                if (want(*shops[s])) {
+                    dm()->userChoseShop(s);
+                    return shops[s].get();
+                }
+        }
+        return nullptr;
+    }
+    Shop* chooseWorkplace(const std::string& notNamed = "") {
+        return choose([&](const Shop& s) { return s.shoptype == kShopJob && s.name != notNamed; });
+    }
+
+    ShopWindowLayer* open() {
+        shop = ShopWindowLayer::makeLoading(false);
+        if (!shop) return nullptr;
+        scene->addChild(shop, ShopWindowLayer::kDepth);
+        runFor(1.5);
+        return shop.get();
+    }
+    void close() {
+        if (shop) shop->removeFromParent();
+        shop = nullptr;
+    }
+    // A copy: the shell answers from one buffer.
+    std::string text(const char* key) { return app->getLocalisedString(key); }
+    std::string popupShows(const char* key) {
+        return shop && shop->getPopup() && findLabel(shop->getPopup(), app->getLocalisedString(key)) ? key : "";
+    }
+
+    engine::RefPtr<ShopWindowLayer> shop;
+};
+
+TEST_F(WorkCounterTest, CounterShowsTheOfferOfTheShop) {
+    Shop* place = chooseWorkplace();
+    ASSERT_NE(place, nullptr) << "the world has a workplace";
+    ASSERT_NE(open(), nullptr);
+    ASSERT_NE(shop->jobPanel, nullptr);
+    EXPECT_FALSE(shop->workingHere);
+    EXPECT_EQ(shop->jobQuestionLabel->getString(),
+              text("Job_Title") + " " + place->name + "?");
+    EXPECT_EQ(shop->jobWageLabel->getString(), std::to_string(place->salary));
+    EXPECT_EQ(shop->jobShiftLabel->getString(), MessagePopup::shiftLengthText(place->shifttime));
+    EXPECT_EQ(shop->workButtonLabel->getString(), app->getLocalisedString("Work"));
+    EXPECT_TRUE(shop->items.empty()) << "no shelf at a workplace";
+    EXPECT_FALSE(shop->bogofOffered);
+}
+
+TEST_F(WorkCounterTest, ShiftLengthTexts) {
+    struct Case {
+        int32_t seconds;
+        std::string want;
+    } cases[] = {
+        {5400, "1 " + text("Hour") + " 30 " + text("Mins")},
+        {45, " 45 secs"},
+        {28800, "8 " + text("Hours")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MessagePopup::shiftLengthText(c.seconds), c.want) << c.seconds;
+}
+
+TEST_F(WorkCounterTest, ShiftRefusesShoppingUntilQuitThenTheDailyLimitHolds) {
+    Shop* place = chooseWorkplace();
+    ASSERT_NE(place, nullptr);
+    place->shifttime = 5400;
+    ASSERT_NE(open(), nullptr);
+    int32_t start = clock->nowSeconds();
+    shop->workButton->activate();
+    ASSERT_EQ(dm()->getStartedJobs().size(), 1u);
+    const Job* job = dm()->getCurrentJob();
+    EXPECT_EQ(job->shopName, place->name);
+    EXPECT_EQ(job->wage, place->salary);
+    EXPECT_EQ(job->endTime - job->startTime, 5400);
+    EXPECT_EQ(job->startTime, start);
+    EXPECT_FALSE(shop->getControlsOn()) << "the shop is left at once";
+    close();
+
+    // A regular shop refuses during the shift.
+    ASSERT_NE(choose([](const Shop& s) { return s.shoptype == kShopRegular && !s.shopItems.empty(); }), nullptr);
+    ASSERT_NE(open(), nullptr);
+    int32_t money = dm()->getThePlayer()->money;
+    runFor(60);
+    shop->buyItem(0);
+    EXPECT_TRUE(shop->workingNoticeShown);
+    EXPECT_EQ(dm()->getThePlayer()->money, money);
+    close();
+
+    // Another workplace: already working.
+    if (chooseWorkplace(place->name)) {
+        ASSERT_NE(open(), nullptr);
+        shop->workButton->activate();
+        EXPECT_TRUE(log.contains("#SHOP_WNDW_DB: start job result is -1"));
+        EXPECT_EQ(popupShows("Job_Cannot_Start_Message"), "Job_Cannot_Start_Message");
+        close();
+    }
+
+    // Back at the own workplace the button quits and leaves.
+    chooseWorkplace();
+    ASSERT_NE(open(), nullptr);
+    EXPECT_TRUE(shop->workingHere);
+    EXPECT_EQ(shop->workButtonLabel->getString(), app->getLocalisedString("quit_working_button"));
+    shop->workButton->activate();
+    EXPECT_EQ(dm()->isPlayerWorkingNow(), -1);
+    EXPECT_EQ(dm()->getThePlayer()->money, money) << "no wage for a quit shift";
+    close();
+
+    // After quitting a new shift may start at once; one that runs to its end blocks the next
+    // for a day from its start.
+    ASSERT_NE(open(), nullptr);
+    shop->workButton->activate();
+    ASSERT_GE(dm()->isPlayerWorkingNow(), 1);
+    close();
+    clock->advance(5400 + 1);
+    dm()->userFinishedJob(false);
+    ASSERT_NE(open(), nullptr);
+    shop->workButton->activate();
+    EXPECT_TRUE(log.contains("#SHOP_WNDW_DB: start job result is -2"));
+    EXPECT_NE(shop->getPopup(), nullptr) << "come back tomorrow";
+    EXPECT_EQ(dm()->isPlayerWorkingNow(), -1);
+    close();
+    clock->advance(86400);
+    ASSERT_NE(open(), nullptr);
+    shop->workButton->activate();
+    EXPECT_GE(dm()->isPlayerWorkingNow(), 1) << "a day later the next shift starts";
+}
+
+class WorkCounterShots : public WorkCounterTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(WorkCounterShots, OfferAndQuit) {
+    auto [w, h] = GetParam();
+    useWindow(static_cast<float>(w), static_cast<float>(h));
+    ASSERT_NE(chooseWorkplace(), nullptr);
+    ASSERT_NE(open(), nullptr);
+    EXPECT_FALSE(screenshot("work_offer_" + windowName()).empty());
+    shop->workButton->activate();
+    close();
+    chooseWorkplace();
+    ASSERT_NE(open(), nullptr);
+    EXPECT_FALSE(screenshot("work_quit_" + windowName()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WorkCounterShots,
+                         ::testing::Values(std::make_pair(480, 320), std::make_pair(1024, 768)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+}  // namespace
