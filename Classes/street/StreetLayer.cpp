@@ -183,6 +183,9 @@ float StreetLayer::backgroundTileWidth() const {
 
 void StreetLayer::loadStreet() {
     if (!parallaxNode || !city) return;
+    // A reload over a street that was never cleared (a leave without its screen) starts afresh
+    // rather than stacking a second pair of segments.
+    if (streetLoaded) clearStreetContent(false);
     repeatStreetSoundLoop();
     engine::Size W = winSize();
     GameApp* a = app();

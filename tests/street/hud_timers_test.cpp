@@ -216,3 +216,14 @@ TEST_F(HudTimersTest, TheHudButtonsRouteToTheirScreens) {
     EXPECT_EQ(street->topScreenName(), "StreetLayer");
     EXPECT_FLOAT_EQ(street->getBottomBar()->getPositionY(), 0);
 }
+
+TEST_F(HudTimersTest, ALeaveWithoutItsScreenReloadsWithoutStackingSegments) {
+    ASSERT_TRUE(openStreet("Newyork"));
+    street->userLeftChallenge();  // no challenge screen was open: the street was never cleared
+    runFor(1.5);
+    ASSERT_TRUE(street->isStreetLoaded());
+    EXPECT_EQ(street->getSegments().size(), 2u);
+    EXPECT_EQ(street->getBackgroundTiles().size(), 3u);
+    runFor(1);
+    EXPECT_TRUE(segmentsCover(street, viewLeftInSegments(), engine::Director::getInstance().getWinSize().width));
+}
