@@ -101,6 +101,7 @@ TEST_F(HudTimersTest, TheEndOfAShiftPaysTheWageOnceAndAMatchingJobChallengeFollo
     runFor(1.0);
     EXPECT_FLOAT_EQ(street->getWorkHUD()->getPositionY(), GameApp::convertToiPadFloat(20));
     EXPECT_EQ(street->getWorkLabel()->getString(), "01:05:08");
+    EXPECT_FALSE(screenshot("hud_work_" + windowName()).empty());
 
     int before = dm.getThePlayer()->money;
     frameAt(offer.endTime);
