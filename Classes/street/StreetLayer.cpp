@@ -305,7 +305,8 @@ void StreetLayer::updateBuildingPositions() {
     Rect view(-kSegmentRatio * px + (W.width / 2 - 50), 0, 100, 360);
     StreetSegment* current = nullptr;
     StreetSegment* other = nullptr;
-    for (size_t j = 0; j < segments.size(); ++j) {
+    // The leapfrog needs both segments (a street whose pictures failed to load may have fewer).
+    for (size_t j = 0; segments.size() == 2 && j < 2; ++j) {
         if (segmentRect(segments[j].get()).intersects(view)) {
             current = segments[j].get();
             other = segments[1 - j].get();
