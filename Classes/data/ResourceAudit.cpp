@@ -441,7 +441,11 @@ std::vector<KeyUse> keysLookedUpInText(const std::string& text, const std::strin
     return uses;
 }
 
-std::vector<KeyUse> keysLookedUpInSources(const std::string& dir) {
+namespace {
+
+// Runs a scanner over every C++ source under dir, in a stable order.
+std::vector<KeyUse> scanSources(const std::string& dir,
+                                std::vector<KeyUse> (*scan)(const std::string& text, const std::string& fileName)) {
     std::vector<KeyUse> uses;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return uses;
@@ -454,11 +458,15 @@ std::vector<KeyUse> keysLookedUpInSources(const std::string& dir) {
     for (const auto& path : files) {
         std::string text;
         if (!readFile(path.string(), text)) continue;
-        auto found = keysLookedUpInText(text, path.string());
+        auto found = scan(text, path.string());
         uses.insert(uses.end(), found.begin(), found.end());
     }
     return uses;
 }
+
+}  // namespace
+
+std::vector<KeyUse> keysLookedUpInSources(const std::string& dir) { return scanSources(dir, keysLookedUpInText); }
 
 namespace {
 
@@ -522,22 +530,7 @@ std::vector<KeyUse> resourceLiteralsInText(const std::string& text, const std::s
 }
 
 std::vector<KeyUse> resourceLiteralsInSources(const std::string& dir) {
-    std::vector<KeyUse> uses;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return uses;
-    std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); ++it) {
-        const auto ext = it->path().extension();
-        if (it->is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
-    for (const auto& path : files) {
-        std::string text;
-        if (!readFile(path.string(), text)) continue;
-        auto found = resourceLiteralsInText(text, path.string());
-        uses.insert(uses.end(), found.begin(), found.end());
-    }
-    return uses;
+    return scanSources(dir, resourceLiteralsInText);
 }
 
 std::vector<std::string> keysBuiltByCode(const World& world) {
