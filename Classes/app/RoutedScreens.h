@@ -66,6 +66,15 @@ public:
     virtual engine::ValueMap describeStreetState() const { return {}; }
 };
 
+// What the street forwards to the photoshoot it has open: the answers of the picture store and
+// the e-mail composer.
+class PhotoshootRoutes {
+public:
+    virtual ~PhotoshootRoutes() = default;
+    virtual void screenshotSaveFinished(bool saved) = 0;
+    virtual void screenshotEmailFinished(int sent) = 0;
+};
+
 // How each screen is made: created, initialised and its loading started. A maker may answer
 // null (the screen failed to initialise).
 struct ScreenMakers {

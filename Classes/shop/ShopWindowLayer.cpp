@@ -195,6 +195,13 @@ void ShopWindowLayer::setupForShop() {
     engine::log("\n\n#SHOP_WNDW_DB: setting up for shop - name is %s, type %d", shop->name.c_str(),
                 shop->shoptype);
     DataManager* dm = data();
+    // A second run (the store's answer rebuilds the shelf) replaces the first shelf rather than
+    // stacking another over it, and keeps the page shown and a free item the voucher still owes.
+    const int keepPage = shopPages ? shopPages->getCurrentScreen() : -1;
+    const bool freeItemDue = bogofOffered && bogofActive;
+    removeShelf();
+    std::vector<engine::Node*> frameNodes;
+    for (const auto& child : getChildren()) frameNodes.push_back(child.get());
     shelfSprites.clear();
     buyParticles.clear();
     swatchMarkers.clear();
@@ -250,7 +257,7 @@ void ShopWindowLayer::setupForShop() {
         addChild(shopPages, 3);
     }
 
-    bogofOffered = !isSaleShop && dm && dm->ownVoucherForShop(shop);
+    bogofOffered = !isSaleShop && dm && (dm->ownVoucherForShop(shop) || freeItemDue);
     if (bogofOffered) {
         bogofActive = false;
         int language = engine::Device::getLanguageNumber();
@@ -268,6 +275,29 @@ void ShopWindowLayer::setupForShop() {
         addChild(bogofBannerShadow, 4);
         moveBogofBanner(0.2f * w.height);
     }
+
+    if (freeItemDue) {
+        bogofActive = true;
+        for (auto& l : priceLabels) l->setString(localised("Free"));
+        for (auto& l : priceShadowLabels)
+            if (l) l->setString(localised("Free"));
+    }
+    if (shopPages && keepPage >= 0 && keepPage < shopPages->getTotalScreens()) shopPages->selectPage(keepPage);
+    for (const auto& child : getChildren())
+        if (std::find(frameNodes.begin(), frameNodes.end(), child.get()) == frameNodes.end())
+            shelfNodes.push_back(child);
+}
+
+void ShopWindowLayer::removeShelf() {
+    for (auto& node : shelfNodes)
+        if (node && node->getParent() == this) removeChild(node.get(), true);
+    shelfNodes.clear();
+    shopPages = nullptr;
+    bogofBanner = nullptr;
+    bogofBannerShadow = nullptr;
+    priceLabels.clear();
+    priceShadowLabels.clear();
+    itemPrices.clear();
 }
 
 void ShopWindowLayer::moveBogofBanner(float byY) {

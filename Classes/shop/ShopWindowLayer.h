@@ -122,11 +122,15 @@ class ShopWindowLayer : public TrendoraLayer {
     engine::RefPtr<engine::Menu> moneyMenu;
     engine::RefPtr<engine::MenuItem> moneyButton;
     engine::RefPtr<engine::ScrollLayer> shopPages;
+    // What setupForShop added to the window (sign, interior, lights, pages, banner), removed by
+    // the next run.
+    std::vector<engine::RefPtr<engine::Node>> shelfNodes;
 
   private:
     void buildItemPage(int index, std::vector<engine::RefPtr<engine::Layer>>& pages);
     void checkVisitShopChallenges();
     void checkPurchaseChallenges(const Item* item);
     void moveBogofBanner(float byY);
+    void removeShelf();
     engine::Size win() const;
 };

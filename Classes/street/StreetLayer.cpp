@@ -661,27 +661,98 @@ void StreetLayer::userLeftExclusive() {
 }
 
 void StreetLayer::screenshotSaveFinished(bool saved) {
-    if (!photoshootLayer) engine::log("#DBG_STREET: photo saved (%d) without a photoshoot", saved ? 1 : 0);
+    if (auto* photo = dynamic_cast<PhotoshootRoutes*>(photoshootLayer.get())) {
+        photo->screenshotSaveFinished(saved);
+        return;
+    }
+    engine::log("#DBG_STREET: photo saved (%d) without a photoshoot", saved ? 1 : 0);
 }
 
 void StreetLayer::screenshotEmailFinished(int sent) {
-    if (!photoshootLayer) engine::log("#DBG_STREET: photo e-mail (%d) without a photoshoot", sent);
+    if (auto* photo = dynamic_cast<PhotoshootRoutes*>(photoshootLayer.get())) {
+        photo->screenshotEmailFinished(sent);
+        return;
+    }
+    engine::log("#DBG_STREET: photo e-mail (%d) without a photoshoot", sent);
 }
 
 RoutedScreen* StreetLayer::openCitySelect() { return dynamic_cast<RoutedScreen*>(citySelectLayer.get()); }
 
-void StreetLayer::rebuildForPurchaseAnswer() { updateMoneyHUD(true); }
+// --- store and video answers ---------------------------------------------------------------------
 
-void StreetLayer::showPurchaseAnswer(int state, int reward) {
-    engine::log("#DBG_STREET: purchase answer %d (%d coins)", state, reward);
-    updateMoneyHUD(true);
+ShopWindowLayer* StreetLayer::openShopWindow() const { return dynamic_cast<ShopWindowLayer*>(shopLayer.get()); }
+
+TrendoraLayer* StreetLayer::storeAnswerScreen() {
+    if (ShopWindowLayer* window = openShopWindow()) return window;
+    return this;
 }
 
-void StreetLayer::showPurchaseRequestRefused() { engine::log("#DBG_STREET: purchase request refused"); }
+void StreetLayer::refreshMoneyOf(TrendoraLayer* screen) {
+    if (auto* window = dynamic_cast<ShopWindowLayer*>(screen))
+        window->updateMoneyHUD();
+    else
+        updateMoneyHUD(true);
+}
+
+void StreetLayer::rebuildForPurchaseAnswer() {
+    if (ShopWindowLayer* window = openShopWindow()) {
+        GameApp* a = app();
+        Shop* current = a && a->dataManager ? a->dataManager->getCurrentShop() : nullptr;
+        // Only a regular shelf is rebuilt; the special shops keep what they show.
+        if (current && current->shoptype == kShopRegular && window->shop) window->setupForShop();
+        return;
+    }
+    // A street cleared under a full-screen sub-screen is rebuilt when that screen closes.
+    if (!streetLoaded) return;
+    clearStreet();
+    loadStreet();
+}
+
+void StreetLayer::showPurchaseAnswer(int state, int reward) {
+    GameApp* a = app();
+    if (!a) return;
+    TrendoraLayer* screen = storeAnswerScreen();
+    engine::RefPtr<engine::Layer> keep(screen);
+    // The waiting box goes first.
+    screen->popupCloseButtonPressed();
+    refreshMoneyOf(screen);
+    if (state == 0) {
+        screen->setControlsOn(false);
+        std::string title = a->getLocalisedString("IAP_Purchase_Complete_Title");
+        std::string text = a->getLocalisedString("IAP_Purchase_Complete_Text");
+        std::string ok = a->getLocalisedString("OK");
+        // A product the game does not know pays nothing; the popup never shows a negative sum.
+        screen->showRewardPopup(title, text, ok, reward > 0 ? reward : 0);
+    } else if (state == 1) {
+        screen->setControlsOn(false);
+        std::string title = a->getLocalisedString("IAP_Purchase_Fail_Title");
+        std::string text = a->getLocalisedString("IAP_Purchase_Fail_Text");
+        std::string ok = a->getLocalisedString("OK");
+        screen->showLargeMessagePopup(title, text, ok);
+    } else {
+        screen->hideLoading();
+    }
+}
+
+void StreetLayer::showPurchaseRequestRefused() {
+    GameApp* a = app();
+    if (!a) return;
+    TrendoraLayer* screen = storeAnswerScreen();
+    std::string title = a->getLocalisedString("IAP_Product_Error_Title");
+    std::string text = a->getLocalisedString("No_Internet");
+    std::string ok = a->getLocalisedString("OK");
+    screen->showLargeMessagePopup(title, text, ok);
+}
 
 void StreetLayer::showVideoReward(int amount) {
-    engine::log("#DBG_STREET: video reward %d", amount);
-    updateMoneyHUD(true);
+    GameApp* a = app();
+    if (!a) return;
+    TrendoraLayer* screen = storeAnswerScreen();
+    refreshMoneyOf(screen);
+    std::string title = a->getLocalisedString("Ad_Colony_Success_Title");
+    std::string text = a->getLocalisedString("Ad_Colony_Success_Message");
+    std::string close = a->getLocalisedString("Close");
+    screen->showRewardPopup(title, text, close, amount);
 }
 
 std::string StreetLayer::topScreenName() const {

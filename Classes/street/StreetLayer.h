@@ -23,6 +23,7 @@ class Player;
 class Shop;
 class StreetSegment;
 class SaleNotifier;
+class ShopWindowLayer;
 
 class StreetLayer : public TrendoraLayer, public StreetRoutes {
 public:
@@ -207,4 +208,9 @@ private:
     void handleTap(engine::Vec2 p);
     void startFrontBounce(engine::Sprite* front);
     void logMissingScreen(const char* screen);
+    ShopWindowLayer* openShopWindow() const;
+    // Where the store's and the video's answers show: the shop window when one is open, else
+    // the street.
+    TrendoraLayer* storeAnswerScreen();
+    void refreshMoneyOf(TrendoraLayer* screen);
 };

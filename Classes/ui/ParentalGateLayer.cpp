@@ -132,6 +132,15 @@ void ParentalGateLayer::showGate() {
     panel->addChild(pad, 3);
 }
 
+engine::Node* ParentalGateLayer::digitKey(int digit) const {
+    engine::Node* panel = getChildByTag(kPanelTag);
+    if (!panel || digit < 0 || digit > 9) return nullptr;
+    for (const auto& child : panel->getChildren())
+        if (auto* pad = dynamic_cast<engine::Menu*>(child.get()))
+            if (engine::Node* key = pad->getChildByTag(digit)) return key;
+    return nullptr;
+}
+
 int ParentalGateLayer::calculateValueFromDigits(const std::vector<int>& digits, int base) {
     int value = 0;
     for (int d : digits) value = value * base + d;

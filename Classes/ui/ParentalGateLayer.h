@@ -38,6 +38,8 @@ class ParentalGateLayer : public engine::Layer {
     void hideGate();
 
     const std::string& questionText() const { return question_; }
+    // The key of `digit` on the pad, null before the gate is shown.
+    engine::Node* digitKey(int digit) const;
     engine::Label* getAnswerLabel() const { return answerLabel.get(); }
 
     TrendoraLayer* owner = nullptr;  // not owned

@@ -23,6 +23,9 @@ DesktopHostSettings DesktopGameApp::settingsFor(const engine::LaunchOptions& opt
         if (const char* env = std::getenv("TRENDORA_NETWORK")) network = env;
     if (!store.empty() && !parseStoreAnswer(store, &s.storeAnswer))
         engine::log("#HOST_DESKTOP: unknown store answer '%s'; the store answers purchased", store.c_str());
+    if (const char* env = std::getenv("TRENDORA_VIDEO"))
+        if (!parseVideoAnswer(env, &s.videoAnswer))
+            engine::log("#HOST_DESKTOP: unknown video answer '%s'; videos are shown", env);
     if (!network.empty() && !parseNetworkMode(network, &s.network))
         engine::log("#HOST_DESKTOP: unknown network mode '%s'", network.c_str());
     s.onQuit = [] { engine::Director::getInstance().end(); };
@@ -50,6 +53,23 @@ void DesktopGameApp::addScriptCommands(engine::ScriptDriver& driver) {
             return "";
         },
         "store purchased|failed|cancelled|unavailable");
+    driver.addCommand(
+        "video",
+        [this](const engine::ScriptCommand& c) -> std::string {
+            VideoAnswer a;
+            if (!host_) return "the desktop host is not installed";
+            if (c.args.empty() || c.args.size() > 2 || !parseVideoAnswer(c.args[0], &a))
+                return "usage: video shown|skipped|unavailable [COINS]";
+            if (c.args.size() == 2) {
+                char* end = nullptr;
+                long coins = std::strtol(c.args[1].c_str(), &end, 10);
+                if (c.args[1].empty() || *end || coins < 0 || coins > 1000000) return "video: COINS wants 0..1000000";
+                host_->settings().videoReward = static_cast<int>(coins);
+            }
+            host_->settings().videoAnswer = a;
+            return "";
+        },
+        "video shown|skipped|unavailable [COINS]");
     driver.addCommand(
         "network",
         [this](const engine::ScriptCommand& c) -> std::string {

@@ -18,7 +18,9 @@
 #include "engine/Log.h"
 #include "platform/BuildSettings.h"
 #include "platform/FileOperationX.h"
+#include "platform/AdColonyWrapperX.h"
 #include "platform/IAPWrapperX.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/NativeCallbacks.h"
 
 namespace {
@@ -104,6 +106,22 @@ const char* storeAnswerName(StoreAnswer a) {
     }
 }
 
+bool parseVideoAnswer(const std::string& text, VideoAnswer* out) {
+    if (text == "shown") *out = VideoAnswer::Shown;
+    else if (text == "skipped") *out = VideoAnswer::Skipped;
+    else if (text == "unavailable") *out = VideoAnswer::Unavailable;
+    else return false;
+    return true;
+}
+
+const char* videoAnswerName(VideoAnswer a) {
+    switch (a) {
+        case VideoAnswer::Shown: return "shown";
+        case VideoAnswer::Skipped: return "skipped";
+        default: return "unavailable";
+    }
+}
+
 bool parseNetworkMode(const std::string& text, NetworkMode* out) {
     if (text == "auto") *out = NetworkMode::Auto;
     else if (text == "online") *out = NetworkMode::Online;
@@ -142,6 +160,7 @@ std::optional<HostValue> DesktopHost::call(const HostMethod& method, const HostA
 void DesktopHost::update() {
     if (auto* spawn = dynamic_cast<SpawnLauncher*>(launcher_.get())) spawn->reapChildren();
     double now = engine::Clock::current().now();
+    if (video_ && video_->ends <= now) finishVideo();
     for (size_t i = 0; i < notifications_.size();) {
         if (notifications_[i].due <= now) {
             Notification n = notifications_[i];
@@ -151,6 +170,37 @@ void DesktopHost::update() {
             ++i;
         }
     }
+}
+
+// The phone's video player covers the game while it plays; here the game waits (its director is
+// paused by adStarted) for the video's length on the engine clock, then hears how it went.
+void DesktopHost::startVideo(const std::string& zoneId) {
+    if (video_) {
+        engine::log("#HOST_DESKTOP: video for %s asked while one plays; ignored", zoneId.c_str());
+        return;
+    }
+    VideoAnswer answer = settings_.videoAnswer;
+    engine::log("#HOST_DESKTOP: video simulator: zone %s -> %s", zoneId.c_str(), videoAnswerName(answer));
+    if (answer == VideoAnswer::Unavailable) {
+        video_ = PlayingVideo{zoneId, 0, false, 0};
+        finishVideo();
+        return;
+    }
+    bool shown = answer == VideoAnswer::Shown;
+    video_ = PlayingVideo{zoneId, engine::Clock::current().now() + settings_.videoSeconds, shown,
+                          shown ? settings_.videoReward : 0};
+    native_callbacks::adColonyAdStarted(zoneId);
+}
+
+void DesktopHost::finishVideo() {
+    PlayingVideo v = *video_;
+    video_.reset();
+    engine::log("#HOST_DESKTOP: video for %s ended (%s)", v.zoneId.c_str(), v.shown ? "watched" : "closed early");
+    // The attempt's end has no callback of its own from the phone's host: it is told directly,
+    // on the main loop like the others.
+    MainThreadQueue::post([v] { AdColonyWrapperX::adAttemptFinished(v.shown, v.zoneId); });
+    native_callbacks::adColonyAdFinished(v.shown, v.zoneId);
+    native_callbacks::adColonyVideoAdFinished(v.shown, v.zoneId, v.amount);
 }
 
 void DesktopHost::launch(const std::vector<std::string>& argv, const char* what) {
@@ -351,11 +401,9 @@ void DesktopHost::buildHandlers() {
         return answerBool(sendMail(str(a, 0), str(a, 1), str(a, 2)));
     };
 
-    // Advertising: a rewarded video "plays" at once and pays what the settings say.
+    // Advertising: a rewarded video "plays" for a while and pays what the settings say.
     h["showAdColonyVideoAd"] = [this](const HostArgs& a) {
-        native_callbacks::adColonyAdStarted(str(a, 0));
-        native_callbacks::adColonyVideoAdFinished(settings_.videoShown, str(a, 0),
-                                                  settings_.videoShown ? settings_.videoReward : 0);
+        startVideo(str(a, 0));
         return done();
     };
     h["showAdColonyInterstitalAd"] = logOnly("interstitial video");

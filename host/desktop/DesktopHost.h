@@ -5,6 +5,7 @@
 // Answers that the phone would send later (store, video) are queued for the main loop.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,12 @@ enum class StoreAnswer { Purchased = 0, Failed = 1, Cancelled = 2, Unavailable =
 bool parseStoreAnswer(const std::string& text, StoreAnswer* out);
 const char* storeAnswerName(StoreAnswer a);
 
+// How the rewarded video goes: watched to the end (paid), closed early (not paid), or none to
+// show (answered at once, nothing started).
+enum class VideoAnswer { Shown, Skipped, Unavailable };
+bool parseVideoAnswer(const std::string& text, VideoAnswer* out);
+const char* videoAnswerName(VideoAnswer a);
+
 enum class NetworkMode { Auto, Online, Offline };
 bool parseNetworkMode(const std::string& text, NetworkMode* out);
 
@@ -29,8 +36,9 @@ struct DesktopHostSettings {
     NetworkMode network = NetworkMode::Auto;
     // Start the browser, mail program and notify-send. Off in headless runs: logged instead.
     bool launchPrograms = true;
-    bool videoShown = true;  // the rewarded video plays to the end
-    int videoReward = 25;    // coins the video service grants
+    VideoAnswer videoAnswer = VideoAnswer::Shown;
+    int videoReward = 25;          // coins the video service grants
+    double videoSeconds = 2.0;     // how long a video "plays", on the engine clock
     double reachabilityTimeoutSeconds = 1.5;
     std::function<void()> onQuit;  // quitGame; the runner ends the loop
 };
@@ -59,6 +67,8 @@ public:
         double due;  // engine clock seconds
     };
     const std::vector<Notification>& pendingNotifications() const { return notifications_; }
+    // The video playing, if any: its zone and when it ends (engine clock seconds).
+    bool videoPlaying() const { return video_.has_value(); }
     bool spinnerVisible() const { return spinnerVisible_; }
     const std::string& lastMailDraft() const { return lastMailDraft_; }
     std::string picturesDirectory() const;
@@ -73,7 +83,17 @@ private:
     DesktopHostSettings settings_;
     std::shared_ptr<ProcessLauncher> launcher_;
     std::unordered_map<std::string, Handler> handlers_;
+    void startVideo(const std::string& zoneId);
+    void finishVideo();
+
     std::vector<Notification> notifications_;
+    struct PlayingVideo {
+        std::string zoneId;
+        double ends;
+        bool shown;
+        int amount;
+    };
+    std::optional<PlayingVideo> video_;
     bool spinnerVisible_ = false;
     std::string lastMailDraft_;
 };

@@ -2,8 +2,11 @@
 # A script may start with "# args: ..." to pass extra game flags, and "# data: NAME" to reuse
 # the data directory of an earlier run of the same NAME (for restart scenarios; ctest runs that
 # one first). Lines "# expect-file: FILE REGEX" check after the run that FILE matches REGEX; FILE
-# is in the run's output directory, or in its data directory when written "DATA/FILE".
-file(STRINGS ${SCRIPT} header LIMIT_COUNT 20)
+# is in the run's output directory, or in its data directory when written "DATA/FILE". Lines
+# "# expect-sql: SELECT ... => REGEX" run the query on the save database the run left (the one
+# .db file of the data directory, opened read-only with the sqlite3 program) and check its
+# output, one row a line with columns joined by "|".
+file(STRINGS ${SCRIPT} header LIMIT_COUNT 30)
 set(extra "")
 get_filename_component(name ${SCRIPT} NAME_WE)
 set(data_name ${name})
@@ -52,6 +55,29 @@ foreach(line ${header})
     file(READ ${path} content)
     if(NOT content MATCHES "${pattern}")
       message(FATAL_ERROR "playthrough ${name}: ${file_name} does not match '${pattern}':\n${content}")
+    endif()
+  endif()
+endforeach()
+foreach(line ${header})
+  if(line MATCHES "^# expect-sql: (.+) => (.*)$")
+    set(query "${CMAKE_MATCH_1}")
+    set(pattern "${CMAKE_MATCH_2}")
+    file(GLOB saves ${data}/*.db)
+    list(LENGTH saves count)
+    if(NOT count EQUAL 1)
+      message(FATAL_ERROR "playthrough ${name}: expected one save database in ${data}, found ${count}")
+    endif()
+    find_program(SQLITE3 sqlite3)
+    if(NOT SQLITE3)
+      message(FATAL_ERROR "playthrough ${name}: expect-sql needs the sqlite3 program")
+    endif()
+    execute_process(COMMAND ${SQLITE3} -readonly ${saves} "${query}"
+                    OUTPUT_VARIABLE rows ERROR_VARIABLE sql_error RESULT_VARIABLE sql_rc)
+    if(NOT sql_rc EQUAL 0)
+      message(FATAL_ERROR "playthrough ${name}: '${query}' failed: ${sql_error}")
+    endif()
+    if(NOT rows MATCHES "${pattern}")
+      message(FATAL_ERROR "playthrough ${name}: '${query}' gave\n${rows}which does not match '${pattern}'")
     endif()
   endif()
 endforeach()
