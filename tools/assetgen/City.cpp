@@ -627,7 +627,8 @@ void paintLogo(cairo_t* cr, const WShop& shop, double w, double h, bool sale) {
     setCol(cr, Col{1, 1, 1, 0.65});
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
-    textShadowed(cr, shop.name, w / 2, h * 0.46, h * 0.34, Col::hex(0xFFFFFF), w * 0.74);
+    // The sale sign is small on the banner: its name takes more of the ribbon.
+    textShadowed(cr, shop.name, w / 2, h * 0.46, h * (sale ? 0.44 : 0.34), Col::hex(0xFFFFFF), w * 0.74);
     if (sale) {
         starPath(cr, w * 0.1, h * 0.2, h * 0.2);
         fillSoft(cr, Col::hex(0xFFD166), 1);

@@ -129,7 +129,7 @@ void planCities(const World& world, Plan& plan) {
             frames.push_back({withPng(shop.graphic), 0, fw, kShopFrontH,
                               [t, shop, fw](cairo_t* cr) { paintShopFront(cr, t, shop, fw, kShopFrontH); }});
             plan.png("logo_" + withPng(shop.graphic), 220, 56, [shop](cairo_t* cr) { paintLogo(cr, shop, 220, 56, false); });
-            plan.png("sale_logo_" + withPng(shop.graphic), 150, 40, [shop](cairo_t* cr) { paintLogo(cr, shop, 150, 40, true); });
+            plan.png("sale_logo_" + withPng(shop.graphic), 116, 22, [shop](cairo_t* cr) { paintLogo(cr, shop, 116, 22, true); });
             plan.png(withPng(shop.background), 480, 320, [t, shop](cairo_t* cr) { paintInterior(cr, t, shop, 480, 320); });
         }
         frames.push_back({"lamppost.png", 0, 26, 150, [t](cairo_t* cr) { paintLampPost(cr, t, 26, 150); }});

@@ -993,31 +993,45 @@ void planUi(const World& world, Plan& plan) {
         cairo_fill(cr);
         cairo_pattern_destroy(p);
     });
-    ui.add("shop_sale_arrow.png", 30, 40, [](cairo_t* cr) {
+    // The sale banner is drawn around fixed spots: the shop's logo is centred a fifth of the box
+    // height from its top, the countdown a third of it from the bottom and right of centre, so
+    // the "SALE" tag (the banner, drawn over the box) takes the lower left and leaves both
+    // clear. The box is shallow so the arrow hung under it, pivoting 3 % of the window height
+    // below its top, still shows below or beside it whichever way it turns.
+    ui.add("shop_sale_arrow.png", 22, 64, [](cairo_t* cr) {
         cairo_new_sub_path(cr);
-        cairo_move_to(cr, 15, 38);
-        cairo_line_to(cr, 28, 20);
-        cairo_line_to(cr, 20, 20);
-        cairo_line_to(cr, 20, 2);
-        cairo_line_to(cr, 10, 2);
-        cairo_line_to(cr, 10, 20);
-        cairo_line_to(cr, 2, 20);
+        cairo_move_to(cr, 11, 62.5);
+        cairo_line_to(cr, 20.5, 45);
+        cairo_line_to(cr, 15, 45);
+        cairo_line_to(cr, 15, 1);
+        cairo_line_to(cr, 7, 1);
+        cairo_line_to(cr, 7, 45);
+        cairo_line_to(cr, 1.5, 45);
         cairo_close_path(cr);
-        fillSoftOutline(cr, kRed, kRed.darker(0.65), 1.6);
+        fillSoftOutline(cr, kRed, kRed.darker(0.62), 1.6);
+        line(cr, 9.5, 4, 9.5, 43, Col{1, 1, 1, 0.45}, 1.6);
     });
-    ui.add("shop_sale_banner.png", 200, 40, [](cairo_t* cr) {
+    ui.add("shop_sale_banner.png", 150, 62, [](cairo_t* cr) {
+        cairo_save(cr);
+        cairo_translate(cr, 29, 41);
+        cairo_rotate(cr, -0.16);
+        // A swing tag: pointed end to the left with its string hole.
         cairo_new_sub_path(cr);
-        cairo_move_to(cr, 0, 4);
-        cairo_line_to(cr, 200, 4);
-        cairo_line_to(cr, 188, 20);
-        cairo_line_to(cr, 200, 36);
-        cairo_line_to(cr, 0, 36);
-        cairo_line_to(cr, 12, 20);
+        cairo_move_to(cr, -24, 0);
+        cairo_line_to(cr, -15, -10);
+        cairo_line_to(cr, 21, -10);
+        cairo_arc(cr, 21, -6, 4, -M_PI / 2, 0);
+        cairo_line_to(cr, 25, 6);
+        cairo_arc(cr, 21, 6, 4, 0, M_PI / 2);
+        cairo_line_to(cr, -15, 10);
         cairo_close_path(cr);
-        fillSoftOutline(cr, kRed, kRed.darker(0.7), 2);
-        text(cr, "SALE", 100, 20, 20, Col::hex(0xFFFFFF));
+        fillSoftOutline(cr, kGold, kGold.darker(0.62), 1.5);
+        ellipse(cr, -15.5, 0, 2.2, 2.2);
+        fillSoftOutline(cr, kCream, kGold.darker(0.62), 1);
+        text(cr, "SALE", 4, 0.5, 11, kRed.darker(0.7));
+        cairo_restore(cr);
     });
-    ui.add("shop_sale_box.png", 200, 110, [](cairo_t* cr) { panel(cr, 200, 110, kRed, 14); });
+    ui.add("shop_sale_box.png", 150, 62, [](cairo_t* cr) { textPanel(cr, 150, 62, kRed, 12); });
     ui.add("shop_star.png", 16, 16, [](cairo_t* cr) {
         starPath(cr, 8, 8, 7.5, 0.4);
         fillOnly(cr, Col::hex(0xFFFFFF));

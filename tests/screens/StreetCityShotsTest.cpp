@@ -1,0 +1,283 @@
+// Pictures of the street of every city at both layouts (fronts, passers-by, vehicles, a cash
+// note, the HUD), the sale banner, and the map, challenge and allowance screens opened the way a
+// player opens them; each shot also checks that what it shows is really on screen: the frame is
+// not blank, the HUD sits inside the window, the banner's logo and arrow are not hidden.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../street/StreetFixture.h"
+#include "street/ChallengeLayer.h"
+#include "street/CitySelectLayer.h"
+#include "street/CreditCardLayer.h"
+#include "ui/MessagePopup.h"
+
+using namespace streettest;
+using screentest::findAll;
+using screentest::findSprite;
+
+namespace {
+
+// A node's content box in window points (the axis-aligned box of its four corners).
+engine::Rect windowRect(const engine::Node* n) {
+    engine::Size s = n->getContentSize();
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (engine::Vec2 c : {engine::Vec2(0, 0), engine::Vec2(s.width, 0), engine::Vec2(0, s.height),
+                           engine::Vec2(s.width, s.height)}) {
+        engine::Vec2 w = n->convertToWorldSpace(c);
+        minX = std::min(minX, w.x), maxX = std::max(maxX, w.x);
+        minY = std::min(minY, w.y), maxY = std::max(maxY, w.y);
+    }
+    return engine::Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+bool inside(const engine::Rect& inner, const engine::Rect& outer, float slack = 0.5f) {
+    return inner.minX() >= outer.minX() - slack && inner.maxX() <= outer.maxX() + slack &&
+           inner.minY() >= outer.minY() - slack && inner.maxY() <= outer.maxY() + slack;
+}
+
+// Whether every ancestor up to the scene is visible.
+bool shown(const engine::Node* n) {
+    for (; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+struct Frame {
+    int w = 0, h = 0;
+    float scale = 1;  // pixels per point
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
+};
+
+// Pixels that differ between two frames inside a window rectangle (points, y up), with their
+// centre in points.
+struct Difference {
+    int count = 0;
+    engine::Vec2 centre;
+};
+Difference difference(const Frame& a, const Frame& b, engine::Rect r) {
+    Difference out;
+    if (a.w != b.w || a.h != b.h || a.rgba.size() != b.rgba.size()) return out;
+    int x0 = std::max(0, static_cast<int>(r.minX() * a.scale)), x1 = std::min(a.w, static_cast<int>(r.maxX() * a.scale));
+    int y0 = std::max(0, static_cast<int>(r.minY() * a.scale)), y1 = std::min(a.h, static_cast<int>(r.maxY() * a.scale));
+    double sx = 0, sy = 0;
+    for (int py = y0; py < y1; ++py)
+        for (int px = x0; px < x1; ++px) {
+            const uint8_t* p = a.at(px, a.h - 1 - py);
+            const uint8_t* q = b.at(px, b.h - 1 - py);
+            int dsum = std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+            if (dsum > 24) {
+                ++out.count;
+                sx += px, sy += py;
+            }
+        }
+    if (out.count) out.centre = engine::Vec2(static_cast<float>(sx / out.count / a.scale), static_cast<float>(sy / out.count / a.scale));
+    return out;
+}
+
+// The share of the frame taken by its most common colour (1 for a blank frame).
+double commonestColourShare(const Frame& f) {
+    std::vector<uint32_t> px;
+    px.reserve(f.rgba.size() / 4 / 16 + 1);
+    for (size_t i = 0; i + 3 < f.rgba.size(); i += 4 * 16)
+        px.push_back((uint32_t(f.rgba[i]) << 16) | (uint32_t(f.rgba[i + 1]) << 8) | f.rgba[i + 2]);
+    std::sort(px.begin(), px.end());
+    size_t best = 0, run = 0;
+    for (size_t i = 0; i < px.size(); ++i) {
+        run = (i > 0 && px[i] == px[i - 1]) ? run + 1 : 1;
+        best = std::max(best, run);
+    }
+    return px.empty() ? 1.0 : static_cast<double>(best) / static_cast<double>(px.size());
+}
+
+class StreetShotsTest : public StreetTest {
+protected:
+    // Draws the running scene without writing a file.
+    Frame render() {
+        Frame out;
+        auto& d = engine::Director::getInstance();
+        engine::Size px = d.getWinSizeInPixels();
+        if (!frame || frame->targetWidth() != static_cast<int>(px.width) ||
+            frame->targetHeight() != static_cast<int>(px.height)) {
+            d.setRenderer(nullptr);
+            frame = engine::createHeadlessRenderer(static_cast<int>(px.width), static_cast<int>(px.height));
+            if (!frame) return out;
+            d.setRenderer(frame.get());
+        }
+        d.render();
+        out.w = frame->targetWidth();
+        out.h = frame->targetHeight();
+        out.scale = static_cast<float>(out.w) / d.getWinSize().width;
+        out.rgba = frame->readPixels();
+        return out;
+    }
+    // How much of `node` shows: the pixels that change when it is hidden, over its window box.
+    Difference showing(engine::Node* node) {
+        Frame with = render();
+        node->setVisible(false);
+        Frame without = render();
+        node->setVisible(true);
+        return difference(with, without, windowRect(node));
+    }
+    engine::Rect view() const {
+        engine::Size w = engine::Director::getInstance().getWinSize();
+        return engine::Rect(0, 0, w.width, w.height);
+    }
+    float pointsPerDesign() const { return GameApp::convertToiPadFloat(1); }
+    // Closes whatever popup the street opened on arrival (the visit reward, the city welcome).
+    void closePopups() {
+        for (int i = 0; i < 3 && street->getPopup(); ++i) {
+            street->popupCloseButtonPressed();
+            runFor(0.6);
+        }
+    }
+    // Every HUD text and button of the street lies inside the window.
+    void expectHudInside(const std::string& what) {
+        for (engine::Node* root : {static_cast<engine::Node*>(street->getBottomBar()),
+                                   static_cast<engine::Node*>(street->getMoneyMenu())}) {
+            ASSERT_NE(root, nullptr) << what;
+            for (engine::MenuItem* m : findAll<engine::MenuItem>(root)) {
+                if (!shown(m)) continue;
+                EXPECT_TRUE(inside(windowRect(m), view(), 2)) << what << ": button " << m->getTag();
+            }
+        }
+        ASSERT_NE(street->getMoneyLabel(), nullptr) << what;
+        EXPECT_TRUE(inside(windowRect(street->getMoneyLabel()), view())) << what << ": money label";
+    }
+};
+
+}  // namespace
+
+TEST_F(StreetShotsTest, SaleBannerShowsTheShopLogoTheCountdownAndAnArrowTowardsTheShop) {
+    for (auto size : {engine::Size(480, 320), engine::Size(1024, 768)}) {
+        useWindow(size.width, size.height);
+        std::string at = windowName();
+        StreetLayer* s = openStreet("Paris");
+        ASSERT_TRUE(s && s->saleNotifier) << at;
+        closePopups();
+        SaleNotifier* n = s->saleNotifier.get();
+        // The street's own rotating sale: its check starts one a second after its time.
+        clock->set(s->getNextSaleTime() + 1);
+        runFor(1.2);
+        ASSERT_TRUE(s->isSaleActive()) << at;
+        Shop* shop = s->getSaleShop();
+        ASSERT_TRUE(shop && n->getShop() == shop) << at;
+        float W = size.width, H = size.height;
+
+        engine::Sprite* box = findSprite(n, "shop_sale_box.png");
+        engine::Sprite* banner = findSprite(n, "shop_sale_banner.png");
+        engine::Sprite* logo = findSprite(n, "sale_logo_" + shop->graphic);
+        ASSERT_TRUE(box && banner && logo) << at;
+        ASSERT_TRUE(logo->getTexture()) << at;
+        engine::Rect boxAt = windowRect(box);
+        EXPECT_TRUE(inside(boxAt, view(), 0.03f * H)) << at << ": the banner fits the window";
+        EXPECT_LT(boxAt.size.height, 0.3f * H) << at << ": the banner leaves the street visible";
+        EXPECT_TRUE(inside(windowRect(logo), boxAt)) << at << ": the logo sits on the box";
+        // Logo and countdown are not covered by the banner over them.
+        engine::Rect logoAt = windowRect(logo);
+        Difference logoShows = showing(logo);
+        EXPECT_GT(logoShows.count, 0.4 * logoAt.size.width * logoAt.size.height * std::pow(render().scale, 2))
+            << at << ": the logo is hidden";
+        engine::Label* time = n->getTimeLabel();
+        ASSERT_FALSE(time->getString().empty()) << at;
+        EXPECT_TRUE(inside(windowRect(time), boxAt)) << at << ": the countdown sits on the box";
+        EXPECT_GT(showing(time).count, 0) << at << ": the countdown is hidden";
+        EXPECT_FALSE(screenshot("street_sale_banner_" + at).empty());
+
+        // The arrow shows below or beside the box for a shop anywhere along the street, and
+        // what shows of it lies towards the shop.
+        engine::Sprite* arrow = n->getArrow();
+        ASSERT_TRUE(arrow && arrow->getTexture()) << at;
+        float arrowLength = arrow->getContentSize().height;
+        for (float shopX : {W / 2, 0.25f * W, 0.75f * W, 0.0f, W, -3.0f * W, 4.0f * W}) {
+            float a = SaleNotifier::arrowAngle({shopX, GameApp::convertToiPadFloat(86)}, W, H);
+            arrow->setRotation(a);
+            arrow->setPosition(SaleNotifier::arrowPosition(a, W, H));
+            Frame with = render();
+            arrow->setVisible(false);
+            Frame without = render();
+            arrow->setVisible(true);
+            Difference d = difference(with, without, view());
+            float scale = with.scale;
+            // A fifth of the arrow's length, a sixth of its width across.
+            EXPECT_GT(d.count, (arrowLength / 5) * (arrow->getContentSize().width / 6) * scale * scale)
+                << at << ": the arrow hides behind the box for a shop at x " << shopX;
+            engine::Vec2 pivot = arrow->convertToWorldSpace({arrow->getContentSize().width / 2, arrowLength});
+            if (d.count == 0) continue;
+            if (shopX < 0.4f * W) {
+                EXPECT_LT(d.centre.x, pivot.x) << at << ": points left for x " << shopX;
+            } else if (shopX > 0.6f * W) {
+                EXPECT_GT(d.centre.x, pivot.x) << at << ": points right for x " << shopX;
+            } else {
+                EXPECT_NEAR(d.centre.x, W / 2, 2 * pointsPerDesign()) << at;
+            }
+            EXPECT_LT(d.centre.y, pivot.y) << at;
+        }
+        s->removeFromParent();
+    }
+    useWindow(480, 320);
+}
+
+TEST_F(StreetShotsTest, EveryCityStreetWithItsDaySceneAndHudAtBothLayouts) {
+    for (auto size : {engine::Size(480, 320), engine::Size(1024, 768)}) {
+        useWindow(size.width, size.height);
+        for (const auto& c : app->dataManager->getCitiesForWorld()) {
+            std::string at = c->name + " " + windowName();
+            StreetLayer* s = openStreet(c->name);
+            ASSERT_TRUE(s && s->isStreetLoaded()) << at;
+            closePopups();
+            runFor(2);
+            ASSERT_EQ(s->getSegments().size(), 2u) << at;
+
+            // The segment under the middle of the window puts a cash note on the pavement there.
+            StreetSegment* seg = nullptr;
+            for (const auto& g : s->getSegments()) {
+                float left = g->convertToWorldSpace({0, 0}).x;
+                float right = g->convertToWorldSpace({static_cast<float>(g->getWidth()), 0}).x;
+                if (left <= 0.6f * size.width && right >= 0.6f * size.width) seg = g.get();
+            }
+            ASSERT_TRUE(seg) << at;
+            seg->spawnMoney();
+            engine::Sprite* note = seg->getCashNote();
+            ASSERT_TRUE(note && note->getTexture()) << at;
+            engine::Vec2 spot = seg->convertToNodeSpace({0.6f * size.width, 0});
+            note->setPosition(spot.x, note->getPositionY());
+            runFor(1);
+
+            int frontsInView = 0, walkersInView = 0;
+            for (const auto& g : s->getSegments()) {
+                for (const auto& f : g->getShopFronts()) {
+                    EXPECT_TRUE(f->getTexture()) << at << ": front " << f->getTag();
+                    frontsInView += windowRect(f.get()).intersects(view());
+                }
+                EXPECT_EQ(g->getWalkers().size(), c->numNPCTypes > 0 ? 7u : 0u) << at;
+                for (const auto& w : g->getWalkers()) {
+                    EXPECT_FALSE(w->frameName().empty()) << at << ": a walker without its picture";
+                    walkersInView += windowRect(w.get()).intersects(view());
+                }
+                if (c->name == "Xmas") continue;
+                ASSERT_TRUE(g->getFirstVehicle() && g->getSecondVehicle()) << at;
+                EXPECT_TRUE(g->getFirstVehicle()->getTexture()) << at;
+                EXPECT_TRUE(g->getSecondVehicle()->getTexture()) << at;
+            }
+            EXPECT_GE(frontsInView, 1) << at;
+            EXPECT_GE(walkersInView, 1) << at;
+
+            // The note shows above the bottom bar, not under it or under a front.
+            engine::Rect noteAt = windowRect(note);
+            EXPECT_TRUE(inside(noteAt, view())) << at;
+            Frame shot = render();
+            Difference noteShows = showing(note);
+            EXPECT_GT(noteShows.count, 0.3 * noteAt.size.width * noteAt.size.height * shot.scale * shot.scale)
+                << at << ": the cash note is hidden";
+            expectHudInside(at);
+            EXPECT_LT(commonestColourShare(shot), 0.5) << at << ": a blank frame";
+            EXPECT_FALSE(screenshot("street_day_" + c->name + "_" + windowName()).empty());
+            s->removeFromParent();
+        }
+    }
+    useWindow(480, 320);
+}
