@@ -444,5 +444,16 @@ engine::ValueMap StreetLayer::describeStreetState() const {
     m["nextSaleTime"] = engine::Value(static_cast<int>(nextSaleTime));
     m["workHUDShown"] = engine::Value(workHUDShown);
     m["workText"] = engine::Value(workLabel ? workLabel->getString() : std::string());
+    for (auto& [key, value] : describeViewCoverage()) m[key] = value;
+    // The banner's place (it hangs over the street while its y is near 0) and its arrow, with the
+    // window x of the sale shop's front the arrow points at.
+    if (saleNotifier) {
+        m["saleBannerY"] = engine::Value(static_cast<double>(saleNotifier->getPositionY()));
+        if (engine::Sprite* arrow = saleNotifier->getArrow()) {
+            m["saleArrowRotation"] = engine::Value(static_cast<double>(arrow->getRotation()));
+            m["saleArrowX"] = engine::Value(static_cast<double>(arrow->getPositionX()));
+        }
+        if (saleShop) m["saleShopX"] = engine::Value(static_cast<double>(getRelativePositionOfShop(saleShop.get()).x));
+    }
     return m;
 }

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/Common.h"
@@ -20,6 +21,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/ParticleSnow.h"
+#include "engine/SceneInspector.h"
 #include "engine/Touch.h"
 #include "avatar/WardrobeLayer.h"
 #include "shop/ShopWindowLayer.h"
@@ -330,6 +332,44 @@ void StreetLayer::updateBuildingPositions() {
         tile->setPosition((static_cast<float>(i) - 1) * w - kBandRatio * parallaxNode->getPositionX(),
                           parallaxNode->getPositionY() + tile->getPositionY());
     }
+}
+
+float StreetLayer::reachWithoutGap(std::vector<std::pair<float, float>> spans, float from) {
+    std::sort(spans.begin(), spans.end());
+    float reach = from;
+    for (const auto& [left, right] : spans) {
+        if (left > reach + 0.5f) break;
+        reach = std::max(reach, right);
+    }
+    return reach;
+}
+
+engine::ValueMap StreetLayer::describeViewCoverage() const {
+    engine::ValueMap m;
+    float W = winSize().width;
+    std::vector<std::pair<float, float>> segmentSpans, tileSpans;
+    for (const auto& s : segments) {
+        float a = s->convertToWorldSpace(Vec2(0, 0)).x;
+        float b = s->convertToWorldSpace(Vec2(static_cast<float>(s->getWidth()), 0)).x;
+        segmentSpans.push_back({std::min(a, b), std::max(a, b)});
+    }
+    for (const auto& t : backgroundTiles) {
+        Rect box = engine::SceneInspector::worldBoundingBox(*t);
+        tileSpans.push_back({box.minX(), box.maxX()});
+    }
+    auto put = [&](const std::string& name, const std::vector<std::pair<float, float>>& spans) {
+        float low = 0, high = 0;
+        for (size_t i = 0; i < spans.size(); ++i) {
+            low = i == 0 ? spans[i].first : std::min(low, spans[i].first);
+            high = i == 0 ? spans[i].second : std::max(high, spans[i].second);
+        }
+        m[name + "CoverView"] = engine::Value(!spans.empty() && low <= 0 && reachWithoutGap(spans, 0) >= W);
+        m[name + "MinX"] = engine::Value(static_cast<double>(low));
+        m[name + "MaxX"] = engine::Value(static_cast<double>(high));
+    };
+    put("segments", segmentSpans);
+    put("tiles", tileSpans);
+    return m;
 }
 
 // --- touches -------------------------------------------------------------------------------------

@@ -86,6 +86,14 @@ public:
     void updateBuildingPositions();
     void stopStreetSoundLoop();
     void repeatStreetSoundLoop();
+    // What the window shows, from the nodes' window positions (x from the window's left edge):
+    // the spans the two segments and the band tiles cover ("segmentsMinX"/"MaxX",
+    // "tilesMinX"/"MaxX") and whether each covers the whole width without a gap
+    // ("segmentsCoverView", "tilesCoverView"). Read by dump-state.
+    engine::ValueMap describeViewCoverage() const;
+    // How far right of `from` the spans [left, right] reach without a gap wider than half a point;
+    // `from` itself when no span starts at or before it.
+    static float reachWithoutGap(std::vector<std::pair<float, float>> spans, float from);
     // The window position of a shop's front (its centre x, its y), (0, 0) when not on the street.
     engine::Vec2 getRelativePositionOfShop(const Shop* shop) const;
     // The city's ambient effect and its repeat interval; false for a city without a loop.

@@ -182,6 +182,56 @@ TEST_F(StreetLayerTest, TheShopPositionFollowsTheScroll) {
     EXPECT_EQ(s->getRelativePositionOfShop(&stranger), engine::Vec2());
 }
 
+// The coverage dump-state reports is read from the nodes: a segment pulled away or a street
+// moved off the window shows up as not covering it.
+TEST_F(StreetLayerTest, TheViewCoverageReportSeesAGapOrAStreetOffTheWindow) {
+    StreetLayer* s = openStreet("Newyork");
+    ASSERT_TRUE(s);
+    float W = engine::Director::getInstance().getWinSize().width;
+    auto covers = [&](const char* key) { return s->describeViewCoverage().find(key)->asBool(); };
+    auto number = [&](const char* key) { return s->describeViewCoverage().find(key)->asDouble(); };
+    EXPECT_TRUE(covers("segmentsCoverView"));
+    EXPECT_TRUE(covers("tilesCoverView"));
+    // The segment layer moves at 0.4 of the parallax node.
+    float shift = StreetLayer::kSegmentRatio * s->getParallaxNode()->getPositionX();
+    float left = std::min(s->getSegments()[0]->getPositionX(), s->getSegments()[1]->getPositionX()) + shift;
+    EXPECT_NEAR(number("segmentsMinX"), left, 0.01);
+    EXPECT_NEAR(number("segmentsMaxX"), left + s->getSegments()[0]->getWidth() + s->getSegments()[1]->getWidth(), 0.01);
+
+    // A hole in the middle of the window between the two halves.
+    StreetSegment* first = s->getSegments()[0].get();
+    StreetSegment* second = s->getSegments()[1].get();
+    first->setPositionX(W / 2 - static_cast<float>(first->getWidth()) + 1);
+    second->setPositionX(W / 2 + 20);
+    EXPECT_FALSE(covers("segmentsCoverView"));
+    // Joined again, but the whole street starts inside the window.
+    second->setPositionX(first->getPositionX() + static_cast<float>(first->getWidth()));
+    EXPECT_TRUE(covers("segmentsCoverView"));
+    first->setPositionX(W / 4);
+    second->setPositionX(W / 4 + static_cast<float>(first->getWidth()));
+    EXPECT_FALSE(covers("segmentsCoverView"));
+    EXPECT_NEAR(number("segmentsMinX"), W / 4 + shift, 0.01);
+
+    // The band's tiles all moved past the right edge.
+    for (auto& tile : s->getBackgroundTiles()) tile->setPositionX(tile->getPositionX() + 4 * W);
+    EXPECT_FALSE(covers("tilesCoverView"));
+}
+
+TEST(StreetCoverage, ReachStopsAtTheFirstGapWiderThanHalfAPoint) {
+    struct Case {
+        std::vector<std::pair<float, float>> spans;
+        float from, reach;
+    } cases[] = {
+        {{}, 0, 0},
+        {{{-10, 100}}, 0, 100},
+        {{{50, 100}}, 0, 0},                       // nothing starts at the edge
+        {{{100, 300}, {-5, 100.4f}}, 0, 300},      // order does not matter; 0.4 overlap gap is no gap
+        {{{-5, 100}, {100.6f, 300}}, 0, 100},      // 0.6 is a gap
+        {{{-5, 400}, {10, 20}, {390, 500}}, 0, 500},  // spans inside others
+    };
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(StreetLayer::reachWithoutGap(c.spans, c.from), c.reach);
+}
+
 TEST_F(StreetLayerTest, PausingStopsWalkersAndResumingRestartsThem) {
     StreetLayer* s = openStreet("Paris");
     ASSERT_TRUE(s);
