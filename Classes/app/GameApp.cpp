@@ -742,6 +742,8 @@ std::string GameApp::dumpStateJson() const {
     if (StreetRoutes* street = gameScene ? gameScene->street() : nullptr) {
         engine::ValueMap s = street->describeStreetState();
         if (!s.empty()) root["street"] = engine::Value(std::move(s));
+        engine::ValueMap shop = street->describeShopWindowState();
+        if (!shop.empty()) root["shopWindow"] = engine::Value(std::move(shop));
     }
     return valueToJson(state);
 }
@@ -800,4 +802,5 @@ void GameApp::addScriptCommands(engine::ScriptDriver& driver) {
             return "";
         },
         "choose-city INDEX");
+    registerScreenScriptCommands(driver);
 }

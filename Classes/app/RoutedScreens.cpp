@@ -26,6 +26,8 @@ void registerGameScreens(ScreenMakers& makers) {
         makers.creditCardRefill = []() -> engine::RefPtr<engine::Layer> { return CreditCardLayer::makeLoading(); };
 }
 
+void registerScreenScriptCommands(engine::ScriptDriver& driver) { StreetLayer::addScriptCommands(driver); }
+
 void addScreenAsKeyboardDelegate(engine::Layer* layer) {
     if (!layer) return;
     if (auto* routed = dynamic_cast<RoutedScreen*>(layer))

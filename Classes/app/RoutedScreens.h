@@ -11,6 +11,10 @@
 #include "engine/Ref.h"
 #include "engine/Value.h"
 
+namespace engine {
+class ScriptDriver;
+}
+
 // The screens the scenes hold (defined by their areas).
 class SplashLayer;
 class MainMenuLayer;
@@ -64,6 +68,8 @@ public:
     virtual std::string topScreenName() const = 0;
     // The street's own state for dump-state (scroll, sale, work display); empty by default.
     virtual engine::ValueMap describeStreetState() const { return {}; }
+    // The open shop window's state for dump-state; empty when none is open.
+    virtual engine::ValueMap describeShopWindowState() const { return {}; }
 };
 
 // What the street forwards to the photoshoot it has open: the answers of the picture store and
@@ -89,6 +95,10 @@ ScreenMakers& screenMakers();
 
 // Called once at instance set-up; each screen area adds its registration here.
 void registerGameScreens(ScreenMakers& makers);
+
+// Script commands of the screen areas (street shortcuts for playthroughs), added by
+// GameApp::addScriptCommands.
+void registerScreenScriptCommands(engine::ScriptDriver& driver);
 
 // Back-key registration of a routed screen (engine key input for layers without the base).
 void addScreenAsKeyboardDelegate(engine::Layer* layer);

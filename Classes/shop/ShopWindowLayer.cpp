@@ -82,6 +82,7 @@ ShopWindowLayer::ShopWindowLayer(bool saleShop) : isSaleShop(saleShop) {}
 ShopWindowLayer::~ShopWindowLayer() {
     priceLabels.clear();
     priceShadowLabels.clear();
+    salePriceLabels.clear();
     itemPrices.clear();
     shelfSprites.clear();
     buyParticles.clear();
@@ -437,7 +438,8 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
             frame->addChild(cut, 3);
         }
         engine::Vec2 salePos(price->getPositionX() + 1.2f * price->getContentSize().width, price->getPositionY());
-        addShadowedLabel(frame.get(), std::to_string(item->buyCost / 2), 20, salePos, {0, 0.5f}, 2);
+        salePriceLabels.push_back(
+            addShadowedLabel(frame.get(), std::to_string(item->buyCost / 2), 20, salePos, {0, 0.5f}, 2));
     }
 
     if (auto coin = engine::Sprite::create("shop_coins.png")) {

@@ -17,6 +17,7 @@
 #include "engine/Ref.h"
 #include "engine/ScrollLayer.h"
 #include "engine/Sprite.h"
+#include "engine/Value.h"
 
 class ExclusiveLayer;
 class Item;
@@ -84,6 +85,11 @@ class ShopWindowLayer : public TrendoraLayer {
 
     static bool doesShopTextureExistForItem(const std::string& name);
 
+    // What the window shows, for dump-state (ShopWindowState.cpp): the shop, the page, each
+    // item's shown style and prices, the exclusive marks, the voucher offer, the exclusive panel
+    // and the popup.
+    engine::ValueMap describeShopState() const;
+
     // The page the shelf opens on for n items: ceil(n / 2), limited to the last page.
     static int startPageForItemCount(int n);
 
@@ -97,6 +103,8 @@ class ShopWindowLayer : public TrendoraLayer {
     std::vector<engine::RefPtr<engine::Sprite>> swatchMarkers;
     std::vector<engine::RefPtr<engine::Label>> priceLabels;
     std::vector<engine::RefPtr<engine::Label>> priceShadowLabels;
+    // The halved price beside the struck-through one, per page (sale shop only).
+    std::vector<engine::RefPtr<engine::Label>> salePriceLabels;
     std::vector<int32_t> itemPrices;
     engine::RefPtr<engine::Label> moneyLabel;
     int32_t moneyTextLength = 0;

@@ -24,6 +24,9 @@ class Shop;
 class StreetSegment;
 class SaleNotifier;
 class ShopWindowLayer;
+namespace engine {
+class ScriptDriver;
+}
 
 class StreetLayer : public TrendoraLayer, public StreetRoutes {
 public:
@@ -78,6 +81,16 @@ public:
     void showVideoReward(int amount) override;
     std::string topScreenName() const override;
     engine::ValueMap describeStreetState() const override;
+    engine::ValueMap describeShopWindowState() const override;
+
+    // --- playthrough shortcuts (StreetScripting.cpp) ---------------------------------------------
+    // Registers "tap-shop" and "street-ticket" (see app/README.md).
+    static void addScriptCommands(engine::ScriptDriver& driver);
+    // Scrolls the street until the front of the shop at `shopIndex` of the city is in the middle
+    // of the window; answers the front's window centre, or false when it is not on the street.
+    bool scrollShopFrontIntoView(int shopIndex, engine::Vec2& centre);
+    // Gives the first passer-by in the window a voucher ticket; null when none is in view.
+    engine::Sprite* giveTicketToWalkerInView();
 
     // --- the street ----------------------------------------------------------------------------
     void loadStreet();

@@ -108,6 +108,10 @@ class MessagePopup : public engine::Layer {
     Kind kind() const { return kind_; }
     engine::Node* box() const { return box_.get(); }
     TrendoraLayer* getOwner() const { return owner; }
+    // The title shown ("" without one, or after hide()).
+    std::string titleText() const { return title_ ? title_->getString() : std::string(); }
+    // The kind's name ("Message", "LargeConfirm" ...), for dump-state.
+    static const char* kindName(Kind kind);
 
     TrendoraLayer* owner = nullptr;  // not owned; null after hide()
     int32_t countdownEnd = 0;

@@ -1,0 +1,145 @@
+// Playthrough shortcuts on the street: reaching a shop whose front may be anywhere on the endless
+// street (the running sale's, the voucher's), and a passer-by with a ticket on demand (the set-up
+// gives one only 1 time in 100). Both end in the street's own touch handling, so a script still
+// goes through the tap a player makes.
+#include <cmath>
+
+#include "app/Common.h"
+#include "app/GameApp.h"
+#include "app/GameScene.h"
+#include "data/City.h"
+#include "data/DataManager.h"
+#include "data/Shop.h"
+#include "data/Voucher.h"
+#include "engine/Director.h"
+#include "engine/SceneInspector.h"
+#include "engine/ScriptCommands.h"
+#include "engine/ScriptDriver.h"
+#include "engine/Touch.h"
+#include "shop/ShopWindowLayer.h"
+#include "street/StreetLayer.h"
+#include "street/StreetSegment.h"
+
+namespace {
+
+constexpr int kScriptTouchId = 1;
+
+GameApp* app() { return Common::theSharedCommon()->application; }
+engine::Size winSize() { return engine::Director::getInstance().getWinSize(); }
+
+StreetLayer* runningStreet() {
+    GameApp* a = app();
+    if (!a || !a->gameScene) return nullptr;
+    return dynamic_cast<StreetLayer*>(a->gameScene->street());
+}
+
+// The city index of the shop a "tap-shop" argument names, or -1 with `error` set.
+int shopIndexFor(const StreetLayer& street, const std::string& which, std::string& error) {
+    DataManager* dm = app() ? app()->dataManager.get() : nullptr;
+    if (!dm) {
+        error = "no data manager";
+        return -1;
+    }
+    const auto& shops = dm->getShopsForCurrentCity();
+    std::string name = which;
+    bool last = false;
+    if (which == "sale") {
+        if (!street.isSaleActive() || !street.getSaleShop()) {
+            error = "no sale is running";
+            return -1;
+        }
+        name = street.getSaleShop()->name;
+        // The street marks as the sale shop the last shop carrying the sale shop's name.
+        last = true;
+    } else if (which == "voucher") {
+        name.clear();
+        for (const auto& v : dm->getVouchers())
+            for (const auto& s : shops)
+                if (name.empty() && v && s && s->name == v->shopName) name = v->shopName;
+        if (name.empty()) {
+            error = "no voucher for a shop of this city";
+            return -1;
+        }
+    }
+    int found = -1;
+    for (size_t i = 0; i < shops.size(); ++i) {
+        if (!shops[i] || shops[i]->name != name) continue;
+        found = static_cast<int>(i);
+        if (!last) break;
+    }
+    if (found < 0) error = "no shop '" + name + "' in this city";
+    return found;
+}
+
+}  // namespace
+
+bool StreetLayer::scrollShopFrontIntoView(int shopIndex, engine::Vec2& centre) {
+    if (!parallaxNode) return false;
+    const float W = winSize().width;
+    // A leapfrog may move the other half after a scroll: look again until the front settles.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        engine::Sprite* front = nullptr;
+        for (auto& seg : segments)
+            for (auto& f : seg->getShopFronts())
+                if (f->getTag() == shopIndex) front = f.get();
+        if (!front) return false;
+        parallaxNode->updateChildPositions();
+        engine::Rect box = engine::SceneInspector::worldBoundingBox(*front);
+        centre = engine::Vec2(box.midX(), box.midY());
+        if (std::fabs(centre.x - W / 2) < 0.25f * W) return true;
+        scrollVelocity = engine::Vec2();
+        parallaxNode->setPosition(
+            engine::Vec2(parallaxNode->getPositionX() + (W / 2 - centre.x) / kSegmentRatio, parallaxNode->getPositionY()));
+        updateBuildingPositions();
+    }
+    return false;
+}
+
+engine::Sprite* StreetLayer::giveTicketToWalkerInView() {
+    engine::Size w = winSize();
+    for (auto& seg : segments) {
+        const auto& walkers = seg->getWalkers();
+        for (size_t k = 0; k < walkers.size(); ++k) {
+            engine::Rect box = engine::SceneInspector::worldBoundingBox(*walkers[k]);
+            // Wholly in the window, with room above for the ticket.
+            if (box.minX() < 0.1f * w.width || box.maxX() > 0.9f * w.width || box.maxY() > 0.8f * w.height) continue;
+            return seg->addTicketForWalker(static_cast<int>(k));
+        }
+    }
+    return nullptr;
+}
+
+engine::ValueMap StreetLayer::describeShopWindowState() const {
+    if (auto* window = dynamic_cast<ShopWindowLayer*>(shopLayer.get())) return window->describeShopState();
+    return {};
+}
+
+void StreetLayer::addScriptCommands(engine::ScriptDriver& driver) {
+    driver.addCommand(
+        "tap-shop",
+        [](const engine::ScriptCommand& c) -> std::string {
+            std::string which = engine::StandardScriptCommands::unquote(c.rest);
+            if (which.empty()) return "usage: tap-shop NAME|sale|voucher";
+            StreetLayer* street = runningStreet();
+            if (!street || !street->isStreetLoaded()) return "no street is showing";
+            std::string error;
+            int index = shopIndexFor(*street, which, error);
+            if (index < 0) return error;
+            engine::Vec2 centre;
+            if (!street->scrollShopFrontIntoView(index, centre)) return "the front of shop " + std::to_string(index) + " is not on the street";
+            engine::Director& director = engine::Director::getInstance();
+            director.dispatchTouchesBegan({engine::TouchPoint{kScriptTouchId, centre}});
+            director.dispatchTouchesEnded({engine::TouchPoint{kScriptTouchId, centre}});
+            return "";
+        },
+        "tap-shop NAME|sale|voucher");
+    driver.addCommand(
+        "street-ticket",
+        [](const engine::ScriptCommand& c) -> std::string {
+            if (!c.args.empty()) return "usage: street-ticket";
+            StreetLayer* street = runningStreet();
+            if (!street || !street->isStreetLoaded()) return "no street is showing";
+            return street->giveTicketToWalkerInView() ? "" : "no passer-by in view";
+        },
+        "street-ticket");
+}
