@@ -1,5 +1,7 @@
 // The service answers the application acts on: store responses, rewarded video, the interstitial
 // and rating-prompt timing, the outside links.
+#include <functional>
+
 #include "AppTestSupport.h"
 #include "data/Player.h"
 #include "platform/AdColonyWrapperX.h"
@@ -189,4 +191,50 @@ TEST_F(AppTest, AgeConfirmationOpensTheGateOnTheScreenShown) {
     journal.clear();
     app->showRateUsParentalGate(4);
     EXPECT_EQ(journal, std::vector<std::string>{"street: showParentalGate 4"});
+}
+
+TEST_F(AppTest, ANewPlayersFirstThreeMinutesShowNoInterstitialAndAreNotCounted) {
+    standInScreens();
+    startApp();
+    app->userLeftSplash(false);  // no saved player: creation starts the new player's clock
+    ASSERT_EQ(app->newPlayerStartTime, clock->nowSeconds());
+    app->userCreatedCharacter(1, "Jo", 16);
+    app->userLeftTutorial();
+    struct Step {
+        int secondsSinceCreation;
+        bool shown;
+        int countAfter;
+    } steps[] = {{120, false, 0}, {180, false, 0}, {181, true, 1}, {182, false, 2}};
+    int32_t start = app->newPlayerStartTime;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.secondsSinceCreation);
+        clock->advance(start + s.secondsSinceCreation - clock->nowSeconds());
+        size_t before = host->callsOf("showChartboostAd").size();
+        app->userLeftShop();
+        EXPECT_EQ(host->callsOf("showChartboostAd").size() - before, s.shown ? 1u : 0u);
+        EXPECT_EQ(app->leftShopCount, s.countAfter);
+    }
+}
+
+TEST_F(AppTest, TheRatingGateOpensOnTheMenuScreenShown) {
+    standInScreens();
+    startApp();
+    struct Case {
+        const char* shown;
+        std::function<void()> go;
+    } cases[] = {
+        {"splash", [] {}},
+        {"mainMenu", [this] { app->userLeftSplash(true); }},
+        {"creditCardRefill", [this] {
+             app->leaveMainMenu();
+             app->goToCreditCardRefill();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        c.go();
+        journal.clear();
+        app->showRateUsParentalGate(1);
+        EXPECT_EQ(journal, std::vector<std::string>{std::string(c.shown) + ": showParentalGate 1"});
+    }
 }

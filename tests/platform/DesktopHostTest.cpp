@@ -12,6 +12,7 @@
 #include "desktop/DesktopHost.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
+#include "platform/AdColonyWrapperX.h"
 #include "platform/IAPWrapperX.h"
 #include "platform/ImageSaveWrapperX.h"
 #include "platform/MainThreadQueue.h"
@@ -264,6 +265,64 @@ TEST_F(DesktopHostTest, NotificationsShowWhenDueUnlessCancelled) {
     ASSERT_EQ(launcher->launched.size(), 1u);
     EXPECT_EQ(launcher->launched[0][0], "notify-send");
     EXPECT_EQ(launcher->launched[0].back(), "Collect");
+    engine::Clock::install(std::make_shared<engine::RealClock>());
+}
+
+TEST_F(DesktopHostTest, TheVideoSimulatorPlaysOnTheEngineClockThenAnswers) {
+    auto clock = std::make_shared<engine::VirtualClock>();
+    engine::Clock::install(clock);
+    struct Video : AdColonyWrapperXDelegate {
+        void adStarted(const char* zone) override { heard.push_back(std::string("started ") + zone); }
+        void adAttemptFinished(bool shown, const char*) override {
+            heard.push_back("attempt " + std::to_string(shown));
+        }
+        void adFinished(bool shown, const char*) override { heard.push_back("finished " + std::to_string(shown)); }
+        void videoAdFinished(bool shown, const char*, int amount) override {
+            heard.push_back("video " + std::to_string(shown) + " " + std::to_string(amount));
+        }
+        std::vector<std::string> heard;
+    } d;
+    AdColonyWrapperX::sharedInstance()->setDelegate(&d);
+    host->settings().videoReward = 40;
+    struct Case {
+        VideoAnswer answer;
+        double playsFor;
+        std::vector<std::string> atStart, atEnd;
+    } cases[] = {
+        {VideoAnswer::Shown, 2.0, {"started vz"}, {"attempt 1", "finished 1", "video 1 40"}},
+        {VideoAnswer::Skipped, 2.0, {"started vz"}, {"attempt 0", "finished 0", "video 0 0"}},
+        {VideoAnswer::Unavailable, 0.0, {"attempt 0", "finished 0", "video 0 0"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(videoAnswerName(c.answer));
+        d.heard.clear();
+        host->settings().videoAnswer = c.answer;
+        AdColonyWrapperX::showVideoAd("vz");
+        EXPECT_TRUE(d.heard.empty()) << "answers come on the main loop";
+        MainThreadQueue::drain();
+        EXPECT_EQ(d.heard, c.atStart);
+        EXPECT_EQ(host->videoPlaying(), c.playsFor > 0);
+        if (c.playsFor > 0) {
+            // A second request while one plays is not a second video.
+            AdColonyWrapperX::showVideoAd("vz");
+            clock->advance(c.playsFor - 0.05);
+            host->update();
+            MainThreadQueue::drain();
+            EXPECT_EQ(d.heard, c.atStart);
+            clock->advance(0.05);
+            host->update();
+            MainThreadQueue::drain();
+            std::vector<std::string> all = c.atStart;
+            all.insert(all.end(), c.atEnd.begin(), c.atEnd.end());
+            EXPECT_EQ(d.heard, all);
+            EXPECT_FALSE(host->videoPlaying());
+        }
+    }
+    VideoAnswer a;
+    EXPECT_TRUE(parseVideoAnswer("skipped", &a));
+    EXPECT_EQ(a, VideoAnswer::Skipped);
+    EXPECT_FALSE(parseVideoAnswer("maybe", &a));
+    AdColonyWrapperX::sharedInstance()->setDelegate(nullptr);
     engine::Clock::install(std::make_shared<engine::RealClock>());
 }
 
