@@ -357,3 +357,30 @@ TEST(AssetgenSound, MusicLoopsAndEncodes) {
     std::vector<float> click = ag::synthEffect("menu_press.wav");
     EXPECT_LT(click.size(), 22050u);  // short and friendly
 }
+
+// Free-standing street props must fit their canvas: paint touching an edge means a cut crown or
+// frond (the street shows it as a straight edge). The lamp post stands on the bottom edge and
+// the trees grow from it, so only the other three edges count.
+TEST(AssetgenPictures, StreetTreesAndLampPostsAreNotCutByTheirCanvas) {
+    ag::World world;
+    std::string error;
+    ASSERT_TRUE(ag::loadWorld(std::string(TRENDORA_SOURCE_DIR) + "/assets/World.txt", world, error)) << error;
+    ag::Plan plan;
+    ag::planCities(world, plan);
+    int checked = 0;
+    for (const auto& j : plan.jobs()) {
+        if (j.kind != ag::Job::Sheet || j.file.find("Street_Texturedata.plist") == std::string::npos) continue;
+        for (const auto& f : j.frames) {
+            if (f.name != "tree1.png" && f.name != "tree2.png" && f.name != "lamppost.png") continue;
+            ++checked;
+            ag::Image img = ag::render(f.w, f.h, f.paint);
+            std::vector<uint8_t> px = img.rgba();
+            auto alpha = [&](int x, int y) { return px[(size_t(y) * img.width() + x) * 4 + 3]; };
+            int touching = 0;
+            for (int x = 0; x < img.width(); ++x) touching += alpha(x, 0) > 40;
+            for (int y = 0; y < img.height(); ++y) touching += (alpha(0, y) > 40) + (alpha(img.width() - 1, y) > 40);
+            EXPECT_EQ(touching, 0) << j.file << " " << f.name;
+        }
+    }
+    EXPECT_EQ(checked, 3 * static_cast<int>(world.cities.size()));
+}

@@ -281,3 +281,117 @@ TEST_F(StreetShotsTest, EveryCityStreetWithItsDaySceneAndHudAtBothLayouts) {
     }
     useWindow(480, 320);
 }
+
+TEST_F(StreetShotsTest, TheMapOverTheStreetAtBothLayouts) {
+    for (auto size : {engine::Size(480, 320), engine::Size(1024, 768)}) {
+        useWindow(size.width, size.height);
+        std::string at = windowName();
+        StreetLayer* s = openStreet("Newyork");
+        ASSERT_TRUE(s) << at;
+        closePopups();
+        // The map button: the bottom bar's last.
+        auto bar = findAll<engine::MenuItem>(s->getBottomBar());
+        ASSERT_FALSE(bar.empty()) << at;
+        tap(bar.back());
+        runFor(1);
+        auto* map = dynamic_cast<CitySelectLayer*>(s->citySelectLayer.get());
+        ASSERT_TRUE(map && map->map) << at << ": the map button opens the map";
+        EXPECT_TRUE(s->isPaused()) << at;
+        engine::Rect mapAt = windowRect(map->map);
+        EXPECT_TRUE(inside(mapAt, view())) << at;
+        EXPECT_GT(mapAt.size.width, 0.8f * size.width) << at << ": the map fills the width";
+        int cities = 0;
+        for (engine::MenuItem* b : findAll<engine::MenuItem>(map->map)) {
+            EXPECT_TRUE(inside(windowRect(b), mapAt, 2)) << at << ": button " << b->getTag() << " off the map";
+            cities += b->getTag() >= 0 && b->getTag() < 8;
+        }
+        EXPECT_EQ(cities, 8) << at;
+        engine::Node* plane = nullptr;
+        for (engine::Sprite* sp : findAll<engine::Sprite>(map->map))
+            if (sp->getTag() == CitySelectLayer::kPlaneTag) plane = sp;
+        ASSERT_TRUE(plane) << at;
+        engine::Rect here = windowRect(screentest::findItem(map->map, cityNamed("Newyork")));
+        engine::Vec2 planeAt = screentest::centreOf(plane);
+        EXPECT_TRUE(here.containsPoint(planeAt)) << at << ": the plane marks the city the player is in";
+        for (engine::Sprite* sp : findAll<engine::Sprite>(map->map))
+            if (sp->getTag() == CitySelectLayer::kNewBadgeTag) {
+                EXPECT_TRUE(inside(windowRect(sp), view())) << at << ": a new badge off screen";
+            }
+        Frame shot = render();
+        EXPECT_LT(commonestColourShare(shot), 0.5) << at;
+        EXPECT_FALSE(screenshot("street_map_" + at).empty());
+        s->removeFromParent();
+    }
+    useWindow(480, 320);
+}
+
+TEST_F(StreetShotsTest, TheChallengesFromTheStreetAtBothLayouts) {
+    for (auto size : {engine::Size(480, 320), engine::Size(1024, 768)}) {
+        useWindow(size.width, size.height);
+        std::string at = windowName();
+        StreetLayer* s = openStreet("Paris");
+        ASSERT_TRUE(s) << at;
+        closePopups();
+        auto buttons = findAll<engine::MenuItem>(s->getChallengeMenu());
+        ASSERT_FALSE(buttons.empty()) << at;
+        EXPECT_TRUE(inside(windowRect(buttons.front()), view())) << at;
+        tap(buttons.front());
+        runFor(1.5);
+        auto* layer = dynamic_cast<ChallengeLayer*>(s->challengeLayer.get());
+        ASSERT_TRUE(layer && layer->cards && layer->description) << at << ": the phone button opens the challenges";
+        EXPECT_TRUE(inside(windowRect(layer->description), view())) << at;
+        engine::Layer* page = layer->cards->getPage(layer->cards->getCurrentScreen());
+        ASSERT_TRUE(page) << at;
+        int texts = 0;
+        for (engine::Label* l : findAll<engine::Label>(page)) {
+            if (l->getString().empty()) continue;
+            ++texts;
+            EXPECT_TRUE(inside(windowRect(l), view())) << at << ": '" << l->getString() << "' off screen";
+        }
+        EXPECT_GE(texts, 2) << at << ": the reward and the challenge's text";
+        for (engine::MenuItem* b : findAll<engine::MenuItem>(layer)) {
+            if (!shown(b)) continue;
+            EXPECT_TRUE(inside(windowRect(b), view(), 2)) << at;
+        }
+        Frame shot = render();
+        EXPECT_LT(commonestColourShare(shot), 0.5) << at;
+        EXPECT_FALSE(screenshot("street_challenges_" + at).empty());
+        s->removeFromParent();
+    }
+    useWindow(480, 320);
+}
+
+TEST_F(StreetShotsTest, TheAllowanceAtBothLayouts) {
+    app->dataManager->createPlayer("Ann", 1, 0);
+    app->dataManager->getThePlayer()->money = 12345;
+    for (auto size : {engine::Size(480, 320), engine::Size(1024, 768)}) {
+        useWindow(size.width, size.height);
+        std::string at = windowName();
+        auto layer = CreditCardLayer::makeLoading();
+        ASSERT_TRUE(layer) << at;
+        scene->addChild(layer);
+        runFor(0.8);
+        ASSERT_TRUE(layer->receipt) << at;
+        engine::Rect receiptAt = windowRect(layer->receipt);
+        EXPECT_TRUE(inside(receiptAt, view(), 2)) << at << ": the receipt stands on the bottom edge";
+        for (engine::Label* l : findAll<engine::Label>(layer->receipt)) {
+            engine::Rect r = windowRect(l);
+            EXPECT_TRUE(inside(r, view())) << at << ": '" << l->getString() << "' off screen";
+        }
+        for (const char* amount : {"$12345", "$500", "$12845"})
+            EXPECT_NE(screentest::findLabel(layer->receipt, amount), nullptr) << at << " " << amount;
+        auto buttons = findAll<engine::MenuItem>(layer->receipt);
+        ASSERT_FALSE(buttons.empty()) << at;
+        EXPECT_TRUE(inside(windowRect(buttons.front()), view(), 2)) << at << ": the OK button";
+        engine::Sprite* card = findSprite(layer.get(), "credit_card.png");
+        ASSERT_TRUE(card) << at;
+        engine::Rect cardAt = windowRect(card);
+        EXPECT_GT(std::min(cardAt.maxX(), size.width) - std::max(cardAt.minX(), 0.0f), 0.5f * cardAt.size.width)
+            << at << ": most of the card shows";
+        Frame shot = render();
+        EXPECT_LT(commonestColourShare(shot), 0.5) << at;
+        EXPECT_FALSE(screenshot("street_allowance_" + at).empty());
+        layer->removeFromParent();
+    }
+    useWindow(480, 320);
+}

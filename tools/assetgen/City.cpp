@@ -778,10 +778,22 @@ void paintInterior(cairo_t* cr, const CityTheme& t, const WShop& shop, double w,
     }
 }
 
+namespace {
+bool palmCity(const std::string& n) { return n == "Hawaii" || n == "Rio" || n == "Hollywood"; }
+}  // namespace
+
+double treeCanvasWidth(const std::string& cityName, int which) {
+    if (palmCity(cityName)) return which == 2 ? 100 : 114;
+    if (cityName == "Xmas") return which == 2 ? 82 : 112;
+    return which == 2 ? 64 : 72;
+}
+
 void paintTree(cairo_t* cr, const CityTheme& t, int which, double w, double h) {
     const std::string& n = t.name;
-    if (n == "Hawaii" || n == "Rio" || n == "Hollywood") {
-        palm(cr, w / 2 - (which == 2 ? 6 : 4), h, h * 0.92, Col::hex(which == 2 ? 0x6FC28A : 0x5DBB7A), which == 2 ? -8 : 8);
+    if (palmCity(n)) {
+        // The crown centred over the picture and low enough that the fronds' arch stays inside.
+        double lean = which == 2 ? -8 : 8;
+        palm(cr, w / 2 - lean, h, h * 0.84, Col::hex(which == 2 ? 0x6FC28A : 0x5DBB7A), lean);
         return;
     }
     if (n == "Xmas") {
@@ -800,7 +812,8 @@ void paintTree(cairo_t* cr, const CityTheme& t, int which, double w, double h) {
     Col leaf = n == "Tokyo" ? Col::hex(which == 2 ? 0xF9C6DA : 0xF7B2CC) : Col::hex(which == 2 ? 0x8ACB88 : 0x74BC7E);
     rrect(cr, w / 2 - 4, h * 0.5, 8, h * 0.5, 3);
     fillSoft(cr, Col::hex(0xA8805E), 1.2);
-    double cy = h * 0.36, r = std::min(w * 0.45, h * 0.3);
+    // The crown's five lobes reach 1.12 r either side of the trunk, plus their outline.
+    double cy = h * 0.36, r = std::min((w / 2 - 2) / 1.12, h * 0.3);
     for (int i = 0; i < 5; ++i) {
         double a = i * 2 * M_PI / 5;
         ellipse(cr, w / 2 + std::cos(a) * r * 0.5, cy + std::sin(a) * r * 0.4, r * 0.62, r * 0.56);

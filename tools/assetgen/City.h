@@ -28,6 +28,9 @@ double streetStripLowering(const std::string& city, double h);
 inline double streetStripHeight(const std::string& city) {
     return city == "Tokyo" ? 192 : (city == "Hollywood" || city == "Rio") ? 160 : 128;
 }
+// The width of a street tree's picture (tree `which` of 1, 2): palms and pines spread wider than
+// a round crown, and the whole tree must fit.
+double treeCanvasWidth(const std::string& cityName, int which);
 void paintTree(cairo_t* cr, const CityTheme& t, int which, double w, double h);
 void paintLampPost(cairo_t* cr, const CityTheme& t, double w, double h);
 void paintWalker(cairo_t* cr, const std::string& prefix, int kind, int frame, int frames, double w, double h);

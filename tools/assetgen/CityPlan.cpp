@@ -133,8 +133,9 @@ void planCities(const World& world, Plan& plan) {
             plan.png(withPng(shop.background), 480, 320, [t, shop](cairo_t* cr) { paintInterior(cr, t, shop, 480, 320); });
         }
         frames.push_back({"lamppost.png", 0, 26, 150, [t](cairo_t* cr) { paintLampPost(cr, t, 26, 150); }});
-        frames.push_back({"tree1.png", 0, 72, 150, [t](cairo_t* cr) { paintTree(cr, t, 1, 72, 150); }});
-        frames.push_back({"tree2.png", 0, 64, 130, [t](cairo_t* cr) { paintTree(cr, t, 2, 64, 130); }});
+        double t1w = treeCanvasWidth(cn, 1), t2w = treeCanvasWidth(cn, 2);
+        frames.push_back({"tree1.png", 0, t1w, 150, [t, t1w](cairo_t* cr) { paintTree(cr, t, 1, t1w, 150); }});
+        frames.push_back({"tree2.png", 0, t2w, 130, [t, t2w](cairo_t* cr) { paintTree(cr, t, 2, t2w, 130); }});
         plan.sheet(cn + "Street_Texturedata.plist", cn + "Street_Spritesheet.pvr.ccz", std::move(frames));
         // Photo backdrops: one sheet of one frame each.
         for (int i = 0; i < city.numPhotoBackgrounds; ++i) {
