@@ -156,7 +156,8 @@ void StreetLayer::doReloadLayer() {
     if (paused) resume();
     loadStreet();
     showBottomUI();
-    if (a->dataManager->isPlayerWorkingNow())
+    // The end time of the running shift, -1 without one.
+    if (a->dataManager->isPlayerWorkingNow() >= 0)
         showWorkHUD();
     else
         hideWorkHUD(true);

@@ -65,6 +65,7 @@ TEST_F(ShopWireTest, FrontOpensTheShopAndLeavingReloadsTheStreetWhereItWas) {
     runFor(1.5);
     EXPECT_TRUE(street->isStreetLoaded());
     EXPECT_TRUE(street->getControlsOn());
+    EXPECT_LT(street->getWorkHUD()->getBoundingBox().maxY(), 0.0f) << "no shift: the work display stays away";
     // The street comes back where it was (it nudges itself one point on every rebuild).
     EXPECT_NEAR(street->getParallaxNode()->getPositionX(), before - 1, 0.5f);
 }
