@@ -1,0 +1,203 @@
+// Memory over many shop visits: a player walks into a regular shop from the street 100 times in
+// a row (a tap on the front), browses (two page swipes, every style button of the page shown),
+// taps back and is on the street again. After visits 1, 10, 50 and 100, back on the street, the
+// texture cache, the sprite-frame cache, the textures alive, the nodes of the running scene, the
+// scheduler's entries, the process's resident memory and the heap in use go out as counters; they
+// must stay flat. The shop visit that held the most memory is reported too ("@peak_shop").
+// The visits go round the city's regular shops, so every shop's sheets are loaded and let go.
+//
+// Real game objects throughout (GameApp headless, the street through the shell), drawn into the
+// headless software frame of 960x640 pixels at each stop so textures are uploaded as on screen.
+// Arg: the city index.
+#include <benchmark/benchmark.h>
+
+#include "GameHarness.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Scheduler.h"
+#include "shop/ShopWindowLayer.h"
+#include "street/StreetSegment.h"
+
+namespace {
+
+using benchgame::Game;
+
+struct Sample {
+    size_t cachedTextures = 0, frames = 0, liveTextures = 0, nodes = 0, timers = 0;
+    long rssKb = 0, heapKb = 0;
+};
+
+Sample sample() {
+    Sample s;
+    s.cachedTextures = engine::TextureCache::getInstance().count();
+    s.frames = engine::SpriteFrameCache::getInstance().count();
+    s.liveTextures = engine::Texture::liveCount();
+    s.nodes = static_cast<size_t>(benchgame::countNodes(engine::Director::getInstance().getRunningScene()));
+    s.timers = engine::Director::getInstance().getScheduler().entryCount();
+    s.rssKb = benchgame::residentKilobytes();
+    s.heapKb = benchgame::heapInUseKilobytes();
+    return s;
+}
+
+class Visitor {
+  public:
+    explicit Visitor(Game& g) : g_(g) {
+        const auto& shops = g_.app->dataManager->getShopsForCurrentCity();
+        for (size_t i = 0; i < shops.size(); ++i)
+            if (shops[i]->shoptype == kShopRegular) regular_.push_back(static_cast<int>(i));
+    }
+    bool ready() const { return !regular_.empty(); }
+
+    ShopWindowLayer* window() const {
+        return g_.street ? dynamic_cast<ShopWindowLayer*>(g_.street->shopLayer.get()) : nullptr;
+    }
+
+    // One visit to the n-th regular shop (round the list); false with `error` set on a failure.
+    bool visit(int n, std::string& error) {
+        StreetLayer* street = g_.street;
+        int index = regular_[static_cast<size_t>(n) % regular_.size()];
+        engine::Sprite* front = nullptr;
+        for (const auto& seg : street->getSegments())
+            for (const auto& f : seg->getShopFronts())
+                if (f->getTag() == index) front = f.get();
+        if (!front) return fail(error, "no front for shop " + std::to_string(index));
+        benchgame::tap(benchgame::centreOf(front));
+        g_.runFor(1.5);
+        ShopWindowLayer* w = window();
+        if (!w) return fail(error, "the shop did not open");
+        if (w->getPopup()) w->popupCloseButtonPressed();  // a visit challenge's reward
+        if (!w->getControlsOn()) return fail(error, "the shop takes no input");
+        g_.frame(true);
+
+        // Browse: a swipe to the next page and one back, every style of the page on show.
+        engine::ScrollLayer* pages = w->shopPages.get();
+        if (pages) {
+            swipe(-160);
+            g_.runFor(0.5);
+            swipe(160);
+            g_.runFor(0.5);
+            std::vector<engine::MenuItem*> items;
+            benchgame::collect<engine::MenuItem>(pages->getPage(pages->getCurrentScreen()), items);
+            for (engine::MenuItem* item : items) {
+                if (item->getTag() < ShopWindowLayer::kStyleTagBase) continue;
+                benchgame::tap(benchgame::centreOf(item));
+                g_.frame(false);
+            }
+        }
+        g_.frame(true);
+        Sample here = sample();
+        if (here.heapKb > peak.heapKb) {
+            peak = here;
+            peakShop = w->shop ? w->shop->name : "?";
+        }
+
+        engine::MenuItem* back = nullptr;
+        std::vector<engine::MenuItem*> all;
+        benchgame::collect<engine::MenuItem>(w, all);
+        for (engine::MenuItem* item : all)
+            if (item->getTag() == ShopWindowLayer::kBackTag) back = item;
+        if (!back) return fail(error, "no back button");
+        benchgame::tap(benchgame::centreOf(back));
+        g_.runFor(3.0);
+        if (window()) return fail(error, "the shop did not close");
+        if (!street->isStreetLoaded() || !street->getControlsOn()) {
+            // A timed check on the way back (a challenge reward, the daily set) may hold the street.
+            g_.dismissStreetPopup();
+            g_.runFor(0.5);
+        }
+        if (!street->isStreetLoaded()) return fail(error, "the street did not come back");
+        g_.frame(true);
+        return true;
+    }
+
+    // The visit that held the most memory while in the shop, and its shop.
+    Sample peak;
+    std::string peakShop;
+
+  private:
+    static bool fail(std::string& error, std::string what) {
+        error = std::move(what);
+        return false;
+    }
+    void swipe(float dx) {
+        auto& d = engine::Director::getInstance();
+        engine::Vec2 p(240 - dx / 2, 160);
+        d.dispatchTouchesBegan({{3, p}});
+        for (int i = 1; i <= 8; ++i) {
+            d.dispatchTouchesMoved({{3, p + engine::Vec2(dx * static_cast<float>(i) / 8, 0)}});
+            g_.frame(false);
+        }
+        d.dispatchTouchesEnded({{3, p + engine::Vec2(dx, 0)}});
+    }
+
+    Game& g_;
+    std::vector<int> regular_;
+};
+
+void BM_HundredShopVisits(benchmark::State& state) {
+    const int city = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        Game g(true);
+        if (!g.rendering() || !g.enterCity(city)) {
+            state.SkipWithError("the street did not load (are the assets generated in build/assets?)");
+            return;
+        }
+        g.app->dataManager->giveUserMoney(0);
+        g.frame(true);
+        Visitor visitor(g);
+        if (!visitor.ready()) {
+            state.SkipWithError("no regular shop in this city");
+            return;
+        }
+        const Sample before = sample();
+        std::vector<std::pair<int, Sample>> marks;
+        std::string error;
+        // TRENDORA_BENCH_VISITS=N runs N visits instead, sampling every tenth (to look further).
+        const char* more = std::getenv("TRENDORA_BENCH_VISITS");
+        const int visits = more ? std::max(1, std::atoi(more)) : 100;
+        const bool trace = more != nullptr;
+        for (int n = 1; n <= visits; ++n) {
+            g.forgetRecordings();
+            if (!visitor.visit(n - 1, error)) {
+                state.SkipWithError(("visit " + std::to_string(n) + ": " + error).c_str());
+                return;
+            }
+            if (n == 1 || n == 10 || n == 50 || n == 100 || (trace && n % 10 == 0)) marks.push_back({n, sample()});
+        }
+        state.PauseTiming();
+        auto put = [&](const std::string& at, const Sample& s) {
+            state.counters["tex_cache@" + at] = static_cast<double>(s.cachedTextures);
+            state.counters["frames@" + at] = static_cast<double>(s.frames);
+            state.counters["tex_live@" + at] = static_cast<double>(s.liveTextures);
+            state.counters["nodes@" + at] = static_cast<double>(s.nodes);
+            state.counters["timers@" + at] = static_cast<double>(s.timers);
+            state.counters["rss_kb@" + at] = static_cast<double>(s.rssKb);
+            state.counters["heap_kb@" + at] = static_cast<double>(s.heapKb);
+        };
+        put("0", before);
+        for (auto& [n, s] : marks) put(std::to_string(n), s);
+        state.counters["tex_cache@peak_shop"] = static_cast<double>(visitor.peak.cachedTextures);
+        state.counters["tex_live@peak_shop"] = static_cast<double>(visitor.peak.liveTextures);
+        state.counters["heap_kb@peak_shop"] = static_cast<double>(visitor.peak.heapKb);
+        state.counters["rss_kb@peak_shop"] = static_cast<double>(visitor.peak.rssKb);
+        // The table, readable (the counters' line is long).
+        std::fprintf(stderr, "\n%-8s %10s %8s %9s %7s %7s %9s %9s\n", "visits", "tex_cache", "frames", "tex_live",
+                     "nodes", "timers", "rss_kb", "heap_kb");
+        auto row = [](const std::string& at, const Sample& s) {
+            std::fprintf(stderr, "%-8s %10zu %8zu %9zu %7zu %7zu %9ld %9ld\n", at.c_str(), s.cachedTextures, s.frames,
+                         s.liveTextures, s.nodes, s.timers, s.rssKb, s.heapKb);
+        };
+        row("0", before);
+        for (auto& [n, s] : marks) row(std::to_string(n), s);
+        row("in shop", visitor.peak);
+        std::fprintf(stderr, "(in shop: the visit holding the most memory, in %s)\n", visitor.peakShop.c_str());
+        state.SetLabel(g.app->dataManager->getCurrentCity()->name);
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+// Rio (the busiest street, six regular shops) and New York (the starting city).
+BENCHMARK(BM_HundredShopVisits)->Arg(7)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_MAIN();

@@ -1,0 +1,180 @@
+// What one frame of a city street costs, on the real game objects: the street layer reached
+// through the shell, its two segments with their walkers, vehicles and cash note, the HUD and the
+// sale notifier, the timed checks and every running action and animation; drawn into the
+// headless software frame of 960x640 pixels (480x320 points at scale 2).
+//
+// Each iteration is one 1/60 s frame on the virtual clock: the director's tick (the update:
+// schedulers, the street's scroll and timed checks, actions) timed apart from the drawing. The
+// street scrolls as a player flicks it, so segments leapfrog and shops pass by. Per-frame mean,
+// median, p99 and maximum go out as counters (microseconds).
+//
+// Args: the city index (0 Paris ... 7 Rio) and whether the frame is drawn. BM_StreetFrameCensus only builds each street and
+// reports what is on it (shops, walkers, vehicles, nodes, running actions), to tell which street
+// is the busiest.
+#include <benchmark/benchmark.h>
+
+#include "GameHarness.h"
+#include <cstdlib>
+
+#include "engine/ActionManager.h"
+#include "engine/Image.h"
+#include "engine/ImageCodecs.h"
+#include "engine/Scheduler.h"
+#include "engine/Sprite.h"
+#include "street/StreetSegment.h"
+
+namespace {
+
+using benchgame::Game;
+using Clock = std::chrono::steady_clock;
+
+double microsSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+}
+
+std::string cityName(Game& g, int index) {
+    const auto& cities = g.app->dataManager->getCitiesForWorld();
+    return index >= 0 && index < static_cast<int>(cities.size()) ? cities[index]->name : "?";
+}
+
+// A flick now and then, alternating direction, as a player browses the street.
+void flickEvery(Game& g, long frameIndex) {
+    if (frameIndex % 180 != 0 || !g.street) return;
+    float v = (frameIndex / 180) % 2 == 0 ? -24.0f : 24.0f;
+    g.street->setScrollVelocity(engine::Vec2(v, 0));
+}
+
+void BM_StreetFrame(benchmark::State& state) {
+    const int city = static_cast<int>(state.range(0));
+    const bool draw = state.range(1) != 0;
+    Game g(draw);
+    if (draw && !g.rendering()) {
+        state.SkipWithError("no headless renderer");
+        return;
+    }
+    if (!g.enterCity(city)) {
+        state.SkipWithError("the street did not load (are the assets generated in build/assets?)");
+        return;
+    }
+    // Ten seconds in: every picture loaded and uploaded, walkers and vehicles under way.
+    long n = 0;
+    for (int i = 0; i < 600; ++i, ++n) {
+        flickEvery(g, n);
+        g.frame(draw && i >= 540);
+        g.dismissStreetPopup();
+    }
+
+    std::vector<double> update, render, total;
+    update.reserve(8192);
+    render.reserve(8192);
+    total.reserve(8192);
+    auto& d = engine::Director::getInstance();
+    int popups = 0;
+    for (auto _ : state) {
+        flickEvery(g, n++);
+        g.clock->advance(benchgame::kDt);
+        auto t0 = Clock::now();
+        d.tick(benchgame::kDt);
+        double u = microsSince(t0);
+        double r = 0;
+        if (draw) {
+            auto t1 = Clock::now();
+            d.render();
+            r = microsSince(t1);
+        }
+        update.push_back(u);
+        render.push_back(r);
+        total.push_back(u + r);
+        if (g.street && g.street->getPopup()) {
+            state.PauseTiming();
+            popups += g.dismissStreetPopup();
+            state.ResumeTiming();
+        }
+    }
+    if (!g.street || !g.street->isStreetLoaded()) {
+        state.SkipWithError("the street was left during the run");
+        return;
+    }
+    // TRENDORA_BENCH_SHOT=DIR writes DIR/street_<city>.png, the last frame measured, to look at.
+    if (const char* shots = std::getenv("TRENDORA_BENCH_SHOT"); shots && draw) {
+        engine::Image image;
+        engine::Renderer* r = g.renderer();
+        if (image.assign(r->targetWidth(), r->targetHeight(), r->readPixels()))
+            engine::savePng(image, std::string(shots) + "/street_" + cityName(g, city) + ".png");
+    }
+    auto put = [&](const char* name, const std::vector<double>& v) {
+        benchgame::Spread s = benchgame::spreadOf(v);
+        state.counters[std::string(name) + "_mean_us"] = s.mean;
+        state.counters[std::string(name) + "_p50_us"] = s.p50;
+        state.counters[std::string(name) + "_p99_us"] = s.p99;
+        if (!draw || std::string(name) == "frame") state.counters[std::string(name) + "_max_us"] = s.max;
+    };
+    put("update", update);
+    if (draw) {
+        put("render", render);
+        put("frame", total);
+    }
+    state.counters["popups_closed"] = popups;
+    state.SetLabel(cityName(g, city) + (draw ? ", update + render" : ", update only"));
+}
+
+// What a street holds, once built and ten seconds in.
+void BM_StreetFrameCensus(benchmark::State& state) {
+    const int city = static_cast<int>(state.range(0));
+    int shops = 0, walkers = 0, vehicles = 0, nodes = 0, sprites = 0;
+    size_t actions = 0, timers = 0;
+    std::string name;
+    for (auto _ : state) {
+        Game g(false);
+        if (!g.enterCity(city)) {
+            state.SkipWithError("the street did not load");
+            return;
+        }
+        g.runFor(10);
+        name = cityName(g, city);
+        shops = static_cast<int>(g.app->dataManager->getShopsForCurrentCity().size());
+        walkers = vehicles = 0;
+        for (const auto& seg : g.street->getSegments()) {
+            walkers += static_cast<int>(seg->getWalkers().size());
+            vehicles += (seg->getFirstVehicle() != nullptr) + (seg->getSecondVehicle() != nullptr);
+        }
+        engine::Node* root = engine::Director::getInstance().getRunningScene();
+        nodes = benchgame::countNodes(root);
+        std::vector<engine::Sprite*> all;
+        benchgame::collect<engine::Sprite>(root, all);
+        sprites = static_cast<int>(all.size());
+        std::vector<engine::Node*> everything;
+        benchgame::collect<engine::Node>(root, everything);
+        actions = 0;
+        for (engine::Node* node : everything)
+            actions += engine::Director::getInstance().getActionManager().numberOfRunningActionsInTarget(node);
+        timers = engine::Director::getInstance().getScheduler().entryCount();
+    }
+    state.counters["shops"] = shops;
+    state.counters["walkers"] = walkers;
+    state.counters["vehicles"] = vehicles;
+    state.counters["nodes"] = nodes;
+    state.counters["sprites"] = sprites;
+    state.counters["actions"] = static_cast<double>(actions);
+    state.counters["timers"] = static_cast<double>(timers);
+    state.SetLabel(name);
+}
+
+}  // namespace
+
+// The busiest streets are Rio (7) and Tokyo (6), eight shops each (see bench/README.md): both
+// first, update alone and with drawing; every other city drawn, for comparison.
+BENCHMARK(BM_StreetFrameCensus)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Drawn runs take 1,200 frames (20 s of play), enough for a steady p99.
+BENCHMARK(BM_StreetFrame)
+    ->ArgsProduct({{7, 6}, {0}})
+    ->ArgNames({"city", "render"})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_StreetFrame)
+    ->ArgsProduct({{7, 6, 0, 1, 2, 3, 4, 5}, {1}})
+    ->ArgNames({"city", "render"})
+    ->Iterations(1200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_MAIN();
