@@ -24,7 +24,7 @@ using benchgame::Game;
 
 struct Sample {
     size_t cachedTextures = 0, frames = 0, liveTextures = 0, nodes = 0, timers = 0;
-    long rssKb = 0, heapKb = 0;
+    long rssKb = 0, heapKb = 0, textureKb = 0;
 };
 
 Sample sample() {
@@ -36,6 +36,7 @@ Sample sample() {
     s.timers = engine::Director::getInstance().getScheduler().entryCount();
     s.rssKb = benchgame::residentKilobytes();
     s.heapKb = benchgame::heapInUseKilobytes();
+    s.textureKb = static_cast<long>(engine::TextureCache::getInstance().totalMemoryBytes() / 1024);
     return s;
 }
 
@@ -86,7 +87,9 @@ class Visitor {
         }
         g_.frame(true);
         Sample here = sample();
-        if (here.heapKb > peak.heapKb) {
+        // By the heap in use; by resident memory where the allocator does not say (sanitizers).
+        auto weight = [](const Sample& x) { return x.heapKb > 0 ? x.heapKb : x.rssKb; };
+        if (weight(here) > weight(peak)) {
             peak = here;
             peakShop = w->shop ? w->shop->name : "?";
         }
@@ -173,6 +176,7 @@ void BM_HundredShopVisits(benchmark::State& state) {
             state.counters["timers@" + at] = static_cast<double>(s.timers);
             state.counters["rss_kb@" + at] = static_cast<double>(s.rssKb);
             state.counters["heap_kb@" + at] = static_cast<double>(s.heapKb);
+            state.counters["tex_kb@" + at] = static_cast<double>(s.textureKb);
         };
         put("0", before);
         for (auto& [n, s] : marks) put(std::to_string(n), s);
@@ -180,12 +184,13 @@ void BM_HundredShopVisits(benchmark::State& state) {
         state.counters["tex_live@peak_shop"] = static_cast<double>(visitor.peak.liveTextures);
         state.counters["heap_kb@peak_shop"] = static_cast<double>(visitor.peak.heapKb);
         state.counters["rss_kb@peak_shop"] = static_cast<double>(visitor.peak.rssKb);
+        state.counters["tex_kb@peak_shop"] = static_cast<double>(visitor.peak.textureKb);
         // The table, readable (the counters' line is long).
-        std::fprintf(stderr, "\n%-8s %10s %8s %9s %7s %7s %9s %9s\n", "visits", "tex_cache", "frames", "tex_live",
-                     "nodes", "timers", "rss_kb", "heap_kb");
+        std::fprintf(stderr, "\n%-8s %10s %8s %9s %7s %7s %9s %9s %9s\n", "visits", "tex_cache", "frames",
+                     "tex_live", "nodes", "timers", "rss_kb", "heap_kb", "tex_kb");
         auto row = [](const std::string& at, const Sample& s) {
-            std::fprintf(stderr, "%-8s %10zu %8zu %9zu %7zu %7zu %9ld %9ld\n", at.c_str(), s.cachedTextures, s.frames,
-                         s.liveTextures, s.nodes, s.timers, s.rssKb, s.heapKb);
+            std::fprintf(stderr, "%-8s %10zu %8zu %9zu %7zu %7zu %9ld %9ld %9ld\n", at.c_str(), s.cachedTextures,
+                         s.frames, s.liveTextures, s.nodes, s.timers, s.rssKb, s.heapKb, s.textureKb);
         };
         row("0", before);
         for (auto& [n, s] : marks) row(std::to_string(n), s);
