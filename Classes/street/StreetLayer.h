@@ -84,13 +84,16 @@ public:
     engine::ValueMap describeShopWindowState() const override;
 
     // --- playthrough shortcuts (StreetScripting.cpp) ---------------------------------------------
-    // Registers "tap-shop" and "street-ticket" (see app/README.md).
+    // Registers "tap-shop", "street-ticket" and "street-sale" (see app/README.md).
     static void addScriptCommands(engine::ScriptDriver& driver);
     // Scrolls the street until the front of the shop at `shopIndex` of the city is in the middle
     // of the window; answers the front's window centre, or false when it is not on the street.
     bool scrollShopFrontIntoView(int shopIndex, engine::Vec2& centre);
     // Gives the first passer-by in the window a voucher ticket; null when none is in view.
     engine::Sprite* giveTicketToWalkerInView();
+    // The running sale moves to `shop` (a regular shop) for the rest of its time; false when no
+    // sale runs.
+    bool moveRunningSaleTo(Shop* shop);
 
     // --- the street ----------------------------------------------------------------------------
     void loadStreet();

@@ -1,7 +1,7 @@
 // Playthrough shortcuts on the street: reaching a shop whose front may be anywhere on the endless
-// street (the running sale's, the voucher's), and a passer-by with a ticket on demand (the set-up
-// gives one only 1 time in 100). Both end in the street's own touch handling, so a script still
-// goes through the tap a player makes.
+// street (the running sale's, the voucher's), a passer-by with a ticket on demand (the set-up
+// gives one only 1 time in 100), and a known shop for the sale the timer started (the draw is
+// random). The taps still go through the street's own touch handling.
 #include <cmath>
 
 #include "app/Common.h"
@@ -17,6 +17,7 @@
 #include "engine/ScriptDriver.h"
 #include "engine/Touch.h"
 #include "shop/ShopWindowLayer.h"
+#include "street/SaleNotifier.h"
 #include "street/StreetLayer.h"
 #include "street/StreetSegment.h"
 
@@ -109,6 +110,13 @@ engine::Sprite* StreetLayer::giveTicketToWalkerInView() {
     return nullptr;
 }
 
+bool StreetLayer::moveRunningSaleTo(Shop* shop) {
+    if (!saleActive || !shop) return false;
+    saleShop = shop;
+    if (saleNotifier) saleNotifier->showNotifierForShop(shop, saleEndTime);
+    return true;
+}
+
 engine::ValueMap StreetLayer::describeShopWindowState() const {
     if (auto* window = dynamic_cast<ShopWindowLayer*>(shopLayer.get())) return window->describeShopState();
     return {};
@@ -133,6 +141,21 @@ void StreetLayer::addScriptCommands(engine::ScriptDriver& driver) {
             return "";
         },
         "tap-shop NAME|sale|voucher");
+    driver.addCommand(
+        "street-sale",
+        [](const engine::ScriptCommand& c) -> std::string {
+            std::string name = engine::StandardScriptCommands::unquote(c.rest);
+            if (name.empty()) return "usage: street-sale NAME";
+            StreetLayer* street = runningStreet();
+            if (!street || !street->isStreetLoaded()) return "no street is showing";
+            std::string error;
+            int index = shopIndexFor(*street, name, error);
+            if (index < 0) return error;
+            Shop* shop = app()->dataManager->getShopsForCurrentCity()[static_cast<size_t>(index)].get();
+            if (shop->shoptype != kShopRegular) return "shop '" + name + "' is not a regular shop";
+            return street->moveRunningSaleTo(shop) ? "" : "no sale is running";
+        },
+        "street-sale NAME");
     driver.addCommand(
         "street-ticket",
         [](const engine::ScriptCommand& c) -> std::string {
