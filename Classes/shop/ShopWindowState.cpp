@@ -40,6 +40,10 @@ engine::ValueMap ShopWindowLayer::describeShopState() const {
         shelf.push_back(std::move(entry));
     }
     m["items"] = std::move(shelf);
+    // Every price label in page order, one line: "Free,Free,..." under the voucher's free item.
+    std::string prices;
+    for (size_t i = 0; i < priceLabels.size(); ++i) prices += (i ? "," : "") + labelText(priceLabels, i);
+    m["pricesShown"] = prices;
     m["padlockShown"] = padlockMenu && padlockMenu->isVisible();
     m["exclusiveBadgeShown"] = exclusiveBadge && exclusiveBadge->isVisible();
     m["exclusivePanelShown"] = exclusiveLayer != nullptr;

@@ -52,6 +52,16 @@ int shopIndexFor(const StreetLayer& street, const std::string& which, std::strin
         name = street.getSaleShop()->name;
         // The street marks as the sale shop the last shop carrying the sale shop's name.
         last = true;
+    } else if (which == "current") {
+        // The shop last walked into (the data layer keeps it after leaving).
+        if (!dm->getCurrentShop()) {
+            error = "no shop was chosen yet";
+            return -1;
+        }
+        for (size_t i = 0; i < shops.size(); ++i)
+            if (shops[i].get() == dm->getCurrentShop()) return static_cast<int>(i);
+        error = "the current shop is not in this city";
+        return -1;
     } else if (which == "voucher") {
         name.clear();
         for (const auto& v : dm->getVouchers())
@@ -127,7 +137,7 @@ void StreetLayer::addScriptCommands(engine::ScriptDriver& driver) {
         "tap-shop",
         [](const engine::ScriptCommand& c) -> std::string {
             std::string which = engine::StandardScriptCommands::unquote(c.rest);
-            if (which.empty()) return "usage: tap-shop NAME|sale|voucher";
+            if (which.empty()) return "usage: tap-shop NAME|sale|voucher|current";
             StreetLayer* street = runningStreet();
             if (!street || !street->isStreetLoaded()) return "no street is showing";
             std::string error;
@@ -140,7 +150,7 @@ void StreetLayer::addScriptCommands(engine::ScriptDriver& driver) {
             director.dispatchTouchesEnded({engine::TouchPoint{kScriptTouchId, centre}});
             return "";
         },
-        "tap-shop NAME|sale|voucher");
+        "tap-shop NAME|sale|voucher|current");
     driver.addCommand(
         "street-sale",
         [](const engine::ScriptCommand& c) -> std::string {
