@@ -160,6 +160,56 @@ void BM_StreetFrameCensus(benchmark::State& state) {
     state.SetLabel(name);
 }
 
+// Half an hour on the street without drawing (TRENDORA_BENCH_MINUTES=N for another length):
+// sales come and go, cash notes appear, the street is flicked; the heap in use, the caches and
+// the scene must not grow past what the street has met once.
+void BM_StreetHalfHourHeap(benchmark::State& state) {
+    const int city = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        Game g(false);
+        if (!g.enterCity(city)) {
+            state.SkipWithError("the street did not load");
+            return;
+        }
+        g.runFor(60);
+        g.forgetRecordings();
+        const long heap0 = benchgame::heapInUseKilobytes();
+        const size_t nodes0 = static_cast<size_t>(benchgame::countNodes(engine::Director::getInstance().getRunningScene()));
+        const size_t frames0 = engine::SpriteFrameCache::getInstance().count();
+        const size_t textures0 = engine::Texture::liveCount();
+        const size_t cache0 = engine::TextureCache::getInstance().count();
+        // TRENDORA_BENCH_DUMP=1 logs the texture cache before and after, to see what came.
+        const bool dump = std::getenv("TRENDORA_BENCH_DUMP") != nullptr;
+        const std::string cached0 = dump ? engine::TextureCache::getInstance().dumpCachedTextureInfo() : "";
+        int popups = 0;
+        const char* m = std::getenv("TRENDORA_BENCH_MINUTES");
+        const long minutes = m ? std::max(1, std::atoi(m)) : 30;
+        for (long n = 0; n < minutes * 60 * 60; ++n) {
+            flickEvery(g, n);
+            g.frame(false);
+            popups += g.dismissStreetPopup();
+            if (n % 3600 == 0) g.forgetRecordings();
+        }
+        g.forgetRecordings();
+        state.counters["heap_growth_kb"] = static_cast<double>(benchgame::heapInUseKilobytes() - heap0);
+        state.counters["node_growth"] = static_cast<double>(
+            static_cast<long>(benchgame::countNodes(engine::Director::getInstance().getRunningScene())) -
+            static_cast<long>(nodes0));
+        state.counters["frame_growth"] =
+            static_cast<double>(static_cast<long>(engine::SpriteFrameCache::getInstance().count()) -
+                                static_cast<long>(frames0));
+        state.counters["texture_growth"] = static_cast<double>(static_cast<long>(engine::Texture::liveCount()) -
+                                                               static_cast<long>(textures0));
+        state.counters["popups_closed"] = popups;
+        state.counters["cache_growth"] = static_cast<double>(
+            static_cast<long>(engine::TextureCache::getInstance().count()) - static_cast<long>(cache0));
+        if (dump)
+            std::fprintf(stderr, "before:\n%s\nafter:\n%s\n", cached0.c_str(),
+                         engine::TextureCache::getInstance().dumpCachedTextureInfo().c_str());
+        state.SetLabel(cityName(g, city));
+    }
+}
+
 }  // namespace
 
 // The busiest streets are Rio (7) and Tokyo (6), eight shops each (see bench/README.md): both
@@ -177,4 +227,5 @@ BENCHMARK(BM_StreetFrame)
     ->Iterations(1200)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_StreetHalfHourHeap)->Arg(7)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();
