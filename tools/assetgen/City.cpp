@@ -869,12 +869,23 @@ void paintWalker(cairo_t* cr, const std::string& prefix, int kind, int frame, in
     bool man = (hh >> 14) % 3 == 0;
     double cx = w / 2, hipY = h * 0.56 - bob, footY = h - 3;
     double legLen = footY - hipY;
-    // legs (facing left: the near leg drawn last)
+    // legs (facing left: the near leg drawn last). The leg swinging forward bends at the knee as
+    // it passes the other, so the passing frames show two legs rather than one.
     for (int leg = 0; leg < 2; ++leg) {
         double a = leg ? swing : -swing;
-        double fx = cx + std::sin(a) * legLen, fy = hipY + std::cos(a) * legLen;
-        line(cr, cx, hipY, fx, fy, skin.darker(0.75), 5.4);
-        line(cr, cx, hipY, fx, fy, man ? bottom : skin, 4);
+        double lift = std::max(0.0, leg ? -std::cos(ph) : std::cos(ph)) * 0.55;
+        double half = legLen / 2;
+        double thigh = a - lift, shin = a + lift * 0.9;
+        double kx = cx + std::sin(thigh) * half, ky = hipY + std::cos(thigh) * half;
+        double fx = kx + std::sin(shin) * half, fy = ky + std::cos(shin) * half;
+        for (int pass = 0; pass < 2; ++pass) {
+            cairo_move_to(cr, cx, hipY);
+            cairo_line_to(cr, kx, ky);
+            cairo_line_to(cr, fx, fy);
+            setCol(cr, pass ? (man ? bottom : skin) : skin.darker(0.75));
+            cairo_set_line_width(cr, pass ? 4 : 5.4);
+            cairo_stroke(cr);
+        }
         ellipse(cr, fx - 2.5, fy, 4, 2.2);
         fillSoft(cr, Col::hex(0x5A4A5E), 0.8);
     }
