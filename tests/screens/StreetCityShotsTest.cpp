@@ -154,69 +154,71 @@ protected:
 TEST_F(StreetShotsTest, SaleBannerShowsTheShopLogoTheCountdownAndAnArrowTowardsTheShop) {
     for (auto size : {engine::Size(480, 320), engine::Size(1024, 768)}) {
         useWindow(size.width, size.height);
-        std::string at = windowName();
-        StreetLayer* s = openStreet("Paris");
-        ASSERT_TRUE(s && s->saleNotifier) << at;
-        closePopups();
-        SaleNotifier* n = s->saleNotifier.get();
-        // The street's own rotating sale: its check starts one a second after its time.
-        clock->set(s->getNextSaleTime() + 1);
-        runFor(1.2);
-        ASSERT_TRUE(s->isSaleActive()) << at;
-        Shop* shop = s->getSaleShop();
-        ASSERT_TRUE(shop && n->getShop() == shop) << at;
-        float W = size.width, H = size.height;
+        for (const auto& c : app->dataManager->getCitiesForWorld()) {
+            std::string at = c->name + " " + windowName();
+            StreetLayer* s = openStreet(c->name);
+            ASSERT_TRUE(s && s->saleNotifier) << at;
+            closePopups();
+            SaleNotifier* n = s->saleNotifier.get();
+            // The street's own rotating sale: its check starts one a second after its time.
+            clock->set(s->getNextSaleTime() + 1);
+            runFor(1.2);
+            ASSERT_TRUE(s->isSaleActive()) << at;
+            Shop* shop = s->getSaleShop();
+            ASSERT_TRUE(shop && n->getShop() == shop) << at;
+            float W = size.width, H = size.height;
 
-        engine::Sprite* box = findSprite(n, "shop_sale_box.png");
-        engine::Sprite* banner = findSprite(n, "shop_sale_banner.png");
-        engine::Sprite* logo = findSprite(n, "sale_logo_" + shop->graphic);
-        ASSERT_TRUE(box && banner && logo) << at;
-        ASSERT_TRUE(logo->getTexture()) << at;
-        engine::Rect boxAt = windowRect(box);
-        EXPECT_TRUE(inside(boxAt, view(), 0.03f * H)) << at << ": the banner fits the window";
-        EXPECT_LT(boxAt.size.height, 0.3f * H) << at << ": the banner leaves the street visible";
-        EXPECT_TRUE(inside(windowRect(logo), boxAt)) << at << ": the logo sits on the box";
-        // Logo and countdown are not covered by the banner over them.
-        engine::Rect logoAt = windowRect(logo);
-        Difference logoShows = showing(logo);
-        EXPECT_GT(logoShows.count, 0.4 * logoAt.size.width * logoAt.size.height * std::pow(render().scale, 2))
-            << at << ": the logo is hidden";
-        engine::Label* time = n->getTimeLabel();
-        ASSERT_FALSE(time->getString().empty()) << at;
-        EXPECT_TRUE(inside(windowRect(time), boxAt)) << at << ": the countdown sits on the box";
-        EXPECT_GT(showing(time).count, 0) << at << ": the countdown is hidden";
-        EXPECT_FALSE(screenshot("street_sale_banner_" + at).empty());
+            engine::Sprite* box = findSprite(n, "shop_sale_box.png");
+            engine::Sprite* banner = findSprite(n, "shop_sale_banner.png");
+            engine::Sprite* logo = findSprite(n, "sale_logo_" + shop->graphic);
+            ASSERT_TRUE(box && banner && logo) << at;
+            ASSERT_TRUE(logo->getTexture()) << at;
+            engine::Rect boxAt = windowRect(box);
+            EXPECT_TRUE(inside(boxAt, view(), 0.03f * H)) << at << ": the banner fits the window";
+            EXPECT_LT(boxAt.size.height, 0.3f * H) << at << ": the banner leaves the street visible";
+            EXPECT_TRUE(inside(windowRect(logo), boxAt)) << at << ": the logo sits on the box";
+            // Logo and countdown are not covered by the banner over them.
+            engine::Rect logoAt = windowRect(logo);
+            Difference logoShows = showing(logo);
+            EXPECT_GT(logoShows.count, 0.4 * logoAt.size.width * logoAt.size.height * std::pow(render().scale, 2))
+                << at << ": the logo is hidden";
+            engine::Label* time = n->getTimeLabel();
+            ASSERT_FALSE(time->getString().empty()) << at;
+            EXPECT_TRUE(inside(windowRect(time), boxAt)) << at << ": the countdown sits on the box";
+            EXPECT_GT(showing(time).count, 0) << at << ": the countdown is hidden";
+            EXPECT_FALSE(screenshot("street_sale_" + c->name + "_" + windowName()).empty());
 
-        // The arrow shows below or beside the box for a shop anywhere along the street, and
-        // what shows of it lies towards the shop.
-        engine::Sprite* arrow = n->getArrow();
-        ASSERT_TRUE(arrow && arrow->getTexture()) << at;
-        float arrowLength = arrow->getContentSize().height;
-        for (float shopX : {W / 2, 0.25f * W, 0.75f * W, 0.0f, W, -3.0f * W, 4.0f * W}) {
-            float a = SaleNotifier::arrowAngle({shopX, GameApp::convertToiPadFloat(86)}, W, H);
-            arrow->setRotation(a);
-            arrow->setPosition(SaleNotifier::arrowPosition(a, W, H));
-            Frame with = render();
-            arrow->setVisible(false);
-            Frame without = render();
-            arrow->setVisible(true);
-            Difference d = difference(with, without, view());
-            float scale = with.scale;
-            // A fifth of the arrow's length, a sixth of its width across.
-            EXPECT_GT(d.count, (arrowLength / 5) * (arrow->getContentSize().width / 6) * scale * scale)
-                << at << ": the arrow hides behind the box for a shop at x " << shopX;
-            engine::Vec2 pivot = arrow->convertToWorldSpace({arrow->getContentSize().width / 2, arrowLength});
-            if (d.count == 0) continue;
-            if (shopX < 0.4f * W) {
-                EXPECT_LT(d.centre.x, pivot.x) << at << ": points left for x " << shopX;
-            } else if (shopX > 0.6f * W) {
-                EXPECT_GT(d.centre.x, pivot.x) << at << ": points right for x " << shopX;
-            } else {
-                EXPECT_NEAR(d.centre.x, W / 2, 2 * pointsPerDesign()) << at;
-            }
-            EXPECT_LT(d.centre.y, pivot.y) << at;
+            // The arrow shows below or beside the box for a shop anywhere along the street, and
+            // what shows of it lies towards the shop.
+            engine::Sprite* arrow = n->getArrow();
+            ASSERT_TRUE(arrow && arrow->getTexture()) << at;
+            float arrowLength = arrow->getContentSize().height;
+            for (float shopX : {W / 2, 0.25f * W, 0.75f * W, 0.0f, W, -3.0f * W, 4.0f * W}) {
+                float a = SaleNotifier::arrowAngle({shopX, GameApp::convertToiPadFloat(86)}, W, H);
+                arrow->setRotation(a);
+                arrow->setPosition(SaleNotifier::arrowPosition(a, W, H));
+                Frame with = render();
+                arrow->setVisible(false);
+                Frame without = render();
+                arrow->setVisible(true);
+                Difference d = difference(with, without, view());
+                float scale = with.scale;
+                // A fifth of the arrow's length, a sixth of its width across.
+                EXPECT_GT(d.count, (arrowLength / 5) * (arrow->getContentSize().width / 6) * scale * scale)
+                    << at << ": the arrow hides behind the box for a shop at x " << shopX;
+                engine::Vec2 pivot = arrow->convertToWorldSpace({arrow->getContentSize().width / 2, arrowLength});
+                if (d.count == 0) continue;
+                if (shopX < 0.4f * W) {
+                    EXPECT_LT(d.centre.x, pivot.x) << at << ": points left for x " << shopX;
+                } else if (shopX > 0.6f * W) {
+                    EXPECT_GT(d.centre.x, pivot.x) << at << ": points right for x " << shopX;
+                } else {
+                    EXPECT_NEAR(d.centre.x, W / 2, 2 * pointsPerDesign()) << at;
+                }
+                EXPECT_LT(d.centre.y, pivot.y) << at;
         }
         s->removeFromParent();
+        }
     }
     useWindow(480, 320);
 }

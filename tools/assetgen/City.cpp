@@ -282,13 +282,27 @@ void skylineFor(cairo_t* cr, const CityTheme& t, double w, double h, uint32_t va
         cairo_line_to(cr, w + 10, base);
         cairo_close_path(cr);
         fillSoft(cr, t.far, 1.2);
-        // the sign on the hillside
+        // the sign on the hillside, each letter a little below the ridge over it (the first
+        // curve of the hill above)
+        auto ridgeAt = [&](double x) {
+            double x0 = -10, x1 = w * 0.2, x2 = w * 0.5, x3 = w * 0.7;
+            double y0 = base, y1 = base - 170, y2 = base - 120, y3 = base - 160;
+            double best = y0, bestDx = 1e9;
+            for (int k = 0; k <= 200; ++k) {
+                double u = k / 200.0, v = 1 - u;
+                double bx = v * v * v * x0 + 3 * v * v * u * x1 + 3 * v * u * u * x2 + u * u * u * x3;
+                double by = v * v * v * y0 + 3 * v * v * u * y1 + 3 * v * u * u * y2 + u * u * u * y3;
+                if (std::fabs(bx - x) < bestDx) bestDx = std::fabs(bx - x), best = by;
+            }
+            return best;
+        };
         const char* letters = "HOLLYWOOD";
         for (int i = 0; i < 9; ++i) {
-            double lx = w * 0.28 + i * 22, ly = base - 150 + std::sin(i * 0.6) * 6 + i * 1.5;
+            double lx = w * 0.28 + i * 22, ly = ridgeAt(lx) + 13 + std::sin(i * 0.6) * 3;
             text(cr, std::string(1, letters[i]), lx, ly, 22, Col::hex(0xFFFFFF), true);
         }
-        for (int i = 0; i < 6; ++i) palm(cr, std::fmod(i * 97.0 + 30 + variant * 50, w), base, 70 + (i % 3) * 20, Col::hex(0x6FAF6A), i % 2 ? 6 : -6);
+        // palms low enough to leave the sign readable
+        for (int i = 0; i < 6; ++i) palm(cr, std::fmod(i * 97.0 + 30 + variant * 50, w), base, 58 + (i % 3) * 14, Col::hex(0x6FAF6A), i % 2 ? 6 : -6);
     } else if (n == "Tokyo") {
         cairo_new_sub_path(cr);  // the snowy mountain far away
         double fx = w * (0.7 - 0.4 * (variant % 2));
