@@ -342,6 +342,14 @@ void WardrobeLayer::addSlot(int slot, int k) {
         for (const auto& child : picture->getChildren()) child->setPosition(s.width / 2, s.height / 2);
     }
 
+    {
+        const engine::Size cs = card->getContentSize() * card->getScale();
+        const float margin = conv(2);
+        keepWithin(picture.get(), engine::Rect(card->getPositionX() - cs.width / 2 + margin,
+                                               card->getPositionY() - cs.height / 2 + margin,
+                                               cs.width - 2 * margin, cs.height - 2 * margin));
+    }
+
     auto tick = engine::Sprite::create("UI_tick.png");
     tick->setOpacity(0);
     tick->setPosition(boxPoint(0.572916f, 0.5875f));
@@ -380,6 +388,34 @@ bool WardrobeLayer::cropToWidth(engine::Sprite* sprite, float limit) {
     cropped->setOriginalSize(rect.size);
     cropped->setOffset({});
     sprite->setSpriteFrame(cropped);
+    return true;
+}
+
+bool WardrobeLayer::keepWithin(engine::Sprite* sprite, const engine::Rect& box) {
+    if (!sprite || box.size.width <= 0 || box.size.height <= 0) return false;
+    // The drawn picture about the sprite's position, in its parent's space.
+    engine::Size drawn = sprite->getContentSize();
+    Vec2 centre;
+    if (auto frame = sprite->getSpriteFrame()) {
+        drawn = frame->getRect().size;
+        centre = frame->getOffset();
+    }
+    Vec2 anchor = sprite->getAnchorPoint();
+    engine::Size content = sprite->getContentSize();
+    centre += Vec2((0.5f - anchor.x) * content.width, (0.5f - anchor.y) * content.height);
+    float scale = sprite->getScale();
+    if (drawn.height * scale > box.size.height) {
+        const float fitted = box.size.height / drawn.height;
+        sprite->setScale(fitted);
+        scale = fitted;
+    }
+    const Vec2 at = sprite->getPosition();
+    const float mid = at.y + centre.y * scale, half = drawn.height * scale / 2;
+    float dy = 0;
+    if (mid - half < box.minY()) dy = box.minY() - (mid - half);
+    else if (mid + half > box.maxY()) dy = box.maxY() - (mid + half);
+    if (dy == 0) return false;
+    sprite->setPosition(at.x, at.y + dy);
     return true;
 }
 

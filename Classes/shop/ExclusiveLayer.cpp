@@ -80,7 +80,8 @@ void ExclusiveLayer::setupWithItem(Item* item, Shop* shop) {
     if (!item || !dm) return;
     const auto& members = dm->getCollectionItemsForItem(item);
     const float spacing = 0.32f * panel.width;
-    const float firstX = (panel.width - 2 * spacing) / 2;
+    // The row is centred: three pieces fill it, two stand either side of the middle.
+    const float firstX = (panel.width - static_cast<float>(members.size() > 0 ? members.size() - 1 : 0) * spacing) / 2;
     const float rowY = 0.7f * panel.height;
     const int styles = shop ? std::max(1, shop->stylesPerItem) : 1;
     auto& frames = engine::SpriteFrameCache::getInstance();

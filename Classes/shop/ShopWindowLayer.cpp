@@ -58,17 +58,28 @@ engine::RefPtr<engine::Label> addShadowedLabel(engine::Node* parent, const std::
     return label;
 }
 
-// A full-window picture tiled by repeat wrapping.
+// A full-window picture, anchored at the origin, showing the middle of the picture once.
+// The pictures are drawn for the 3:2 design window, so on the large layout (2x art shown at
+// 1x) the picture is smaller than the window: it is enlarged to cover it rather than repeated,
+// which would show a seam of the picture's top across the floor.
 engine::RefPtr<engine::Sprite> tiledBackground(const std::string& file, engine::Size win, float scale) {
     auto sprite = engine::Sprite::create(file);
     if (!sprite) return nullptr;
+    engine::Size picture = win;
     if (auto* tex = sprite->getTexture()) {
         engine::TextureParams params = tex->getTexParameters();
         params.repeat = true;
         params.linear = true;
         tex->setTexParameters(params);
+        picture = tex->getContentSize();
     }
-    sprite->setTextureRect(engine::Rect(0, 0, win.width, win.height));
+    if (picture.width > 0 && picture.height > 0)
+        scale = std::max({scale, win.width / picture.width, win.height / picture.height});
+    if (scale <= 0) scale = 1.0f;
+    engine::Size shown(win.width / scale, win.height / scale);
+    sprite->setTextureRect(engine::Rect(std::max(0.0f, (picture.width - shown.width) / 2),
+                                        std::max(0.0f, (picture.height - shown.height) / 2), shown.width,
+                                        shown.height));
     sprite->setAnchorPoint({0, 0});
     sprite->setPosition(0, 0);
     sprite->setScale(scale);
@@ -644,9 +655,7 @@ void ShopWindowLayer::setupForJob() {
     float imageScale = app() ? app()->imageScale : 1.0f;
 
     if (auto room = tiledBackground(shop->background, w, imageScale)) {
-        // Centred on the window at the image scale.
-        room->setAnchorPoint({0.5f, 0.5f});
-        room->setPosition(w.width / 2, w.height / 2);
+        // The middle of the room, at the image scale.
         addChild(room, 0);
     } else {
         engine::log("#SHOP_WNDW_DB: no room picture '%s'", shop->background.c_str());
@@ -704,7 +713,9 @@ void ShopWindowLayer::setupForJob() {
     jobWageLabel = boxed(std::to_string(shop->salary), 16, row, engine::TextHAlignment::Right,
                          at(jobPanel.get(), 0.325f, 0.48f));
     if (auto coins = engine::Sprite::create("shop_coins.png")) {
-        coins->setPosition(at(jobPanel.get(), 0.68f, 0.55f));
+        // Just after the wage, on its line: over the figure it hid the last digit.
+        float valueRight = jobWageLabel->getPositionX() + row.width / 2;
+        coins->setPosition(valueRight + conv(3) + coins->getContentSize().width / 2, jobWageLabel->getPositionY());
         jobPanel->addChild(coins, 0);
     }
     boxed(localised("Shift"), 16, row, engine::TextHAlignment::Left, at(jobPanel.get(), 0.675f, 0.33f));

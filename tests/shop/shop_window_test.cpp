@@ -539,7 +539,7 @@ TEST_F(ExclusivePanelTest, MembersShowTheirOwnedStyleWithATickOrACross) {
     for (const auto& i : shop->items)
         if (i->isExclusive) exclusive = i.get();
     ASSERT_NE(exclusive, nullptr);
-    ASSERT_GE(exclusive->collectionItems.size(), 2u);
+    ASSERT_EQ(exclusive->collectionItems.size(), 2u);
     const std::string ownedName = exclusive->collectionItems[0]->name;
     int ownedIndex = -1;
     for (int i = 0; i < static_cast<int>(shop->items.size()); ++i)
@@ -561,8 +561,9 @@ TEST_F(ExclusivePanelTest, MembersShowTheirOwnedStyleWithATickOrACross) {
     engine::Sprite* cross = findSprite(back, "UI_cross.png");
     ASSERT_NE(tick, nullptr);
     ASSERT_NE(cross, nullptr);
-    EXPECT_NEAR(screentest::fractionOf(back, tick->getPosition()).x, 0.18f, 0.01f);
-    EXPECT_NEAR(screentest::fractionOf(back, cross->getPosition()).x, 0.50f, 0.01f);
+    // Two pieces stand either side of the middle, a slot's spacing (0.32) apart.
+    EXPECT_NEAR(screentest::fractionOf(back, tick->getPosition()).x, 0.34f, 0.01f);
+    EXPECT_NEAR(screentest::fractionOf(back, cross->getPosition()).x, 0.66f, 0.01f);
     bool ownedStyleShown = false;
     for (engine::Sprite* s : findAll<engine::Sprite>(back))
         ownedStyleShown |= s->frameName() == ItemPictures::shopFrame(ownedName, style);

@@ -863,8 +863,8 @@ void planUi(const World& world, Plan& plan) {
         cairo_fill(cr);
         cairo_rectangle(cr, 0, 250, 480, 70);
         fillVGrad(cr, 250, 320, Col::hex(0xE8C9B0), Col::hex(0xD4AE90));
-        ellipse(cr, 105, 292, 70, 14);  // rug under the girl
-        fillOnly(cr, Col::hex(0xF49AC1, 0.6));
+        // No rug under the girl: the background is cropped to the window and the girl is
+        // placed by the design grid, so on a 4:3 window a painted rug lies beside her stand.
         // the window frame
         rrect(cr, 164, 96, 295, 166, 20);
         fillSoftOutline(cr, Col::hex(0xFFFFFF), kPink, 3);
@@ -888,10 +888,11 @@ void planUi(const World& world, Plan& plan) {
         fillVGrad(cr, 0, 170, Col::hex(0xFFFFFF), Col::hex(0xEDE4F5));
         line(cr, 0, 20, 300, 20, Col::hex(0xC8B8D8), 3);
     });
-    ui.add("wardrobe_item_background.png", 84, 110, [](cairo_t* cr) {
-        rrect(cr, 3, 3, 78, 104, 14);
+    // Tall enough for a long dress: the strip's window is 150 points high.
+    ui.add("wardrobe_item_background.png", 84, 140, [](cairo_t* cr) {
+        rrect(cr, 3, 3, 78, 134, 14);
         fillSoftOutline(cr, Col::hex(0xFFFFFF), kPink.lighter(0.3), 2);
-        rrect(cr, 9, 9, 66, 92, 10);
+        rrect(cr, 9, 9, 66, 122, 10);
         fillOnly(cr, kPink.lighter(0.85));
     });
     for (const char* pressed : {"", "_selected", "_grey"}) {
@@ -951,17 +952,17 @@ void planUi(const World& world, Plan& plan) {
     ui.add("shop_coins.png", 24, 24, [](cairo_t* cr) { coin(cr, 12, 11.5, 10); });
     ui.add("shop_collection_layer0.png", 380, 270, [](cairo_t* cr) { panel(cr, 380, 270, kGold); });
     ui.add("shop_collection_layer1.png", 380, 270, [](cairo_t* cr) {
-        // front frame: ribbon corners only, the middle stays clear
-        for (int i = 0; i < 4; ++i) {
-            double x = i % 2 ? 350 : 30, y = i / 2 ? 240 : 30;
-            starPath(cr, x, y, 18);
-            fillSoftOutline(cr, kGold, kGold.darker(0.7), 1.6);
-        }
-        rrect(cr, 90, 0, 200, 34, 12);
-        fillSoftOutline(cr, kPink, kPinkDeep, 2);
-        for (int i = 0; i < 5; ++i) {
-            heartPath(cr, 120 + i * 35, 17, 6);
+        // front frame: a header band as wide as the lock text (two lines, three in German),
+        // small stars on the frame's lower corners; the middle stays clear for the collection
+        rrect(cr, 12, 3, 356, 54, 14);
+        fillSoftOutline(cr, kPink.alpha(0.92), kPinkDeep, 2);
+        for (int i = 0; i < 2; ++i) {
+            heartPath(cr, 30 + i * 320, 48, 4);
             fillOnly(cr, Col::hex(0xFFFFFF));
+        }
+        for (int i = 0; i < 2; ++i) {
+            starPath(cr, i ? 369 : 11, 259, 9);
+            fillSoftOutline(cr, kGold, kGold.darker(0.7), 1.6);
         }
     });
     ui.add("shop_exclusive.png", 120, 28, [](cairo_t* cr) {

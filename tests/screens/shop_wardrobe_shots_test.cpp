@@ -1,0 +1,576 @@
+// Shop window, work counter, exclusive panel and wardrobe as the player sees them, at 480x320
+// and 1024x768: each state is drawn to build/screens-shots/ and its layout is held to what the
+// eye checks — pictures present and inside their frames, texts inside their buttons and boxes
+// in English, French and German, backgrounds covering the window without tiling seams, nothing
+// important outside the view, clothes centred on the girl.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "ScreenFixture.h"
+#include "avatar/PlayerAvatar.h"
+#include "avatar/WardrobeLayer.h"
+#include "data/Item.h"
+#include "data/ItemPictures.h"
+#include "data/Lumo_I18n.h"
+#include "data/Player.h"
+#include "data/Shop.h"
+#include "engine/Font.h"
+#include "engine/SpriteFrame.h"
+#include "shop/ExclusiveLayer.h"
+#include "shop/ShopWindowLayer.h"
+
+using namespace screentest;
+
+namespace {
+
+// The window box of a node's content.
+engine::Rect worldBox(const engine::Node* n) {
+    engine::Size s = n->getContentSize();
+    engine::Vec2 c[4] = {n->convertToWorldSpace({0, 0}), n->convertToWorldSpace({s.width, 0}),
+                         n->convertToWorldSpace({0, s.height}), n->convertToWorldSpace({s.width, s.height})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const auto& p : c) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The window box of the text a label draws: its laid-out lines, not its (possibly wider) box.
+engine::Rect inkBox(engine::Label* l) {
+    const engine::TextLayout& layout = l->getLayout();
+    const float scale = l->getRenderScale() > 0 ? l->getRenderScale() : 1.0f;
+    const float skip = l->getFont() ? static_cast<float>(l->getFont()->lineSkip()) : 0.0f;
+    const float h = l->getContentSize().height;
+    engine::Rect out;
+    bool first = true;
+    for (const auto& line : layout.lines) {
+        if (line.text.empty()) continue;
+        // Layout pixels run from the top-left; content points from the bottom-left.
+        engine::Rect r(line.x / scale, h - (line.y + skip) / scale, line.width / scale, skip / scale);
+        engine::Vec2 a = l->convertToWorldSpace(r.origin);
+        engine::Vec2 b = l->convertToWorldSpace({r.maxX(), r.maxY()});
+        engine::Rect w(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+        out = first ? w : out.unionWith(w);
+        first = false;
+    }
+    return out;
+}
+
+// The window box of what a sprite draws: a trimmed frame's picture, not its untrimmed canvas.
+engine::Rect drawnBox(const engine::Sprite* s) {
+    const engine::SpriteFrame* f = s->getSpriteFrame().get();
+    if (!f) return worldBox(s);
+    engine::Size c = s->getContentSize(), t = f->getRect().size;
+    engine::Vec2 mid(c.width / 2 + f->getOffset().x, c.height / 2 + f->getOffset().y);
+    engine::Vec2 a = s->convertToWorldSpace({mid.x - t.width / 2, mid.y - t.height / 2});
+    engine::Vec2 b = s->convertToWorldSpace({mid.x + t.width / 2, mid.y + t.height / 2});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+// Whether `inner` lies inside `outer`, `slack` points of leeway on each side.
+bool inside(const engine::Rect& inner, const engine::Rect& outer, float slack = 0.5f) {
+    return inner.minX() >= outer.minX() - slack && inner.maxX() <= outer.maxX() + slack &&
+           inner.minY() >= outer.minY() - slack && inner.maxY() <= outer.maxY() + slack;
+}
+// Strict overlap (touching edges do not count).
+bool overlaps(const engine::Rect& a, const engine::Rect& b) {
+    return a.minX() < b.maxX() - 0.5f && b.minX() < a.maxX() - 0.5f && a.minY() < b.maxY() - 0.5f &&
+           b.minY() < a.maxY() - 0.5f;
+}
+std::string str(const engine::Rect& r) {
+    return "(" + std::to_string(r.minX()) + "," + std::to_string(r.minY()) + " " + std::to_string(r.size.width) +
+           "x" + std::to_string(r.size.height) + ")";
+}
+
+// A full-window picture covers the window and shows its own pixels once: no tiling seams.
+void expectCoversWithoutSeams(engine::Sprite* s, engine::Rect window, const std::string& what) {
+    ASSERT_NE(s, nullptr) << what;
+    ASSERT_NE(s->getTexture(), nullptr) << what;
+    EXPECT_TRUE(inside(window, worldBox(s), 1.0f)) << what << " " << str(worldBox(s));
+    engine::Rect rect = s->getTextureRect();
+    engine::Size tex = s->getTexture()->getContentSize();
+    EXPECT_GE(rect.minX(), -0.5f) << what;
+    EXPECT_GE(rect.minY(), -0.5f) << what;
+    EXPECT_LE(rect.maxX(), tex.width + 0.5f) << what << " rect " << str(rect);
+    EXPECT_LE(rect.maxY(), tex.height + 0.5f) << what << " rect " << str(rect);
+}
+
+using Window = std::pair<int, int>;
+
+class ShopWardrobeShots : public ScreenTest, public ::testing::WithParamInterface<Window> {
+  protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        ASSERT_GE(dm()->createPlayer("Ana", 0, 0), 0);
+        useWindow(static_cast<float>(GetParam().first), static_cast<float>(GetParam().second));
+    }
+    void TearDown() override {
+        useLanguage("en");
+        shop = nullptr;
+        wardrobe = nullptr;
+        ScreenTest::TearDown();
+    }
+
+    DataManager* dm() { return app->dataManager.get(); }
+    engine::Rect window() {
+        engine::Size s = engine::Director::getInstance().getWinSize();
+        return {0, 0, s.width, s.height};
+    }
+    void useLanguage(const char* locale) {
+        engine::Device::setLocale(locale);
+        app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
+        app->i18n->loadLocalisation();
+    }
+    std::string shot(const std::string& name) {
+        std::string path = screenshot(name + "_" + windowName());
+        EXPECT_FALSE(path.empty()) << name;
+        return path;
+    }
+    void setMoney(int32_t amount) { dm()->giveUserMoney(amount - dm()->getThePlayer()->money); }
+
+    Shop* choose(const std::function<bool(const Shop&)>& want) {
+        const auto& cities = dm()->getCitiesForWorld();
+        for (int c = 0; c < static_cast<int>(cities.size()); ++c) {
+            dm()->userChoseCity(c);
+            const auto& shops = dm()->getShopsForCurrentCity();
+            for (int s = 0; s < static_cast<int>(shops.size()); ++s)
+                if (want(*shops[s])) {
+                    dm()->userChoseShop(s);
+                    return shops[s].get();
+                }
+        }
+        return nullptr;
+    }
+    // A regular shop with an exclusive item of `members` pieces.
+    Shop* chooseExclusiveShop(size_t members) {
+        return choose([&](const Shop& s) {
+            if (s.shoptype != kShopRegular) return false;
+            for (const auto& i : s.shopItems)
+                if (i->collectionItems.size() == members) return true;
+            return false;
+        });
+    }
+
+    ShopWindowLayer* openShop(bool sale) {
+        if (shop) shop->removeFromParent();
+        shop = ShopWindowLayer::makeLoading(sale);
+        if (!shop) return nullptr;
+        scene->addChild(shop, ShopWindowLayer::kDepth);
+        runFor(1.5);
+        return shop.get();
+    }
+    int exclusiveIndex() {
+        for (int i = 0; i < static_cast<int>(shop->items.size()); ++i)
+            if (shop->items[i]->isExclusive) return i;
+        return -1;
+    }
+    // The frame of the page on show.
+    engine::Sprite* currentFrame() {
+        auto& pages = shop->shopPages->getPages();
+        int k = shop->shopPages->getCurrentScreen();
+        return k < static_cast<int>(pages.size()) ? findSprite(pages[k].get(), "Item_Button.png") : nullptr;
+    }
+
+    // What every regular shelf shows: the page on show whole in the window with its picture,
+    // price, styles and cart; the frame's buttons and sign in view; the interior without seams.
+    void expectShelfLaidOut(const std::string& state) {
+        SCOPED_TRACE(state);
+        engine::Rect win = window();
+        engine::Sprite* frame = currentFrame();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(frame->getTexture(), nullptr);
+        engine::Rect fb = worldBox(frame);
+        EXPECT_TRUE(inside(fb, win)) << str(fb);
+        const int k = shop->shopPages->getCurrentScreen();
+        engine::Sprite* picture = shop->shelfSprites[k].get();
+        ASSERT_NE(picture->getTexture(), nullptr) << "the item picture is missing";
+        engine::Rect pb = worldBox(picture);
+        EXPECT_TRUE(fb.containsPoint({pb.midX(), pb.midY()})) << str(pb) << " in " << str(fb);
+        EXPECT_LE(pb.size.width, fb.size.width) << "the picture is wider than its frame";
+        engine::Rect price = inkBox(shop->priceLabels[k].get());
+        EXPECT_TRUE(inside(price, fb)) << str(price);
+        for (engine::MenuItem* m : findAll<engine::MenuItem>(frame)) {
+            if (!m->isVisible() || !m->getParent()->isVisible()) continue;
+            engine::Rect mb = worldBox(m);
+            EXPECT_TRUE(inside(mb, win)) << m->getTag() << " " << str(mb);
+            if (m->getTag() >= ShopWindowLayer::kStyleTagBase) {
+                EXPECT_TRUE(inside(mb, fb)) << "style button";
+            }
+        }
+        for (int tag : {ShopWindowLayer::kBackTag, ShopWindowLayer::kMoneyTag, ShopWindowLayer::kMoneyPlusTag}) {
+            engine::MenuItem* m = findItem(shop.get(), tag);
+            ASSERT_NE(m, nullptr) << tag;
+            EXPECT_TRUE(inside(worldBox(m), win)) << tag << " " << str(worldBox(m));
+        }
+        EXPECT_TRUE(inside(inkBox(shop->moneyLabel.get()), worldBox(shop->moneyButton.get())));
+        engine::Sprite* sign = findSprite(shop.get(), "logo_" + shop->shop->graphic);
+        ASSERT_NE(sign, nullptr);
+        EXPECT_NE(sign->getTexture(), nullptr);
+        EXPECT_TRUE(inside(worldBox(sign), win)) << str(worldBox(sign));
+        expectCoversWithoutSeams(findSprite(shop.get(), shop->shop->background), win, "interior");
+        expectCoversWithoutSeams(findSprite(shop.get(), "shop_overlay.png"), win, "overlay");
+    }
+
+    WardrobeLayer& openWardrobe() {
+        wardrobe = WardrobeLayer::makeLoading();
+        EXPECT_TRUE(wardrobe);
+        scene->addChild(wardrobe, 90);
+        runFor(1.5);
+        return *wardrobe;
+    }
+    // Buys (free) `n` not yet owned items of `type` from the world; answers their names.
+    std::vector<std::string> buyItems(int type, size_t n) {
+        std::vector<std::string> out;
+        const auto& cities = dm()->getCitiesForWorld();
+        for (size_t c = 0; c < cities.size() && out.size() < n; ++c) {
+            dm()->userChoseCity(static_cast<int>(c));
+            const auto& shops = dm()->getShopsForCurrentCity();
+            for (size_t s = 0; s < shops.size() && out.size() < n; ++s) {
+                dm()->userChoseShop(static_cast<int>(s));
+                const auto& items = dm()->getItemsForCurrentShop();
+                for (size_t k = 0; k < items.size() && out.size() < n; ++k) {
+                    const Item& item = *items[k];
+                    if (item.isExclusive || item.type != type || ItemPictures::isTShirt(item.name) ||
+                        ItemPictures::replacesHair(item.name) || dm()->doesUserOwnItemInAnyStyle(item.name) >= 0)
+                        continue;
+                    if (dm()->userBoughtItem(static_cast<int>(k), 0, 0, -1) == 0) out.push_back(item.name);
+                }
+            }
+        }
+        return out;
+    }
+    engine::MenuItem* card(size_t slot) {
+        for (const auto& c : wardrobe->itemMenus[slot]->getChildren())
+            if (auto* m = dynamic_cast<engine::MenuItem*>(c.get())) return m;
+        return nullptr;
+    }
+    // Every item picture of the avatar centred on the body, the body and its stand in view.
+    void expectAvatarDressed(PlayerAvatar* avatar) {
+        ASSERT_NE(avatar, nullptr);
+        engine::Sprite* body = avatar->getBodySprite();
+        ASSERT_NE(body, nullptr);
+        ASSERT_NE(body->getTexture(), nullptr);
+        engine::Rect bb = worldBox(body);
+        EXPECT_TRUE(inside(bb, window())) << str(bb);
+        EXPECT_FALSE(avatar->getItemSprites().empty());
+        for (const auto& s : avatar->getItemSprites()) {
+            engine::Rect sb = worldBox(s.get());
+            EXPECT_NEAR(sb.midX(), bb.midX(), 0.5f) << s->frameName();
+            EXPECT_NEAR(sb.midY(), bb.midY(), 0.5f) << s->frameName();
+            EXPECT_TRUE(s->getTexture() != nullptr || s->getSpriteFrame() != nullptr) << s->frameName();
+        }
+        engine::Sprite* stand = findSprite(avatar, "charcreate_stand.png");
+        ASSERT_NE(stand, nullptr);
+        engine::Rect st = worldBox(stand);
+        EXPECT_TRUE(inside(st, window())) << str(st);
+        // The girl stands on it: centred over it, the stand below her middle.
+        EXPECT_NEAR(st.midX(), bb.midX(), 0.1f * bb.size.width);
+        EXPECT_LT(st.maxY(), bb.midY());
+    }
+
+    engine::RefPtr<ShopWindowLayer> shop;
+    engine::RefPtr<WardrobeLayer> wardrobe;
+};
+
+TEST_P(ShopWardrobeShots, RegularShelfNormalSaleVoucherAndExclusive) {
+    ASSERT_NE(chooseExclusiveShop(2), nullptr);
+    setMoney(1250);
+    ASSERT_NE(openShop(false), nullptr);
+    expectShelfLaidOut("normal");
+    shot("shots_shop_normal");
+
+    // Sale: every page shows its full price struck through and half of it beside, in the frame.
+    setMoney(20);
+    ASSERT_NE(openShop(true), nullptr);
+    expectShelfLaidOut("sale");
+    for (size_t i = 0; i < shop->items.size(); ++i) {
+        engine::Label* full = shop->priceLabels[i].get();
+        engine::Node* frame = full->getParent();
+        const int32_t cost = shop->items[i]->buyCost;
+        EXPECT_EQ(full->getString(), std::to_string(cost));
+        engine::Label* half = nullptr;
+        for (engine::Label* l : findAll<engine::Label>(frame))
+            if (l != full && !isShadow(l) && l->getString() == std::to_string(cost / 2)) half = l;
+        ASSERT_NE(half, nullptr) << shop->items[i]->name;
+        engine::Rect fb = worldBox(frame), hb = inkBox(half), pb = inkBox(full);
+        EXPECT_TRUE(inside(hb, fb)) << str(hb) << " in " << str(fb);
+        EXPECT_GT(hb.minX(), pb.maxX()) << "the sale price sits beside the struck one";
+        engine::Sprite* cut = findSprite(frame, "price_cut.png");
+        ASSERT_NE(cut, nullptr);
+        ASSERT_NE(cut->getTexture(), nullptr);
+        engine::Rect cb = worldBox(cut);
+        EXPECT_NEAR(cb.minX(), worldBox(full).minX(), 1.0f);
+        EXPECT_NEAR(cb.maxX(), worldBox(full).maxX(), 1.0f);
+        EXPECT_FALSE(overlaps(cb, hb)) << "the strike stays off the sale price";
+    }
+    shot("shots_shop_sale");
+
+    // The voucher offer rises from below into view, whole, under the page on show.
+    setMoney(1250);
+    dm()->addVoucherForShop(dm()->getCurrentShop());
+    for (const char* lang : {"en", "fr", "de"}) {
+        SCOPED_TRACE(lang);
+        useLanguage(lang);
+        ASSERT_NE(openShop(false), nullptr);
+        ASSERT_TRUE(shop->bogofOffered);
+        runFor(1.0);
+        expectShelfLaidOut("voucher");
+        ASSERT_NE(shop->bogofBanner, nullptr);
+        EXPECT_EQ(shop->bogofBanner->getString(), text("Shop_Bogof"));
+        engine::Rect bb = inkBox(shop->bogofBanner.get());
+        EXPECT_TRUE(inside(bb, window())) << str(bb);
+        EXPECT_FALSE(overlaps(bb, worldBox(currentFrame()))) << str(bb);
+        shot(std::string("shots_shop_voucher_") + lang);
+    }
+    useLanguage("en");
+
+    // The exclusive item's page: locked behind the padlock, then with its badge once its
+    // collection is owned.
+    ASSERT_NE(openShop(false), nullptr);
+    const int ex = exclusiveIndex();
+    ASSERT_GE(ex, 0);
+    shop->shopPages->selectPage(ex);
+    expectShelfLaidOut("locked");
+    ASSERT_NE(shop->padlockMenu, nullptr);
+    EXPECT_TRUE(shop->padlockMenu->isVisible());
+    auto* lock = dynamic_cast<engine::MenuItemSprite*>(findItem(shop->padlockMenu.get(), ex));
+    ASSERT_NE(lock, nullptr);
+    auto* lockPicture = dynamic_cast<engine::Sprite*>(lock->getNormalImage());
+    ASSERT_NE(lockPicture, nullptr);
+    EXPECT_EQ(lockPicture->textureName(), "UI_padlock_big.png");
+    EXPECT_NE(lockPicture->getTexture(), nullptr);
+    engine::Rect frameBox = worldBox(currentFrame());
+    EXPECT_TRUE(inside(worldBox(lock), frameBox)) << str(worldBox(lock));
+    // Over the picture, so that the lock reads as the item's.
+    engine::Rect picture = worldBox(shop->shelfSprites[ex].get());
+    EXPECT_TRUE(picture.containsPoint({worldBox(lock).midX(), worldBox(lock).midY()}));
+    EXPECT_FALSE(shop->exclusiveBadge->isVisible());
+    shot("shots_shop_exclusive_locked");
+
+    for (const auto& m : shop->items[ex]->collectionItems)
+        for (int i = 0; i < static_cast<int>(shop->items.size()); ++i)
+            if (shop->items[i]->name == m->name) {
+                setMoney(100000);
+                shop->buyItem(i);
+            }
+    setMoney(1250);
+    shop->updateMoneyHUD();
+    runFor(1.0);
+    EXPECT_FALSE(shop->padlockMenu->isVisible());
+    ASSERT_TRUE(shop->exclusiveBadge->isVisible());
+    EXPECT_NE(shop->exclusiveBadge->getTexture(), nullptr);
+    engine::Rect badge = worldBox(shop->exclusiveBadge.get());
+    EXPECT_NEAR(badge.midX(), frameBox.midX(), 0.03f * frameBox.size.width);
+    EXPECT_TRUE(inside(badge, window())) << str(badge);
+    for (const char* lang : {"en", "fr", "de"}) {
+        useLanguage(lang);
+        engine::Label* caption = findAll<engine::Label>(shop->exclusiveBadge.get()).front();
+        caption->setString(text("ExlusiveItem_Available"));
+        EXPECT_TRUE(inside(inkBox(caption), badge)) << lang << " " << str(inkBox(caption));
+    }
+    useLanguage("en");
+    findAll<engine::Label>(shop->exclusiveBadge.get()).front()->setString(text("ExlusiveItem_Available"));
+    shot("shots_shop_exclusive_unlocked");
+}
+
+TEST_P(ShopWardrobeShots, WorkCounterBeforeAndDuringAShift) {
+    Shop* place = choose([](const Shop& s) { return s.shoptype == kShopJob && s.name != "Maid Cafe"; });
+    ASSERT_NE(place, nullptr);
+    for (bool during : {false, true}) {
+        for (const char* lang : {"en", "fr", "de"}) {
+            SCOPED_TRACE(std::string(during ? "during " : "before ") + lang);
+            useLanguage(lang);
+            ASSERT_NE(openShop(false), nullptr);
+            EXPECT_EQ(shop->workingHere, during);
+            engine::Rect win = window();
+            expectCoversWithoutSeams(findSprite(shop.get(), place->background), win, "room");
+            ASSERT_NE(shop->jobPanel, nullptr);
+            ASSERT_NE(shop->jobPanel->getTexture(), nullptr);
+            engine::Rect panel = worldBox(shop->jobPanel.get());
+            EXPECT_TRUE(inside(panel, win)) << str(panel);
+            EXPECT_TRUE(inside(inkBox(shop->jobQuestionLabel.get()), panel));
+            EXPECT_EQ(shop->jobWageLabel->getString(), std::to_string(place->salary));
+            // Captions and values share their rows without running into each other.
+            for (engine::Label* value : {shop->jobWageLabel.get(), shop->jobShiftLabel.get()}) {
+                engine::Rect vb = inkBox(value);
+                EXPECT_TRUE(inside(vb, panel)) << value->getString();
+                for (engine::Label* l : findAll<engine::Label>(shop->jobPanel.get())) {
+                    if (l == value || isShadow(l) || l == shop->jobQuestionLabel.get()) continue;
+                    if (l->getParent() != shop->jobPanel.get()) continue;
+                    EXPECT_FALSE(overlaps(inkBox(l), vb)) << l->getString() << " / " << value->getString();
+                }
+            }
+            engine::Sprite* coin = findSprite(shop->jobPanel.get(), "shop_coins.png");
+            ASSERT_NE(coin, nullptr);
+            EXPECT_NE(coin->getTexture(), nullptr);
+            EXPECT_FALSE(overlaps(worldBox(coin), inkBox(shop->jobWageLabel.get())))
+                << "the coin covers the wage " << str(worldBox(coin));
+            EXPECT_TRUE(inside(worldBox(coin), panel));
+            ASSERT_NE(shop->workButton, nullptr);
+            engine::Rect button = worldBox(shop->workButton.get());
+            EXPECT_TRUE(inside(button, panel));
+            EXPECT_EQ(shop->workButtonLabel->getString(), text(during ? "quit_working_button" : "Work"));
+            EXPECT_TRUE(inside(inkBox(shop->workButtonLabel.get()), button, 0.0f))
+                << "caption overflows its button " << str(inkBox(shop->workButtonLabel.get()));
+            if (std::string(lang) == "en" || std::string(lang) == "de")
+                shot(std::string(during ? "shots_work_during_" : "shots_work_before_") + lang);
+        }
+        if (!during) {
+            useLanguage("en");
+            ASSERT_NE(openShop(false), nullptr);
+            shop->workButton->activate();
+            ASSERT_GE(dm()->isPlayerWorkingNow(), 1);
+        }
+    }
+}
+
+TEST_P(ShopWardrobeShots, ExclusivePanelShowsTheCollectionUnderItsText) {
+    for (size_t members : {size_t(2), size_t(3)}) {
+        ASSERT_NE(chooseExclusiveShop(members), nullptr) << members;
+        ASSERT_NE(openShop(false), nullptr);
+        Item* exclusive = shop->items[exclusiveIndex()].get();
+        // One piece owned: a tick for it, crosses for the rest.
+        const std::string owned = exclusive->collectionItems[0]->name;
+        for (int i = 0; i < static_cast<int>(shop->items.size()); ++i)
+            if (shop->items[i]->name == owned) {
+                ASSERT_EQ(dm()->userBoughtItem(i, 0, 0, -1), 0);
+            }
+        for (const char* lang : {"en", "fr", "de"}) {
+            SCOPED_TRACE(std::to_string(members) + " " + lang);
+            useLanguage(lang);
+            shop->showExclusiveForItem(exclusive);
+            runFor(0.2);
+            ExclusiveLayer* layer = shop->exclusiveLayer.get();
+            ASSERT_NE(layer, nullptr);
+            engine::Sprite* back = layer->getBackPicture();
+            ASSERT_NE(back->getTexture(), nullptr);
+            engine::Rect panel = worldBox(back);
+            EXPECT_TRUE(inside(panel, window())) << str(panel);
+            engine::Sprite* dim = findSprite(layer, "UI_dim.png");
+            ASSERT_NE(dim, nullptr);
+            EXPECT_TRUE(inside(window(), worldBox(dim), 1.0f)) << "the dimming covers the window";
+
+            engine::Label* lockText = findLabel(layer, text("ExlusiveItem_Locked"));
+            ASSERT_NE(lockText, nullptr);
+            engine::Rect tb = inkBox(lockText);
+            EXPECT_TRUE(inside(tb, panel)) << str(tb);
+
+            // The members: pictures in the panel, spread evenly about its middle, each with its mark.
+            std::vector<engine::Rect> pictures, marks;
+            for (engine::Sprite* s : findAll<engine::Sprite>(back)) {
+                if (s->textureName() == "UI_tick_green.png" || s->textureName() == "UI_cross.png") {
+                    EXPECT_NE(s->getTexture(), nullptr);
+                    marks.push_back(worldBox(s));
+                } else if (!s->frameName().empty()) {
+                    EXPECT_NE(s->getTexture(), nullptr) << s->frameName();
+                    pictures.push_back(worldBox(s));
+                }
+            }
+            ASSERT_EQ(pictures.size(), members);
+            ASSERT_EQ(marks.size(), members);
+            float middle = 0;
+            for (size_t i = 0; i < members; ++i) {
+                EXPECT_TRUE(inside(pictures[i], panel)) << i << " " << str(pictures[i]);
+                EXPECT_TRUE(inside(marks[i], panel)) << i;
+                EXPECT_NEAR(marks[i].midX(), pictures[i].midX(), 1.0f);
+                EXPECT_FALSE(overlaps(tb, marks[i])) << "the text runs into a mark";
+                EXPECT_FALSE(overlaps(tb, pictures[i])) << "the text runs into a picture";
+                middle += pictures[i].midX() / static_cast<float>(members);
+            }
+            EXPECT_NEAR(middle, panel.midX(), 1.0f) << "the collection is centred in the panel";
+
+            engine::MenuItem* cont = findItem(layer, ExclusiveLayer::kContinueTag);
+            ASSERT_NE(cont, nullptr);
+            engine::Rect cb = worldBox(cont);
+            EXPECT_TRUE(inside(cb, window()));
+            engine::Label* caption = findLabel(cont, text("Continue"));
+            ASSERT_NE(caption, nullptr);
+            EXPECT_TRUE(inside(inkBox(caption), cb, 0.0f)) << str(inkBox(caption));
+            if (std::string(lang) != "fr")
+                shot("shots_exclusive_panel_" + std::to_string(members) + "_" + lang);
+            shop->userLeftExclusive();
+        }
+    }
+}
+
+TEST_P(ShopWardrobeShots, WardrobeEmptyFullStripAndWornTicks) {
+    // An empty category: the text inside the strip's window, both arrows grey and in view.
+    for (const char* lang : {"en", "fr", "de"}) {
+        SCOPED_TRACE(lang);
+        useLanguage(lang);
+        WardrobeLayer& w = openWardrobe();
+        expectCoversWithoutSeams(findSprite(&w, "wardrobe_background.png"), window(), "wardrobe");
+        engine::Sprite* strip = findSprite(&w, "wardrobe_back.png");
+        ASSERT_NE(strip, nullptr);
+        engine::Label* empty = findLabel(w.itemStrip.get(), text("Wardrobe_No_Items"));
+        ASSERT_NE(empty, nullptr);
+        engine::Rect stripBox = worldBox(strip);
+        EXPECT_TRUE(inside(inkBox(empty), stripBox)) << str(inkBox(empty));
+        for (engine::MenuItem* arrow : {static_cast<engine::MenuItem*>(w.leftArrow.get()),
+                                        static_cast<engine::MenuItem*>(w.rightArrow.get())}) {
+            EXPECT_FALSE(arrow->isEnabled());
+            EXPECT_TRUE(inside(worldBox(arrow), window())) << str(worldBox(arrow));
+        }
+        for (const auto& b : w.categoryButtons) EXPECT_TRUE(inside(worldBox(b.get()), window()));
+        expectAvatarDressed(w.avatar.get());
+        if (std::string(lang) != "fr") shot(std::string("shots_wardrobe_empty_") + lang);
+        wardrobe->removeFromParent();
+        wardrobe = nullptr;
+    }
+    useLanguage("en");
+
+    // Three dresses fill the five slots by wrapping around: 0 1 2 0 | 2 on the left.
+    const auto dresses = buyItems(kItemDress, 3);
+    ASSERT_EQ(dresses.size(), 3u);
+    WardrobeLayer& w = openWardrobe();
+    tap(w.categoryButtons[WardrobeLayer::CategoryDresses].get());
+    runFor(0.1);
+    ASSERT_EQ(w.slotItems, (std::vector<int>{0, 1, 2, 0, 2}));
+    const engine::Rect stripBox = worldBox(findSprite(&w, "wardrobe_back.png"));
+    for (size_t j = 0; j < w.slotSprites.size(); ++j) {
+        SCOPED_TRACE(j);
+        engine::Sprite* picture = w.slotSprites[j].get();
+        EXPECT_NE(picture->getTexture(), nullptr);
+        engine::MenuItem* c = card(j);
+        ASSERT_NE(c, nullptr);
+        engine::Rect cb = worldBox(c), pb = drawnBox(picture);
+        EXPECT_TRUE(cb.containsPoint({pb.midX(), pb.midY()}));
+        // The picture sits on its card: no taller than it, and the cards fit the strip's window.
+        EXPECT_LE(pb.size.height, cb.size.height + 0.5f) << str(pb) << " on " << str(cb);
+        EXPECT_TRUE(inside(pb, cb, 1.0f)) << str(pb) << " on " << str(cb);
+        EXPECT_GE(cb.minY(), stripBox.minY());
+        EXPECT_LE(cb.maxY(), stripBox.maxY());
+    }
+    // The slot on the right of the window repeats the first item.
+    EXPECT_EQ(w.slotSprites[3]->frameName(), w.slotSprites[0]->frameName());
+    EXPECT_TRUE(w.leftArrow->isEnabled());
+    EXPECT_TRUE(w.rightArrow->isEnabled());
+    shot("shots_wardrobe_strip_full");
+
+    // Worn: the tick over the worn card's corner, on both slots that show that item.
+    tap(card(0));
+    runFor(0.5);
+    for (size_t j = 0; j < w.tickSprites.size(); ++j) {
+        const bool worn = w.slotItems[j] == 0;
+        EXPECT_EQ(w.tickSprites[j]->getOpacity(), worn ? 255 : 0) << j;
+        EXPECT_EQ(w.slotSprites[j]->getOpacity(), worn ? WardrobeLayer::kWornOpacity : 255) << j;
+        if (!worn) continue;
+        EXPECT_NE(w.tickSprites[j]->getTexture(), nullptr);
+        engine::Rect tb = worldBox(w.tickSprites[j].get()), cb = worldBox(card(j));
+        EXPECT_TRUE(cb.containsPoint({tb.midX(), tb.midY()})) << str(tb) << " on " << str(cb);
+        EXPECT_GT(tb.midX(), cb.midX());
+        EXPECT_GT(tb.midY(), cb.midY());
+    }
+    EXPECT_EQ(dm()->getWearingItems().size(), 1u);
+    expectAvatarDressed(w.avatar.get());
+    shot("shots_wardrobe_worn");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ShopWardrobeShots, ::testing::Values(Window(480, 320), Window(1024, 768)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+}  // namespace
