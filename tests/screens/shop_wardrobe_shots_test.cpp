@@ -304,15 +304,17 @@ TEST_P(ShopWardrobeShots, RegularShelfNormalSaleVoucherAndExclusive) {
         EXPECT_NEAR(cb.minX(), worldBox(full).minX(), 1.0f);
         EXPECT_NEAR(cb.maxX(), worldBox(full).maxX(), 1.0f);
         EXPECT_FALSE(overlaps(cb, hb)) << "the strike stays off the sale price";
+        // Drawn for a label's height: stretched much taller its stroke smears the digits.
+        EXPECT_NEAR(cut->getScaleY(), 1.0f, 0.35f);
     }
     shot("shots_shop_sale");
 
     // The voucher offer rises from below into view, whole, under the page on show.
-    setMoney(1250);
-    dm()->addVoucherForShop(dm()->getCurrentShop());
     for (const char* lang : {"en", "fr", "de"}) {
         SCOPED_TRACE(lang);
         useLanguage(lang);
+        setMoney(1250);
+        if (!dm()->ownVoucherForShop(dm()->getCurrentShop())) dm()->addVoucherForShop(dm()->getCurrentShop());
         ASSERT_NE(openShop(false), nullptr);
         ASSERT_TRUE(shop->bogofOffered);
         runFor(1.0);
@@ -323,6 +325,15 @@ TEST_P(ShopWardrobeShots, RegularShelfNormalSaleVoucherAndExclusive) {
         EXPECT_TRUE(inside(bb, window())) << str(bb);
         EXPECT_FALSE(overlaps(bb, worldBox(currentFrame()))) << str(bb);
         shot(std::string("shots_shop_voucher_") + lang);
+        // After the first purchase every page reads "Free", inside its frame.
+        shop->buyItem(shop->shopPages->getCurrentScreen());
+        ASSERT_TRUE(shop->bogofActive);
+        for (const auto& label : shop->priceLabels) {
+            EXPECT_EQ(label->getString(), text("Free"));
+            EXPECT_TRUE(inside(inkBox(label.get()), worldBox(label->getParent()))) << str(inkBox(label.get()));
+        }
+        if (std::string(lang) == "fr") shot("shots_shop_voucher_free_fr");
+        shop->bogofActive = false;  // leave without the leaving question
     }
     useLanguage("en");
 

@@ -1044,7 +1044,9 @@ void planUi(const World& world, Plan& plan) {
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
     });
-    ui.add("price_cut.png", 60, 8, [](cairo_t* cr) { line(cr, 2, 5, 58, 3, kRed, 3); });
+    // As tall as a price label (the shop stretches it over the label): a thin stroke across
+    // the middle, not a smear over the digits.
+    ui.add("price_cut.png", 60, 24, [](cairo_t* cr) { line(cr, 2, 15, 58, 10, kRed, 2.4); });
     // Daily wheel
     ui.add("daily_spinner.png", 240, 240, [](cairo_t* cr) { wheelPicture(cr, 240); });
     ui.add("daily_spinner_shadow.png", 250, 250, [](cairo_t* cr) { drawShadow(cr, 250, 250); });
