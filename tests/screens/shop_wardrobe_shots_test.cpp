@@ -579,6 +579,45 @@ TEST_P(ShopWardrobeShots, WardrobeEmptyFullStripAndWornTicks) {
     shot("shots_wardrobe_worn");
 }
 
+TEST_P(ShopWardrobeShots, BackPartsFitWhatTheyBelongTo) {
+    // What an item draws behind the body belongs to its kind: a garland's strand at the neck, a
+    // backpack at the shoulders, hair down the back, a dress's train to the floor.
+    struct Case {
+        const char* name;
+        int type;
+        float maxTop, minBottom;  // of the back picture, as fractions of the body's drawn height from its feet
+    } cases[] = {
+        {"Hawaii_aloha_Item02", kItemNecklace, 1.0f, 0.6f},
+        {"Tokyo_school_days_Item04", kItemBag, 1.0f, 0.35f},
+        {"Tokyo_slot_machine_Item01", kItemHair, 1.0f, 0.0f},
+        {"Tokyo_sweet_lady_Item03", kItemDress, 1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = engine::make<Item>();
+        item->name = c.name;
+        item->type = c.type;
+        ASSERT_TRUE(item->hasBackPart());
+        auto avatar = engine::make<PlayerAvatar>();
+        ASSERT_TRUE(avatar->init());
+        avatar->setupForDressing(true);
+        avatar->dressForItems({item});
+        scene->addChild(avatar);
+        engine::Rect body = drawnBox(avatar->getBodySprite());
+        engine::Sprite* back = nullptr;
+        for (const auto& sp : avatar->getItemSprites())
+            if (sp->frameName().find("_Back") != std::string::npos) back = sp.get();
+        ASSERT_NE(back, nullptr);
+        ASSERT_NE(back->getTexture(), nullptr);
+        engine::Rect b = drawnBox(back);
+        EXPECT_NEAR(b.midX(), body.midX(), 0.1f * body.size.width);
+        EXPECT_LE(b.maxY(), body.minY() + c.maxTop * body.size.height + 0.5f);
+        EXPECT_GE(b.minY(), body.minY() + c.minBottom * body.size.height - 0.5f) << str(b) << " body " << str(body);
+        if (c.type == kItemNecklace) shot("shots_avatar_garland");
+        scene->removeChild(avatar.get());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, ShopWardrobeShots, ::testing::Values(Window(480, 320), Window(1024, 768)),
                          [](const auto& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);

@@ -1139,10 +1139,22 @@ void drawWorn(cairo_t* cr, const WearSpec& spec, int style, Part part) {
     uint32_t h = spec.hash;
     Kind k = kindOf(spec);
     if (part == Part::Back) {
-        if (k == Kind::Hair || contains(spec.name, "sweet_lady") || contains(spec.name, "slot_machine_Item01")) {
+        if (k == Kind::Hair || spec.name == "Tokyo_sweet_lady_Item01" || contains(spec.name, "slot_machine_Item01")) {
             drawHairBack(cr, k == Kind::Hair ? c : hairPalette()[h % hairPalette().size()], h);
         } else if (contains(spec.name, "carnival") || contains(spec.name, "rio") || contains(spec.name, "Rio_")) {
             drawWings(cr, c, acc, 52, 120);
+        } else if (k == Kind::Necklace) {
+            // the garland's strand behind the neck, showing over the shoulders (a cape read
+            // as a floor-length cloak behind a girl wearing a necklace)
+            for (int i = 0; i <= 10; ++i) {
+                double a = M_PI * i / 10.0;
+                ellipse(cr, 65 - 13 * std::cos(a), 86 - 5 * std::sin(a), 2.6, 2.6);
+                fillSoft(cr, c.darker(0.9), 0.6);
+            }
+        } else if (k == Kind::Bag) {
+            // a backpack behind the shoulders, its sides showing beside the body
+            rrect(cr, 35, 90, 60, 62, 12);
+            fillSoftOutline(cr, c.darker(0.9), c.darker(0.6), 1.4);
         } else {
             // cape / long train behind the figure
             cairo_new_sub_path(cr);
