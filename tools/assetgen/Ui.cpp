@@ -147,7 +147,8 @@ void camera(cairo_t* cr, double cx, double cy, double s, const Col& c) {
     fillOnly(cr, Col::hex(0xFFFFFF));
 }
 
-void pin(cairo_t* cr, double cx, double cy, double s, const Col& c) {
+// A map pin with its hole punched in `hole` (the colour behind it).
+void pin(cairo_t* cr, double cx, double cy, double s, const Col& c, const Col& hole) {
     cairo_new_sub_path(cr);
     cairo_move_to(cr, cx, cy + s * 0.5);
     cairo_curve_to(cr, cx - s * 0.45, cy, cx - s * 0.4, cy - s * 0.5, cx, cy - s * 0.5);
@@ -155,7 +156,7 @@ void pin(cairo_t* cr, double cx, double cy, double s, const Col& c) {
     cairo_close_path(cr);
     fillSoftOutline(cr, c, c.darker(0.65), 1.2);
     ellipse(cr, cx, cy - s * 0.17, s * 0.15, s * 0.15);
-    fillOnly(cr, Col::hex(0xFFFFFF));
+    fillSoftOutline(cr, hole, c.darker(0.65), 1);
 }
 
 void face(cairo_t* cr, double cx, double cy, double r, int tone) {
@@ -607,7 +608,7 @@ void planUi(const World& world, Plan& plan) {
     });
     ui.pair("UI_location", 48, 48, [](cairo_t* cr, bool p) {
         roundButton(cr, 48, kMint, p);
-        pin(cr, 24, 22 + (p ? 1.5 : 0), 26, Col::hex(0xFFFFFF));
+        pin(cr, 24, 22 + (p ? 1.5 : 0), 26, Col::hex(0xFFFFFF), p ? kMint.darker(0.86) : kMint);
     });
     ui.pair("UI_phone", 44, 44, [](cairo_t* cr, bool p) {
         roundButton(cr, 44, kGold, p);
