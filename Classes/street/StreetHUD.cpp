@@ -2,6 +2,7 @@
 // challenge button, work display) and the timed checks the street's tick runs after scrolling.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/Common.h"
@@ -116,10 +117,16 @@ void StreetLayer::buildHUD() {
     auto plusMenu = engine::Menu::create({plus});
     plusMenu->setPosition(1.03f * mb.width, 0.48f * mb.height);
     moneyButton->addChild(plusMenu, 1);
+    float coinRight = 0.34f * mb.width;
     if (auto coin = engine::Sprite::create("shop_coins.png")) {
         coin->setPosition(0.34f * mb.width, 0.48f * mb.height);
         moneyButton->addChild(coin, 1);
+        coinRight += coin->getContentSize().width / 2;
     }
+    // A big amount at the standard sizes runs into the coin: it gets the room between the coin
+    // and the plus, centred where the label sits, and a smaller size when it needs one.
+    float labelX = 0.66f * mb.width, plusLeft = 1.03f * mb.width - plus->getContentSize().width / 2;
+    moneyLabelRoom = 2 * std::min(labelX - coinRight, plusLeft - labelX) - d(2);
     moneyTextLength = 0;
     createMoneyLabel(moneyButton.get(), d(19));
     moneyDeltaLabel = engine::Label::create("0", "Arial-BoldMT", d(20));
@@ -165,11 +172,21 @@ void StreetLayer::createMoneyLabel(engine::Node* parent, float size) {
     lowMoneyPulseRunning = false;
 }
 
+void StreetLayer::fitLabelFontSize(engine::Label* label, float size, float room) {
+    if (!label) return;
+    if (label->getFontSize() != size) label->setFontSize(size);
+    float width = label->getContentSize().width;
+    if (room > 0 && width > room) label->setFontSize(size * room / width);
+}
+
 void StreetLayer::updateMoneyLabel(int value) {
     std::string text = GameApp::addCommaToNumberString(value);
-    if (static_cast<int>(text.size()) != moneyTextLength || !moneyLabel)
-        createMoneyLabel(moneyButton.get(), text.size() > 6 ? d(15) : d(19));
-    if (moneyLabel) moneyLabel->setString(text);
+    float size = text.size() > 6 ? d(15) : d(19);
+    if (static_cast<int>(text.size()) != moneyTextLength || !moneyLabel) createMoneyLabel(moneyButton.get(), size);
+    if (moneyLabel) {
+        moneyLabel->setString(text);
+        fitLabelFontSize(moneyLabel.get(), size, moneyLabelRoom);
+    }
     moneyTextLength = static_cast<int>(text.size());
 }
 

@@ -137,6 +137,9 @@ public:
     virtual void hideWorkHUD(bool instant);
     void updateWardrobeButtonTexture();
     void updateMoneyLabel(int value);
+    // Sets `label` to `size` points, or smaller when its text would be wider than `room` (a room
+    // of 0 or less keeps `size`).
+    static void fitLabelFontSize(engine::Label* label, float size, float room);
     void createMoneyLabel(engine::Node* parent, float size);
     // The low-money colour and pulse.
     void applyPeltoSettings();
@@ -222,6 +225,8 @@ protected:
     engine::RefPtr<engine::Sprite> workHUD;
     engine::RefPtr<engine::Label> workLabel;
     int moneyTextLength = 0;
+    // The width the amount may take between the coin and the plus button.
+    float moneyLabelRoom = 0;
     bool lowMoneyPulseRunning = false;
     bool workHUDShown = false;
     bool jobChallengePopupPending = false;

@@ -176,6 +176,13 @@ TEST_F(StreetShotsTest, SaleBannerShowsTheShopLogoTheCountdownAndAnArrowTowardsT
             engine::Rect boxAt = windowRect(box);
             EXPECT_TRUE(inside(boxAt, view(), 0.03f * H)) << at << ": the banner fits the window";
             EXPECT_LT(boxAt.size.height, 0.3f * H) << at << ": the banner leaves the street visible";
+            // Beside the money display, not over it (both pictures have a clear rim of 2.5).
+            auto rim = [&](engine::Rect r) {
+                float m = 2.5f * pointsPerDesign();
+                return engine::Rect(r.minX() + m, r.minY() + m, r.size.width - 2 * m, r.size.height - 2 * m);
+            };
+            engine::Node* pill = findAll<engine::MenuItem>(s->getMoneyMenu()).front();
+            EXPECT_FALSE(rim(boxAt).intersects(rim(windowRect(pill)))) << at << ": the banner covers the money";
             EXPECT_TRUE(inside(windowRect(logo), boxAt)) << at << ": the logo sits on the box";
             // Logo and countdown are not covered by the banner over them.
             engine::Rect logoAt = windowRect(logo);
@@ -394,6 +401,102 @@ TEST_F(StreetShotsTest, TheAllowanceAtBothLayouts) {
         EXPECT_LT(commonestColourShare(shot), 0.5) << at;
         EXPECT_FALSE(screenshot("street_allowance_" + at).empty());
         layer->removeFromParent();
+    }
+    useWindow(480, 320);
+}
+
+TEST_F(StreetShotsTest, TheExclusiveSignOverAFrontAtBothLayouts) {
+    // The first shop of the world with an exclusive item; its collection bought.
+    DataManager& dm = *app->dataManager;
+    dm.createPlayer("Ann", 1, 0);
+    std::string cityName;
+    int shopIndex = -1;
+    for (const auto& c : dm.getCitiesForWorld()) {
+        for (size_t i = 0; i < c->cityShops.size() && shopIndex < 0; ++i)
+            for (const auto& item : c->cityShops[i]->shopItems)
+                if (!item->collectionItems.empty() && c->cityShops[i]->shoptype == 0) shopIndex = static_cast<int>(i);
+        if (shopIndex >= 0) {
+            cityName = c->name;
+            break;
+        }
+    }
+    ASSERT_GE(shopIndex, 0);
+    dm.userChoseCity(cityNamed(cityName));
+    Shop* shop = dm.userChoseShop(shopIndex);
+    ASSERT_TRUE(shop);
+    dm.getThePlayer()->money = 100000;
+    for (const auto& item : shop->shopItems) {
+        for (const auto& member : item->collectionItems) {
+            for (size_t i = 0; i < shop->shopItems.size(); ++i) {
+                if (shop->shopItems[i]->name != member->name) continue;
+                EXPECT_EQ(dm.userBoughtItem(static_cast<int32_t>(i), 0, 1, 0), 0) << member->name;
+            }
+        }
+    }
+    ASSERT_TRUE(dm.findAvailableExclusiveItemInShop(shop));
+    // Today's challenges, seen: the street does not open them over itself on arrival.
+    dm.resetChallenges();
+    for (const auto& c : dm.getStartedChallenges()) dm.userViewedChallenge(c.get());
+
+    for (auto size : {engine::Size(480, 320), engine::Size(1024, 768)}) {
+        useWindow(size.width, size.height);
+        std::string at = cityName + " " + windowName();
+        StreetLayer* s = openStreet(cityName);
+        ASSERT_TRUE(s) << at;
+        closePopups();
+        // Bring the front into the left of the window.
+        engine::Sprite* front = nullptr;
+        StreetSegment* seg = nullptr;
+        for (const auto& g : s->getSegments())
+            for (const auto& f : g->getShopFronts())
+                if (f->getTag() == shopIndex && !front) front = f.get(), seg = g.get();
+        ASSERT_TRUE(front) << at;
+        float dx = 0.05f * size.width - windowRect(front).minX();
+        engine::ParallaxNode* p = s->getParallaxNode();
+        p->setPosition(p->getPosition() + engine::Vec2(dx / StreetLayer::kSegmentRatio, 0));
+        runFor(1.0 / 60.0);
+        engine::Sprite* sign = findSprite(seg, "street_exclusive.png");
+        ASSERT_TRUE(sign && sign->getTexture()) << at;
+        engine::Rect signAt = windowRect(sign);
+        EXPECT_TRUE(inside(signAt, view())) << at;
+        EXPECT_TRUE(windowRect(front).intersects(signAt)) << at << ": the sign hangs on its front";
+        auto labels = findAll<engine::Label>(sign);
+        ASSERT_EQ(labels.size(), 1u) << at;
+        EXPECT_GT(showing(labels[0]).count, 0) << at << ": the sign's text is hidden";
+        Frame shot = render();
+        Difference signShows = showing(sign);
+        EXPECT_GT(signShows.count, 0.5 * signAt.size.width * signAt.size.height * shot.scale * shot.scale)
+            << at << ": the sign is covered";
+        EXPECT_FALSE(screenshot("street_exclusive_" + windowName()).empty());
+        s->removeFromParent();
+    }
+    useWindow(480, 320);
+}
+
+TEST_F(StreetShotsTest, TheMoneyFitsBetweenTheCoinAndThePlusAtBothLayouts) {
+    for (auto size : {engine::Size(480, 320), engine::Size(1024, 768)}) {
+        useWindow(size.width, size.height);
+        StreetLayer* s = openStreet("Paris");
+        ASSERT_TRUE(s);
+        closePopups();
+        engine::Node* pill = findAll<engine::MenuItem>(s->getMoneyMenu()).front();
+        engine::Sprite* coin = findSprite(pill, "shop_coins.png");
+        engine::MenuItem* plus = nullptr;
+        for (engine::MenuItem* m : findAll<engine::MenuItem>(pill))
+            if (m != pill) plus = m;
+        ASSERT_TRUE(coin && plus);
+        for (int amount : {0, 1010, 99999, 999999, 9999999}) {
+            std::string at = std::to_string(amount) + " " + windowName();
+            app->dataManager->getThePlayer()->money = amount;
+            s->updateMoneyHUD(true);
+            runFor(1.0 / 60.0);
+            engine::Rect text = windowRect(s->getMoneyLabel());
+            EXPECT_GT(text.size.width, 0) << at;
+            EXPECT_GE(text.minX(), windowRect(coin).maxX()) << at << ": the amount runs into the coin";
+            EXPECT_LE(text.maxX(), windowRect(plus).minX()) << at << ": the amount runs under the plus";
+            EXPECT_TRUE(inside(windowRect(plus), view())) << at;
+        }
+        s->removeFromParent();
     }
     useWindow(480, 320);
 }

@@ -111,18 +111,32 @@ TEST_F(HudMoneyTest, LowMoneyIsRedAndPulsesUntilFiftyIsReached) {
 TEST_F(HudMoneyTest, AmountsOverSixCharactersUseTheSmallerFont) {
     ASSERT_TRUE(openStreet("Hawaii"));
     Player* p = app->dataManager->getThePlayer();
+    // Amounts that would run into the coin at their size are set smaller still.
     struct Case {
         int money;
         const char* text;
         float size;
+        bool fits;
     };
-    for (const Case& c : {Case{99999, "99,999", 19}, Case{100000, "100,000", 15}, Case{5, "5", 19},
-                          Case{1234567, "1,234,567", 15}}) {
+    float previous = 1e9f;
+    for (const Case& c : {Case{5, "5", 19, true}, Case{1010, "1,010", 19, true}, Case{99999, "99,999", 19, false},
+                          Case{100000, "100,000", 15, false}, Case{1234567, "1,234,567", 15, false}}) {
         p->money = c.money;
         street->updateMoneyHUD(true);
-        EXPECT_EQ(street->getMoneyLabel()->getString(), c.text);
-        EXPECT_FLOAT_EQ(street->getMoneyLabel()->getFontSize(), GameApp::convertToiPadFloat(c.size)) << c.text;
+        engine::Label* label = street->getMoneyLabel();
+        EXPECT_EQ(label->getString(), c.text);
+        float size = GameApp::convertToiPadFloat(c.size);
+        if (c.fits) {
+            EXPECT_FLOAT_EQ(label->getFontSize(), size) << c.text;
+        } else {
+            EXPECT_LT(label->getFontSize(), size) << c.text;
+        }
+        EXPECT_LE(label->getFontSize(), previous) << c.text << ": a longer amount is never larger";
+        previous = label->getFontSize();
     }
+    p->money = 5;
+    street->updateMoneyHUD(true);
+    EXPECT_FLOAT_EQ(street->getMoneyLabel()->getFontSize(), GameApp::convertToiPadFloat(19)) << "back to full size";
 }
 
 TEST_F(HudMoneyTest, TheWorkTextIsHoursMinutesSeconds) {

@@ -950,7 +950,8 @@ void planUi(const World& world, Plan& plan) {
         ellipse(cr, 32, 34 + dy, 2.6, 2.6);
         fillOnly(cr, Col::hex(0xFFFFFF));
     });
-    ui.add("shop_coins.png", 24, 24, [](cairo_t* cr) { coin(cr, 12, 11.5, 10); });
+    // No margin round the coin: on the money display the amount starts right after it.
+    ui.add("shop_coins.png", 22, 22, [](cairo_t* cr) { coin(cr, 11, 10.6, 10); });
     ui.add("shop_collection_layer0.png", 380, 270, [](cairo_t* cr) { panel(cr, 380, 270, kGold); });
     ui.add("shop_collection_layer1.png", 380, 270, [](cairo_t* cr) {
         // front frame: a header band as wide as the lock text (two lines, three in German),
