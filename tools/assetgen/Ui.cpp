@@ -555,9 +555,17 @@ void logoTitle(cairo_t* cr, double cx, double cy, double size) {
 void planUi(const World& world, Plan& plan) {
     Ui ui{plan};
     // Shelf card and frame (the frame is white so that the shop's colour tints it).
+    // The card sits 30 points higher than the frame: the part above the frame fades out into
+    // a soft glow rather than showing as a grey slab; inside the frame it is opaque.
     ui.add("Item_Background.png", 156, 210, [](cairo_t* cr) {
         rrect(cr, 4, 4, 148, 202, 18);
-        fillVGrad(cr, 4, 206, Col::hex(0xFFFFFF), Col::hex(0xF6F0F8));
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 4, 0, 206);
+        cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.0);
+        cairo_pattern_add_color_stop_rgba(p, 0.19, 1, 1, 1, 1.0);
+        cairo_pattern_add_color_stop_rgba(p, 1, 0xF6 / 255.0, 0xF0 / 255.0, 0xF8 / 255.0, 1.0);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
     });
     ui.add("Item_Button.png", 164, 220, [](cairo_t* cr) {
         rrect(cr, 4, 4, 156, 212, 20);
