@@ -4,12 +4,12 @@
 // a 480x320-point window at content scale 2 drawn into the headless software frame of 960x640
 // pixels, log output off. A player walks into a city's street through the shell's own route
 // (`GameApp::userChoseCity`), as the game does after the map.
-#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -29,6 +29,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Memory.h"
 #include "engine/RecordingAudioDevice.h"
 #include "engine/Renderer.h"
 #include "engine/RendererFactory.h"
@@ -46,26 +47,8 @@ namespace benchgame {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-// Resident set size of this process in kilobytes (from /proc/self/statm), 0 if unreadable.
-inline long residentKilobytes() {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
-    long size = 0, resident = 0;
-    int got = std::fscanf(f, "%ld %ld", &size, &resident);
-    std::fclose(f);
-    return got == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
-// Bytes the allocator has handed out and not had back, in kilobytes: the heap actually in use,
-// whatever the allocator keeps in reserve (resident memory includes that reserve).
-inline long heapInUseKilobytes() {
-#if defined(__GLIBC__)
-    struct mallinfo2 m = mallinfo2();
-    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
-#else
-    return 0;
-#endif
-}
+inline long residentKilobytes() { return engine::memory::residentKilobytes(); }
+inline long heapInUseKilobytes() { return engine::memory::heapInUseKilobytes(); }
 
 // Every node below `root` (root included) that is a T, in drawing-tree order.
 template <class T>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Memory.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 
@@ -173,6 +174,8 @@ void Director::removePurgeCallback(int id) {
 void Director::purgeCachedData() {
     auto copy = purges_;  // a cache may unregister while purging
     for (auto& p : copy) p.fn();
+    // What the caches let go is given back to the system, not kept by the allocator.
+    memory::releaseFreeMemory();
 }
 
 // --- input -----------------------------------------------------------------------------------
