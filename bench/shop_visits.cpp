@@ -63,7 +63,7 @@ class Visitor {
                 if (f->getTag() == index) front = f.get();
         if (!front) return fail(error, "no front for shop " + std::to_string(index));
         benchgame::tap(benchgame::centreOf(front));
-        g_.runFor(1.5);
+        double opening = longestFrameOver(1.5);
         ShopWindowLayer* w = window();
         if (!w) return fail(error, "the shop did not open");
         if (w->getPopup()) w->popupCloseButtonPressed();  // a visit challenge's reward
@@ -86,6 +86,10 @@ class Visitor {
             }
         }
         g_.frame(true);
+        if (opening > slowestOpenMs) {
+            slowestOpenMs = opening;
+            slowestOpenShop = w->shop ? w->shop->name : "?";
+        }
         Sample here = sample();
         // By the heap in use; by resident memory where the allocator does not say (sanitizers).
         auto weight = [](const Sample& x) { return x.heapKb > 0 ? x.heapKb : x.rssKb; };
@@ -101,8 +105,9 @@ class Visitor {
             if (item->getTag() == ShopWindowLayer::kBackTag) back = item;
         if (!back) return fail(error, "no back button");
         benchgame::tap(benchgame::centreOf(back));
-        g_.runFor(3.0);
+        double leaving = longestFrameOver(3.0);
         if (window()) return fail(error, "the shop did not close");
+        slowestLeaveMs = std::max(slowestLeaveMs, leaving);
         if (!street->isStreetLoaded() || !street->getControlsOn()) {
             // A timed check on the way back (a challenge reward, the daily set) may hold the street.
             g_.dismissStreetPopup();
@@ -113,6 +118,10 @@ class Visitor {
         return true;
     }
 
+    // The longest frame while a shop opened (the tick that builds its shelf) and its shop; the
+    // longest while leaving (the tick that rebuilds the street), in milliseconds, undrawn.
+    double slowestOpenMs = 0, slowestLeaveMs = 0;
+    std::string slowestOpenShop;
     // The visit that held the most memory while in the shop, and its shop.
     Sample peak;
     std::string peakShop;
@@ -121,6 +130,18 @@ class Visitor {
     static bool fail(std::string& error, std::string what) {
         error = std::move(what);
         return false;
+    }
+    // Runs `seconds` of undrawn frames; the longest tick, in milliseconds.
+    double longestFrameOver(double seconds) {
+        double longest = 0;
+        int frames = static_cast<int>(seconds * 60.0 + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            g_.frame(false);
+            longest = std::max(longest,
+                               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        return longest;
     }
     void swipe(float dx) {
         auto& d = engine::Director::getInstance();
@@ -185,6 +206,8 @@ void BM_HundredShopVisits(benchmark::State& state) {
         state.counters["heap_kb@peak_shop"] = static_cast<double>(visitor.peak.heapKb);
         state.counters["rss_kb@peak_shop"] = static_cast<double>(visitor.peak.rssKb);
         state.counters["tex_kb@peak_shop"] = static_cast<double>(visitor.peak.textureKb);
+        state.counters["slowest_open_ms"] = visitor.slowestOpenMs;
+        state.counters["slowest_leave_ms"] = visitor.slowestLeaveMs;
         // The table, readable (the counters' line is long).
         std::fprintf(stderr, "\n%-8s %10s %8s %9s %7s %7s %9s %9s %9s\n", "visits", "tex_cache", "frames",
                      "tex_live", "nodes", "timers", "rss_kb", "heap_kb", "tex_kb");
@@ -196,6 +219,8 @@ void BM_HundredShopVisits(benchmark::State& state) {
         for (auto& [n, s] : marks) row(std::to_string(n), s);
         row("in shop", visitor.peak);
         std::fprintf(stderr, "(in shop: the visit holding the most memory, in %s)\n", visitor.peakShop.c_str());
+        std::fprintf(stderr, "longest tick opening a shop %.1f ms (%s), leaving one %.1f ms\n", visitor.slowestOpenMs,
+                     visitor.slowestOpenShop.c_str(), visitor.slowestLeaveMs);
         state.SetLabel(g.app->dataManager->getCurrentCity()->name);
         state.ResumeTiming();
     }
