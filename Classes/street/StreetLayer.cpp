@@ -156,6 +156,8 @@ void StreetLayer::doReloadLayer() {
     if (paused) resume();
     loadStreet();
     showBottomUI();
+    if (moneyMenu) moneyMenu->setVisible(true);
+    if (moneyLabel) moneyLabel->setVisible(true);
     // The end time of the running shift, -1 without one.
     if (a->dataManager->isPlayerWorkingNow() >= 0)
         showWorkHUD();
@@ -397,14 +399,17 @@ void StreetLayer::touchesMoved(const engine::TouchSet& touches) {
 }
 
 void StreetLayer::touchesEnded(const engine::TouchSet& touches) {
-    if (!controlsOn || !parallaxNode) return;
-    for (engine::Touch* t : touches) {
-        if (dragging) break;
-        Vec2 p = t->getLocation();
-        p.x -= kSegmentRatio * parallaxNode->getPositionX();
-        handleTap(p);
-        if (!controlsOn) break;
+    if (controlsOn && parallaxNode) {
+        for (engine::Touch* t : touches) {
+            if (dragging) break;
+            Vec2 p = t->getLocation();
+            p.x -= kSegmentRatio * parallaxNode->getPositionX();
+            handleTap(p);
+            if (!controlsOn) break;
+        }
     }
+    // A drag that a popup interrupted still ends here: left set, it would freeze the inertia and
+    // swallow the next tap.
     dragging = false;
 }
 

@@ -71,7 +71,11 @@ public:
     void userLeftExclusive() override;
     void updateMoneyHUD(bool instant) override;
     void stopAmbientSound() override { stopStreetSoundLoop(); }
-    void restartAmbientSound() override { repeatStreetSoundLoop(); }
+    // A street cleared under a full-screen sub-screen has no ambience; it starts again with the
+    // rebuild.
+    void restartAmbientSound() override {
+        if (streetLoaded) repeatStreetSoundLoop();
+    }
     void screenshotSaveFinished(bool saved) override;
     void screenshotEmailFinished(int sent) override;
     RoutedScreen* openCitySelect() override;

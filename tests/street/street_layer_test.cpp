@@ -65,9 +65,14 @@ TEST_F(StreetLayerTest, AReloadShowsTheSamePlaceOnePointToTheLeft) {
     s->clearStreet();
     EXPECT_FALSE(s->isStreetLoaded());
     EXPECT_TRUE(s->getSegments().empty());
+    // A sub-screen may have hidden the money display; the rebuilt street shows it again.
+    s->getMoneyMenu()->setVisible(false);
+    s->getMoneyLabel()->setVisible(false);
     s->startReloadLayer();
     runFor(1.5);
     ASSERT_TRUE(s->isStreetLoaded());
+    EXPECT_TRUE(s->getMoneyMenu()->isVisible());
+    EXPECT_TRUE(s->getMoneyLabel()->isVisible());
     EXPECT_FLOAT_EQ(s->getParallaxNode()->getPositionX(), px - 1);
     EXPECT_FLOAT_EQ(s->getSegments()[0]->getPositionX(), seg0 - 1);
     EXPECT_FLOAT_EQ(s->getSegments()[1]->getPositionX(), seg1 - 1);
@@ -386,4 +391,49 @@ TEST_F(StreetLayerTest, ATicketTapCollectsOnlyTheTicketEvenOverTheCash) {
     ASSERT_TRUE(s->getPopup()) << "the voucher popup";
     EXPECT_FALSE(s->getControlsOn());
     EXPECT_EQ(s->getChosenShopIndex(), -1);
+}
+
+TEST_F(StreetLayerTest, ADragCutShortByAPopupDoesNotSwallowTheNextTap) {
+    StreetLayer* s = openStreet("Newyork");
+    ASSERT_TRUE(s);
+    engine::Sprite* front = s->getSegments()[0]->getShopFronts()[0].get();
+    engine::Vec2 p = screentest::centreOf(front);
+    auto& d = engine::Director::getInstance();
+    // An upward drag (the street stays put) while a popup comes up and takes the controls.
+    d.dispatchTouchesBegan({{1, p}});
+    d.dispatchTouchesMoved({{1, p + engine::Vec2(0, 40)}});
+    ASSERT_TRUE(s->isDragging());
+    s->showRewardPopup("Work_Finished", "Work_Finished_Text_NoMoney", "OK", 10);
+    s->setControlsOn(false);
+    d.dispatchTouchesEnded({{1, p + engine::Vec2(0, 40)}});
+    s->popupCloseButtonPressed();
+    EXPECT_FALSE(s->isDragging());
+    ASSERT_TRUE(s->getControlsOn());
+    d.dispatchTouchesBegan({{2, p}});
+    d.dispatchTouchesEnded({{2, p}});
+    EXPECT_EQ(s->getChosenShopIndex(), front->getTag()) << "the first tap after the popup opens the shop";
+}
+
+TEST_F(StreetLayerTest, SoundComingBackLeavesAClearedStreetQuietUntilItsRebuild) {
+    StreetLayer* s = openStreet("Paris");
+    ASSERT_TRUE(s);
+    auto plays = [&] {
+        int n = 0;
+        for (auto& call : audio->callsOf("playEffect")) n += call.file == "paris_street_loop.ogg";
+        return n;
+    };
+    s->clearStreet();
+    int start = plays();
+    // The application's sound resumes while a shop or the wardrobe covers the street.
+    s->restartAmbientSound();
+    runFor(16);
+    EXPECT_EQ(plays(), start) << "no street ambience inside a sub-screen";
+    s->startReloadLayer();
+    runFor(1.5);
+    EXPECT_GT(plays(), start) << "the rebuilt street has its loop again";
+    // On the street itself the resumed sound restarts the loop at once.
+    s->stopAmbientSound();
+    int before = plays();
+    s->restartAmbientSound();
+    EXPECT_EQ(plays(), before + 1);
 }
