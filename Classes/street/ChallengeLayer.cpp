@@ -1,5 +1,6 @@
 #include "street/ChallengeLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -47,8 +48,11 @@ std::string replaceFirst(std::string text, const std::string& placeholder, const
     return text;
 }
 
-// A picture of the item in the challenge's colour style, from its shop sheet.
-engine::RefPtr<engine::Node> itemPicture(engine::Layer* card, const Challenge* c, engine::Vec2 p, engine::Size s) {
+// A picture of the item in the challenge's colour style, from its shop sheet. A shop picture is
+// drawn for the shelf, as large as the card: one larger than the icon's round back is shrunk
+// onto it.
+engine::RefPtr<engine::Node> itemPicture(engine::Layer* card, const Challenge* c, engine::Vec2 p, engine::Size s,
+                                         const engine::Sprite* iconBack) {
     GameApp* a = app();
     const std::string ownTexture = ItemPictures::shopOwnTexture(c->itemName);
     const bool own = a && a->doesResourceExist(ownTexture.c_str());
@@ -69,7 +73,15 @@ engine::RefPtr<engine::Node> itemPicture(engine::Layer* card, const Challenge* c
     scratch->type = c->itemType;
     engine::Vec2 offset = Item::getShopOffsetForItem(scratch.get());
     sprite->setPosition(p.x + offset.x, p.y + 0.49f * s.height + d(offset.y));
-    sprite->setScale(Item::getShopScalerForItem(scratch.get()));
+    float scale = Item::getShopScalerForItem(scratch.get());
+    engine::Size frame = sprite->getContentSize();
+    float room = iconBack ? 0.9f * iconBack->getContentSize().width : 0;
+    float largest = scale * std::max(frame.width, frame.height);
+    if (room > 0 && largest > room) {
+        scale *= room / largest;
+        sprite->setPosition(iconBack->getPosition());
+    }
+    sprite->setScale(scale);
     batch->addChild(sprite);
     return sprite;
 }
@@ -221,7 +233,8 @@ engine::RefPtr<engine::Layer> ChallengeLayer::makeCard(const Challenge* c, bool 
     const engine::Vec2 p = picture->getPosition();
     const engine::Size s = picture->getContentSize();
 
-    if (auto iconBack = engine::Sprite::create("objectives_icon_background.png")) {
+    auto iconBack = engine::Sprite::create("objectives_icon_background.png");
+    if (iconBack) {
         iconBack->setPosition(w.width / 2, 0.505f * w.height);
         card->addChild(iconBack);
     }
@@ -253,7 +266,7 @@ engine::RefPtr<engine::Layer> ChallengeLayer::makeCard(const Challenge* c, bool 
     };
     switch (type) {
         case kChallengeBuyItem:
-            icon = itemPicture(card.get(), c, p, s);
+            icon = itemPicture(card.get(), c, p, s, iconBack.get());
             break;
         case kChallengeCashDrop:
             iconAt("objectives_icon_money.png", engine::Vec2(p.x, p.y + 0.01f * s.height));

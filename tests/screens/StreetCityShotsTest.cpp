@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "../street/StreetFixture.h"
+#include "data/Lumo_I18n.h"
+#include "engine/Device.h"
 #include "street/ChallengeLayer.h"
 #include "street/CitySelectLayer.h"
 #include "street/CreditCardLayer.h"
@@ -499,4 +501,56 @@ TEST_F(StreetShotsTest, TheMoneyFitsBetweenTheCoinAndThePlusAtBothLayouts) {
         s->removeFromParent();
     }
     useWindow(480, 320);
+}
+
+// Every card's text stays on its panel, in the three languages, over several days' challenges.
+TEST_F(StreetShotsTest, ChallengeTextsStayOnTheirPanelsInEveryLanguage) {
+    app->dataManager->createPlayer("Ann", 1, 0);
+    for (const char* locale : {"en", "fr", "de"}) {
+        engine::Device::setLocale(locale);
+        app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
+        app->i18n->loadLocalisation();
+        int itemCards = 0;
+        for (int day = 0; day < 6; ++day) {
+            srand48(100 + day);
+            app->dataManager->resetChallenges();
+            auto layer = ChallengeLayer::makeLoading();
+            ASSERT_TRUE(layer);
+            scene->addChild(layer);
+            runFor(0.8);
+            ASSERT_TRUE(layer->cards);
+            EXPECT_TRUE(inside(windowRect(layer->description), windowRect(layer->description->getParent())))
+                << locale << ": the description leaves its box";
+            for (const auto& page : layer->cards->getPages()) {
+                // An item to buy is shown on the icon's round back, not over the whole card.
+                engine::Sprite* iconBack = findSprite(page.get(), "objectives_icon_background.png");
+                ASSERT_TRUE(iconBack);
+                for (engine::Sprite* sp : findAll<engine::Sprite>(page.get())) {
+                    const std::string& f = sp->frameName();
+                    if (f.size() < 9 || f.compare(f.size() - 9, 9, "_shop.png") != 0) continue;
+                    ++itemCards;
+                    EXPECT_TRUE(inside(windowRect(sp), windowRect(iconBack), 1)) << f << " spills off its icon";
+                }
+                engine::Sprite* panel = findSprite(page.get(), "objectives_text_tall.png");
+                if (!panel) continue;  // a done card
+                engine::Rect panelAt = windowRect(panel);
+                for (engine::Label* l : findAll<engine::Label>(page.get())) {
+                    engine::Rect r = windowRect(l);
+                    if (!r.intersects(panelAt)) continue;  // the reward or the cash count
+                    EXPECT_TRUE(inside(r, panelAt, 1)) << locale << ": '" << l->getString() << "' leaves its panel";
+                }
+            }
+            if (day == 0) {
+                EXPECT_FALSE(screenshot(std::string("street_challenges_") + locale + "_" + windowName()).empty());
+                // The first card (the item to buy) and the last (the present for the whole set).
+                layer->cards->selectPage(0);
+                EXPECT_FALSE(screenshot(std::string("street_challenges_first_") + locale).empty());
+                layer->cards->selectPage(layer->cards->getTotalScreens() - 1);
+                EXPECT_FALSE(screenshot(std::string("street_challenges_last_") + locale).empty());
+            }
+            layer->removeFromParent();
+        }
+        EXPECT_GT(itemCards, 0) << "no day had an item to buy";
+    }
+    engine::Device::setLocale("en");
 }
