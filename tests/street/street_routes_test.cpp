@@ -1,0 +1,79 @@
+// The street inside the game scene, reached through the application's routes: the back key's
+// order over the open sub-screens and the challenge screen opening by itself for a new set.
+#include "StreetFixture.h"
+#include "data/Challenge.h"
+#include "street/ChallengeLayer.h"
+
+using namespace streettest;
+
+namespace {
+
+class StreetRoutesTest : public StreetTest {
+protected:
+    StreetLayer* openGameStreet(const std::string& cityName) {
+        DataManager& dm = *app->dataManager;
+        if (!dm.getThePlayer()) dm.createPlayer("Ann", 1, 0);
+        dm.getThePlayer()->newCreate = false;
+        runGameScene();
+        app->userChoseCity(cityNamed(cityName));
+        runFor(1.5);
+        street = dynamic_cast<StreetLayer*>(app->gameScene->currentLayer.get());
+        return street && street->isStreetLoaded() ? street : nullptr;
+    }
+};
+
+TEST_F(StreetRoutesTest, TheBackKeyClosesTheChallengeScreenFirstThenTheMapThenAsksToQuit) {
+    ASSERT_TRUE(openGameStreet("Paris"));
+    street->showCitySelectLayer(false);
+    street->showChallengeLayer();
+    runFor(1.5);
+    ASSERT_TRUE(street->citySelectLayer && street->challengeLayer);
+
+    street->doBackKeyAction();
+    runFor(1.5);
+    EXPECT_FALSE(street->challengeLayer) << "the challenge screen goes first";
+    EXPECT_TRUE(street->citySelectLayer);
+    for (auto& c : app->dataManager->getStartedChallenges()) EXPECT_TRUE(c->startViewed);
+    EXPECT_FALSE(street->getPopup());
+
+    street->doBackKeyAction();
+    EXPECT_FALSE(street->citySelectLayer) << "then the map";
+    EXPECT_FALSE(street->getPopup());
+    EXPECT_FALSE(street->isPaused());
+
+    street->doBackKeyAction();
+    EXPECT_TRUE(street->getPopup()) << "the bare street asks to quit";
+}
+
+TEST_F(StreetRoutesTest, ANewSetOpensTheChallengeScreenByItselfOnceAnItemIsOwnedAndOnlyOnce) {
+    ASSERT_TRUE(openGameStreet("Paris"));
+    DataManager& dm = *app->dataManager;
+    ASSERT_EQ(dm.getStartedChallenges().size(), 4u);
+    ASSERT_TRUE(dm.getBoughtItems().empty());
+    runFor(1);
+    EXPECT_FALSE(street->challengeLayer) << "a player owning nothing is not shown the set";
+
+    const auto& shops = dm.getShopsForCurrentCity();
+    for (size_t i = 0; i < shops.size(); ++i)
+        if (shops[i]->shoptype == 0 && !shops[i]->shopItems.empty()) {
+            dm.userChoseShop(static_cast<int>(i));
+            break;
+        }
+    ASSERT_EQ(dm.userBoughtItem(0, 0, 0, 0), DataManager::kBuyOk);
+    log.clear();
+    runFor(1.0 / 60.0);
+    ASSERT_TRUE(street->challengeLayer) << "the new set comes up by itself";
+    EXPECT_TRUE(log.contains("#DBG_CHALLENGE: Unviewed challenge 0"));
+    EXPECT_FALSE(street->isStreetLoaded());
+    runFor(1.5);
+
+    // Closing it marks the set seen: the rebuilt street does not bring it back.
+    static_cast<ChallengeLayer*>(street->challengeLayer.get())->closeLayer();
+    runFor(3);
+    EXPECT_FALSE(street->challengeLayer);
+    EXPECT_TRUE(street->isStreetLoaded());
+    runFor(2);
+    EXPECT_FALSE(street->challengeLayer);
+}
+
+}  // namespace
