@@ -60,7 +60,7 @@ engine::Rect inkBox(engine::Label* l) {
 
 // The window box of what a sprite draws: a trimmed frame's picture, not its untrimmed canvas.
 engine::Rect drawnBox(const engine::Sprite* s) {
-    const engine::SpriteFrame* f = s->getSpriteFrame().get();
+    const engine::RefPtr<engine::SpriteFrame> f = s->getSpriteFrame();  // may be made for the call
     if (!f) return worldBox(s);
     engine::Size c = s->getContentSize(), t = f->getRect().size;
     engine::Vec2 mid(c.width / 2 + f->getOffset().x, c.height / 2 + f->getOffset().y);
