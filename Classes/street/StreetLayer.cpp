@@ -158,11 +158,14 @@ void StreetLayer::doReloadLayer() {
     showBottomUI();
     if (moneyMenu) moneyMenu->setVisible(true);
     if (moneyLabel) moneyLabel->setVisible(true);
-    // The end time of the running shift, -1 without one.
-    if (a->dataManager->isPlayerWorkingNow() >= 0)
+    // The end time of the running shift, -1 without one. The flag goes with the display, so
+    // that the next shift's tick shows it again.
+    if (a->dataManager->isPlayerWorkingNow() >= 0) {
         showWorkHUD();
-    else
+    } else {
         hideWorkHUD(true);
+        workHUDShown = false;
+    }
     controlsOn = true;
     tick(0);
     controlsOn = false;

@@ -124,6 +124,36 @@ TEST_F(HudTimersTest, TheEndOfAShiftPaysTheWageOnceAndAMatchingJobChallengeFollo
     EXPECT_FLOAT_EQ(street->getWorkHUD()->getPositionY(), -GameApp::convertToiPadFloat(40));
 }
 
+TEST_F(HudTimersTest, AReloadShowsTheWorkDisplayOnlyWhileAShiftRuns) {
+    ASSERT_TRUE(openStreet("Milan"));
+    DataManager& dm = *app->dataManager;
+    const int32_t t0 = clock->nowSeconds();
+    Job offer;
+    offer.shopName = "Catwalk Studio";
+    offer.wage = 400;
+    offer.startTime = t0;
+    offer.endTime = t0 + 5400;
+    ASSERT_EQ(dm.userStartedJob(&offer), 0);
+    runFor(1.0);
+    const float shown = GameApp::convertToiPadFloat(20), hidden = -GameApp::convertToiPadFloat(40);
+    ASSERT_FLOAT_EQ(street->getWorkHUD()->getPositionY(), shown);
+
+    // Back from a shop with the shift still running: the display stays and keeps counting.
+    street->userLeftShop();
+    runFor(1.5);
+    EXPECT_FLOAT_EQ(street->getWorkHUD()->getPositionY(), shown);
+    EXPECT_EQ(street->getWorkLabel()->getString(), StreetLayer::workTimeText(offer.endTime - clock->nowSeconds()));
+
+    // Back from the shop where the shift was quit: no display, and none comes back.
+    dm.userFinishedJob(true);
+    street->userLeftShop();
+    runFor(1.5);
+    EXPECT_FLOAT_EQ(street->getWorkHUD()->getPositionY(), hidden);
+    EXPECT_FALSE(street->isWorkHUDShown());
+    runFor(2);
+    EXPECT_FLOAT_EQ(street->getWorkHUD()->getPositionY(), hidden);
+}
+
 TEST_F(HudTimersTest, TokyoAndRioWelcomeTheirFirstVisitOnly) {
     for (const char* name : {"Tokyo", "Rio"}) {
         ASSERT_TRUE(openStreet(name)) << name;
