@@ -54,6 +54,17 @@ engine::ValueMap ShopWindowLayer::describeShopState() const {
     m["bogofBannerY"] = bogofBanner ? static_cast<double>(bogofBanner->getPositionY()) : 0.0;
     m["challengeCompletedHere"] = challengeCompletedHere;
 
+    // Work shifts: the refusal's two popups in any shop, and the workplace's counter.
+    m["workingNoticeShown"] = workingNoticeShown;
+    m["stopWorkingConfirmShown"] = stopWorkingConfirmShown;
+    if (jobPanel) {
+        m["workingHere"] = workingHere;
+        m["jobQuestion"] = jobQuestionLabel ? jobQuestionLabel->getString() : std::string();
+        m["jobWage"] = jobWageLabel ? jobWageLabel->getString() : std::string();
+        m["jobShift"] = jobShiftLabel ? jobShiftLabel->getString() : std::string();
+        m["workButton"] = workButtonLabel ? workButtonLabel->getString() : std::string();
+    }
+
     MessagePopup* shown = getPopup();
     m["popup"] = shown ? engine::Value(MessagePopup::kindName(shown->kind())) : engine::Value();
     m["popupTitle"] = shown ? shown->titleText() : std::string();
