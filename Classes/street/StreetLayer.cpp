@@ -573,6 +573,12 @@ void StreetLayer::showWardrobeLayer() {
 void StreetLayer::showPhotoshootLayer() {
     controlsOn = false;
     logMissingScreen("PhotoshootLayer");
+    // From the wardrobe the street is cleared: without a photoshoot to show it comes back as
+    // after any full-screen visit, or the player is left on an empty street.
+    if (!streetLoaded && parallaxNode) {
+        startReloadLayer();
+        return;
+    }
     controlsOn = true;
 }
 

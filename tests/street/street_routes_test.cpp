@@ -2,6 +2,7 @@
 // order over the open sub-screens and the challenge screen opening by itself for a new set.
 #include "StreetFixture.h"
 #include "data/Challenge.h"
+#include "avatar/WardrobeLayer.h"
 #include "street/ChallengeLayer.h"
 
 using namespace streettest;
@@ -74,6 +75,23 @@ TEST_F(StreetRoutesTest, ANewSetOpensTheChallengeScreenByItselfOnceAnItemIsOwned
     EXPECT_TRUE(street->isStreetLoaded());
     runFor(2);
     EXPECT_FALSE(street->challengeLayer);
+}
+
+TEST_F(StreetRoutesTest, TheWardrobesPhotoshootButtonWithoutAPhotoshootBringsTheStreetBack) {
+    ASSERT_TRUE(openGameStreet("Paris"));
+    street->showWardrobeLayer();
+    runFor(1.5);
+    auto* wardrobe = dynamic_cast<WardrobeLayer*>(street->wardrobeLayer.get());
+    ASSERT_TRUE(wardrobe);
+    ASSERT_FALSE(street->isStreetLoaded());
+    ASSERT_TRUE(wardrobe->getControlsOn());
+    wardrobe->photoshootButtonPressed();
+    runFor(3);
+    EXPECT_FALSE(street->wardrobeLayer);
+    EXPECT_TRUE(street->isStreetLoaded()) << "not an empty street";
+    EXPECT_EQ(street->getSegments().size(), 2u);
+    EXPECT_FLOAT_EQ(street->getBottomBar()->getPositionY(), 0);
+    EXPECT_TRUE(street->getControlsOn());
 }
 
 }  // namespace
