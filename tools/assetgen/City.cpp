@@ -635,6 +635,12 @@ void paintLogo(cairo_t* cr, const WShop& shop, double w, double h, bool sale) {
     cairo_line_to(cr, w * 0.95, h * 0.575);
     cairo_close_path(cr);
     fillSoft(cr, sc.darker(0.82), 1.4);
+    if (sale) {  // a cream rim: the sign sits on the banner's rose box, whatever the shop's colour
+        rrect(cr, w * 0.07, h * 0.12, w * 0.86, h * 0.68, h * 0.3);
+        setCol(cr, Col::hex(0xFFF7FB));
+        cairo_set_line_width(cr, 3.2);
+        cairo_stroke(cr);
+    }
     rrect(cr, w * 0.07, h * 0.12, w * 0.86, h * 0.68, h * 0.3);
     fillSoft(cr, sc, 1.8);
     rrect(cr, w * 0.07 + 4, h * 0.12 + 4, w * 0.86 - 8, h * 0.68 - 8, h * 0.3 - 4);
@@ -642,7 +648,7 @@ void paintLogo(cairo_t* cr, const WShop& shop, double w, double h, bool sale) {
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
     // The sale sign is small on the banner: its name takes more of the ribbon.
-    textShadowed(cr, shop.name, w / 2, h * 0.46, h * (sale ? 0.44 : 0.34), Col::hex(0xFFFFFF), w * 0.74);
+    textShadowed(cr, shop.name, w / 2, h * 0.46, h * (sale ? 0.44 : 0.34), Col::hex(0xFFFFFF), w * (sale ? 0.66 : 0.74));
     if (sale) {
         starPath(cr, w * 0.1, h * 0.2, h * 0.2);
         fillSoft(cr, Col::hex(0xFFD166), 1);
