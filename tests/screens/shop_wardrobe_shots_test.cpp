@@ -270,6 +270,31 @@ class ShopWardrobeShots : public ScreenTest, public ::testing::WithParamInterfac
         EXPECT_LT(st.maxY(), bb.midY());
     }
 
+    // Each visible slot's picture drawn on its card, the cards inside the strip's window.
+    void expectCardsHoldTheirPictures() {
+        const engine::Rect stripBox = worldBox(findSprite(wardrobe.get(), "wardrobe_back.png"));
+        for (size_t j = 0; j < wardrobe->slotSprites.size(); ++j) {
+            SCOPED_TRACE(wardrobe->slotSprites[j]->frameName());
+            engine::Sprite* picture = wardrobe->slotSprites[j].get();
+            EXPECT_NE(picture->getTexture(), nullptr);
+            engine::MenuItem* c = card(j);
+            ASSERT_NE(c, nullptr);
+            engine::Rect cb = worldBox(c), pb = drawnBox(picture);
+            EXPECT_TRUE(cb.containsPoint({pb.midX(), pb.midY()}));
+            EXPECT_TRUE(inside(pb, cb, 1.0f)) << str(pb) << " on " << str(cb);
+            // Whole: not cut to the card's width (the sheet's frame is as wide as the one shown).
+            auto& frames = engine::SpriteFrameCache::getInstance();
+            EXPECT_TRUE(frames.hasSpriteFrame(picture->frameName()));
+            if (frames.hasSpriteFrame(picture->frameName())) {
+                EXPECT_EQ(picture->getSpriteFrame()->getRect().size.width,
+                          frames.getSpriteFrameByName(picture->frameName())->getRect().size.width)
+                    << "cut to the card";
+            }
+            EXPECT_GE(cb.minY(), stripBox.minY());
+            EXPECT_LE(cb.maxY(), stripBox.maxY());
+        }
+    }
+
     engine::RefPtr<ShopWindowLayer> shop;
     engine::RefPtr<WardrobeLayer> wardrobe;
 };
@@ -539,21 +564,7 @@ TEST_P(ShopWardrobeShots, WardrobeEmptyFullStripAndWornTicks) {
     tap(w.categoryButtons[WardrobeLayer::CategoryDresses].get());
     runFor(0.1);
     ASSERT_EQ(w.slotItems, (std::vector<int>{0, 1, 2, 0, 2}));
-    const engine::Rect stripBox = worldBox(findSprite(&w, "wardrobe_back.png"));
-    for (size_t j = 0; j < w.slotSprites.size(); ++j) {
-        SCOPED_TRACE(j);
-        engine::Sprite* picture = w.slotSprites[j].get();
-        EXPECT_NE(picture->getTexture(), nullptr);
-        engine::MenuItem* c = card(j);
-        ASSERT_NE(c, nullptr);
-        engine::Rect cb = worldBox(c), pb = drawnBox(picture);
-        EXPECT_TRUE(cb.containsPoint({pb.midX(), pb.midY()}));
-        // The picture sits on its card: no taller than it, and the cards fit the strip's window.
-        EXPECT_LE(pb.size.height, cb.size.height + 0.5f) << str(pb) << " on " << str(cb);
-        EXPECT_TRUE(inside(pb, cb, 1.0f)) << str(pb) << " on " << str(cb);
-        EXPECT_GE(cb.minY(), stripBox.minY());
-        EXPECT_LE(cb.maxY(), stripBox.maxY());
-    }
+    expectCardsHoldTheirPictures();
     // The slot on the right of the window repeats the first item.
     EXPECT_EQ(w.slotSprites[3]->frameName(), w.slotSprites[0]->frameName());
     EXPECT_TRUE(w.leftArrow->isEnabled());
@@ -577,6 +588,23 @@ TEST_P(ShopWardrobeShots, WardrobeEmptyFullStripAndWornTicks) {
     EXPECT_EQ(dm()->getWearingItems().size(), 1u);
     expectAvatarDressed(w.avatar.get());
     shot("shots_wardrobe_worn");
+
+    // Short and high pictures sit on their cards too.
+    wardrobe->removeFromParent();
+    const std::pair<int, int> others[] = {{kItemHair, WardrobeLayer::CategoryHair},
+                                          {kItemShoe, WardrobeLayer::CategoryShoes},
+                                          {kItemBag, WardrobeLayer::CategoryAccessories},
+                                          {kItemPants, WardrobeLayer::CategoryPants}};
+    for (auto [type, category] : others) ASSERT_EQ(buyItems(type, 3).size(), 3u) << type;
+    WardrobeLayer& again = openWardrobe();
+    for (auto [type, category] : others) {
+        SCOPED_TRACE(category);
+        tap(again.categoryButtons[static_cast<size_t>(category)].get());
+        runFor(0.1);
+        ASSERT_EQ(again.slotSprites.size(), 5u);
+        expectCardsHoldTheirPictures();
+        shot("shots_wardrobe_category" + std::to_string(category));
+    }
 }
 
 TEST_P(ShopWardrobeShots, BackPartsFitWhatTheyBelongTo) {

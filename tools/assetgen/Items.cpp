@@ -82,7 +82,17 @@ void drawPresent(cairo_t* cr, int box, int style, double w, double h) {
 
 void paintShopPicture(cairo_t* cr, const std::string& itemName, int type, const std::string& shopName, int style) {
     WearSpec spec = specFor(itemName, type, shopName);
-    if (drawShopView(cr, spec, style, kShopW, kShopH)) return;
+    {
+        // The still-life views (a pair of shoes, an open compact, a bangle) span ~90 points;
+        // drawn at 84 % they fit the wardrobe's cards whole instead of being cut.
+        cairo_save(cr);
+        cairo_translate(cr, kShopW / 2, kShopH / 2);
+        cairo_scale(cr, 0.84, 0.84);
+        cairo_translate(cr, -kShopW / 2, -kShopH / 2);
+        const bool drawn = drawShopView(cr, spec, style, kShopW, kShopH);
+        cairo_restore(cr);
+        if (drawn) return;
+    }
     bool back = hasBackPart(itemName);
     bool head = headPiece(spec);
     auto draw = [&](cairo_t* c) {
@@ -112,7 +122,10 @@ void paintShopPicture(cairo_t* cr, const std::string& itemName, int type, const 
         h = bottom - top;
     }
     double margin = 10;
-    double s = std::min({(kShopW - 2 * margin) / w, (kShopH - 2 * margin) / h, 3.2});
+    // The wardrobe's cards are 84 points wide and cut anything wider than 96 % of that: wide
+    // pieces (shoes, bags) are drawn no wider than fits whole.
+    const double maxWidth = 76;
+    double s = std::min({(kShopW - 2 * margin) / w, (kShopH - 2 * margin) / h, maxWidth / w, 3.2});
     cairo_save(cr);
     cairo_translate(cr, kShopW / 2, kShopH / 2);
     cairo_scale(cr, s, s);
