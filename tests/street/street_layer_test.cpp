@@ -3,6 +3,7 @@
 // sale arrow's shop position, pausing, the back key, the ambient loop and screenshots of every
 // city.
 #include "StreetFixture.h"
+#include "data/Challenge.h"
 
 using namespace streettest;
 
@@ -162,6 +163,55 @@ TEST_F(StreetLayerTest, TappingTheCashNotePaysOnce) {
     tap(at);
     EXPECT_EQ(app->dataManager->getThePlayer()->money - before, paid);
     EXPECT_EQ(s->getChosenShopIndex(), -1) << "the note's tap does not reach the front behind it";
+}
+
+TEST_F(StreetLayerTest, TheCashPickUpThatMeetsTheCashChallengePaysItsRewardWithAPopup) {
+    StreetLayer* s = openStreet("Newyork");
+    ASSERT_TRUE(s);
+    DataManager& dm = *app->dataManager;
+    ASSERT_FALSE(dm.getStartedChallenges().empty());
+    // One more note finishes the day's cash challenge.
+    Challenge* cash = nullptr;
+    for (auto& c : dm.getStartedChallenges())
+        if (c->challengeType == kChallengeCashDrop) cash = c.get();
+    if (!cash) {
+        cash = dm.getStartedChallenges().front().get();
+        cash->challengeType = kChallengeCashDrop;
+    }
+    cash->startViewed = true;
+    cash->cashDropTarget = 3;
+    cash->cashDropCurrent = 2;
+    runFor(90);
+    StreetSegment* seg = s->getSegments()[0].get();
+    ASSERT_TRUE(seg->isCashAvailable());
+    float want = engine::Director::getInstance().getWinSize().width / 2;
+    float have = screentest::centreOf(seg->getCashNote()).x;
+    s->getParallaxNode()->setPositionX(s->getParallaxNode()->getPositionX() + (want - have) / 0.4f);
+    s->pause();
+    int before = dm.getThePlayer()->money;
+    tap(screentest::centreOf(seg->getCashNote()));
+    EXPECT_TRUE(cash->complete);
+    EXPECT_EQ(cash->cashDropCurrent, 3);
+    int gained = dm.getThePlayer()->money - before;
+    EXPECT_GE(gained, 10 + cash->reward);
+    EXPECT_LE(gained, 13 + cash->reward);
+    ASSERT_TRUE(s->getPopup()) << "the challenge's reward popup";
+    EXPECT_FALSE(s->getControlsOn());
+    EXPECT_EQ(s->getDisplayedMoney(), dm.getThePlayer()->money) << "shown at once, not counted up";
+    s->popupCloseButtonPressed();
+    s->resume();
+    runFor(90);
+    ASSERT_TRUE(seg->isCashAvailable());
+    {
+        // Past the target a pick-up pays only the note.
+        s->pause();
+        have = screentest::centreOf(seg->getCashNote()).x;
+        s->getParallaxNode()->setPositionX(s->getParallaxNode()->getPositionX() + (want - have) / 0.4f);
+        before = dm.getThePlayer()->money;
+        tap(screentest::centreOf(seg->getCashNote()));
+        EXPECT_LE(dm.getThePlayer()->money - before, 13);
+        EXPECT_FALSE(s->getPopup());
+    }
 }
 
 TEST_F(StreetLayerTest, TheShopPositionFollowsTheScroll) {

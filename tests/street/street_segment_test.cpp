@@ -1,6 +1,8 @@
 // Street halves: which shops a half shows, the borrowed walker sheets and vehicle pictures,
 // what a built half holds, tickets riding with their walkers, the cash note's cycle and the
 // New York cars' picture swap.
+#include <set>
+
 #include "StreetFixture.h"
 
 using namespace streettest;
@@ -157,4 +159,51 @@ TEST_F(StreetSegmentTest, ElsewhereTheCarOnlyMirrors) {
     seg->swapCarImage();
     EXPECT_EQ(car->textureName(), picture);
     EXPECT_TRUE(car->isFlipX());
+}
+
+TEST_F(StreetSegmentTest, ChristmasHasTheElfAndTheReindeerWalkingUnrockedUnderSnow) {
+    StreetLayer* s = openStreet("Xmas");
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(log.contains("#DBG_STREETLAYER: snow speed:"));
+    StreetSegment* seg = s->getSegments()[0].get();
+    engine::Sprite* reindeer = seg->getFirstVehicle();
+    engine::Sprite* elf = seg->getSecondVehicle();
+    ASSERT_TRUE(reindeer && elf);
+    ASSERT_TRUE(elf->getTexture() && reindeer->getTexture());
+    EXPECT_NE(elf->getTexture()->getPath().find("Xmas_elf.pvr.ccz"), std::string::npos);
+    EXPECT_NE(reindeer->getTexture()->getPath().find("Xmas_reindeer.pvr.ccz"), std::string::npos);
+    EXPECT_FLOAT_EQ(elf->getPositionY(), 56);
+    EXPECT_FLOAT_EQ(reindeer->getPositionY(), 86);
+    EXPECT_FALSE(elf->isFlipX());
+    engine::Node* elfLayer = elf->getParent()->getParent();
+    engine::Node* reindeerLayer = reindeer->getParent()->getParent();
+    EXPECT_EQ(elfLayer->getZOrder(), 40);
+    EXPECT_NE(elfLayer, reindeerLayer);
+    float farthest = elf->getPositionX();
+    bool turned = false;
+    for (int i = 0; i < 160 && !turned; ++i) {
+        runFor(0.125);
+        EXPECT_FLOAT_EQ(elfLayer->getPositionY(), 0) << "the riders do not rock";
+        EXPECT_FLOAT_EQ(reindeerLayer->getPositionY(), 0);
+        farthest = std::max(farthest, elf->getPositionX());
+        turned = elf->isFlipX();
+    }
+    EXPECT_TRUE(turned) << "mirrored at the far end, 10-15 s out";
+    EXPECT_NEAR(farthest, 0.95f * seg->getWidth(), 0.02f * seg->getWidth());
+}
+
+TEST_F(StreetSegmentTest, CarsRockOnTheirLayers) {
+    StreetLayer* s = openStreet("Paris");
+    ASSERT_TRUE(s);
+    engine::Node* layer = s->getSegments()[0]->getFirstVehicle()->getParent();
+    std::set<float> heights;
+    for (int i = 0; i < 12; ++i) {
+        runFor(1.0 / 60.0);
+        heights.insert(layer->getPositionY());
+    }
+    EXPECT_GT(heights.size(), 1u);
+    for (float y : heights) {
+        EXPECT_GE(y, -0.01f);
+        EXPECT_LE(y, 1.01f);
+    }
 }
