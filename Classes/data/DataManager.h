@@ -70,18 +70,12 @@ public:
     static const std::vector<const char*>& schemaStatements();
 
     // --- World ----------------------------------------------------------------------------
-    // Reads "World.txt" through the engine's path resolution. On any fault (missing or
-    // unreadable file, not a property list, a required key missing) the world stays empty, one
-    // line naming the file, the entry and the key is logged, and the answer is false.
+    // Reads "World.txt" through the engine's path resolution (WorldReader). On any fault
+    // (missing or unreadable file, not a property list, a required key missing) the world stays
+    // empty, one line naming the file, the entry and the key is logged, and the answer is false.
     bool loadWorld();
     bool loadWorld(const std::string& worldFile);
     const std::string& worldLoadError() const { return worldError_; }
-    bool readWorldPlist();
-    bool readCitiesForWorldFromDicts(const engine::ValueArray& cities);
-    bool readShopsForCityFromDicts(const engine::ValueArray& shops, City* city);
-    bool readItemsForShopFromDicts(const engine::ValueArray& items, Shop* shop);
-    void addTypesForCollectionItemsInShop(Shop* shop);
-    void readCollectionItemsForExlusiveItemFromDicts(const engine::ValueArray& names, Item* item);
     Item* findItemInShopWithName(const std::string& name, Shop* shop) const;
     void printWorld() const;
 
@@ -160,7 +154,6 @@ public:
 private:
     void writePlayer();
     void clearWorld();
-    bool worldFault(const std::string& detail);
     std::string localised(const char* key) const;
     bool resourceExists(const std::string& name) const;
     Challenge* lastChallengeOfType(int32_t type) const;
@@ -176,10 +169,7 @@ private:
     engine::RefPtr<City> currentCity_;
     engine::RefPtr<Shop> currentShop_;
 
-    std::string worldFile_ = "World.txt";
     std::string worldError_;
-    // Where the reader is, for fault messages: "city 2 ('Hawaii')", "shop 0 ('Belle')", "item 3".
-    std::string readingCity_, readingShop_, readingItem_;
 
     SettingsManager* settings_ = nullptr;
     DataManagerHooks hooks_;

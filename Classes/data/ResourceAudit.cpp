@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "data/ItemPictures.h"
+#include "data/WorldReader.h"
 #include "engine/Plist.h"
 
 namespace fs = std::filesystem;
@@ -29,112 +30,6 @@ bool readFile(const std::string& path, std::string& out) {
     return true;
 }
 
-// The usual decimal conversion: optional blanks and sign, then leading digits; 0 if none.
-int decimal(const std::string& text) { return std::atoi(text.c_str()); }
-
-// An optional key counts only when its value is a non-empty string.
-bool optional(const engine::ValueMap& d, const char* key, std::string& out) {
-    const engine::Value* v = d.find(key);
-    if (!v || !v->isString() || v->asString().empty()) return false;
-    out = v->asString();
-    return true;
-}
-
-bool required(const engine::ValueMap& d, const char* key, std::string& out, const std::string& where,
-              std::string& error) {
-    if (!optional(d, key, out)) {
-        error = where + " lacks the required key \"" + key + "\"";
-        return false;
-    }
-    return true;
-}
-
-const engine::ValueArray* requiredArray(const engine::ValueMap& d, const char* key, const std::string& where,
-                                        std::string& error) {
-    const engine::Value* v = d.find(key);
-    if (!v || !v->isArray()) {
-        error = where + " lacks the required array \"" + key + "\"";
-        return nullptr;
-    }
-    return &v->asArray();
-}
-
-bool readItem(const engine::Value& v, const std::string& where, WorldItem& item, std::string& error) {
-    if (!v.isDictionary()) {
-        error = where + " is not a dictionary";
-        return false;
-    }
-    const auto& d = v.asDictionary();
-    std::string text;
-    if (!required(d, "name", item.name, where, error)) return false;
-    const std::string named = where + " (\"" + item.name + "\")";
-    if (!required(d, "type", text, named, error)) return false;
-    item.type = decimal(text);
-    if (!required(d, "buyCost", text, named, error)) return false;
-    item.buyCost = decimal(text);
-    if (const engine::Value* c = d.find("collection"); c && c->isArray()) {
-        for (const auto& member : c->asArray())
-            if (member.isString()) item.collection.push_back(member.asString());
-    }
-    return true;
-}
-
-bool readShop(const engine::Value& v, const std::string& where, WorldShop& shop, std::string& error) {
-    if (!v.isDictionary()) {
-        error = where + " is not a dictionary";
-        return false;
-    }
-    const auto& d = v.asDictionary();
-    if (!required(d, "name", shop.name, where, error)) return false;
-    const std::string named = where + " (\"" + shop.name + "\")";
-    if (!required(d, "background", shop.background, named, error)) return false;
-    if (!required(d, "graphic", shop.graphic, named, error)) return false;
-    std::string text;
-    if (optional(d, "colour", text)) {
-        shop.hasColour = true;
-        shop.colour = text.size() > 2 ? static_cast<int>(std::strtol(text.c_str() + 2, nullptr, 16)) : 0;
-    }
-    if (optional(d, "shoptype", text)) shop.shoptype = decimal(text);
-    if (optional(d, "salary", text)) shop.salary = decimal(text);
-    if (optional(d, "shifttime", text)) shop.shifttime = decimal(text);
-    if (optional(d, "stylesPerItem", text)) shop.stylesPerItem = decimal(text);
-    if (optional(d, "kimonoItemsPerCategory", text)) shop.kimonoItemsPerCategory = decimal(text);
-    if (optional(d, "kimonoNumCategories", text)) shop.kimonoNumCategories = decimal(text);
-    if (shop.shoptype == 1) return true;  // a workplace has no items, whatever the file lists
-    const engine::ValueArray* items = requiredArray(d, "shopItems", named, error);
-    if (!items) return false;
-    for (size_t i = 0; i < items->size(); ++i) {
-        WorldItem item;
-        if (!readItem((*items)[i], named + ", item " + std::to_string(i), item, error)) return false;
-        shop.items.push_back(std::move(item));
-    }
-    return true;
-}
-
-bool readCity(const engine::Value& v, const std::string& where, WorldCity& city, std::string& error) {
-    if (!v.isDictionary()) {
-        error = where + " is not a dictionary";
-        return false;
-    }
-    const auto& d = v.asDictionary();
-    if (!required(d, "name", city.name, where, error)) return false;
-    const std::string named = where + " (\"" + city.name + "\")";
-    if (!required(d, "streetBkrdGraphic", city.streetBkrdGraphic, named, error)) return false;
-    if (!required(d, "musicfile", city.musicfile, named, error)) return false;
-    std::string text;
-    if (optional(d, "numNPCFrames", text)) city.numNPCFrames = decimal(text);
-    if (optional(d, "numNPCTypes", text)) city.numNPCTypes = decimal(text);
-    if (optional(d, "numPhotoBackgrounds", text)) city.numPhotoBackgrounds = decimal(text);
-    const engine::ValueArray* shops = requiredArray(d, "cityShops", named, error);
-    if (!shops) return false;
-    for (size_t i = 0; i < shops->size(); ++i) {
-        WorldShop shop;
-        if (!readShop((*shops)[i], named + ", shop " + std::to_string(i), shop, error)) return false;
-        city.shops.push_back(std::move(shop));
-    }
-    return true;
-}
-
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
 }  // namespace
@@ -142,26 +37,15 @@ std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 // ---- World ---------------------------------------------------------------------------------------
 
 bool parseWorld(const std::string& xml, const std::string& sourceName, World& world, std::string& error) {
-    world = World{};
-    engine::Plist::Options options;
-    options.leavesAsStrings = true;
-    std::string parseError;
-    engine::Value root = engine::Plist::parse(xml, sourceName, options, &parseError);
-    if (!root.isDictionary()) {
-        error = sourceName + " is not a property-list dictionary" + (parseError.empty() ? "" : ": " + parseError);
-        return false;
-    }
-    const engine::ValueArray* cities = requiredArray(root.asDictionary(), "cities", sourceName, error);
-    if (!cities) return false;
-    for (size_t i = 0; i < cities->size(); ++i) {
-        WorldCity city;
-        if (!readCity((*cities)[i], "city " + std::to_string(i), city, error)) return false;
-        world.cities.push_back(std::move(city));
-    }
-    return true;
+    WorldReader reader;
+    const bool ok = reader.readWorldText(xml, sourceName);
+    world.cities = reader.takeCities();
+    error = reader.error();
+    return ok;
 }
 
 bool readWorld(const std::string& path, World& world, std::string& error) {
+    world = World{};
     std::string xml;
     if (!readFile(path, xml)) {
         error = "cannot read " + path;
@@ -187,25 +71,36 @@ std::vector<std::string> checkWorld(const World& world) {
     if (cities.size() < 8) {
         fault("the world has " + std::to_string(cities.size()) + " cities; Tokyo and Rio must be cities 6 and 7");
     } else {
-        if (cities[6].name != "Tokyo") fault("city 6 must be \"Tokyo\" (its welcome popup is recorded by index)");
-        if (cities[7].name != "Rio") fault("city 7 must be \"Rio\" (its welcome popup is recorded by index)");
+        if (cities[6]->name != "Tokyo") fault("city 6 must be \"Tokyo\" (its welcome popup is recorded by index)");
+        if (cities[7]->name != "Rio") fault("city 7 must be \"Rio\" (its welcome popup is recorded by index)");
     }
+
+    // The reader takes an empty text for a required key, but nothing named "" can be found.
+    auto needTexts = [&](const std::string& where, std::initializer_list<std::pair<const char*, const std::string*>> keys) {
+        for (const auto& [key, text] : keys)
+            if (text->empty()) fault(where + ": \"" + key + "\" is empty");
+    };
 
     std::unordered_map<std::string, std::string> itemOwner;  // item name -> "city / shop"
     std::unordered_set<std::string> cityNames;
     bool anyJobShop = false;
-    for (const auto& city : cities) {
+    for (const auto& cityRecord : cities) {
+        const City& city = *cityRecord;
+        needTexts("city " + inQuotes(city.name),
+                  {{"name", &city.name}, {"streetBkrdGraphic", &city.streetBkrdGraphic}, {"musicfile", &city.musicfile}});
         if (!cityNames.insert(city.name).second) fault("two cities are named " + inQuotes(city.name));
-        if (city.shops.empty()) fault(city.name + " has no shops");
+        if (city.cityShops.empty()) fault(city.name + " has no shops");
         bool challengeShop = false;
         bool regularShop = false;
         std::unordered_set<std::string> shopNames;
-        for (const auto& shop : city.shops) {
+        for (const auto& shopRecord : city.cityShops) {
+            const Shop& shop = *shopRecord;
             const std::string where = city.name + " / " + inQuotes(shop.name);
+            needTexts(where, {{"name", &shop.name}, {"background", &shop.background}, {"graphic", &shop.graphic}});
             if (!shopNames.insert(shop.name).second) fault(where + ": two shops of the city share this name");
             if (shop.shoptype < 0 || shop.shoptype > 5) fault(where + ": unknown shop type " + std::to_string(shop.shoptype));
             if (shop.shoptype != 1 && shop.stylesPerItem < 1) fault(where + ": stylesPerItem must be at least 1");
-            if (shop.shoptype != 1 && shop.items.empty()) fault(where + ": a shop with a shelf needs items");
+            if (shop.shoptype != 1 && shop.shopItems.empty()) fault(where + ": a shop with a shelf needs items");
             if (shop.shoptype != 1 && shop.shoptype != 2 && !shop.hasColour)
                 fault(where + ": needs a \"colour\" for its item frames");
             if (shop.shoptype == 1) {
@@ -220,45 +115,48 @@ std::vector<std::string> checkWorld(const World& world) {
                         fault(where + ": the buy-item challenge draws styles 1 to 4, so this shop needs 4 or more");
                 }
             }
-            if (shop.shoptype == 4 && shop.items.size() != 15)
-                fault(where + ": a wheel has 15 segments but the shop lists " + std::to_string(shop.items.size()) + " items");
+            if (shop.shoptype == 4 && shop.shopItems.size() != 15)
+                fault(where + ": a wheel has 15 segments but the shop lists " + std::to_string(shop.shopItems.size()) + " items");
             if (shop.shoptype == 2) {
-                bool cuts = shop.items.size() == static_cast<size_t>(ItemPictures::kTShirtCuts);
-                for (size_t k = 0; cuts && k < shop.items.size(); ++k)
-                    cuts = shop.items[k].name == ItemPictures::tshirtCutItem(static_cast<int>(k));
+                bool cuts = shop.shopItems.size() == static_cast<size_t>(ItemPictures::kTShirtCuts);
+                for (size_t k = 0; cuts && k < shop.shopItems.size(); ++k)
+                    cuts = shop.shopItems[k]->name == ItemPictures::tshirtCutItem(static_cast<int>(k));
                 if (!cuts) fault(where + ": a T-shirt shop sells exactly the four cuts, in order");
             }
             if (shop.shoptype == 3) {
-                for (size_t k = 0; k < shop.items.size(); ++k)
-                    if (shop.items[k].name.rfind("Hawaii_fortune_Item", 0) != 0)
-                        fault(where + ": fortune item " + inQuotes(shop.items[k].name) +
+                for (size_t k = 0; k < shop.shopItems.size(); ++k)
+                    if (shop.shopItems[k]->name.rfind("Hawaii_fortune_Item", 0) != 0)
+                        fault(where + ": fortune item " + inQuotes(shop.shopItems[k]->name) +
                               " is not named after the present boxes (Hawaii_fortune_ItemNN)");
             }
             if (shop.shoptype == 5) {
                 const int n = shop.kimonoNumCategories, p = shop.kimonoItemsPerCategory;
                 if (n < 1 || n > 6 || p < 1 || p > 9)
                     fault(where + ": an outfit builder needs 1 to 6 categories of 1 to 9 items");
-                else if (shop.items.size() != static_cast<size_t>(n * p))
+                else if (shop.shopItems.size() != static_cast<size_t>(n * p))
                     fault(where + ": " + std::to_string(n) + " categories of " + std::to_string(p) + " items need " +
-                          std::to_string(n * p) + " items, not " + std::to_string(shop.items.size()));
+                          std::to_string(n * p) + " items, not " + std::to_string(shop.shopItems.size()));
                 else
                     for (int c = 0; c < n; ++c)
                         for (int k = 0; k < p; ++k) {
                             const std::string expect = ItemPictures::builderItemName(shop.name, c, k);
-                            if (shop.items[c * p + k].name != expect)
+                            if (shop.shopItems[c * p + k]->name != expect)
                                 fault(where + ": item " + std::to_string(c * p + k) + " must be named " + inQuotes(expect));
                         }
             }
             std::unordered_set<std::string> shopItemNames;
-            for (const auto& item : shop.items) shopItemNames.insert(item.name);
-            for (const auto& item : shop.items) {
+            for (const auto& item : shop.shopItems) shopItemNames.insert(item->name);
+            for (const auto& itemRecord : shop.shopItems) {
+                const Item& item = *itemRecord;
                 const std::string iw = where + " / " + inQuotes(item.name);
+                needTexts(iw, {{"name", &item.name}});
                 auto [it, fresh] = itemOwner.emplace(item.name, city.name + " / " + shop.name);
                 if (!fresh) fault(iw + ": the name is also used in " + it->second + " (items are identified by name)");
                 if (item.type < 0 || item.type > 20) fault(iw + ": type " + std::to_string(item.type) + " has no layer");
                 if (item.buyCost <= 0) fault(iw + ": needs a price");
-                if (item.collection.size() > 3) fault(iw + ": a collection shows at most 3 members");
-                for (const auto& member : item.collection) {
+                if (item.collectionItems.size() > 3) fault(iw + ": a collection shows at most 3 members");
+                for (const auto& memberRecord : item.collectionItems) {
+                    const std::string& member = memberRecord->name;
                     if (member == item.name) fault(iw + ": lists itself in its collection");
                     else if (!shopItemNames.count(member))
                         fault(iw + ": collection member " + inQuotes(member) + " is not sold in the same shop");
@@ -535,7 +433,7 @@ std::vector<KeyUse> resourceLiteralsInSources(const std::string& dir) {
 
 std::vector<std::string> keysBuiltByCode(const World& world) {
     std::vector<std::string> keys;
-    for (const auto& city : world.cities) keys.push_back(city.name);  // display names
+    for (const auto& city : world.cities) keys.push_back(city->name);  // display names
     keys.push_back("IAP_Prompt_Title_0");
     for (int i = 1; i <= 3; ++i) keys.push_back("IAP_ProductName" + std::to_string(i));
     for (const char* sign : {"Aries", "Taurus", "Gemini", "Cancer", "Leo", "Virgo", "Libra", "Scorpio", "Sagittarius",
@@ -646,13 +544,13 @@ constexpr int kStarSigns = 12;
 constexpr int kPresentBoxes = 6;
 constexpr int kChallengeStyles = 4;  // the challenge screen's present shows style 4
 
-void addCity(ListBuilder& b, const WorldCity& city) {
+void addCity(ListBuilder& b, const City& city) {
     using P = ItemPictures;
     b.section("City " + city.name + ": street, passers-by, photo backdrops, shop signs and interiors");
     b.file(city.streetBkrdGraphic);
     const std::string street = P::streetSheet(city.name);
     b.sheet(street, P::streetTexture(city.name));
-    for (const auto& shop : city.shops) b.frame(street, shop.graphic);
+    for (const auto& shop : city.cityShops) b.frame(street, shop->graphic);
     for (const char* decoration : {"lamppost.png", "tree1.png", "tree2.png"}) b.frame(street, decoration);
     b.file(P::streetLayer1(city.name));
     if (P::hasStreetLayer2(city.name)) b.file(P::streetLayer2(city.name));
@@ -673,21 +571,22 @@ void addCity(ListBuilder& b, const WorldCity& city) {
         b.sheet(stem + ".plist", stem + ".pvr.ccz");
         b.frame(stem + ".plist", stem + ".png");
     }
-    for (const auto& shop : city.shops) {
-        b.file(P::shopLogo(shop.graphic));
-        if (shop.shoptype == 0) b.file(P::shopSaleLogo(shop.graphic));  // sales and vouchers: regular shops
-        b.file(shop.background);
+    for (const auto& shop : city.cityShops) {
+        b.file(P::shopLogo(shop->graphic));
+        if (shop->shoptype == 0) b.file(P::shopSaleLogo(shop->graphic));  // sales and vouchers: regular shops
+        b.file(shop->background);
     }
 }
 
-void addShopItems(ListBuilder& b, RequiredList& list, const WorldCity& city, const WorldShop& shop) {
+void addShopItems(ListBuilder& b, RequiredList& list, const City& city, const Shop& shop) {
     using P = ItemPictures;
-    if (shop.shoptype == 1 || shop.items.empty()) return;
+    if (shop.shoptype == 1 || shop.shopItems.empty()) return;
     b.comment(city.name + " / " + shop.name);
     const bool ownShopTexture = shop.shoptype == 0 && isBuyChallengeExcludedShop(shop.name);
     const bool challengePool = shop.shoptype == 0 && !ownShopTexture;
     const int styles = std::max(1, shop.stylesPerItem);
-    for (const auto& item : shop.items) {
+    for (const auto& record : shop.shopItems) {
+        const Item& item = *record;
         if (P::isTShirt(item.name)) continue;  // drawn from whole pictures, listed with the designer
         b.sheet(P::wornSheet(item.name), P::wornTexture(item.name));
         for (int s = 0; s < styles; ++s) {
@@ -721,7 +620,7 @@ RequiredList deriveRequired(const World& world, const std::vector<std::string>& 
 
     b.section("Music: music name + \"_\" + menu/street/shop + \".ogg\"");
     std::vector<std::string> music;
-    for (const auto& city : world.cities) music.push_back(city.musicfile);
+    for (const auto& city : world.cities) music.push_back(city->musicfile);
     music.push_back("newyork");  // main menu and tutorial
     music.push_back("paris");    // character creation and the allowance screen
     for (const auto& name : music)
@@ -756,9 +655,9 @@ RequiredList deriveRequired(const World& world, const std::vector<std::string>& 
 
     b.section("City map buttons and challenge icons, per city");
     for (const auto& city : world.cities) {
-        b.file(P::mapButton(city.name, false));
-        b.file(P::mapButton(city.name, true));
-        b.file(P::challengeCityIcon(city.name));
+        b.file(P::mapButton(city->name, false));
+        b.file(P::mapButton(city->name, true));
+        b.file(P::challengeCityIcon(city->name));
     }
 
     b.section("Street cash sparkle");
@@ -789,10 +688,10 @@ RequiredList deriveRequired(const World& world, const std::vector<std::string>& 
     int presentStyles = kChallengeStyles;
     std::vector<std::string> fortuneItems;
     for (const auto& city : world.cities)
-        for (const auto& shop : city.shops)
-            if (shop.shoptype == 3) {
-                presentStyles = std::max(presentStyles, shop.stylesPerItem);
-                for (const auto& item : shop.items) fortuneItems.push_back(item.name);
+        for (const auto& shop : city->cityShops)
+            if (shop->shoptype == 3) {
+                presentStyles = std::max(presentStyles, shop->stylesPerItem);
+                for (const auto& item : shop->shopItems) fortuneItems.push_back(item->name);
             }
     b.section("Presents (fortune shop): six wrapped boxes; the box of shelf slot i is (i mod 6) + 1. Each box");
     b.comment("also lists frames under the names of the items it wraps, which a style change looks up");
@@ -812,9 +711,9 @@ RequiredList deriveRequired(const World& world, const std::vector<std::string>& 
     }
 
     for (const auto& city : world.cities) {
-        addCity(b, city);
-        b.section("City " + city.name + ": item sheets (worn, and shop)");
-        for (const auto& shop : city.shops) addShopItems(b, list, city, shop);
+        addCity(b, *city);
+        b.section("City " + city->name + ": item sheets (worn, and shop)");
+        for (const auto& shop : city->cityShops) addShopItems(b, list, *city, *shop);
     }
     return list;
 }

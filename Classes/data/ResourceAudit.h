@@ -7,49 +7,26 @@
 //
 // It also checks the localisation files: keys the code looks up, keys every language must have,
 // placeholders kept in translation and the Android escaping the reader expects.
-//
-// The audit reads the world on its own (small plain structs) so that it can judge a world file
-// that the game's reader would refuse, and name the city, shop and item at fault.
+
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "data/City.h"
+#include "engine/Ref.h"
+
 namespace audit {
 
-// ---- The world as the audit sees it ------------------------------------------------------------
-struct WorldItem {
-    std::string name;
-    int type = 0;
-    int buyCost = 0;
-    std::vector<std::string> collection;
-};
-
-struct WorldShop {
-    std::string name, graphic, background;
-    int colour = 0;
-    bool hasColour = false;
-    int shoptype = 0;
-    int salary = 0;
-    int shifttime = 0;
-    int stylesPerItem = 4;
-    int kimonoItemsPerCategory = 0;
-    int kimonoNumCategories = 0;
-    std::vector<WorldItem> items;  // empty for job shops
-};
-
-struct WorldCity {
-    std::string name, streetBkrdGraphic, musicfile;
-    int numNPCFrames = 0, numNPCTypes = 0, numPhotoBackgrounds = 0;
-    std::vector<WorldShop> shops;
-};
-
+// ---- The world ---------------------------------------------------------------------------------
+// The records the game's own reader (WorldReader) builds, so the audit judges exactly the world
+// the game will load.
 struct World {
-    std::vector<WorldCity> cities;
+    std::vector<engine::RefPtr<City>> cities;
 };
 
-// Reads World.txt. A missing file, malformed list or missing required key answers false with an
-// error naming the city, shop and item.
+// Reads World.txt from a file path. An unreadable file, a malformed list or a missing required key
+// answers false with the game reader's message, which names the city, shop, item and key.
 bool readWorld(const std::string& path, World& world, std::string& error);
 bool parseWorld(const std::string& xml, const std::string& sourceName, World& world, std::string& error);
 
@@ -60,8 +37,8 @@ bool isBuyChallengeExcludedShop(const std::string& shopName);
 // wheels of 15 items, outfit builders whose items follow the builder's naming, collections of at
 // most three members of the same shop, T-shirt and fortune shops named as their pictures require,
 // and for the daily challenges a job shop, a second city and in every city a regular shop the
-// buy-item challenge may pick, with at least the four styles that challenge draws from. One
-// readable line per fault.
+// buy-item challenge may pick, with at least the four styles that challenge draws from; no empty
+// names or picture names. One readable line per fault.
 std::vector<std::string> checkWorld(const World& world);
 
 // ---- Localisation files ----------------------------------------------------------------------

@@ -23,6 +23,7 @@ public:
     std::string graphic;      // exterior picture on the street
     std::string background;   // interior picture
     int32_t colour = 0;       // 0xRRGGBB
+    bool hasColour = false;   // the file gives a "colour" (the audit wants one for item frames)
     int32_t shoptype = 0;     // ShopType
     int32_t salary = 0;
     int32_t shifttime = 0;

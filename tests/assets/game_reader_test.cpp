@@ -47,6 +47,8 @@ protected:
 
 }  // namespace
 
+// The game finds its world through the engine's search paths, the audit reads the file by path;
+// both must end with the same records.
 TEST_F(ShippedData, GameReaderBuildsTheWorldTheAuditSees) {
     DataManager dm(dir + "/test43_db.db");
     ASSERT_TRUE(dm.loadWorld()) << dm.worldLoadError();
@@ -54,28 +56,29 @@ TEST_F(ShippedData, GameReaderBuildsTheWorldTheAuditSees) {
     ASSERT_EQ(cities.size(), world.cities.size());
     EXPECT_EQ(dm.getCurrentCity(), cities[1].get());
     for (size_t c = 0; c < cities.size(); ++c) {
-        const auto& want = world.cities[c];
+        const City& want = *world.cities[c];
         EXPECT_EQ(cities[c]->name, want.name);
         EXPECT_EQ(cities[c]->numNPCTypes, want.numNPCTypes) << want.name;
         EXPECT_EQ(cities[c]->numNPCFrames, want.numNPCFrames) << want.name;
         EXPECT_EQ(cities[c]->numPhotoBackgrounds, want.numPhotoBackgrounds) << want.name;
-        ASSERT_EQ(cities[c]->cityShops.size(), want.shops.size()) << want.name;
-        for (size_t s = 0; s < want.shops.size(); ++s) {
+        ASSERT_EQ(cities[c]->cityShops.size(), want.cityShops.size()) << want.name;
+        for (size_t s = 0; s < want.cityShops.size(); ++s) {
             auto& shop = *cities[c]->cityShops[s];
-            const auto& ws = want.shops[s];
+            const Shop& ws = *want.cityShops[s];
             EXPECT_EQ(shop.name, ws.name);
             EXPECT_EQ(shop.displayName, ws.name);
             EXPECT_EQ(shop.colour, ws.colour) << ws.name;
+            EXPECT_EQ(shop.hasColour, ws.hasColour) << ws.name;
             EXPECT_EQ(shop.shoptype, ws.shoptype) << ws.name;
             EXPECT_EQ(shop.stylesPerItem, ws.stylesPerItem) << ws.name;
             EXPECT_EQ(shop.kimonoNumCategories, ws.kimonoNumCategories) << ws.name;
-            ASSERT_EQ(shop.shopItems.size(), ws.items.size()) << ws.name;
-            for (size_t i = 0; i < ws.items.size(); ++i) {
+            ASSERT_EQ(shop.shopItems.size(), ws.shopItems.size()) << ws.name;
+            for (size_t i = 0; i < ws.shopItems.size(); ++i) {
                 const auto& item = *shop.shopItems[i];
-                EXPECT_EQ(item.name, ws.items[i].name);
-                EXPECT_EQ(item.type, ws.items[i].type) << item.name;
-                EXPECT_EQ(item.buyCost, ws.items[i].buyCost) << item.name;
-                ASSERT_EQ(item.collectionItems.size(), ws.items[i].collection.size()) << item.name;
+                EXPECT_EQ(item.name, ws.shopItems[i]->name);
+                EXPECT_EQ(item.type, ws.shopItems[i]->type) << item.name;
+                EXPECT_EQ(item.buyCost, ws.shopItems[i]->buyCost) << item.name;
+                ASSERT_EQ(item.collectionItems.size(), ws.shopItems[i]->collectionItems.size()) << item.name;
                 for (const auto& member : item.collectionItems) {
                     // A member takes the type of the shop item of the same name.
                     const Item* same = dm.findItemInShopWithName(member->name, &shop);

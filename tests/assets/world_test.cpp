@@ -22,31 +22,31 @@ const audit::World& world() {
     return w;
 }
 
-const audit::WorldShop* findShop(const std::string& name, std::string* city = nullptr) {
+const Shop* findShop(const std::string& name, std::string* city = nullptr) {
     for (const auto& c : world().cities)
-        for (const auto& s : c.shops)
-            if (s.name == name) {
-                if (city) *city = c.name;
-                return &s;
+        for (const auto& s : c->cityShops)
+            if (s->name == name) {
+                if (city) *city = c->name;
+                return s.get();
             }
     return nullptr;
 }
 
-const audit::WorldItem* findItem(const std::string& name, const audit::WorldShop** shopOut = nullptr) {
+const Item* findItem(const std::string& name, const Shop** shopOut = nullptr) {
     for (const auto& c : world().cities)
-        for (const auto& s : c.shops)
-            for (const auto& i : s.items)
-                if (i.name == name) {
-                    if (shopOut) *shopOut = &s;
-                    return &i;
+        for (const auto& s : c->cityShops)
+            for (const auto& i : s->shopItems)
+                if (i->name == name) {
+                    if (shopOut) *shopOut = s.get();
+                    return i.get();
                 }
     return nullptr;
 }
 
-void forEachItem(const std::function<void(const audit::WorldCity&, const audit::WorldShop&, const audit::WorldItem&)>& f) {
+void forEachItem(const std::function<void(const City&, const Shop&, const Item&)>& f) {
     for (const auto& c : world().cities)
-        for (const auto& s : c.shops)
-            for (const auto& i : s.items) f(c, s, i);
+        for (const auto& s : c->cityShops)
+            for (const auto& i : s->shopItems) f(*c, *s, *i);
 }
 
 }  // namespace
@@ -60,21 +60,21 @@ TEST(WorldFile, CitiesInTheirIndexOrderWithFiveToNineShops) {
     const std::vector<std::string> order = {"Paris", "Hawaii", "Newyork", "Milan", "Xmas", "Hollywood", "Tokyo", "Rio"};
     ASSERT_EQ(world().cities.size(), order.size());
     for (size_t i = 0; i < order.size(); ++i) {
-        const auto& city = world().cities[i];
+        const City& city = *world().cities[i];
         EXPECT_EQ(city.name, order[i]);
-        EXPECT_GE(city.shops.size(), 5u) << city.name;
-        EXPECT_LE(city.shops.size(), 9u) << city.name;
+        EXPECT_GE(city.cityShops.size(), 5u) << city.name;
+        EXPECT_LE(city.cityShops.size(), 9u) << city.name;
     }
 }
 
 TEST(WorldFile, EveryShopTypeIsPresent) {
     std::set<int> types;
     for (const auto& c : world().cities)
-        for (const auto& s : c.shops) types.insert(s.shoptype);
+        for (const auto& s : c->cityShops) types.insert(s->shoptype);
     EXPECT_EQ(types, (std::set<int>{0, 1, 2, 3, 4, 5}));
     for (const auto& c : world().cities) {
-        const bool regular = std::any_of(c.shops.begin(), c.shops.end(), [](auto& s) { return s.shoptype == 0; });
-        EXPECT_TRUE(regular) << c.name;
+        const bool regular = std::any_of(c->cityShops.begin(), c->cityShops.end(), [](auto& s) { return s->shoptype == 0; });
+        EXPECT_TRUE(regular) << c->name;
     }
 }
 
@@ -82,13 +82,13 @@ TEST(WorldFile, JobShops) {
     std::set<std::string> cities;
     bool longShift = false;
     for (const auto& c : world().cities)
-        for (const auto& s : c.shops)
-            if (s.shoptype == 1) {
-                cities.insert(c.name);
-                EXPECT_TRUE(s.items.empty()) << s.name;
-                EXPECT_GE(s.salary, 100) << s.name;
-                EXPECT_LE(s.salary, 500) << s.name;
-                longShift = longShift || s.shifttime == 5400;
+        for (const auto& s : c->cityShops)
+            if (s->shoptype == 1) {
+                cities.insert(c->name);
+                EXPECT_TRUE(s->shopItems.empty()) << s->name;
+                EXPECT_GE(s->salary, 100) << s->name;
+                EXPECT_LE(s->salary, 500) << s->name;
+                longShift = longShift || s->shifttime == 5400;
             }
     EXPECT_GE(cities.size(), 3u);
     EXPECT_TRUE(longShift) << "one job shift of 5400 s";
@@ -101,31 +101,31 @@ TEST(WorldFile, JobShops) {
 
 TEST(WorldFile, TShirtDesignerSellsTheFourCutsAt40) {
     std::string city;
-    const audit::WorldShop* shop = nullptr;
+    const Shop* shop = nullptr;
     for (const auto& c : world().cities)
-        for (const auto& s : c.shops)
-            if (s.shoptype == 2) {
-                shop = &s;
-                city = c.name;
+        for (const auto& s : c->cityShops)
+            if (s->shoptype == 2) {
+                shop = s.get();
+                city = c->name;
             }
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(city, "Newyork");
-    ASSERT_EQ(shop->items.size(), 4u);
+    ASSERT_EQ(shop->shopItems.size(), 4u);
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(shop->items[k].name, ItemPictures::tshirtCutItem(k));
-        EXPECT_EQ(shop->items[k].buyCost, 40);
+        EXPECT_EQ(shop->shopItems[k]->name, ItemPictures::tshirtCutItem(k));
+        EXPECT_EQ(shop->shopItems[k]->buyCost, 40);
     }
 }
 
 TEST(WorldFile, FortuneShopInHawaiiWrapsAtLeastSevenItems) {
     for (const auto& c : world().cities)
-        for (const auto& s : c.shops)
-            if (s.shoptype == 3) {
-                EXPECT_EQ(c.name, "Hawaii");
-                ASSERT_GE(s.items.size(), 7u);  // the seventh comes round to box 1 again
-                for (size_t k = 0; k < s.items.size(); ++k) {
+        for (const auto& s : c->cityShops)
+            if (s->shoptype == 3) {
+                EXPECT_EQ(c->name, "Hawaii");
+                ASSERT_GE(s->shopItems.size(), 7u);  // the seventh comes round to box 1 again
+                for (size_t k = 0; k < s->shopItems.size(); ++k) {
                     const std::string number = (k + 1 < 10 ? "0" : "") + std::to_string(k + 1);
-                    EXPECT_EQ(s.items[k].name, "Hawaii_fortune_Item" + number);
+                    EXPECT_EQ(s->shopItems[k]->name, "Hawaii_fortune_Item" + number);
                 }
             }
 }
@@ -134,11 +134,11 @@ TEST(WorldFile, DailyWheelsOfFifteen) {
     int wheels = 0;
     std::set<std::string> stems;
     for (const auto& c : world().cities)
-        for (const auto& s : c.shops)
-            if (s.shoptype == 4) {
+        for (const auto& s : c->cityShops)
+            if (s->shoptype == 4) {
                 ++wheels;
-                EXPECT_EQ(s.items.size(), 15u) << s.name;
-                const std::string first = s.items.front().name;
+                EXPECT_EQ(s->shopItems.size(), 15u) << s->name;
+                const std::string first = s->shopItems.front()->name;
                 stems.insert(first.substr(0, first.rfind("_Item")));
             }
     EXPECT_GE(wheels, 2);
@@ -156,16 +156,16 @@ TEST(WorldFile, OutfitBuilders) {
     // The scrolling skips places 3 and 4 of the shorts and 4 of the tops: the grid is five wide.
     EXPECT_GE(carnival->kimonoItemsPerCategory, 5);
 
-    const audit::WorldShop* kimono = nullptr;
+    const Shop* kimono = nullptr;
     for (const auto& c : world().cities)
-        for (const auto& s : c.shops)
-            if (s.shoptype == 5 && s.name != "Carnival Dress") {
-                kimono = &s;
-                EXPECT_EQ(c.name, "Tokyo");
+        for (const auto& s : c->cityShops)
+            if (s->shoptype == 5 && s->name != "Carnival Dress") {
+                kimono = s.get();
+                EXPECT_EQ(c->name, "Tokyo");
             }
     ASSERT_NE(kimono, nullptr);
     EXPECT_EQ(kimono->kimonoNumCategories, 4);
-    EXPECT_EQ(kimono->items.front().name, "Tokyo_kimono_Cat1_Item01");
+    EXPECT_EQ(kimono->shopItems.front()->name, "Tokyo_kimono_Cat1_Item01");
     // Items the placement tables name exist in the builders.
     for (const char* name : {"Rio_carnivaldress_Cat1_Item01", "Rio_carnivaldress_Cat1_Item05", "Rio_carnivaldress_Cat6_Item02",
                              "Tokyo_kimono_Cat4_Item01", "Tokyo_kimono_Cat4_Item04"})
@@ -234,7 +234,7 @@ TEST(WorldFile, SingledOutItemsSitInTheirShopsWithFittingTypes) {
         {"Rio_street_chic_Item04", "Street Chic", {10}},
     };
     for (const auto& c : cases) {
-        const audit::WorldShop* shop = nullptr;
+        const Shop* shop = nullptr;
         const auto* item = findItem(c.item, &shop);
         ASSERT_NE(item, nullptr) << c.item;
         EXPECT_EQ(shop->name, c.shop) << c.item;
@@ -246,7 +246,7 @@ TEST(WorldFile, SingledOutItemsSitInTheirShopsWithFittingTypes) {
 
 TEST(WorldFile, PetsOfBothCities) {
     int newyork = 0, xmas = 0;
-    forEachItem([&](const audit::WorldCity& c, const audit::WorldShop&, const audit::WorldItem& i) {
+    forEachItem([&](const City& c, const Shop&, const Item& i) {
         if (i.name.rfind("Newyork_pet_Item", 0) == 0) {
             ++newyork;
             EXPECT_EQ(c.name, "Newyork");
@@ -262,13 +262,13 @@ TEST(WorldFile, PetsOfBothCities) {
 
 TEST(WorldFile, ExclusiveCollectionsOfTwoAndThree) {
     std::set<size_t> sizes;
-    forEachItem([&](const audit::WorldCity&, const audit::WorldShop& s, const audit::WorldItem& i) {
-        if (i.collection.empty()) return;
-        sizes.insert(i.collection.size());
-        for (const auto& member : i.collection) {
-            const audit::WorldShop* in = nullptr;
-            ASSERT_NE(findItem(member, &in), nullptr) << member;
-            EXPECT_EQ(in, &s) << member << " must be sold where " << i.name << " is";
+    forEachItem([&](const City&, const Shop& s, const Item& i) {
+        if (i.collectionItems.empty()) return;
+        sizes.insert(i.collectionItems.size());
+        for (const auto& member : i.collectionItems) {
+            const Shop* in = nullptr;
+            ASSERT_NE(findItem(member->name, &in), nullptr) << member->name;
+            EXPECT_EQ(in, &s) << member->name << " must be sold where " << i.name << " is";
         }
     });
     EXPECT_TRUE(sizes.count(2));
@@ -280,12 +280,12 @@ TEST(WorldFile, StylesColoursPassersByAndBackdrops) {
     std::set<int> photoCounts;
     bool npcs = false;
     for (const auto& c : world().cities) {
-        photoCounts.insert(c.numPhotoBackgrounds);
-        npcs = npcs || (c.numNPCTypes > 0 && c.numNPCFrames > 0);
-        for (const auto& s : c.shops)
-            if (s.shoptype != 1) {
-                styles.insert(s.stylesPerItem);
-                EXPECT_TRUE(s.shoptype == 2 || s.colour > 0) << s.name;
+        photoCounts.insert(c->numPhotoBackgrounds);
+        npcs = npcs || (c->numNPCTypes > 0 && c->numNPCFrames > 0);
+        for (const auto& s : c->cityShops)
+            if (s->shoptype != 1) {
+                styles.insert(s->stylesPerItem);
+                EXPECT_TRUE(s->shoptype == 2 || s->colour > 0) << s->name;
             }
     }
     for (int n : {1, 2, 4, 6}) EXPECT_TRUE(styles.count(n)) << "stylesPerItem " << n;
@@ -296,7 +296,7 @@ TEST(WorldFile, StylesColoursPassersByAndBackdrops) {
 
 TEST(WorldFile, EveryItemCategoryAppears) {
     std::set<int> types;
-    forEachItem([&](const audit::WorldCity&, const audit::WorldShop&, const audit::WorldItem& i) { types.insert(i.type); });
+    forEachItem([&](const City&, const Shop&, const Item& i) { types.insert(i.type); });
     for (int t = 0; t <= 16; ++t) EXPECT_TRUE(types.count(t)) << "type " << t;
 }
 
@@ -305,12 +305,12 @@ TEST(WorldFile, PricesSuitTheEconomy) {
     // everywhere, and nothing may cost more than about two days of allowance.
     for (const auto& c : world().cities) {
         int cheapest = 1 << 30;
-        for (const auto& s : c.shops)
-            for (const auto& i : s.items) {
-                cheapest = std::min(cheapest, i.buyCost);
-                EXPECT_LE(i.buyCost, 1000) << i.name;
+        for (const auto& s : c->cityShops)
+            for (const auto& i : s->shopItems) {
+                cheapest = std::min(cheapest, i->buyCost);
+                EXPECT_LE(i->buyCost, 1000) << i->name;
             }
-        EXPECT_LE(cheapest, 100) << c.name;
+        EXPECT_LE(cheapest, 100) << c->name;
     }
 }
 
@@ -346,24 +346,33 @@ TEST_P(WorldReaderRefuses, NamingTheEntryAtFault) {
     EXPECT_NE(error.find(GetParam().mentions), std::string::npos) << error;
 }
 
+// The audit reads with the game's reader, so it refuses what the game refuses, in the game's words.
 INSTANTIATE_TEST_SUITE_P(
     AuditWorld, WorldReaderRefuses,
     ::testing::Values(
-        BadWorld{"not a property list", "<html>", "World.txt"},
-        BadWorld{"no cities", "<plist><dict></dict></plist>", "\"cities\""},
-        BadWorld{"city without music", plist("<dict><key>name</key><string>Paris</string></dict>"), "\"Paris\""},
+        BadWorld{"not a property list", "<html>", "World file 'World.txt': not a property list"},
+        BadWorld{"no cities", "<plist><dict></dict></plist>", "missing required key 'cities'"},
+        BadWorld{"empty city list", plist(""), "'cities' is empty"},
+        BadWorld{"city without music", plist("<dict><key>name</key><string>Paris</string></dict>"),
+                 "city 0 ('Paris'): missing required key"},
         BadWorld{"shop without graphic",
                  plist(city("Rio", "<dict><key>name</key><string>Forest</string><key>background</key><string>x</string></dict>")),
-                 "\"Forest\") lacks the required key \"graphic\""},
+                 "city 0 ('Rio'), shop 0 ('Forest'): missing required key 'graphic'"},
         BadWorld{"item without cost",
                  plist(city("Rio", "<dict><key>name</key><string>Forest</string><key>background</key><string>x</string>"
                                    "<key>graphic</key><string>g</string><key>shopItems</key><array><dict><key>name</key>"
                                    "<string>Rio_forest_Item01</string><key>type</key><string>4</string></dict></array></dict>")),
-                 "\"Rio_forest_Item01\") lacks the required key \"buyCost\""},
+                 "item 0 ('Rio_forest_Item01'): missing required key 'buyCost'"},
+        BadWorld{"collection member that is not a name",
+                 plist(city("Rio", "<dict><key>name</key><string>Forest</string><key>background</key><string>x</string>"
+                                   "<key>graphic</key><string>g</string><key>shopItems</key><array><dict><key>name</key>"
+                                   "<string>Rio_forest_Item01</string><key>type</key><string>4</string><key>buyCost</key>"
+                                   "<string>5</string><key>collection</key><array><dict/></array></dict></array></dict>")),
+                 "item 0 ('Rio_forest_Item01'): key 'collection' holds an entry that is not an item name"},
         BadWorld{"regular shop without items",
                  plist(city("Rio", "<dict><key>name</key><string>Forest</string><key>background</key><string>x</string>"
                                    "<key>graphic</key><string>g</string></dict>")),
-                 "\"shopItems\""}));
+                 "missing required key 'shopItems'"}));
 
 TEST(AuditWorld, OptionalKeysDefaultsAndForms) {
     const std::string shops =
@@ -378,33 +387,57 @@ TEST(AuditWorld, OptionalKeysDefaultsAndForms) {
     audit::World w;
     std::string error;
     ASSERT_TRUE(audit::parseWorld(plist(city("Paris", shops)), "World.txt", w, error)) << error;
-    const auto& job = w.cities[0].shops[0];
+    const Shop& job = *w.cities[0]->cityShops[0];
     EXPECT_EQ(job.shoptype, 1);  // a property-list integer reads as its text
     EXPECT_EQ(job.salary, 150);
     EXPECT_FALSE(job.hasColour);  // an empty optional key counts as absent
-    EXPECT_TRUE(job.items.empty());  // a workplace never has items
-    const auto& shop = w.cities[0].shops[1];
+    EXPECT_TRUE(job.shopItems.empty());  // a workplace never has items
+    const Shop& shop = *w.cities[0]->cityShops[1];
+    EXPECT_TRUE(shop.hasColour);
     EXPECT_EQ(shop.colour, 0xE58FB8);
     EXPECT_EQ(shop.stylesPerItem, 4);
-    EXPECT_EQ(shop.items[0].buyCost, 12);  // leading digits
-    EXPECT_TRUE(shop.items[0].collection.empty());
+    EXPECT_EQ(shop.shopItems[0]->buyCost, 12);  // leading digits
+    EXPECT_TRUE(shop.shopItems[0]->collectionItems.empty());
 }
+
+namespace {
+
+engine::RefPtr<Item> shopItem(const std::string& name, std::vector<std::string> collection = {}) {
+    auto item = engine::make<Item>();
+    item->name = name;
+    item->type = 4;
+    item->buyCost = 50;
+    for (const auto& memberName : collection) {
+        auto member = engine::make<Item>();
+        member->name = memberName;
+        item->collectionItems.push_back(member);
+    }
+    return item;
+}
+
+}  // namespace
 
 TEST(AuditWorld, RuleCheckFindsBrokenWorlds) {
     audit::World w;
-    w.cities.resize(8);
     const char* names[] = {"Paris", "Hawaii", "Newyork", "Milan", "Xmas", "Hollywood", "Rio", "Tokyo"};
-    for (int i = 0; i < 8; ++i) {
-        w.cities[i].name = names[i];
-        audit::WorldShop s;
-        s.name = "Boutique";
-        s.hasColour = true;
-        s.colour = 1;
-        s.stylesPerItem = 2;
-        s.items.push_back({std::string(names[i]) + "_boutique_Item01", 4, 50, {}});
-        w.cities[i].shops.push_back(s);
+    for (const char* name : names) {
+        auto c = engine::make<City>();
+        c->name = name;
+        c->streetBkrdGraphic = "street.png";
+        c->musicfile = "music";
+        auto s = engine::make<Shop>();
+        s->name = "Boutique";
+        s->background = "inside.png";
+        s->graphic = "sign.png";
+        s->hasColour = true;
+        s->colour = 1;
+        s->stylesPerItem = 2;
+        s->shopItems.push_back(shopItem(std::string(name) + "_boutique_Item01"));
+        c->cityShops.push_back(s);
+        w.cities.push_back(c);
     }
-    w.cities[0].shops[0].items.push_back({"Hawaii_boutique_Item01", 4, 50, {"Nowhere_Item01"}});
+    w.cities[0]->cityShops[0]->shopItems.push_back(shopItem("Hawaii_boutique_Item01", {"Nowhere_Item01"}));
+    w.cities[1]->cityShops[0]->graphic.clear();
     const auto problems = audit::checkWorld(w);
     auto has = [&](const std::string& text) {
         return std::any_of(problems.begin(), problems.end(), [&](auto& p) { return p.find(text) != std::string::npos; });
@@ -414,4 +447,5 @@ TEST(AuditWorld, RuleCheckFindsBrokenWorlds) {
     EXPECT_TRUE(has("also used in"));
     EXPECT_TRUE(has("\"Nowhere_Item01\" is not sold in the same shop"));
     EXPECT_TRUE(has("needs a job shop"));
+    EXPECT_TRUE(has("Hawaii / \"Boutique\": \"graphic\" is empty"));
 }
