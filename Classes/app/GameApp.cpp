@@ -744,6 +744,8 @@ std::string GameApp::dumpStateJson() const {
         if (!s.empty()) root["street"] = engine::Value(std::move(s));
         engine::ValueMap shop = street->describeShopWindowState();
         if (!shop.empty()) root["shopWindow"] = engine::Value(std::move(shop));
+        engine::ValueMap wardrobe = street->describeWardrobeState();
+        if (!wardrobe.empty()) root["wardrobe"] = engine::Value(std::move(wardrobe));
     }
     return valueToJson(state);
 }

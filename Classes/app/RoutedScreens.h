@@ -70,6 +70,8 @@ public:
     virtual engine::ValueMap describeStreetState() const { return {}; }
     // The open shop window's state for dump-state; empty when none is open.
     virtual engine::ValueMap describeShopWindowState() const { return {}; }
+    // The wardrobe's while one is open (category, strip, worn ticks, the avatar's pictures).
+    virtual engine::ValueMap describeWardrobeState() const { return {}; }
 };
 
 // What the street forwards to the photoshoot it has open: the answers of the picture store and

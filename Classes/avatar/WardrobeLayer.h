@@ -85,6 +85,9 @@ class WardrobeLayer : public TrendoraLayer {
     void closeButtonPressed();
 
     void allowItemInteraction();
+    // For dump-state: the category, the strip's slots with their worn ticks, the arrows and the
+    // avatar's pictures in the order the last dressing made them.
+    engine::ValueMap describeWardrobeState() const;
     void closeLayer();
     void exitLayer();
     void goToPhotoshoot();

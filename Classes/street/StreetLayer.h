@@ -86,6 +86,7 @@ public:
     std::string topScreenName() const override;
     engine::ValueMap describeStreetState() const override;
     engine::ValueMap describeShopWindowState() const override;
+    engine::ValueMap describeWardrobeState() const override;
 
     // --- playthrough shortcuts (StreetScripting.cpp) ---------------------------------------------
     // Registers "tap-shop", "street-ticket" and "street-sale" (see app/README.md).

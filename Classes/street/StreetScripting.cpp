@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/Common.h"
+#include "avatar/WardrobeLayer.h"
 #include "app/GameApp.h"
 #include "app/GameScene.h"
 #include "data/City.h"
@@ -129,6 +130,11 @@ bool StreetLayer::moveRunningSaleTo(Shop* shop) {
 
 engine::ValueMap StreetLayer::describeShopWindowState() const {
     if (auto* window = dynamic_cast<ShopWindowLayer*>(shopLayer.get())) return window->describeShopState();
+    return {};
+}
+
+engine::ValueMap StreetLayer::describeWardrobeState() const {
+    if (auto* wardrobe = dynamic_cast<WardrobeLayer*>(wardrobeLayer.get())) return wardrobe->describeWardrobeState();
     return {};
 }
 
