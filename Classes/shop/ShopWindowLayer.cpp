@@ -86,6 +86,19 @@ engine::RefPtr<engine::Sprite> tiledBackground(const std::string& file, engine::
     return sprite;
 }
 
+// The shelf's pages take a swipe only while the window takes input: not under a popup or the
+// exclusive panel, where the player would come back to another page than the one she left.
+class ShelfPages : public engine::ScrollLayer {
+  public:
+    explicit ShelfPages(const TrendoraLayer* owner) : owner_(owner) {}
+    bool touchBegan(engine::Touch* touch) override {
+        return owner_ && owner_->getControlsOn() && engine::ScrollLayer::touchBegan(touch);
+    }
+
+  private:
+    const TrendoraLayer* owner_;  // the shop window, whose child the shelf is
+};
+
 }  // namespace
 
 ShopWindowLayer::ShopWindowLayer(bool saleShop) : isSaleShop(saleShop) {}
@@ -262,7 +275,9 @@ void ShopWindowLayer::setupForShop() {
     for (int i = 0; i < static_cast<int>(items.size()); ++i) buildItemPage(i, pages);
 
     if (!pages.empty()) {
-        shopPages = engine::ScrollLayer::create(pages, static_cast<float>(static_cast<int>(conv(280))));
+        auto shelf = engine::make<ShelfPages>(this);
+        shelf->initWithLayers(pages, static_cast<float>(static_cast<int>(conv(280))));
+        shopPages = shelf;
         shopPages->setMinimumTouchLengthToSlide(conv(10));
         shopPages->setMinimumTouchLengthToChangePage(conv(40));
         shopPages->selectPage(startPageForItemCount(static_cast<int>(pages.size())));

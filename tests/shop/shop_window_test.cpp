@@ -318,6 +318,37 @@ TEST_F(ShopWindowTest, VisitShopChallengeCompletesOnOpening) {
     EXPECT_EQ(money(), 30);
     EXPECT_EQ(savedMoney(), 30);
     EXPECT_EQ(shop->moneyLabel->getString(), "30");
+    // The curtain lifts under the popup without giving the shelf input; its OK does.
+    EXPECT_FALSE(shop->getControlsOn());
+    closePopup();
+    EXPECT_TRUE(shop->getControlsOn());
+}
+
+TEST_F(ShopWindowTest, TwoChallengesCompletedByOnePurchaseAreBothRecorded) {
+    ASSERT_TRUE(chooseStyledShop());
+    const Item* item = dm()->getCurrentShop()->shopItems[0].get();
+    Challenge buy;
+    buy.challengeType = kChallengeBuyItem;
+    buy.itemName = item->name;
+    buy.itemStyle = 0;
+    buy.reward = 40;
+    Challenge sale;
+    sale.challengeType = kChallengeBuySaleItem;
+    sale.reward = 75;
+    ASSERT_TRUE(dm()->userStartedChallenge(&buy));
+    ASSERT_TRUE(dm()->userStartedChallenge(&sale));
+    ASSERT_NE(open(true), nullptr);
+    setMoney(1000);
+    pickStyle(0, 0);
+    shop->buyItem(0);
+    EXPECT_EQ(money(), 1000 - shop->items[0]->buyCost / 2 + 40 + 75);
+    EXPECT_EQ(savedMoney(), money());
+    for (const auto& c : dm()->getStartedChallenges()) EXPECT_TRUE(c->complete) << c->challengeType;
+    // One popup at a time: the second replaces the first.
+    EXPECT_TRUE(popupShows("Challenge_Complete_BuySaleItem"));
+    EXPECT_EQ(findAll<MessagePopup>(shop.get()).size(), 1u);
+    closePopup();
+    EXPECT_TRUE(shop->getControlsOn());
 }
 
 TEST_F(ShopWindowTest, VoucherGivesTheSecondItemFree) {
@@ -440,6 +471,76 @@ TEST_F(ShopWindowTest, ExclusiveUnlocksWhenItsCollectionIsBought) {
     shop->buyItem(ex);
     EXPECT_EQ(money(), before - exclusive->buyCost);
     EXPECT_EQ(ownedRows(exclusive->name, exclusive->boughtStyle), 1);
+}
+
+TEST_F(ShopWindowTest, ExclusiveBadgeAndStyleButtonsFollowTheShopsStyleCount) {
+    // A one-style shop has no style buttons and no marker, and its badge hangs lower.
+    struct Case {
+        bool oneStyle;
+        float badgeY;
+    } cases[] = {{true, -0.23f}, {false, -0.18f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.oneStyle ? "one style" : "several styles");
+        ASSERT_TRUE(chooseShop([&](const Shop& s) {
+            bool exclusive = false;
+            for (const auto& i : s.shopItems) exclusive |= !i->collectionItems.empty();
+            return exclusive && (s.stylesPerItem == 1) == c.oneStyle;
+        }));
+        ASSERT_NE(open(false), nullptr);
+        const int styles = shop->shop->stylesPerItem;
+        ASSERT_NE(shop->exclusiveBadge, nullptr);
+        engine::Node* frame = shop->exclusiveBadge->getParent();
+        EXPECT_NEAR(screentest::fractionOf(frame, shop->exclusiveBadge->getPosition()).y, c.badgeY, 0.001f);
+        EXPECT_NEAR(screentest::fractionOf(frame, shop->exclusiveBadge->getPosition()).x, 0.51f, 0.001f);
+        const bool buttons = findItem(shop.get(), ShopWindowLayer::kStyleTagBase) != nullptr;
+        EXPECT_EQ(buttons, !c.oneStyle);
+        EXPECT_EQ(findSprite(shop.get(), "shop_swatch_selected.png") != nullptr, !c.oneStyle);
+        if (c.oneStyle) {
+            for (const auto& item : shop->items) EXPECT_EQ(item->boughtStyle, 0) << item->name;
+        } else {
+            EXPECT_NE(findItem(shop.get(), ShopWindowLayer::kStyleTagBase + styles - 1), nullptr);
+        }
+        shop->removeFromParent();
+    }
+}
+
+TEST_F(ShopWindowTest, TheShelfTurnsOnlyWhileTheWindowTakesInput) {
+    ASSERT_TRUE(chooseExclusiveShop());
+    ASSERT_NE(open(false), nullptr);
+    // A long swipe from right to left: the next page when the shelf takes it.
+    auto swipe = [&] {
+        auto& d = engine::Director::getInstance();
+        engine::Size w = d.getWinSize();
+        engine::Vec2 p(w.width * 0.8f, w.height * 0.5f);
+        d.dispatchTouchesBegan({{1, p}});
+        for (int k = 1; k <= 10; ++k) {
+            d.dispatchTouchesMoved({{1, p - engine::Vec2(k * w.width * 0.05f, 0)}});
+            runFor(1.0 / 60);
+        }
+        d.dispatchTouchesEnded({{1, p - engine::Vec2(w.width * 0.5f, 0)}});
+        runFor(1.0);
+    };
+    int ex = -1;
+    for (int i = 0; i < static_cast<int>(shop->items.size()); ++i)
+        if (shop->items[i]->isExclusive) ex = i;
+    ASSERT_GE(ex, 0);
+    shop->shopPages->selectPage(0);
+
+    shop->buyItem(ex);  // the exclusive panel
+    ASSERT_NE(shop->exclusiveLayer, nullptr);
+    swipe();
+    EXPECT_EQ(shop->shopPages->getCurrentScreen(), 0) << "under the exclusive panel";
+    shop->userLeftExclusive();
+
+    setMoney(0);
+    shop->buyItem(ex == 0 ? 1 : 0);  // the no-cash popup
+    ASSERT_NE(shop->getPopup(), nullptr);
+    swipe();
+    EXPECT_EQ(shop->shopPages->getCurrentScreen(), 0) << "under a popup";
+    closePopup();
+
+    swipe();
+    EXPECT_EQ(shop->shopPages->getCurrentScreen(), 1);
 }
 
 TEST_F(ShopWindowTest, PurchasesAreRefusedDuringAShift) {
@@ -568,6 +669,14 @@ TEST_F(ExclusivePanelTest, MembersShowTheirOwnedStyleWithATickOrACross) {
     for (engine::Sprite* s : findAll<engine::Sprite>(back))
         ownedStyleShown |= s->frameName() == ItemPictures::shopFrame(ownedName, style);
     EXPECT_TRUE(ownedStyleShown);
+
+    // The back key (forwarded by the street) does not leave the shop under the panel.
+    log.clear();
+    shop->doBackKeyAction();
+    runFor(1.5);
+    EXPECT_EQ(shop->exclusiveLayer.get(), panel);
+    EXPECT_EQ(shop->getPopup(), nullptr);
+    EXPECT_FALSE(log.contains("#DBG_CHARTBOOST: time difference"));
 
     // A second tap replaces the panel; leaving it gives input back to the shop.
     shop->showExclusiveForItem(exclusive);

@@ -191,7 +191,8 @@ TEST_F(StoreAnswerTest, ARegularShelfIsRebuiltOnceWithoutStackingAndKeepsItsPage
     ASSERT_NE(w->shopPages, nullptr);
     ASSERT_GE(w->shopPages->getTotalScreens(), 2);
     w->shopPages->selectPage(1);
-    engine::ScrollLayer* oldPages = w->shopPages.get();
+    // Held, so that the new shelf cannot reuse the old one's address.
+    engine::RefPtr<engine::ScrollLayer> oldPages = w->shopPages;
     size_t items = w->items.size();
     int builds = logged("#SHOP_WNDW_DB: setting up for shop - name is Daily");
     int start = money();
@@ -200,7 +201,7 @@ TEST_F(StoreAnswerTest, ARegularShelfIsRebuiltOnceWithoutStackingAndKeepsItsPage
     storeAnswers(kPack5000, 0);
 
     EXPECT_EQ(logged("#SHOP_WNDW_DB: setting up for shop - name is Daily"), builds + 1);
-    EXPECT_NE(w->shopPages.get(), oldPages);
+    EXPECT_NE(w->shopPages, oldPages);
     EXPECT_EQ(findAll<engine::ScrollLayer>(w).size(), 1u) << "one shelf, not two";
     EXPECT_EQ(w->shopPages->getCurrentScreen(), 1);
     EXPECT_EQ(w->priceLabels.size(), items);

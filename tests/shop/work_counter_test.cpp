@@ -7,6 +7,8 @@
 #include "data/Job.h"
 #include "data/Player.h"
 #include "data/Shop.h"
+#include "data/Lumo_I18n.h"
+#include "engine/Device.h"
 #include "shop/ShopWindowLayer.h"
 #include "ui/MessagePopup.h"
 
@@ -151,6 +153,59 @@ TEST_F(WorkCounterTest, ShiftRefusesShoppingUntilQuitThenTheDailyLimitHolds) {
     ASSERT_NE(open(), nullptr);
     shop->workButton->activate();
     EXPECT_GE(dm()->isPlayerWorkingNow(), 1) << "a day later the next shift starts";
+}
+
+TEST_F(WorkCounterTest, PanelPlaceAndTextsFollowTheShopAndTheLanguage) {
+    engine::Size win = engine::Director::getInstance().getWinSize();
+    struct Place {
+        bool maidCafe;
+        float fx, fy;
+    } places[] = {{true, 0.38f, 0.53f}, {false, 0.35f, 0.35f}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.maidCafe ? "Maid Cafe" : "another workplace");
+        ASSERT_NE(choose([&](const Shop& s) { return s.shoptype == kShopJob && (s.name == "Maid Cafe") == p.maidCafe; }),
+                  nullptr);
+        ASSERT_NE(open(), nullptr);
+        ASSERT_NE(shop->jobPanel, nullptr);
+        EXPECT_NEAR(shop->jobPanel->getPositionX(), p.fx * win.width, 0.5f);
+        EXPECT_NEAR(shop->jobPanel->getPositionY(), p.fy * win.height, 0.5f);
+        close();
+    }
+
+    // A shift elsewhere, so the counter offers work and shopping raises the notice.
+    Job offer;
+    offer.wage = 100;
+    offer.shopName = "Somewhere";
+    offer.startTime = clock->nowSeconds();
+    offer.endTime = offer.startTime + 5400;
+    ASSERT_EQ(dm()->userStartedJob(&offer), 0);
+    struct Language {
+        const char* code;
+        const char* gap;  // between the notice's two texts
+        float questionSize;
+    } languages[] = {{"en", "\n\n", 18}, {"ru", "\n", 18}, {"de", "\n\n", 16}, {"tr", "\n\n", 16}};
+    auto useLanguage = [&](const char* code) {
+        engine::Device::setLocale(code);
+        app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
+        app->i18n->loadLocalisation();
+    };
+    // English again for the tests after this one, even when a check below stops it.
+    struct Restore {
+        std::function<void()> run;
+        ~Restore() { run(); }
+    } restore{[&] { useLanguage("en"); }};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.code);
+        useLanguage(l.code);
+        ASSERT_NE(chooseWorkplace(), nullptr);
+        ASSERT_NE(open(), nullptr);
+        EXPECT_FLOAT_EQ(shop->jobQuestionLabel->getFontSize(), GameApp::convertToiPadFloat(l.questionSize));
+        EXPECT_TRUE(shop->checkIfWorking());
+        ASSERT_NE(shop->getPopup(), nullptr);
+        const std::string notice = text("No_Shop_Working_Text") + l.gap + text("No_Shop_Working_Shift_End");
+        EXPECT_NE(findLabel(shop->getPopup(), notice), nullptr);
+        close();
+    }
 }
 
 class WorkCounterShots : public WorkCounterTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
