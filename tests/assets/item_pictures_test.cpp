@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "../support/TestNames.h"
 #include "data/ItemPictures.h"
 
 using P = ItemPictures;
@@ -12,6 +13,8 @@ struct NameCase {
     std::string got;
     const char* want;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.what; }
 
 class NamingRules : public ::testing::TestWithParam<NameCase> {};
 
@@ -81,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"unknown city gets no word", P::challengeCityIcon("Atlantis"), "objectives_icon_.png"},
         NameCase{"photo backdrop index 8", P::photoBackgroundStem("Paris", 8), "Paris_bg09"},
         NameCase{"photo backdrop index 9", P::photoBackgroundStem("Paris", 9), "Paris_bg10"},
-        NameCase{"music", P::musicFile("newyork", "menu"), "newyork_menu.ogg"}));
+        NameCase{"music", P::musicFile("newyork", "menu"), "newyork_menu.ogg"}),
+    testnames::ByDescription());
 
 TEST(ItemPictures, PresentBoxRepeatsEverySixSlots) {
     EXPECT_EQ(P::presentBoxForSlot(0), 1);

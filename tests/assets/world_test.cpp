@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "../support/TestNames.h"
 #include "data/ItemPictures.h"
 #include "data/ResourceAudit.h"
 
@@ -337,6 +338,8 @@ struct BadWorld {
     const char* mentions;
 };
 
+void PrintTo(const BadWorld& c, std::ostream* os) { *os << c.what; }
+
 class WorldReaderRefuses : public ::testing::TestWithParam<BadWorld> {};
 
 TEST_P(WorldReaderRefuses, NamingTheEntryAtFault) {
@@ -372,7 +375,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadWorld{"regular shop without items",
                  plist(city("Rio", "<dict><key>name</key><string>Forest</string><key>background</key><string>x</string>"
                                    "<key>graphic</key><string>g</string></dict>")),
-                 "missing required key 'shopItems'"}));
+                 "missing required key 'shopItems'"}),
+    testnames::ByDescription());
 
 TEST(AuditWorld, OptionalKeysDefaultsAndForms) {
     const std::string shops =

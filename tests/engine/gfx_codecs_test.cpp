@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "../support/TestNames.h"
 #include "engine/ImageCodecs.h"
 #include "engine/Log.h"
 #include "gfx_test_support.h"
@@ -28,6 +29,8 @@ struct FormatCase {
     PixelFormat format;
     int version;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << pixelFormatName(c.format) << " v" << c.version; }
 
 class PvrRoundTrip : public ::testing::TestWithParam<FormatCase> {};
 
@@ -53,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FormatCase{PixelFormat::RGBA8888, 2}, FormatCase{PixelFormat::RGBA4444, 2},
                       FormatCase{PixelFormat::RGB565, 2}, FormatCase{PixelFormat::A8, 2},
                       FormatCase{PixelFormat::RGBA8888, 3}, FormatCase{PixelFormat::RGBA4444, 3},
-                      FormatCase{PixelFormat::RGB565, 3}, FormatCase{PixelFormat::A8, 3}));
+                      FormatCase{PixelFormat::RGB565, 3}, FormatCase{PixelFormat::A8, 3}),
+    testnames::ByDescription());
 
 void put32(std::vector<uint8_t>& v, uint32_t x) {
     for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (8 * i)));

@@ -1,6 +1,7 @@
 // Sprite-sheet plists of every format, trimmed and rotated frames, and the frame cache.
 #include <gtest/gtest.h>
 
+#include "../support/TestNames.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "gfx_test_support.h"
@@ -18,6 +19,8 @@ struct FrameCase {
     Vec2 offset;
     Size original;
 };
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.frame; }
 
 class SheetFormats : public GfxTest, public ::testing::WithParamInterface<FrameCase> {};
 
@@ -47,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"sheet_format2.plist", "two_plain.png", {0, 32, 32, 32}, false, {0, 0}, {32, 32}},
         FrameCase{"sheet_format3.plist", "three_a.png", {0, 32, 10, 12}, false, {-1, 1}, {12, 16}},
         FrameCase{"sheet_format3.plist", "three_alias.png", {0, 32, 10, 12}, false, {-1, 1}, {12, 16}},
-        FrameCase{"sheet_format3.plist", "three_rot.png", {40, 40, 20, 10}, true, {0, 0}, {20, 10}}));
+        FrameCase{"sheet_format3.plist", "three_rot.png", {40, 40, 20, 10}, true, {0, 0}, {20, 10}}),
+    testnames::ByDescription());
 
 class FrameCacheTest : public GfxTest {};
 

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "../support/TestNames.h"
 #include "engine/ImageCodecs.h"
 #include "engine/Log.h"
 #include "gfx_test_support.h"
@@ -68,6 +69,7 @@ struct FormatMemory {
     PixelFormat format;
     size_t bytes;
 };
+void PrintTo(const FormatMemory& c, std::ostream* os) { *os << pixelFormatName(c.format); }
 class TextureFormat : public TextureTest, public ::testing::WithParamInterface<FormatMemory> {};
 
 TEST_P(TextureFormat, DefaultFormatQuantisesAndAccountsMemory) {
@@ -84,7 +86,8 @@ TEST_P(TextureFormat, DefaultFormatQuantisesAndAccountsMemory) {
 INSTANTIATE_TEST_SUITE_P(Formats, TextureFormat,
                          ::testing::Values(FormatMemory{PixelFormat::RGBA8888, 16 * 8 * 4},
                                            FormatMemory{PixelFormat::RGBA4444, 16 * 8 * 2},
-                                           FormatMemory{PixelFormat::RGB565, 16 * 8 * 2}));
+                                           FormatMemory{PixelFormat::RGB565, 16 * 8 * 2}),
+                         testnames::ByDescription());
 
 TEST_F(TextureTest, NarrowPvrKeepsItsOwnFormatWhateverTheDefault) {
     gfxtest::ScratchDir dir("gfx_pvr_format");

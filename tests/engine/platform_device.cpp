@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../support/TestNames.h"
 #include "engine/Device.h"
 
 using engine::Device;
@@ -12,6 +13,8 @@ struct LocaleCase {
     const char* country;
     int number;
 };
+
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << '"' << c.locale << '"'; }
 
 class DeviceLocale : public ::testing::TestWithParam<LocaleCase> {
   protected:
@@ -33,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleCase{"zh_CN", "zh", "CN", 1}, LocaleCase{"TR_tr", "tr", "TR", 11},
                       LocaleCase{"sv_SE@euro", "sv", "SE", 9}, LocaleCase{"C", "en", "", 0},
                       LocaleCase{"POSIX", "en", "", 0}, LocaleCase{"", "en", "", 0},
-                      LocaleCase{"ja_JP", "ja", "JP", 12}, LocaleCase{"fi_FI", "fi", "FI", 0}));
+                      LocaleCase{"ja_JP", "ja", "JP", 12}, LocaleCase{"fi_FI", "fi", "FI", 0}),
+    testnames::ByDescription());
 
 TEST(Device, NumbersAndCodesMapBothWays) {
     const char* table[] = {"en", "zh", "fr", "it", "de", "es", "ru", "nl", "pt", "sv", "pl", "tr"};

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "../support/TestNames.h"
 #include "engine/Font.h"
 #include "engine/Log.h"
 
@@ -16,6 +17,8 @@ struct MeasureCase {
     int px;
     int units;
 };
+
+void PrintTo(const MeasureCase& c, std::ostream* os) { *os << c.font << " '" << c.text << "' " << c.px << "px"; }
 
 class FontMeasure : public ::testing::TestWithParam<MeasureCase> {};
 
@@ -33,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MeasureCase{"Arial", "W", 40, 1933}, MeasureCase{"ArialMT", "iiii", 40, 4 * 455},
                       MeasureCase{"arial", "Hello world", 40, 4667 + 569 + 4894},
                       MeasureCase{"Arial-BoldMT", "Hello", 40, 1479 + 1139 + 569 + 569 + 1251},
-                      MeasureCase{"Arial-BoldMT", "Hello", 80, 1479 + 1139 + 569 + 569 + 1251}));
+                      MeasureCase{"Arial-BoldMT", "Hello", 80, 1479 + 1139 + 569 + 569 + 1251}),
+    testnames::ByDescription());
 
 TEST(FontNames, MapToLiberationFiles) {
     EXPECT_EQ(fontFileForName("Arial-BoldMT"), fontDirectory() + "/LiberationSans-Bold.ttf");

@@ -2,8 +2,10 @@
 // delegate calls, and buttons on pages.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include "../support/TestNames.h"
 #include "engine/Menu.h"
 #include "engine/ScrollLayer.h"
 #include "widget_fixture.h"
@@ -63,6 +65,8 @@ struct ThresholdCase {
     int page;  // from page 1 of 3
 };
 
+void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << (c.dx < 0 ? "left " : "right ") << std::abs(c.dx) << " px"; }
+
 class ScrollThresholds : public ScrollTest, public ::testing::WithParamInterface<ThresholdCase> {};
 
 TEST_P(ScrollThresholds, ExactlyAtAThresholdPassesIt) {
@@ -83,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScrollThresholds,
                          ::testing::Values(ThresholdCase{9, false, 1}, ThresholdCase{10, true, 1},
                                            ThresholdCase{-10, true, 1}, ThresholdCase{39, true, 1},
                                            ThresholdCase{-39, true, 1}, ThresholdCase{40, true, 0},
-                                           ThresholdCase{-40, true, 2}, ThresholdCase{-300, true, 2}));
+                                           ThresholdCase{-40, true, 2}, ThresholdCase{-300, true, 2}),
+                         testnames::ByDescription());
 
 TEST_F(ScrollTest, PagesFollowTheFingerFromWhereSlidingBegan) {
     build(3, 0);
