@@ -783,10 +783,13 @@ void ShopWindowLayer::tryWork() {
             controlsOn = false;
             startExitLayer([this] { exitLayer(); });
             break;
+        // The refusals hold the counter (its back button too) until they are answered.
         case -1:
+            controlsOn = false;
             showMessagePopup(localised("Job_Cannot_Start"), localised("Job_Cannot_Start_Message"), localised("OK"));
             break;
         case -2:
+            controlsOn = false;
             showMessagePopup(localised("Job_Cannot_Start"), localised("Job_Cannot_Start_Today_Text"),
                              localised("OK"));
             break;
@@ -801,6 +804,8 @@ bool ShopWindowLayer::checkIfWorking() {
     std::string text = localised("No_Shop_Working_Text");
     text += engine::Device::getLanguageNumber() == 6 ? "\n" : "\n\n";
     text += localised("No_Shop_Working_Shift_End");
+    // The notice waits for its answer: the shelf and the back button stay still under it.
+    controlsOn = false;
     showLargeTimePopup("", text, localised("OK"), localised("quit_working_button"), end);
     workingNoticeShown = true;
     return true;

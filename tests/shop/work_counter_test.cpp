@@ -208,6 +208,58 @@ TEST_F(WorkCounterTest, PanelPlaceAndTextsFollowTheShopAndTheLanguage) {
     }
 }
 
+TEST_F(WorkCounterTest, TheRefusalsHoldTheShopUntilTheyAreAnswered) {
+    Shop* place = chooseWorkplace();
+    ASSERT_NE(place, nullptr);
+    ASSERT_NE(open(), nullptr);
+    shop->workButton->activate();
+    ASSERT_GE(dm()->isPlayerWorkingNow(), 1);
+    close();
+
+    ASSERT_NE(choose([](const Shop& s) { return s.shoptype == kShopRegular && !s.shopItems.empty(); }), nullptr);
+    ASSERT_NE(open(), nullptr);
+    ASSERT_TRUE(shop->getControlsOn());
+    // The notice: the back button behind it does not leave, "OK" gives the shop back.
+    shop->buyItem(0);
+    ASSERT_NE(shop->getPopup(), nullptr);
+    EXPECT_FALSE(shop->getControlsOn());
+    log.clear();
+    shop->closeLayer();
+    runFor(2);
+    EXPECT_FALSE(log.contains("#DBG_CHARTBOOST: time difference")) << "the shop was not left";
+    shop->popupCloseButtonPressed();
+    EXPECT_TRUE(shop->getControlsOn());
+    // "Stop work", then "No": the question holds the shop too, the shift goes on.
+    shop->buyItem(0);
+    shop->popupConfirmButtonPressed();
+    EXPECT_TRUE(shop->stopWorkingConfirmShown);
+    EXPECT_FALSE(shop->getControlsOn());
+    shop->popupCloseButtonPressed();
+    EXPECT_TRUE(shop->getControlsOn());
+    EXPECT_GE(dm()->isPlayerWorkingNow(), 1);
+    // "Stop work", then "Yes": the shift is dropped and the shop is free at once.
+    shop->buyItem(0);
+    shop->popupConfirmButtonPressed();
+    shop->popupConfirmButtonPressed();
+    EXPECT_EQ(dm()->isPlayerWorkingNow(), -1);
+    EXPECT_TRUE(shop->getControlsOn());
+    close();
+
+    // Another workplace refusing a second shift holds its counter as well.
+    ASSERT_NE(chooseWorkplace(), nullptr);
+    ASSERT_NE(open(), nullptr);
+    shop->workButton->activate();
+    close();
+    if (chooseWorkplace(place->name)) {
+        ASSERT_NE(open(), nullptr);
+        shop->workButton->activate();
+        ASSERT_NE(shop->getPopup(), nullptr);
+        EXPECT_FALSE(shop->getControlsOn());
+        shop->popupCloseButtonPressed();
+        EXPECT_TRUE(shop->getControlsOn());
+    }
+}
+
 class WorkCounterShots : public WorkCounterTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(WorkCounterShots, OfferAndQuit) {
