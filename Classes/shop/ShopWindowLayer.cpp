@@ -26,6 +26,7 @@
 #include "engine/Texture.h"
 #include "shop/ExclusiveLayer.h"
 #include "street/ParticleShop.h"
+#include "street/StreetLayer.h"
 #include "ui/MessagePopup.h"
 
 namespace {
@@ -172,10 +173,12 @@ void ShopWindowLayer::doLoadingLayer() {
     moneyMenu = engine::Menu::create({moneyButton});
     moneyMenu->setPosition(w.width - 0.67f * mb.width, w.height - conv(20));
     addChild(moneyMenu, 60);
+    float coinRight = 0.34f * mb.width;
     auto coins = engine::Sprite::create("shop_coins.png");
     if (coins) {
         coins->setPosition(at(moneyButton.get(), 0.34f, 0.48f));
         moneyButton->addChild(coins, 1);
+        coinRight += coins->getContentSize().width / 2;
     }
     auto plus = engine::MenuItemImage::create("UI_Money_plus.png", "UI_Money_plus_selected.png", "",
                                               whenControlsOn([this] { moneyPressed(); }));
@@ -183,6 +186,10 @@ void ShopWindowLayer::doLoadingLayer() {
     auto plusMenu = engine::Menu::create({plus});
     plusMenu->setPosition(at(moneyButton.get(), 1.03f, 0.48f));
     moneyButton->addChild(plusMenu, 2);
+    // Six digits at the standard size run into the coin: the text gets the room between the
+    // coin and the plus, centred where the label sits, and a smaller size when it needs one.
+    const float labelX = 0.66f * mb.width, plusLeft = 1.03f * mb.width - plus->getContentSize().width / 2;
+    moneyLabelRoom = 2 * std::min(labelX - coinRight, plusLeft - labelX) - conv(2);
     createMoneyLabel(moneyButton.get(), 19);
     updateMoneyHUD();
 
@@ -244,12 +251,14 @@ void ShopWindowLayer::setupForShop() {
     if (auto overlay = tiledBackground("shop_overlay.png", w, 1.0f)) addChild(overlay, 0);
 
     City* city = dm ? dm->getCurrentCity() : nullptr;
+    badgeFloor = conv(2);
     if (city && city->name == "Xmas") {
         if (auto snow = engine::Sprite::create("xmas_snowverlay.png")) {
             snow->setAnchorPoint({0.5f, 0.1f});
             snow->setPosition(w.width * 0.5f, 0);
             snow->setScaleX(imageScale);
             addChild(snow, 10);
+            badgeFloor = std::max(badgeFloor, 0.9f * snow->getContentSize().height);
         }
         if (auto deco = engine::Sprite::create("xmas_decoration_overlay.png")) {
             deco->setAnchorPoint({0, 0.9f});
@@ -391,7 +400,10 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
         exclusiveBadge = engine::Sprite::create("shop_exclusive.png");
         if (exclusiveBadge) {
             exclusiveBadge->setAnchorPoint({0.5f, 0});
-            exclusiveBadge->setPosition(at(frame.get(), 0.51f, k));
+            // Under the frame, but no lower than the floor: a one-style frame puts it off the
+            // bottom edge (and in the Christmas shops behind the snow) otherwise.
+            const float frameBottom = frame->getPositionY() - fs.height / 2;
+            exclusiveBadge->setPosition(0.51f * fs.width, std::max(k * fs.height, badgeFloor - frameBottom));
             frame->addChild(exclusiveBadge, 900);
             auto caption = engine::Label::create(localised("ExlusiveItem_Available"), "Arial-BoldMT", conv(13));
             caption->setColor(engine::Color3B::white());
@@ -839,8 +851,12 @@ void ShopWindowLayer::updateMoneyHUD() {
 void ShopWindowLayer::updateMoneyLabel(int amount) {
     std::string text = GameApp::addCommaToNumberString(amount);
     int32_t length = static_cast<int32_t>(text.size());
-    if (length != moneyTextLength && moneyButton) createMoneyLabel(moneyButton.get(), length <= 6 ? 19 : 15);
-    if (moneyLabel) moneyLabel->setString(text);
+    const float size = length <= 6 ? 19 : 15;
+    if (length != moneyTextLength && moneyButton) createMoneyLabel(moneyButton.get(), size);
+    if (moneyLabel) {
+        moneyLabel->setString(text);
+        StreetLayer::fitLabelFontSize(moneyLabel.get(), conv(size), moneyLabelRoom);
+    }
     moneyTextLength = length;
 }
 

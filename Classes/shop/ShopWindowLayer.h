@@ -108,6 +108,8 @@ class ShopWindowLayer : public TrendoraLayer {
     std::vector<int32_t> itemPrices;
     engine::RefPtr<engine::Label> moneyLabel;
     int32_t moneyTextLength = 0;
+    // The width the money text may take between the coin and the plus (as on the street).
+    float moneyLabelRoom = 0;
     bool lowMoneyPulseRunning = false;
     bool bogofOffered = false;
     bool bogofActive = false;
@@ -135,6 +137,9 @@ class ShopWindowLayer : public TrendoraLayer {
     std::vector<engine::RefPtr<engine::Node>> shelfNodes;
 
   private:
+    // The lowest the exclusive badge may sit in the window: in view, and above the snow of the
+    // Christmas shops, which is drawn over the shelf.
+    float badgeFloor = 0;
     void buildItemPage(int index, std::vector<engine::RefPtr<engine::Layer>>& pages);
     void checkVisitShopChallenges();
     void checkPurchaseChallenges(const Item* item);

@@ -98,6 +98,22 @@ inline engine::Vec2 fractionOf(engine::Node* parent, engine::Vec2 p) {
     return engine::Vec2(p.x / s.width, p.y / s.height);
 }
 
+// The recording host, answering whether a resource exists as the desktop host does: by the
+// files on the search paths. (Answering "no" made every shelf take its pictures from the worn
+// sheet, whose frames are elsewhere than the shop sheet's, so items with their own shop sheet
+// showed a cut-out of another picture.) Set `resourcesFromFiles` false to script the answer.
+class ScreenHost : public RecordingHost {
+  public:
+    bool resourcesFromFiles = true;
+    std::optional<HostValue> call(const HostMethod& method, const HostArgs& args) override {
+        std::optional<HostValue> answer = RecordingHost::call(method, args);
+        if (resourcesFromFiles && method.name == "doesResourceExist" && !args.empty())
+            if (const auto* name = std::get_if<std::string>(&args[0]))
+                return HostValue(engine::FileUtils::getInstance().isFileExist(*name));
+        return answer;
+    }
+};
+
 class ScreenTest : public ::testing::Test {
   protected:
     static constexpr double kEpoch = 1767225600.0;  // 2026-01-01 00:00:00 UTC
@@ -117,7 +133,7 @@ class ScreenTest : public ::testing::Test {
         auto device = std::make_unique<engine::RecordingAudioDevice>();
         audio = device.get();
         engine::AudioEngine::getInstance().setDevice(std::move(device));
-        host = std::make_shared<RecordingHost>();
+        host = std::make_shared<ScreenHost>();
         setHost(host);
         MainThreadQueue::clear();
         srand48(12345);

@@ -205,6 +205,9 @@ class ShopWardrobeShots : public ScreenTest, public ::testing::WithParamInterfac
             EXPECT_TRUE(inside(worldBox(m), win)) << tag << " " << str(worldBox(m));
         }
         EXPECT_TRUE(inside(inkBox(shop->moneyLabel.get()), worldBox(shop->moneyButton.get())));
+        if (engine::Sprite* coin = findSprite(shop->moneyButton.get(), "shop_coins.png")) {
+            EXPECT_FALSE(overlaps(worldBox(coin), inkBox(shop->moneyLabel.get()))) << shop->moneyLabel->getString();
+        }
         engine::Sprite* sign = findSprite(shop.get(), "logo_" + shop->shop->graphic);
         ASSERT_NE(sign, nullptr);
         EXPECT_NE(sign->getTexture(), nullptr);
@@ -409,6 +412,46 @@ TEST_P(ShopWardrobeShots, RegularShelfNormalSaleVoucherAndExclusive) {
     useLanguage("en");
     findAll<engine::Label>(shop->exclusiveBadge.get()).front()->setString(text("ExlusiveItem_Available"));
     shot("shots_shop_exclusive_unlocked");
+}
+
+TEST_P(ShopWardrobeShots, ChristmasShopWithOneStyleAndItsBadgeInView) {
+    // A one-style shop: no style buttons, the badge lower; the snow along the bottom edge.
+    Shop* palace = choose([](const Shop& s) { return s.name == "Princess Palace"; });
+    ASSERT_NE(palace, nullptr);
+    ASSERT_EQ(palace->stylesPerItem, 1);
+    ASSERT_NE(openShop(false), nullptr);
+    const int ex = exclusiveIndex();
+    ASSERT_GE(ex, 0);
+    shop->shopPages->selectPage(ex);
+    expectShelfLaidOut("palace");
+    // Its items have their own shop sheets, and the shelf draws from them.
+    EXPECT_TRUE(log.contains("#DBG_SHOP_WNDW: Texture: Xmas_princess_palace_Item01_Spritesheet_shop.pvr.ccz"));
+    EXPECT_TRUE(shop->padlockMenu->isVisible());
+    engine::Sprite* snow = findSprite(shop.get(), "xmas_snowverlay.png");
+    ASSERT_NE(snow, nullptr);
+    ASSERT_NE(snow->getTexture(), nullptr);
+    engine::Rect sb = worldBox(snow);
+    EXPECT_LE(sb.minX(), 0.5f);
+    EXPECT_GE(sb.maxX(), window().maxX() - 0.5f);
+    EXPECT_LE(sb.minY(), 0.5f);
+    engine::Sprite* deco = findSprite(shop.get(), "xmas_decoration_overlay.png");
+    ASSERT_NE(deco, nullptr);
+    EXPECT_NE(deco->getTexture(), nullptr);
+    shot("shots_shop_xmas_locked");
+
+    for (const auto& m : shop->items[ex]->collectionItems)
+        for (int i = 0; i < static_cast<int>(shop->items.size()); ++i)
+            if (shop->items[i]->name == m->name) {
+                setMoney(100000);
+                shop->buyItem(i);
+            }
+    runFor(1.0);
+    ASSERT_TRUE(shop->exclusiveBadge->isVisible());
+    engine::Rect badge = worldBox(shop->exclusiveBadge.get());
+    EXPECT_TRUE(inside(badge, window())) << "the badge runs off the bottom " << str(badge);
+    engine::Label* caption = findAll<engine::Label>(shop->exclusiveBadge.get()).front();
+    EXPECT_TRUE(inside(inkBox(caption), badge));
+    shot("shots_shop_xmas_unlocked");
 }
 
 TEST_P(ShopWardrobeShots, WorkCounterBeforeAndDuringAShift) {

@@ -238,17 +238,25 @@ TEST_F(ShopWindowTest, LowMoneyWarningPulsesAndStops) {
 TEST_F(ShopWindowTest, MoneyLabelIsRebuiltOnlyWhenItsLengthChanges) {
     ASSERT_TRUE(chooseStyledShop());
     ASSERT_NE(open(false), nullptr);
+    // Sizes 19 and 15, smaller still where the amount would run into the coin (as on the street).
     struct Case {
         int amount;
         const char* text;
         float size;
-    } cases[] = {{10000, "10,000", 19}, {20000, "20,000", 19}, {100000, "100,000", 15}, {5, "5", 19}};
+        bool fits;
+    } cases[] = {{10000, "10,000", 19, false}, {20000, "20,000", 19, false}, {100000, "100,000", 15, false},
+                 {5, "5", 19, true}, {1250, "1,250", 19, true}};
     engine::Label* last = nullptr;
     int lastLength = -1;
     for (const auto& c : cases) {
         shop->updateMoneyLabel(c.amount);
         EXPECT_EQ(shop->moneyLabel->getString(), c.text);
-        EXPECT_FLOAT_EQ(shop->moneyLabel->getFontSize(), GameApp::convertToiPadFloat(c.size));
+        if (c.fits) {
+            EXPECT_FLOAT_EQ(shop->moneyLabel->getFontSize(), GameApp::convertToiPadFloat(c.size)) << c.text;
+        } else {
+            EXPECT_LT(shop->moneyLabel->getFontSize(), GameApp::convertToiPadFloat(c.size)) << c.text;
+        }
+        EXPECT_LE(shop->moneyLabel->getContentSize().width, shop->moneyLabelRoom + 0.5f) << c.text;
         int length = static_cast<int>(std::string(c.text).size());
         if (length == lastLength) EXPECT_EQ(shop->moneyLabel.get(), last) << c.text;
         else EXPECT_NE(shop->moneyLabel.get(), last) << c.text;
