@@ -498,7 +498,15 @@ TEST_F(ShopWindowTest, ExclusiveBadgeAndStyleButtonsFollowTheShopsStyleCount) {
         const int styles = shop->shop->stylesPerItem;
         ASSERT_NE(shop->exclusiveBadge, nullptr);
         engine::Node* frame = shop->exclusiveBadge->getParent();
-        EXPECT_NEAR(screentest::fractionOf(frame, shop->exclusiveBadge->getPosition()).y, c.badgeY, 0.001f);
+        // Where that would put it off the bottom edge (or under the Christmas snow) it is
+        // raised just enough to stay in view.
+        float floor = GameApp::convertToiPadFloat(2);
+        if (engine::Sprite* snow = findSprite(shop.get(), "xmas_snowverlay.png"))
+            floor = std::max(floor, 0.9f * snow->getContentSize().height);
+        const float frameBottom = frame->getPositionY() - frame->getContentSize().height / 2;
+        const float expectedY = std::max(c.badgeY, (floor - frameBottom) / frame->getContentSize().height);
+        EXPECT_NEAR(screentest::fractionOf(frame, shop->exclusiveBadge->getPosition()).y, expectedY, 0.001f);
+        EXPECT_GE(shop->exclusiveBadge->convertToWorldSpace({0, 0}).y, floor - 0.01f) << "in view";
         EXPECT_NEAR(screentest::fractionOf(frame, shop->exclusiveBadge->getPosition()).x, 0.51f, 0.001f);
         const bool buttons = findItem(shop.get(), ShopWindowLayer::kStyleTagBase) != nullptr;
         EXPECT_EQ(buttons, !c.oneStyle);
