@@ -53,18 +53,29 @@ void GameScene::makePurchaseRequest() {
 }
 
 void GameScene::scheduleResponseContinuation() {
-    scheduleOnce([this](float) { iapGotResponseContinue(); }, 1.0f, "iapGotResponseContinue");
+    GameApp* app = Common::theSharedCommon()->application;
+    if (!app) return;
+    // Each answer carries its own product and state, under a timer key of its own: a second
+    // answer within the second must not replace the first (its coins would be lost).
+    StoreAnswer answer{app->pendingProductId, app->pendingPurchaseState};
+    std::string key = "iapGotResponseContinue#" + std::to_string(++storeAnswerCount_);
+    scheduleOnce([this, answer](float) { actOnStoreAnswer(answer); }, 1.0f, key);
 }
 
 void GameScene::iapGotResponseContinue() {
     GameApp* app = Common::theSharedCommon()->application;
+    if (app) actOnStoreAnswer({app->pendingProductId, app->pendingPurchaseState});
+}
+
+void GameScene::actOnStoreAnswer(const StoreAnswer& answer) {
+    GameApp* app = Common::theSharedCommon()->application;
     if (!app) return;
     StreetRoutes* s = street();
     if (s) s->rebuildForPurchaseAnswer();
-    int state = app->pendingPurchaseState;
+    int state = answer.state;
     int reward = 0;
     if (state == 0) {
-        const std::string& productId = app->pendingProductId;
+        const std::string& productId = answer.productId;
         reward = IAPWrapperX::getRewardWithProductId(productId);
         engine::log("#DBG_IAP product reward is: %d", reward);
         if (reward > 0 && app->dataManager) app->dataManager->giveUserMoney(reward);

@@ -1,6 +1,8 @@
 #pragma once
 // The scene of the game proper: one street layer, the hub that opens every other game screen
 // over itself.
+#include <string>
+
 #include "app/RoutedScreens.h"
 #include "engine/Scene.h"
 
@@ -25,10 +27,20 @@ public:
     // The store purchase of `purchaseProductIndex`, scheduled by the coin-pack popup.
     void schedulePurchaseRequest(int productIndex);
     void makePurchaseRequest();
-    // The store's answer, scheduled 1 s after it arrived.
+    // The store's answer (the application's pending product and state), acted on 1 s after it
+    // arrived. Every answer keeps its own: two answers within the second both pay.
     void scheduleResponseContinuation();
+    // Acts on the application's last answer at once.
     void iapGotResponseContinue();
 
     engine::RefPtr<engine::Layer> currentLayer;  // StreetLayer
     int purchaseProductIndex = 0;
+
+private:
+    struct StoreAnswer {
+        std::string productId;
+        int state;
+    };
+    void actOnStoreAnswer(const StoreAnswer& answer);
+    unsigned storeAnswerCount_ = 0;
 };

@@ -238,3 +238,22 @@ TEST_F(AppTest, TheRatingGateOpensOnTheMenuScreenShown) {
         EXPECT_EQ(journal, std::vector<std::string>{std::string(c.shown) + ": showParentalGate 1"});
     }
 }
+
+TEST_F(AppTest, TwoStoreAnswersWithinASecondBothPay) {
+    standInScreens();
+    startApp();
+    app->userCreatedCharacter(1, "Kit", 16);
+    app->userLeftTutorial();
+    int before = money(*app);
+    journal.clear();
+    app->iapGotResponse("com.trendora.world.coins_5000", "n1", 0);
+    runFor(0.5);
+    app->iapGotResponse("com.trendora.world.coins_1000", "n2", 0);
+    runFor(0.6);
+    EXPECT_EQ(money(*app), before + 5000);
+    runFor(0.5);
+    EXPECT_EQ(money(*app), before + 6000);
+    EXPECT_EQ(host->callsOf("adjustTrackPurchaseEvent").size(), 2u);
+    EXPECT_EQ(journal, (std::vector<std::string>{"street: rebuildForPurchaseAnswer", "street: showPurchaseAnswer 0 5000",
+                                                 "street: rebuildForPurchaseAnswer", "street: showPurchaseAnswer 0 1000"}));
+}
