@@ -260,6 +260,53 @@ TEST_F(WorkCounterTest, TheRefusalsHoldTheShopUntilTheyAreAnswered) {
     }
 }
 
+// The text a one-line boxed label draws, as an x range in its parent's points.
+std::pair<float, float> textSpan(const engine::Label* l) {
+    const auto& lines = l->getLayout().lines;
+    if (lines.empty()) return {0, 0};
+    float left = l->getPositionX() - l->getContentSize().width * l->getAnchorPoint().x +
+                 lines[0].x / l->getRenderScale();
+    return {left, left + lines[0].width / l->getRenderScale()};
+}
+
+TEST_F(WorkCounterTest, EachRowsValueStaysClearOfItsCaptionInEveryLanguage) {
+    auto useLanguage = [&](const char* code) {
+        engine::Device::setLocale(code);
+        app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
+        app->i18n->loadLocalisation();
+    };
+    struct Restore {
+        std::function<void()> run;
+        ~Restore() { run(); }
+    } restore{[&] { useLanguage("en"); }};
+    // The world's longest shift text (hours and minutes) beside a short caption.
+    for (const char* code : {"en", "fr", "de"}) {
+        SCOPED_TRACE(code);
+        useLanguage(code);
+        Shop* place = chooseWorkplace();
+        ASSERT_NE(place, nullptr);
+        place->shifttime = 5400;
+        ASSERT_NE(open(), nullptr);
+        const float panelWidth = shop->jobPanel->getContentSize().width;
+        struct Row {
+            const char* caption;
+            engine::Label* value;
+        } rows[] = {{"Wage", shop->jobWageLabel.get()}, {"Shift", shop->jobShiftLabel.get()}};
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.caption);
+            engine::Label* caption = findLabel(shop->jobPanel.get(), text(r.caption));
+            ASSERT_NE(caption, nullptr);
+            ASSERT_NE(r.value, nullptr);
+            auto [captionLeft, captionRight] = textSpan(caption);
+            auto [valueLeft, valueRight] = textSpan(r.value);
+            EXPECT_GT(valueLeft, captionRight) << r.value->getString();
+            EXPECT_LT(valueRight, panelWidth) << "inside the panel";
+            EXPECT_NEAR(caption->getPositionY(), r.value->getPositionY(), 0.5f) << "one line";
+        }
+        close();
+    }
+}
+
 class WorkCounterShots : public WorkCounterTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(WorkCounterShots, OfferAndQuit) {
