@@ -62,9 +62,7 @@ void RepeatForever::step(float dt) {
 }
 
 RefPtr<Action> RepeatForever::clone() const {
-    auto a = RefPtr<RepeatForever>(new RepeatForever(inner_ ? inner_->cloneFinite() : nullptr));
-    a->setTag(tag_);
-    return a;
+    return withTag(RefPtr<RepeatForever>(new RepeatForever(inner_ ? inner_->cloneFinite() : nullptr)));
 }
 
 RefPtr<Action> RepeatForever::reverse() const {

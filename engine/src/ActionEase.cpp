@@ -7,12 +7,6 @@ namespace engine {
 namespace {
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kBackOvershoot = 1.70158f;
-
-template <class T>
-RefPtr<Action> tagged(RefPtr<T> a, int tag) {
-    a->setTag(tag);
-    return a;
-}
 }  // namespace
 
 namespace ease {
@@ -112,7 +106,7 @@ RefPtr<ActionInterval> ActionEase::innerReverse() const {
         return ease::Fn(t, rate_);                                      \
     }                                                                   \
     RefPtr<Action> Name::clone() const {                                \
-        return tagged(create(innerClone(), rate_), tag_);               \
+        return withTag(create(innerClone(), rate_));               \
     }                                                                   \
     RefPtr<Action> Name::reverse() const {                              \
         auto r = innerReverse();                                        \
@@ -128,7 +122,7 @@ ENGINE_RATE_EASE_IMPL(EaseInOut, inOut, EaseInOut)
         return ease::Fn(t);                                      \
     }                                                            \
     RefPtr<Action> Name::clone() const {                         \
-        return tagged(create(innerClone()), tag_);               \
+        return withTag(create(innerClone()));               \
     }                                                            \
     RefPtr<Action> Name::reverse() const {                       \
         auto r = innerReverse();                                 \
@@ -150,7 +144,7 @@ float EaseElasticOut::ease(float t) const {
     return ease::elasticOut(t, period_);
 }
 RefPtr<Action> EaseElasticOut::clone() const {
-    return tagged(create(innerClone(), period_), tag_);
+    return withTag(create(innerClone(), period_));
 }
 
 }  // namespace engine

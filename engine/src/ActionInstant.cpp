@@ -2,14 +2,6 @@
 
 namespace engine {
 
-namespace {
-template <class T>
-RefPtr<Action> tagged(RefPtr<T> a, int tag) {
-    a->setTag(tag);
-    return a;
-}
-}  // namespace
-
 void ActionInstant::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     done_ = false;
@@ -25,7 +17,7 @@ void Show::update(float) {
     if (target_) target_->setVisible(true);
 }
 RefPtr<Action> Show::clone() const {
-    return tagged(create(), tag_);
+    return withTag(create());
 }
 RefPtr<Action> Show::reverse() const {
     return Hide::create();
@@ -35,7 +27,7 @@ void Hide::update(float) {
     if (target_) target_->setVisible(false);
 }
 RefPtr<Action> Hide::clone() const {
-    return tagged(create(), tag_);
+    return withTag(create());
 }
 RefPtr<Action> Hide::reverse() const {
     return Show::create();
@@ -45,7 +37,7 @@ void ToggleVisibility::update(float) {
     if (target_) target_->setVisible(!target_->isVisible());
 }
 RefPtr<Action> ToggleVisibility::clone() const {
-    return tagged(create(), tag_);
+    return withTag(create());
 }
 RefPtr<Action> ToggleVisibility::reverse() const {
     return create();
@@ -55,7 +47,7 @@ void FlipX::update(float) {
     if (target_) target_->setFlipX(flip_);
 }
 RefPtr<Action> FlipX::clone() const {
-    return tagged(create(flip_), tag_);
+    return withTag(create(flip_));
 }
 RefPtr<Action> FlipX::reverse() const {
     return create(!flip_);
@@ -65,7 +57,7 @@ void FlipY::update(float) {
     if (target_) target_->setFlipY(flip_);
 }
 RefPtr<Action> FlipY::clone() const {
-    return tagged(create(flip_), tag_);
+    return withTag(create(flip_));
 }
 RefPtr<Action> FlipY::reverse() const {
     return create(!flip_);
@@ -75,7 +67,7 @@ void Place::update(float) {
     if (target_) target_->setPosition(position_);
 }
 RefPtr<Action> Place::clone() const {
-    return tagged(create(position_), tag_);
+    return withTag(create(position_));
 }
 
 void CallFunc::update(float) {
@@ -86,7 +78,7 @@ void CallFunc::update(float) {
     }
 }
 RefPtr<Action> CallFunc::clone() const {
-    return tagged(create(fn_), tag_);
+    return withTag(create(fn_));
 }
 RefPtr<Action> CallFunc::reverse() const {
     return clone();
@@ -99,7 +91,7 @@ void CallFuncN::update(float) {
     }
 }
 RefPtr<Action> CallFuncN::clone() const {
-    return tagged(create(fn_), tag_);
+    return withTag(create(fn_));
 }
 RefPtr<Action> CallFuncN::reverse() const {
     return clone();
@@ -110,7 +102,7 @@ void RemoveSelf::update(float) {
     target_->removeFromParent(cleanup_);
 }
 RefPtr<Action> RemoveSelf::clone() const {
-    return tagged(create(cleanup_), tag_);
+    return withTag(create(cleanup_));
 }
 
 }  // namespace engine

@@ -9,12 +9,6 @@ namespace {
 // Float steps (1/60 sixty times) must land on the end.
 constexpr double kTimeEpsilon = 1e-6;
 
-template <class T>
-RefPtr<Action> tagged(RefPtr<T> a, int tag) {
-    a->setTag(tag);
-    return a;
-}
-
 uint8_t clampByte(float v) {
     return static_cast<uint8_t>(std::clamp(std::lround(v), 0l, 255l));
 }
@@ -76,7 +70,7 @@ void MoveBy::update(float t) {
 }
 
 RefPtr<Action> MoveBy::clone() const {
-    return tagged(create(duration_, delta_), tag_);
+    return withTag(create(duration_, delta_));
 }
 RefPtr<Action> MoveBy::reverse() const {
     return create(duration_, -delta_);
@@ -90,7 +84,7 @@ void MoveTo::startWithTarget(Node* target) {
 }
 
 RefPtr<Action> MoveTo::clone() const {
-    return tagged(create(duration_, end_), tag_);
+    return withTag(create(duration_, end_));
 }
 
 // --- scales ----------------------------------------------------------------------------------
@@ -111,7 +105,7 @@ void ScaleTo::update(float t) {
 }
 
 RefPtr<Action> ScaleTo::clone() const {
-    return tagged(create(duration_, endX_, endY_), tag_);
+    return withTag(create(duration_, endX_, endY_));
 }
 
 ScaleBy::ScaleBy(float duration, float s) : ScaleTo(duration, s, s) {}
@@ -126,7 +120,7 @@ void ScaleBy::startWithTarget(Node* target) {
 }
 
 RefPtr<Action> ScaleBy::clone() const {
-    return tagged(create(duration_, endX_, endY_), tag_);
+    return withTag(create(duration_, endX_, endY_));
 }
 
 RefPtr<Action> ScaleBy::reverse() const {
@@ -151,7 +145,7 @@ void RotateTo::update(float t) {
 }
 
 RefPtr<Action> RotateTo::clone() const {
-    return tagged(create(duration_, end_), tag_);
+    return withTag(create(duration_, end_));
 }
 
 RotateBy::RotateBy(float duration, float degrees) : ActionInterval(duration), delta_(degrees) {}
@@ -166,7 +160,7 @@ void RotateBy::update(float t) {
 }
 
 RefPtr<Action> RotateBy::clone() const {
-    return tagged(create(duration_, delta_), tag_);
+    return withTag(create(duration_, delta_));
 }
 RefPtr<Action> RotateBy::reverse() const {
     return create(duration_, -delta_);
@@ -186,14 +180,14 @@ void FadeTo::update(float t) {
 }
 
 RefPtr<Action> FadeTo::clone() const {
-    return tagged(create(duration_, to_), tag_);
+    return withTag(create(duration_, to_));
 }
 
 // Both fade from the opacity the node has when they start, so a fade never jumps.
 FadeIn::FadeIn(float duration) : FadeTo(duration, 255) {}
 
 RefPtr<Action> FadeIn::clone() const {
-    return tagged(create(duration_), tag_);
+    return withTag(create(duration_));
 }
 RefPtr<Action> FadeIn::reverse() const {
     return FadeOut::create(duration_);
@@ -202,7 +196,7 @@ RefPtr<Action> FadeIn::reverse() const {
 FadeOut::FadeOut(float duration) : FadeTo(duration, 0) {}
 
 RefPtr<Action> FadeOut::clone() const {
-    return tagged(create(duration_), tag_);
+    return withTag(create(duration_));
 }
 RefPtr<Action> FadeOut::reverse() const {
     return FadeIn::create(duration_);
@@ -222,7 +216,7 @@ void TintTo::update(float t) {
 }
 
 RefPtr<Action> TintTo::clone() const {
-    return tagged(create(duration_, to_), tag_);
+    return withTag(create(duration_, to_));
 }
 
 TintBy::TintBy(float duration, int16_t dr, int16_t dg, int16_t db)
@@ -240,7 +234,7 @@ void TintBy::update(float t) {
 }
 
 RefPtr<Action> TintBy::clone() const {
-    return tagged(create(duration_, dr_, dg_, db_), tag_);
+    return withTag(create(duration_, dr_, dg_, db_));
 }
 RefPtr<Action> TintBy::reverse() const {
     return create(duration_, int16_t(-dr_), int16_t(-dg_), int16_t(-db_));
@@ -268,7 +262,7 @@ void Blink::stop() {
 }
 
 RefPtr<Action> Blink::clone() const {
-    return tagged(create(duration_, times_), tag_);
+    return withTag(create(duration_, times_));
 }
 RefPtr<Action> Blink::reverse() const {
     return clone();
@@ -276,7 +270,7 @@ RefPtr<Action> Blink::reverse() const {
 
 DelayTime::DelayTime(float duration) : ActionInterval(duration) {}
 RefPtr<Action> DelayTime::clone() const {
-    return tagged(create(duration_), tag_);
+    return withTag(create(duration_));
 }
 RefPtr<Action> DelayTime::reverse() const {
     return create(duration_);
@@ -332,7 +326,7 @@ void Sequence::update(float t) {
 }
 
 RefPtr<Action> Sequence::clone() const {
-    return tagged(createWithList(cloneAll(actions_)), tag_);
+    return withTag(createWithList(cloneAll(actions_)));
 }
 
 RefPtr<Action> Sequence::reverse() const {
@@ -376,7 +370,7 @@ void Spawn::update(float t) {
 }
 
 RefPtr<Action> Spawn::clone() const {
-    return tagged(createWithList(cloneAll(actions_)), tag_);
+    return withTag(createWithList(cloneAll(actions_)));
 }
 
 RefPtr<Action> Spawn::reverse() const {
@@ -437,7 +431,7 @@ void Repeat::update(float t) {
 }
 
 RefPtr<Action> Repeat::clone() const {
-    return tagged(create(inner_ ? inner_->cloneFinite() : nullptr, times_), tag_);
+    return withTag(create(inner_ ? inner_->cloneFinite() : nullptr, times_));
 }
 
 RefPtr<Action> Repeat::reverse() const {

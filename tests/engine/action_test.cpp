@@ -231,3 +231,21 @@ TEST_F(ActionTest, ClonesRunIndependently) {
     EXPECT_FLOAT_EQ(other->getPositionX(), 10);
     EXPECT_EQ(other->getOpacity(), 255);
 }
+
+// stopActionByTag and getActionByTag find a clone by the prototype's tag, whatever the kind.
+TEST_F(ActionTest, ClonesKeepTheirTag) {
+    std::vector<RefPtr<Action>> kinds = {
+        Show::create(),
+        Place::create(Vec2(1, 2)),
+        MoveBy::create(1.0f, Vec2(10, 0)),
+        TintBy::create(1.0f, 10, 0, 0),
+        Sequence::create(DelayTime::create(1.0f), Hide::create()),
+        Repeat::create(RotateBy::create(1.0f, 90), 2),
+        RepeatForever::create(FadeIn::create(1.0f)),
+        EaseIn::create(ScaleTo::create(1.0f, 2.0f), 2.0f),
+    };
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        kinds[i]->setTag(40 + static_cast<int>(i));
+        EXPECT_EQ(kinds[i]->clone()->getTag(), 40 + static_cast<int>(i)) << "kind " << i;
+    }
+}

@@ -34,6 +34,13 @@ class Action : public Ref {
     void setTag(int tag) { tag_ = tag; }
 
   protected:
+    // What a clone() answers: the fresh copy, carrying this action's tag.
+    template <class T>
+    RefPtr<Action> withTag(RefPtr<T> copy) const {
+        copy->setTag(tag_);
+        return copy;
+    }
+
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = kInvalidTag;
