@@ -78,6 +78,13 @@ std::optional<HostValue> callHost(const HostMethod& method, HostArgs&& args) {
     if (!answer && !method.missingLog.empty()) engine::logLine(std::string(method.missingLog));
     return answer;
 }
+
+// The host's answer when it is of this kind; false or "" when there is none or another kind.
+template <class T>
+T answerAs(const std::optional<HostValue>& answer) {
+    const T* value = answer ? std::get_if<T>(&*answer) : nullptr;
+    return value ? *value : T{};
+}
 }  // namespace
 
 void setHost(std::shared_ptr<Host> host) {
@@ -94,16 +101,10 @@ std::shared_ptr<Host> currentHostShared() {
 
 void hostCallVoid(const HostMethod& method, HostArgs args) { callHost(method, std::move(args)); }
 
-bool hostCallBool(const HostMethod& method, HostArgs args) {
-    auto answer = callHost(method, std::move(args));
-    if (answer && std::holds_alternative<bool>(*answer)) return std::get<bool>(*answer);
-    return false;
-}
+bool hostCallBool(const HostMethod& method, HostArgs args) { return answerAs<bool>(callHost(method, std::move(args))); }
 
 std::string hostCallString(const HostMethod& method, HostArgs args) {
-    auto answer = callHost(method, std::move(args));
-    if (answer && std::holds_alternative<std::string>(*answer)) return std::get<std::string>(*answer);
-    return "";
+    return answerAs<std::string>(callHost(method, std::move(args)));
 }
 
 const std::vector<const HostMethod*>& allHostMethods() {
