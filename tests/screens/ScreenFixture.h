@@ -106,11 +106,12 @@ class ScreenHost : public RecordingHost {
   public:
     bool resourcesFromFiles = true;
     std::optional<HostValue> call(const HostMethod& method, const HostArgs& args) override {
-        std::optional<HostValue> answer = RecordingHost::call(method, args);
-        if (resourcesFromFiles && method.name == "doesResourceExist" && !args.empty())
-            if (const auto* name = std::get_if<std::string>(&args[0]))
-                return HostValue(engine::FileUtils::getInstance().isFileExist(*name));
-        return answer;
+        const std::string* name =
+            resourcesFromFiles && method.name == "doesResourceExist" && !args.empty() ? std::get_if<std::string>(&args[0])
+                                                                                      : nullptr;
+        if (!name) return RecordingHost::call(method, args);
+        RecordingHost::call(method, args);  // recorded all the same
+        return std::optional<HostValue>(std::in_place, engine::FileUtils::getInstance().isFileExist(*name));
     }
 };
 
