@@ -574,8 +574,29 @@ TEST_F(ShopWindowTest, PurchasesAreRefusedDuringAShift) {
     EXPECT_NE(shop->getPopup(), nullptr);
     EXPECT_EQ(money(), 10000);
     EXPECT_EQ(ownedRowsTotal(), 0);
+    // The notice waits for its answer: the buttons beside it do nothing meanwhile.
+    const int style = shop->items[0]->boughtStyle;
+    pickStyle(0, (style + 1) % shop->shop->stylesPerItem);
+    EXPECT_EQ(shop->items[0]->boughtStyle, style);
+    tap(findItem(shop.get(), ShopWindowLayer::kBackTag));
+    runFor(1.5);
+    EXPECT_FALSE(log.contains("#DBG_CHARTBOOST: time difference")) << "left the shop under the notice";
+    // "OK" closes it and the shop answers again.
+    shop->popupCloseButtonPressed();
+    EXPECT_TRUE(shop->getControlsOn());
+    EXPECT_FALSE(shop->workingNoticeShown);
+
+    // "Stop work" puts the question; "No" keeps the shift.
+    shop->buyItem(0);
+    shop->popupConfirmButtonPressed();
+    EXPECT_TRUE(shop->stopWorkingConfirmShown);
+    EXPECT_FALSE(shop->getControlsOn());
+    shop->popupCloseButtonPressed();
+    EXPECT_GE(dm()->isPlayerWorkingNow(), 1);
+    EXPECT_TRUE(shop->getControlsOn());
 
     // "Stop work", then "Yes": the shift is dropped and the shop sells at once.
+    shop->buyItem(0);
     shop->popupConfirmButtonPressed();
     EXPECT_TRUE(shop->stopWorkingConfirmShown);
     shop->popupConfirmButtonPressed();
@@ -583,6 +604,36 @@ TEST_F(ShopWindowTest, PurchasesAreRefusedDuringAShift) {
     EXPECT_TRUE(shop->getControlsOn());
     shop->buyItem(0);
     EXPECT_EQ(ownedRowsTotal(), 1);
+}
+
+TEST_F(ShopWindowTest, SpecialShopsOpenOnTheCommonFrameAndLeave) {
+    for (int type : {kShopTShirt, kShopFortune, kShopWheel, kShopOutfitBuilder}) {
+        SCOPED_TRACE(type);
+        const Shop* special = nullptr;
+        const auto& cities = dm()->getCitiesForWorld();
+        for (int c = 0; c < static_cast<int>(cities.size()) && !special; ++c) {
+            dm()->userChoseCity(c);
+            const auto& shops = dm()->getShopsForCurrentCity();
+            for (int i = 0; i < static_cast<int>(shops.size()) && !special; ++i)
+                if (shops[i]->shoptype == type) {
+                    dm()->userChoseShop(i);
+                    special = shops[i].get();
+                }
+        }
+        ASSERT_NE(special, nullptr) << "the world has a shop of this kind";
+        setMoney(1234);
+        log.clear();
+        ASSERT_NE(open(false), nullptr);
+        EXPECT_TRUE(log.contains("#SHOP_WNDW_DB shop " + special->name + " has type: " + std::to_string(type)));
+        EXPECT_TRUE(shop->getControlsOn());
+        EXPECT_EQ(shop->shopPages, nullptr) << "no shelf";
+        EXPECT_NE(findItem(shop.get(), ShopWindowLayer::kMoneyTag), nullptr);
+        EXPECT_EQ(shop->moneyLabel->getString(), "1,234");
+        tap(findItem(shop.get(), ShopWindowLayer::kBackTag));
+        runFor(1.5);
+        EXPECT_TRUE(log.contains("#DBG_CHARTBOOST: time difference")) << "GameApp::userLeftShop ran";
+        shop->removeFromParent();
+    }
 }
 
 TEST_F(ShopWindowTest, ShopWithoutCurrentShopBuildsOnlyTheFrame) {
