@@ -30,8 +30,10 @@ struct Bench {
     }
 };
 
-void drawQuads(benchmark::State& state, Color4B tint, float degrees, float scale, TextureId (*pick)(Bench&)) {
+void drawQuads(benchmark::State& state, Color4B tint, float degrees, float scale, TextureId (*pick)(Bench&),
+               bool scaledCopyCache = true) {
     Bench b;
+    if (!scaledCopyCache) b.r->setScaledCopyCacheLimit(0);
     TextureId tex = pick(b);
     float rad = degrees * 3.14159265f / 180.0f;
     std::vector<Vertex> v(kQuadsPerIteration * 4);
@@ -73,6 +75,9 @@ void BM_RotatedQuad(benchmark::State& s) {
 void BM_ScaledQuad(benchmark::State& s) {
     drawQuads(s, {255, 255, 255, 255}, 0, 1.25f, textured);
 }
+void BM_ScaledQuadUncached(benchmark::State& s) {
+    drawQuads(s, {255, 255, 255, 255}, 0, 1.25f, textured, false);
+}
 void BM_SolidRect(benchmark::State& s) {
     drawQuads(s, {40, 80, 200, 200}, 0, 1, solid);
 }
@@ -95,6 +100,23 @@ void BM_FullFrameBackground(benchmark::State& state) {
     }
 }
 
+// A full-frame picture stretched 1.2 times tall and running past the top and bottom, as a
+// street backdrop on the small layout. Arg: the scaled-copy cache on (1) or off (0).
+void BM_StretchedBackdrop(benchmark::State& state) {
+    Bench b;
+    if (state.range(0) == 0) b.r->setScaledCopyCacheLimit(0);
+    std::vector<uint8_t> px(960 * 640 * 4);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(i % 4 == 3 ? 255 : i * 7);
+    TextureId bg = b.r->createTexture(960, 640, px.data(), {true, false});
+    Vertex v[4];
+    makeQuad(AffineTransform{1, 0, 0, -1, 0, 704}, Rect(0, 0, 960, 768), 0, 0, 1, 1, {255, 255, 255, 255}, v);
+    for (auto _ : state) {
+        b.r->beginFrame({0, 0, 0, 255});
+        b.r->drawTriangles(bg, v, 4, kQuadIndices, 6, BlendMode::Alpha);
+        b.r->endFrame();
+    }
+}
+
 void BM_ClearAndReadBack(benchmark::State& state) {
     Bench b;
     for (auto _ : state) {
@@ -110,10 +132,12 @@ BENCHMARK(BM_TintedQuad);
 BENCHMARK(BM_FadedQuad);
 BENCHMARK(BM_RotatedQuad);
 BENCHMARK(BM_ScaledQuad);
+BENCHMARK(BM_ScaledQuadUncached);
 BENCHMARK(BM_SolidRect);
 BENCHMARK(BM_OpaqueSolidRect);
 BENCHMARK(BM_SolidRotatedRect);
 BENCHMARK(BM_FullFrameBackground)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StretchedBackdrop)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClearAndReadBack)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -115,6 +115,11 @@ void BM_StreetFrame(benchmark::State& state) {
         put("frame", total);
     }
     state.counters["popups_closed"] = popups;
+    if (draw) {
+        // Scaled copies the last frame drew from the renderer's cache, and what the cache holds.
+        state.counters["cached_scaled_copies"] = g.renderer()->frameStats().cachedScaledCopies;
+        state.counters["scaled_cache_kb"] = double(g.renderer()->scaledCopyCacheStats().bytes) / 1024.0;
+    }
     state.SetLabel(cityName(g, city) + (draw ? ", update + render" : ", update only"));
 }
 

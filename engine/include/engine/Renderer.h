@@ -2,6 +2,7 @@
 // The one drawing interface. Nodes hand it textured, tinted triangles in window pixels;
 // a backend (SDL window, headless software surface, or the null renderer in logic tests)
 // puts them on screen.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,11 +72,22 @@ public:
     virtual Vec2 windowToFrame(Vec2 windowPos) const { return windowPos; }
     virtual std::string backendName() const { return "none"; }
 
+    // Scaled copies of textures kept ready, for backends that pay for scaling on every draw (the
+    // software renderer). `bytes` caps the memory they hold; 0 turns the cache off and frees it.
+    virtual void setScaledCopyCacheLimit(size_t bytes) { (void)bytes; }
+    struct ScaledCopyCacheStats {
+        size_t entries = 0;
+        size_t bytes = 0;
+        size_t limit = 0;
+    };
+    virtual ScaledCopyCacheStats scaledCopyCacheStats() const { return {}; }
+
     // What the current frame cost so far (reset by beginFrame).
     struct FrameStats {
         int fastQuads = 0;      // quads that took the plain-copy path
         int geometryCalls = 0;  // batched triangle submissions
         int triangles = 0;      // triangles in those submissions
+        int cachedScaledCopies = 0;  // fast quads drawn from an already scaled copy
     };
     virtual FrameStats frameStats() const { return {}; }
 };

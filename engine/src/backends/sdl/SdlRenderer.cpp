@@ -127,7 +127,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
         log("#ENGINE: window needs a positive size, got %dx%d", width, height);
         return nullptr;
     }
-    ThirdPartyAllocations sdlVideoStartUp;
+    [[maybe_unused]] ThirdPartyAllocations sdlVideoStartUp;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("#ENGINE: cannot start SDL video: %s", SDL_GetError());
         return nullptr;
@@ -180,6 +180,7 @@ bool SdlRenderer::setFrameSize(int width, int height) {
 }
 
 SdlRenderer::~SdlRenderer() {
+    for (auto& c : scaledLru_) SDL_DestroyTexture(c.tex);
     for (auto& [id, t] : textures_)
         if (t.tex) SDL_DestroyTexture(t.tex);
     if (frameTexture_) SDL_DestroyTexture(frameTexture_);
@@ -250,12 +251,14 @@ void SdlRenderer::updateTexture(TextureId id, const uint8_t* rgba) {
     scratch_.resize(size_t(t.w) * size_t(t.h));
     rgbaToArgb(rgba, scratch_.data(), scratch_.size());
     SDL_UpdateTexture(t.tex, nullptr, scratch_.data(), t.w * 4);
+    forgetScaledCopies(id);
 }
 
 void SdlRenderer::setTextureParams(TextureId id, TextureParams params) {
     auto it = textures_.find(id);
     if (it == textures_.end()) return;
     flush();
+    if (it->second.params.linear != params.linear) forgetScaledCopies(id);
     it->second.params = params;
     SDL_SetTextureScaleMode(it->second.tex, params.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
@@ -271,6 +274,7 @@ void SdlRenderer::destroyTexture(TextureId id) {
         SDL_SetRenderTarget(renderer_,
                             targetStack_.empty() ? frameTexture_ : sdlTexture(targetStack_.back()));
     }
+    forgetScaledCopies(id);
     SDL_DestroyTexture(it->second.tex);
     textures_.erase(it);
 }
@@ -302,6 +306,7 @@ void SdlRenderer::pushRenderTarget(TextureId target, Color4B clear) {
         return;
     }
     flush();
+    forgetScaledCopies(target);  // its picture is about to change
     targetStack_.push_back(target);
     SDL_SetRenderTarget(renderer_, it->second.tex);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
@@ -319,6 +324,7 @@ void SdlRenderer::popRenderTarget() {
 
 void SdlRenderer::beginFrame(Color4B clear) {
     stats_ = {};
+    ++frameNumber_;
     targetStack_.clear();
     SDL_SetRenderTarget(renderer_, frameTexture_);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
@@ -456,6 +462,23 @@ bool SdlRenderer::tryFastQuad(TextureId texture, const Texture* tex, const Verte
     bool flipH = (v[1].x < v[0].x) != (v[1].u < v[0].u);
     bool flipV = (v[2].y < v[0].y) != (v[2].v < v[0].v);
     flush();
+    if (software_ && !flipH && !flipV) {
+        // The software renderer queues the destination truncated to whole pixels.
+        int dx = int(dst.x), dy = int(dst.y), dw = int(dst.w), dh = int(dst.h);
+        // Nearest scaling inside the target is done by SDL's blitter while blending, which rounds
+        // the blend differently from a 1:1 copy; past the edge SDL itself scales apart first.
+        bool pastEdge = dx < 0 || dy < 0 || dx + dw > targetWidth() || dy + dh > targetHeight();
+        if ((dw != src.w || dh != src.h) && dw > 0 && dh > 0 && (tex->params.linear || pastEdge)) {
+            if (SDL_Texture* scaled = scaledCopy(texture, *tex, src, dw, dh)) {
+                applyBlend(scaled, blend);
+                SDL_FRect at{dst.x, dst.y, float(dw), float(dh)};
+                SDL_RenderCopyF(renderer_, scaled, nullptr, &at);
+                ++stats_.fastQuads;
+                ++stats_.cachedScaledCopies;
+                return true;
+            }
+        }
+    }
     applyBlend(tex->tex, blend);
     if (!flipH && !flipV) {
         SDL_RenderCopyF(renderer_, tex->tex, &src, &dst);
@@ -573,6 +596,84 @@ void SdlRenderer::drawLines(const Vec2* p, int count, float widthPx, Color4B col
                        {b1.x, b1.y, color, 0, 0}};
         appendBatch(0, BlendMode::Alpha, q, 4, kQuadIndices, 6, false);
     }
+}
+
+// --- scaled copies ---------------------------------------------------------------------------
+
+size_t SdlRenderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
+    size_t h = k.texture;
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh, int(k.linear)}) h = h * 1000003u ^ size_t(uint32_t(v));
+    return h;
+}
+
+void SdlRenderer::setScaledCopyCacheLimit(size_t bytes) {
+    scaledLimit_ = bytes;
+    evictScaledCopies(0);
+    if (bytes == 0) scaledSeen_.clear();
+}
+
+void SdlRenderer::dropScaledCopy(ScaledList::iterator it) {
+    auto per = scaledPerTexture_.find(it->key.texture);
+    if (per != scaledPerTexture_.end() && --per->second <= 0) scaledPerTexture_.erase(per);
+    scaledBytes_ -= it->bytes;
+    scaledIndex_.erase(it->key);
+    SDL_DestroyTexture(it->tex);
+    scaledLru_.erase(it);
+}
+
+void SdlRenderer::forgetScaledCopies(TextureId id) {
+    if (!scaledPerTexture_.count(id)) return;
+    for (auto it = scaledLru_.begin(); it != scaledLru_.end();) {
+        auto next = std::next(it);
+        if (it->key.texture == id) dropScaledCopy(it);
+        it = next;
+    }
+}
+
+void SdlRenderer::evictScaledCopies(size_t needed) {
+    while (!scaledLru_.empty() && scaledBytes_ + needed > scaledLimit_) dropScaledCopy(std::prev(scaledLru_.end()));
+}
+
+SDL_Texture* SdlRenderer::scaledCopy(TextureId id, const Texture& tex, const SDL_Rect& src, int dw, int dh) {
+    size_t bytes = size_t(dw) * size_t(dh) * 4;
+    if (bytes > scaledLimit_) return nullptr;
+    ScaledKey key{id, src.x, src.y, src.w, src.h, dw, dh, tex.params.linear};
+    if (auto hit = scaledIndex_.find(key); hit != scaledIndex_.end()) {
+        scaledLru_.splice(scaledLru_.begin(), scaledLru_, hit->second);
+        return hit->second->tex;
+    }
+    auto [seen, firstTime] = scaledSeen_.try_emplace(key, frameNumber_);
+    if (firstTime) {
+        if (scaledSeen_.size() > 512) {
+            // Forget what was met only long ago; if everything is recent, start over.
+            std::erase_if(scaledSeen_, [&](const auto& e) { return e.second + 4 < frameNumber_; });
+            if (scaledSeen_.size() > 512) scaledSeen_.clear();
+        }
+        return nullptr;
+    }
+    scaledSeen_.erase(seen);
+
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, dw, dh);
+    if (!t) return nullptr;
+    evictScaledCopies(bytes);
+    // The scale SDL would do on the draw, done once: the source copied unblended into a target
+    // of the destination's size (this is SDL's own intermediate step for a blended scaled copy).
+    SDL_Texture* current = SDL_GetRenderTarget(renderer_);
+    SDL_Rect whole{0, 0, dw, dh};
+    bool ok = SDL_SetRenderTarget(renderer_, t) == 0 && SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_NONE) == 0 &&
+              SDL_RenderCopy(renderer_, tex.tex, &src, &whole) == 0;
+    SDL_SetRenderTarget(renderer_, current);  // runs the copy
+    SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_BLEND);
+    if (!ok) {
+        log("#ENGINE: cannot scale a %dx%d copy: %s", dw, dh, SDL_GetError());
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    scaledLru_.push_front({key, t, bytes});
+    scaledIndex_[key] = scaledLru_.begin();
+    ++scaledPerTexture_[id];
+    scaledBytes_ += bytes;
+    return t;
 }
 
 std::unique_ptr<Renderer> createHeadlessRenderer(int width, int height) {

@@ -5,8 +5,14 @@
 //
 // Quads that are axis-aligned and of one colour take SDL_RenderCopy / SDL_RenderFillRect; the rest
 // is batched by texture and blend mode into SDL_RenderGeometry.
+//
+// SDL's software renderer rescales a scaled copy on every draw (into a temporary surface of the
+// destination's size when it runs past the target's edge or blends). Here a copy drawn again at
+// the same size is scaled once into a cached texture by the same SDL scaler and then drawn 1:1,
+// so the pixels are the same and only the first draw pays.
 #include <SDL.h>
 
+#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -46,6 +52,11 @@ class SdlRenderer : public Renderer {
     bool resizeFrame(int width, int height) override { return setFrameSize(width, height); }
     std::string backendName() const override { return "sdl-" + driverName(); }
     FrameStats frameStats() const override { return stats_; }
+    void setScaledCopyCacheLimit(size_t bytes) override;
+    ScaledCopyCacheStats scaledCopyCacheStats() const override {
+        return {scaledLru_.size(), scaledBytes_, scaledLimit_};
+    }
+    static constexpr size_t kDefaultScaledCopyCacheLimit = size_t(32) << 20;
 
     // Frame size in pixels (what the game draws into).
     int frameWidth() const { return frameW_; }
@@ -69,7 +80,30 @@ class SdlRenderer : public Renderer {
         TextureParams params;
         bool target = false;
     };
+    // A scaled copy is known by its source texture, the part of it drawn, the destination size
+    // in whole pixels and the filter.
+    struct ScaledKey {
+        TextureId texture = 0;
+        int sx = 0, sy = 0, sw = 0, sh = 0;
+        int dw = 0, dh = 0;
+        bool linear = true;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        size_t operator()(const ScaledKey& k) const;
+    };
+    struct ScaledCopy {
+        ScaledKey key;
+        SDL_Texture* tex = nullptr;
+        size_t bytes = 0;
+    };
+    using ScaledList = std::list<ScaledCopy>;  // most recently drawn first
+
     bool createFrame(int width, int height);
+    SDL_Texture* scaledCopy(TextureId id, const Texture& tex, const SDL_Rect& src, int dw, int dh);
+    void forgetScaledCopies(TextureId id);
+    void evictScaledCopies(size_t needed);
+    void dropScaledCopy(ScaledList::iterator it);
     SDL_Texture* sdlTexture(TextureId id) const;
     void flush();
     bool tryFastQuad(TextureId texture, const Texture* tex, const Vertex* v, BlendMode blend);
@@ -100,6 +134,16 @@ class SdlRenderer : public Renderer {
     BlendMode batchBlend_ = BlendMode::Alpha;
     std::vector<uint32_t> scratch_;
     FrameStats stats_;
+    uint64_t frameNumber_ = 0;
+
+    ScaledList scaledLru_;
+    std::unordered_map<ScaledKey, ScaledList::iterator, ScaledKeyHash> scaledIndex_;
+    std::unordered_map<TextureId, int> scaledPerTexture_;  // entries per source texture
+    // Copies met once, with the frame they were met in: only a second draw at the same size
+    // builds a cached copy, so a scale animating every frame does not churn the cache.
+    std::unordered_map<ScaledKey, uint64_t, ScaledKeyHash> scaledSeen_;
+    size_t scaledBytes_ = 0;
+    size_t scaledLimit_ = kDefaultScaledCopyCacheLimit;
 };
 
 }  // namespace engine
