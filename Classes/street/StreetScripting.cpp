@@ -1,15 +1,19 @@
 // Playthrough shortcuts on the street: reaching a shop whose front may be anywhere on the endless
 // street (the running sale's, the voucher's), a passer-by with a ticket on demand (the set-up
 // gives one only 1 time in 100), and a known shop for the sale the timer started (the draw is
-// random). The taps still go through the street's own touch handling.
+// random), and a known challenge in the day's set (the set is a random draw too). The taps still
+// go through the street's own touch handling.
 #include <cmath>
+#include <cstdlib>
 
 #include "app/Common.h"
 #include "avatar/WardrobeLayer.h"
 #include "app/GameApp.h"
 #include "app/GameScene.h"
+#include "data/Challenge.h"
 #include "data/City.h"
 #include "data/DataManager.h"
+#include "data/Player.h"
 #include "data/Shop.h"
 #include "data/Voucher.h"
 #include "engine/Director.h"
@@ -181,4 +185,34 @@ void StreetLayer::addScriptCommands(engine::ScriptDriver& driver) {
             return street->giveTicketToWalkerInView() ? "" : "no passer-by in view";
         },
         "street-ticket");
+    driver.addCommand(
+        "challenge-set",
+        [](const engine::ScriptCommand& c) -> std::string {
+            const char* usage = "usage: challenge-set TYPE (0-6)";
+            if (c.args.size() != 1) return usage;
+            char* end = nullptr;
+            long type = std::strtol(c.args[0].c_str(), &end, 10);
+            if (end == c.args[0].c_str() || *end != '\0' || type < kChallengeBuyItem || type > kChallengeBuySaleItem)
+                return usage;
+            GameApp* a = app();
+            DataManager* dm = a ? a->dataManager.get() : nullptr;
+            Player* player = dm ? dm->getThePlayer() : nullptr;
+            if (!player) return "no player";
+            for (const auto& started : dm->getStartedChallenges())
+                if (started->challengeType == type) return "";
+            if (player->startedChallenges.empty()) return "the day's challenges are not drawn yet";
+            // The set's last challenge gives way; the newcomer takes its reward and whether its
+            // start was already shown, so the day plays on as drawn.
+            engine::RefPtr<Challenge> replaced = player->startedChallenges.back();
+            auto challenge = engine::make<Challenge>();
+            challenge->challengeType = static_cast<int32_t>(type);
+            challenge->reward = replaced->reward;
+            challenge->startViewed = replaced->startViewed;
+            challenge->player = player;
+            if (!dm->populateChallengeForType(challenge.get())) return "no challenge of that type can be drawn";
+            replaced->deleteFromDatabase();
+            player->startedChallenges.pop_back();
+            return dm->userStartedChallenge(challenge.get()) ? "" : "the challenge could not be started";
+        },
+        "challenge-set TYPE");
 }

@@ -88,13 +88,13 @@ std::string StreetSegment::walkerSheetName(const std::string& cityName, int kind
     return walkerPrefixForCity(cityName) + "_npc" + digits;
 }
 
-std::string StreetSegment::firstVehiclePicture(const std::string& cityName, long rv) {
+std::string StreetSegment::firstVehiclePicture(const std::string& cityName, const std::function<long()>& draw) {
     if (cityName == "Hollywood") return "Milan_scooter.png";
     if (cityName == "Milan") {
         static const char* kinds[] = {"_car.png", "_scooter.png", "_tram.png"};
-        return cityName + kinds[rv % 3];
+        return cityName + kinds[draw() % 3];
     }
-    if (cityName == "Tokyo") return cityName + (rv % 2 == 0 ? "_car.png" : "_motorbike.png");
+    if (cityName == "Tokyo") return cityName + (draw() % 2 == 0 ? "_car.png" : "_motorbike.png");
     return cityName + "_car.png";
 }
 
@@ -192,9 +192,9 @@ void StreetSegment::setupForSegmentIndex(int index) {
             tree->setAnchorPoint({0, 0});
             tree->setPosition(F.x + f * fs.width, F.y + d(8));
             batch->addChild(tree, 2);
-            long two = r() % 2;
-            if (two == 1) {
-                std::string second = "tree" + std::to_string(two + 1) + ".png";
+            if (r() % 2 == 1) {
+                // A draw of its own picks the second tree's picture: either tree can follow.
+                std::string second = "tree" + std::to_string(r() % 2 + 1) + ".png";
                 if (hasFrame(second)) {
                     auto t2 = engine::Sprite::createWithSpriteFrameName(second);
                     t2->setAnchorPoint({0, 0});
@@ -377,7 +377,7 @@ engine::Sprite* StreetSegment::addTicketForWalker(int walkerIndex) {
 void StreetSegment::addVehicles() {
     const std::string& name = city_->name;
     float W = static_cast<float>(width_);
-    firstVehicle_ = engine::Sprite::create(firstVehiclePicture(name, r()));
+    firstVehicle_ = engine::Sprite::create(firstVehiclePicture(name, r));
     if (!firstVehicle_) firstVehicle_ = engine::Sprite::create();
     firstVehicle_->setPosition(dp(200, 56));
     firstVehicle_->setFlipX(false);

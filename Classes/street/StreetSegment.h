@@ -4,6 +4,7 @@
 // carry a voucher ticket), two vehicles (the elf and the reindeer in the Christmas city) and the
 // cash note that shows up on the pavement now and then. The street layer places two of these
 // side by side, leapfrogs them and handles the taps; a segment builds, animates and pays out.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,9 @@ public:
     static std::string walkerPrefixForCity(const std::string& cityName);
     // The sheet name of walker kind t (1-based) of a city: prefix + "_npc" + two digits.
     static std::string walkerSheetName(const std::string& cityName, int kind);
-    // The picture of the first / second vehicle (`r` is the random draw that picks it).
-    static std::string firstVehiclePicture(const std::string& cityName, long r);
+    // The picture of the first / second vehicle. Only the cities with a choice of first vehicle
+    // (Milan, Tokyo) call `draw`: every draw shifts the street's random sequence.
+    static std::string firstVehiclePicture(const std::string& cityName, const std::function<long()>& draw);
     static std::string secondVehiclePicture(const std::string& cityName);
 
     StreetSegment() = default;

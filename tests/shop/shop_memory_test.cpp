@@ -52,9 +52,21 @@ class ShopMemoryTest : public streettest::StreetTest {
         size_t cachedTextures, frames, liveTextures;
         bool operator==(const Counts&) const = default;
     };
-    static Counts counts() {
-        return {engine::TextureCache::getInstance().count(), engine::SpriteFrameCache::getInstance().count(),
-                engine::Texture::liveCount()};
+    // The cache and texture counts without the passer-by sheets: the street draws its walkers'
+    // kinds afresh on every rebuild, so which of their sheets are still cached varies by visit.
+    Counts counts() const {
+        size_t walkerTextures = 0, walkerFrames = 0;
+        if (const City* city = app->dataManager->getCurrentCity())
+            for (int kind = 1; kind <= city->numNPCTypes; ++kind) {
+                const std::string sheet = StreetSegment::walkerSheetName(city->name, kind);
+                if (engine::TextureCache::getInstance().textureForKey(sheet + "_Spritesheet.pvr.ccz")) ++walkerTextures;
+                for (int j = 1; j <= city->numNPCFrames; ++j)
+                    if (engine::SpriteFrameCache::getInstance().hasSpriteFrame(sheet + "_0" + std::to_string(j) + ".png"))
+                        ++walkerFrames;
+            }
+        return {engine::TextureCache::getInstance().count() - walkerTextures,
+                engine::SpriteFrameCache::getInstance().count() - walkerFrames,
+                engine::Texture::liveCount() - walkerTextures};
     }
 };
 
@@ -107,8 +119,8 @@ TEST_F(ShopMemoryTest, RepeatedVisitsLeaveNothingOfTheShopBehind) {
             EXPECT_FALSE(engine::SpriteFrameCache::getInstance().hasSpriteFrame(ItemPictures::shopFrame(item, style)))
                 << ItemPictures::shopFrame(item, style);
     }
-    // The same shop holds the same cache entries and textures on every visit: nothing of an
-    // earlier visit adds to them.
+    // The same shop holds the same cache entries and textures on every visit (the walkers'
+    // sheets aside): nothing of an earlier visit adds to them.
     for (size_t v = 1; v < inShop.size(); ++v) {
         EXPECT_EQ(inShop[v].cachedTextures, inShop[0].cachedTextures) << "visit " << v + 1;
         EXPECT_EQ(inShop[v].frames, inShop[0].frames) << "visit " << v + 1;

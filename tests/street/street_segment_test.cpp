@@ -24,12 +24,27 @@ TEST(StreetSegmentRules, CitiesBorrowWalkersAndPickTheirVehicles) {
     EXPECT_EQ(StreetSegment::walkerSheetName("Hollywood", 1), "Milan_npc01");
     EXPECT_EQ(StreetSegment::walkerSheetName("Rio", 12), "Hawaii_npc12");
     EXPECT_EQ(StreetSegment::walkerSheetName("Newyork", 2), "Newyork_npc02");
-    EXPECT_EQ(StreetSegment::firstVehiclePicture("Hollywood", 5), "Milan_scooter.png");
-    EXPECT_EQ(StreetSegment::firstVehiclePicture("Milan", 0), "Milan_car.png");
-    EXPECT_EQ(StreetSegment::firstVehiclePicture("Milan", 4), "Milan_scooter.png");
-    EXPECT_EQ(StreetSegment::firstVehiclePicture("Milan", 5), "Milan_tram.png");
-    EXPECT_EQ(StreetSegment::firstVehiclePicture("Tokyo", 3), "Tokyo_motorbike.png");
-    EXPECT_EQ(StreetSegment::firstVehiclePicture("Paris", 3), "Paris_car.png");
+    // Only the cities with a choice of first vehicle take a random draw for it: a draw elsewhere
+    // would shift every later draw of the street (routes, cash timer, the day's challenges).
+    struct VehicleCase {
+        const char* city;
+        long drawn;
+        const char* picture;
+        int draws;
+    } vehicles[] = {{"Hollywood", 5, "Milan_scooter.png", 0}, {"Milan", 0, "Milan_car.png", 1},
+                    {"Milan", 4, "Milan_scooter.png", 1},     {"Milan", 5, "Milan_tram.png", 1},
+                    {"Tokyo", 3, "Tokyo_motorbike.png", 1},   {"Tokyo", 8, "Tokyo_car.png", 1},
+                    {"Paris", 3, "Paris_car.png", 0},         {"Newyork", 1, "Newyork_car.png", 0},
+                    {"Rio", 1, "Rio_car.png", 0}};
+    for (const VehicleCase& c : vehicles) {
+        int draws = 0;
+        std::string picture = StreetSegment::firstVehiclePicture(c.city, [&] {
+            ++draws;
+            return c.drawn;
+        });
+        EXPECT_EQ(picture, c.picture) << c.city << " drawing " << c.drawn;
+        EXPECT_EQ(draws, c.draws) << c.city;
+    }
     EXPECT_EQ(StreetSegment::secondVehiclePicture("Newyork"), "Newyork_car_flipped.png");
     EXPECT_EQ(StreetSegment::secondVehiclePicture("Hollywood"), "Milan_car.png");
     EXPECT_FLOAT_EQ(StreetSegment::shopSpacingForCity("Newyork"), 296);
@@ -83,6 +98,48 @@ TEST_F(StreetSegmentTest, TheLastFrontOfAHalfHasNoTreeAfterIt) {
             }
         }
     }
+}
+
+TEST_F(StreetSegmentTest, TheSecondTreeBehindAFrontIsEitherTree) {
+    // Paris has both tree pictures. A second tree stands 0.2 of a front's width after the first
+    // (always tree 1); its own picture is a draw of its own, so over a few streets both show up.
+    StreetLayer* s = openStreet("Paris");
+    ASSERT_TRUE(s);
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(frames.hasSpriteFrame("tree1.png") && frames.hasSpriteFrame("tree2.png"));
+    std::set<std::string> secondTrees;
+    int firstTrees = 0;
+    for (int street = 0; street < 12; ++street) {
+        clock->advance(1.0);  // the half reseeds from the clock's second
+        auto seg = engine::make<StreetSegment>();
+        seg->setupForSegmentIndex(1);
+        const auto& fronts = seg->getShopFronts();
+        ASSERT_GE(fronts.size(), 2u);
+        std::vector<engine::Sprite*> trees;
+        for (engine::Sprite* sp : screentest::findAll<engine::Sprite>(seg.get()))
+            if (sp->getParent() == fronts[0]->getParent() && sp->getSpriteFrame() &&
+                (sp->getSpriteFrame() == frames.getSpriteFrameByName("tree1.png") ||
+                 sp->getSpriteFrame() == frames.getSpriteFrameByName("tree2.png")))
+                trees.push_back(sp);
+        for (size_t k = 0; k + 1 < fronts.size(); ++k) {
+            const engine::Sprite* F = fronts[k].get();
+            float w = F->getContentSize().width;
+            const engine::Sprite* first = nullptr;
+            for (engine::Sprite* t : trees) {
+                float f = (t->getPositionX() - F->getPositionX()) / w;
+                if (f > 0.695f && f < 0.845f) first = t;
+            }
+            ASSERT_NE(first, nullptr) << "front " << k << " of street " << street;
+            ++firstTrees;
+            EXPECT_EQ(first->getSpriteFrame(), frames.getSpriteFrameByName("tree1.png"));
+            for (engine::Sprite* t : trees)
+                if (std::fabs(t->getPositionX() - (first->getPositionX() + 0.2f * w)) < 0.01f)
+                    secondTrees.insert(t->getSpriteFrame() == frames.getSpriteFrameByName("tree1.png") ? "tree1.png"
+                                                                                                       : "tree2.png");
+        }
+    }
+    EXPECT_GT(firstTrees, 10);
+    EXPECT_EQ(secondTrees, (std::set<std::string>{"tree1.png", "tree2.png"}));
 }
 
 TEST_F(StreetSegmentTest, ATicketRidesBesideItsWalkerOnTheSideItFaces) {
