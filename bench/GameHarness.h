@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/GameSandbox.h"
 #include "app/Common.h"
 #include "app/GameApp.h"
 #include "app/GameScene.h"
@@ -101,23 +102,14 @@ class Game {
     // `render` false leaves the director without a renderer (update-only runs).
     explicit Game(bool render = true) {
         engine::setLogToStderr(false);
-        std::string templ = (std::filesystem::temp_directory_path() / "trendora-bench-XXXXXX").string();
-        dir_ = mkdtemp(templ.data()) ? templ : std::string();
-        auto& files = engine::FileUtils::getInstance();
-        files.setWritablePath(dir_);
-        files.setSearchPaths(
-            {std::string(TRENDORA_BUILD_DIR) + "/assets", std::string(TRENDORA_SOURCE_DIR) + "/assets"});
-        engine::UserDefaults::getInstance().setFilePath(dir_ + "/UserDefaults.plist");
-        clock = std::make_shared<engine::VirtualClock>(kEpoch);
-        engine::Clock::install(clock);
-        auto& d = engine::Director::getInstance();
-        d.reset();
-        auto device = std::make_unique<engine::RecordingAudioDevice>();
-        audio_ = device.get();
-        engine::AudioEngine::getInstance().setDevice(std::move(device));
+        dir_ = sandbox::makeScratchDir("trendora-bench");
         host_ = std::make_shared<RecordingHost>();
-        setHost(host_);
-        MainThreadQueue::clear();
+        sandbox::Process process = sandbox::prepare(
+            dir_, {std::string(TRENDORA_BUILD_DIR) + "/assets", std::string(TRENDORA_SOURCE_DIR) + "/assets"}, kEpoch,
+            host_);
+        clock = process.clock;
+        audio_ = process.audio;
+        auto& d = engine::Director::getInstance();
         srand48(12345);
         engine::Device::setLocale("en");
         app = std::make_unique<GameApp>();
@@ -152,14 +144,7 @@ class Game {
         engine::Texture::forgetUploadedTextures();
         engine::SpriteFrameCache::getInstance().removeSpriteFrames();
         engine::TextureCache::getInstance().removeAllTextures();
-        engine::AudioEngine::getInstance().setDevice(nullptr);
-        setHost(nullptr);
-        MainThreadQueue::clear();
-        IAPWrapperX::sharedInstance()->removeAllProducts();
-        engine::Clock::install(nullptr);
-        engine::UserDefaults::getInstance().setFilePath("");
-        std::error_code ec;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+        sandbox::release(dir_);
         engine::setLogToStderr(true);
     }
 

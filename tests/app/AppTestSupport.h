@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/GameSandbox.h"
 #include "app/Common.h"
 #include "app/GameApp.h"
 #include "data/DataManager.h"
@@ -79,23 +80,13 @@ protected:
     static constexpr double kEpoch = 1767225600.0;  // 2026-01-01 00:00:00 UTC
 
     void SetUp() override {
-        std::string templ = (std::filesystem::temp_directory_path() / "trendora-app-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir = templ;
-        auto& files = engine::FileUtils::getInstance();
-        files.setWritablePath(dir);
-        files.setSearchPaths({std::string(TRENDORA_SOURCE_DIR) + "/assets"});
-        engine::UserDefaults::getInstance().setFilePath(dir + "/UserDefaults.plist");
-        clock = std::make_shared<engine::VirtualClock>(kEpoch);
-        engine::Clock::install(clock);
-        engine::Director::getInstance().reset();
-        setWindow(480, 320);
-        auto device = std::make_unique<engine::RecordingAudioDevice>();
-        audio = device.get();
-        engine::AudioEngine::getInstance().setDevice(std::move(device));
+        dir = sandbox::makeScratchDir("trendora-app");
+        ASSERT_FALSE(dir.empty());
         host = std::make_shared<RecordingHost>();
-        setHost(host);
-        MainThreadQueue::clear();
+        sandbox::Process process = sandbox::prepare(dir, {std::string(TRENDORA_SOURCE_DIR) + "/assets"}, kEpoch, host);
+        clock = process.clock;
+        audio = process.audio;
+        setWindow(480, 320);
         screenMakers() = ScreenMakers();
     }
 
@@ -103,14 +94,7 @@ protected:
         app.reset();
         screenMakers() = ScreenMakers();
         engine::Director::getInstance().reset();
-        engine::AudioEngine::getInstance().setDevice(nullptr);
-        setHost(nullptr);
-        MainThreadQueue::clear();
-        IAPWrapperX::sharedInstance()->removeAllProducts();
-        engine::Clock::install(nullptr);
-        engine::UserDefaults::getInstance().setFilePath("");
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        sandbox::release(dir);
     }
 
     static void setWindow(float w, float h) {

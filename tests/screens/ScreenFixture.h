@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/GameSandbox.h"
 #include "app/Common.h"
 #include "app/GameApp.h"
 #include "app/GameScene.h"
@@ -120,23 +121,14 @@ class ScreenTest : public ::testing::Test {
     static constexpr double kEpoch = 1767225600.0;  // 2026-01-01 00:00:00 UTC
 
     void SetUp() override {
-        std::string templ = (std::filesystem::temp_directory_path() / "trendora-screens-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir = templ;
-        auto& files = engine::FileUtils::getInstance();
-        files.setWritablePath(dir);
-        files.setSearchPaths(
-            {std::string(TRENDORA_BUILD_DIR) + "/assets", std::string(TRENDORA_SOURCE_DIR) + "/assets"});
-        engine::UserDefaults::getInstance().setFilePath(dir + "/UserDefaults.plist");
-        clock = std::make_shared<engine::VirtualClock>(kEpoch);
-        engine::Clock::install(clock);
-        engine::Director::getInstance().reset();
-        auto device = std::make_unique<engine::RecordingAudioDevice>();
-        audio = device.get();
-        engine::AudioEngine::getInstance().setDevice(std::move(device));
+        dir = sandbox::makeScratchDir("trendora-screens");
+        ASSERT_FALSE(dir.empty());
         host = std::make_shared<ScreenHost>();
-        setHost(host);
-        MainThreadQueue::clear();
+        sandbox::Process process = sandbox::prepare(
+            dir, {std::string(TRENDORA_BUILD_DIR) + "/assets", std::string(TRENDORA_SOURCE_DIR) + "/assets"}, kEpoch,
+            host);
+        clock = process.clock;
+        audio = process.audio;
         srand48(12345);
         engine::Device::setLocale("en");
         app = std::make_unique<GameApp>();
@@ -151,14 +143,7 @@ class ScreenTest : public ::testing::Test {
         engine::Director::getInstance().setRenderer(nullptr);
         frame.reset();
         engine::Texture::forgetUploadedTextures();
-        engine::AudioEngine::getInstance().setDevice(nullptr);
-        setHost(nullptr);
-        MainThreadQueue::clear();
-        IAPWrapperX::sharedInstance()->removeAllProducts();
-        engine::Clock::install(nullptr);
-        engine::UserDefaults::getInstance().setFilePath("");
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        sandbox::release(dir);
     }
 
     // A window of w x h points fitted as the launch fits it, with a fresh running scene.
