@@ -19,6 +19,7 @@
 #include "app/GameScene.h"
 #include "app/RoutedScreens.h"
 #include "data/DataManager.h"
+#include "data/Shop.h"
 #include "data/SettingsManager.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
@@ -223,6 +224,25 @@ class ScreenTest : public ::testing::Test {
     }
 
     std::string text(const char* key) { return app->getLocalisedString(key); }
+
+    DataManager* dm() const { return app->dataManager.get(); }
+    void setMoney(int32_t amount) { dm()->giveUserMoney(amount - dm()->getThePlayer()->money); }
+
+    // Makes the first shop of the world for which `want` holds the current one (its city too);
+    // null when the world has none.
+    Shop* chooseFirstShop(const std::function<bool(const Shop&)>& want) {
+        const auto& cities = dm()->getCitiesForWorld();
+        for (int c = 0; c < static_cast<int>(cities.size()); ++c) {
+            dm()->userChoseCity(c);
+            const auto& shops = dm()->getShopsForCurrentCity();
+            for (int s = 0; s < static_cast<int>(shops.size()); ++s)
+                if (want(*shops[s])) {
+                    dm()->userChoseShop(s);
+                    return shops[s].get();
+                }
+        }
+        return nullptr;
+    }
 
     std::string dir;
     std::shared_ptr<engine::VirtualClock> clock;

@@ -113,7 +113,6 @@ class ShopWardrobeShots : public ScreenTest, public ::testing::WithParamInterfac
         ScreenTest::TearDown();
     }
 
-    DataManager* dm() { return app->dataManager.get(); }
     engine::Rect window() {
         engine::Size s = engine::Director::getInstance().getWinSize();
         return {0, 0, s.width, s.height};
@@ -128,21 +127,8 @@ class ShopWardrobeShots : public ScreenTest, public ::testing::WithParamInterfac
         EXPECT_FALSE(path.empty()) << name;
         return path;
     }
-    void setMoney(int32_t amount) { dm()->giveUserMoney(amount - dm()->getThePlayer()->money); }
 
-    Shop* choose(const std::function<bool(const Shop&)>& want) {
-        const auto& cities = dm()->getCitiesForWorld();
-        for (int c = 0; c < static_cast<int>(cities.size()); ++c) {
-            dm()->userChoseCity(c);
-            const auto& shops = dm()->getShopsForCurrentCity();
-            for (int s = 0; s < static_cast<int>(shops.size()); ++s)
-                if (want(*shops[s])) {
-                    dm()->userChoseShop(s);
-                    return shops[s].get();
-                }
-        }
-        return nullptr;
-    }
+    Shop* choose(const std::function<bool(const Shop&)>& want) { return chooseFirstShop(want); }
     // A regular shop with an exclusive item of `members` pieces.
     Shop* chooseExclusiveShop(size_t members) {
         return choose([&](const Shop& s) {

@@ -28,7 +28,6 @@ using screentest::findSprite;
 
 class ShopWindowTest : public screentest::ScreenTest {
   protected:
-    DataManager* dm() { return app->dataManager.get(); }
 
     void SetUp() override {
         ScreenTest::SetUp();
@@ -37,18 +36,9 @@ class ShopWindowTest : public screentest::ScreenTest {
 
     // Chooses the first regular shop for which `want` holds; false when the world has none.
     bool chooseShop(const std::function<bool(const Shop&)>& want) {
-        const auto& cities = dm()->getCitiesForWorld();
-        for (int c = 0; c < static_cast<int>(cities.size()); ++c) {
-            dm()->userChoseCity(c);
-            const auto& shops = dm()->getShopsForCurrentCity();
-            for (int s = 0; s < static_cast<int>(shops.size()); ++s) {
-                if (shops[s]->shoptype == kShopRegular && !shops[s]->shopItems.empty() && want(*shops[s])) {
-                    dm()->userChoseShop(s);
-                    return true;
-                }
-            }
-        }
-        return false;
+        return chooseFirstShop([&](const Shop& s) {
+            return s.shoptype == kShopRegular && !s.shopItems.empty() && want(s);
+        }) != nullptr;
     }
     bool chooseStyledShop() {
         return chooseShop([](const Shop& s) { return s.stylesPerItem > 1 && s.shopItems.size() >= 3; });
@@ -70,7 +60,6 @@ class ShopWindowTest : public screentest::ScreenTest {
         return shop.get();
     }
 
-    void setMoney(int32_t amount) { dm()->giveUserMoney(amount - dm()->getThePlayer()->money); }
     int32_t money() { return dm()->getThePlayer()->money; }
 
     // One integer from the save file itself.

@@ -25,7 +25,6 @@ constexpr const char* kPack5000 = "com.trendora.world.coins_5000";
 
 class StoreAnswerTest : public streettest::StreetTest {
   protected:
-    DataManager* dm() const { return app->dataManager.get(); }
     int money() const { return dm()->getThePlayer()->money; }
 
     // A returning player's street of `cityName` through the shell, so that the shell's answers

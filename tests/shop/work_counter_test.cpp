@@ -18,27 +18,13 @@ using screentest::findLabel;
 
 class WorkCounterTest : public screentest::ScreenTest {
   protected:
-    DataManager* dm() { return app->dataManager.get(); }
 
     void SetUp() override {
         ScreenTest::SetUp();
         ASSERT_GE(dm()->createPlayer("Ana", 0, 0), 0);
     }
 
-    // Chooses the first shop for which `want` holds; null when the world has none.
-    Shop* choose(const std::function<bool(const Shop&)>& want) {
-        const auto& cities = dm()->getCitiesForWorld();
-        for (int c = 0; c < static_cast<int>(cities.size()); ++c) {
-            dm()->userChoseCity(c);
-            const auto& shops = dm()->getShopsForCurrentCity();
-            for (int s = 0; s < static_cast<int>(shops.size()); ++s)
-                if (want(*shops[s])) {
-                    dm()->userChoseShop(s);
-                    return shops[s].get();
-                }
-        }
-        return nullptr;
-    }
+    Shop* choose(const std::function<bool(const Shop&)>& want) { return chooseFirstShop(want); }
     Shop* chooseWorkplace(const std::string& notNamed = "") {
         return choose([&](const Shop& s) { return s.shoptype == kShopJob && s.name != notNamed; });
     }
