@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,8 +48,12 @@ namespace benchgame {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-inline long residentKilobytes() { return engine::memory::residentKilobytes(); }
-inline long heapInUseKilobytes() { return engine::memory::heapInUseKilobytes(); }
+inline long residentKilobytes() {
+    return engine::memory::residentKilobytes();
+}
+inline long heapInUseKilobytes() {
+    return engine::memory::heapInUseKilobytes();
+}
 
 // Every node below `root` (root included) that is a T, in drawing-tree order.
 template <class T>
@@ -88,7 +92,9 @@ inline Spread spreadOf(std::vector<double> v) {
     double sum = 0;
     for (double x : v) sum += x;
     s.mean = sum / static_cast<double>(v.size());
-    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))]; };
+    auto at = [&](double q) {
+        return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+    };
     s.p50 = at(0.50);
     s.p99 = at(0.99);
     s.max = v.back();
@@ -105,8 +111,8 @@ class Game {
         dir_ = sandbox::makeScratchDir("trendora-bench");
         host_ = std::make_shared<RecordingHost>();
         sandbox::Process process = sandbox::prepare(
-            dir_, {std::string(TRENDORA_BUILD_DIR) + "/assets", std::string(TRENDORA_SOURCE_DIR) + "/assets"}, kEpoch,
-            host_);
+            dir_, {std::string(TRENDORA_BUILD_DIR) + "/assets", std::string(TRENDORA_SOURCE_DIR) + "/assets"},
+            kEpoch, host_);
         clock = process.clock;
         audio_ = process.audio;
         auto& d = engine::Director::getInstance();

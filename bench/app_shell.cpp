@@ -98,7 +98,9 @@ void BM_HostAnswerQueuedAndDelivered(benchmark::State& state) {
     IAPWrapperX::sharedInstance()->removeAllProducts();
     IAPWrapperX::addProduct("com.trendora.world.coins_1000", 0, 1000);
     for (auto _ : state) {
-        native_callbacks::iapSendItemData("com.trendora.world.coins_1000", "\xC2\xA3" "0.79");
+        native_callbacks::iapSendItemData("com.trendora.world.coins_1000",
+                                          "\xC2\xA3"
+                                          "0.79");
         benchmark::DoNotOptimize(MainThreadQueue::drain());
     }
     IAPWrapperX::sharedInstance()->removeAllProducts();

@@ -13,9 +13,9 @@
 
 #include "data/DataManager.h"
 #include "data/SettingsManager.h"
-#include "engine/UserDefaults.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/UserDefaults.h"
 
 namespace {
 
@@ -40,7 +40,9 @@ struct Scratch {
     std::string dir;
 };
 
-Mode modeOf(const benchmark::State& state) { return state.range(0) == 0 ? Mode::Wal : Mode::Rollback; }
+Mode modeOf(const benchmark::State& state) {
+    return state.range(0) == 0 ? Mode::Wal : Mode::Rollback;
+}
 
 void report(benchmark::State& state, std::vector<double>& micros) {
     if (micros.empty()) return;

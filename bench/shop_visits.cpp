@@ -138,8 +138,9 @@ class Visitor {
         for (int i = 0; i < frames; ++i) {
             auto t0 = std::chrono::steady_clock::now();
             g_.frame(false);
-            longest = std::max(longest,
-                               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            longest = std::max(
+                longest,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
         return longest;
     }
@@ -186,7 +187,8 @@ void BM_HundredShopVisits(benchmark::State& state) {
                 state.SkipWithError(("visit " + std::to_string(n) + ": " + error).c_str());
                 return;
             }
-            if (n == 1 || n == 10 || n == 50 || n == 100 || (trace && n % 10 == 0)) marks.push_back({n, sample()});
+            if (n == 1 || n == 10 || n == 50 || n == 100 || (trace && n % 10 == 0))
+                marks.push_back({n, sample()});
         }
         state.PauseTiming();
         auto put = [&](const std::string& at, const Sample& s) {
@@ -212,15 +214,17 @@ void BM_HundredShopVisits(benchmark::State& state) {
         std::fprintf(stderr, "\n%-8s %10s %8s %9s %7s %7s %9s %9s %9s\n", "visits", "tex_cache", "frames",
                      "tex_live", "nodes", "timers", "rss_kb", "heap_kb", "tex_kb");
         auto row = [](const std::string& at, const Sample& s) {
-            std::fprintf(stderr, "%-8s %10zu %8zu %9zu %7zu %7zu %9ld %9ld %9ld\n", at.c_str(), s.cachedTextures,
-                         s.frames, s.liveTextures, s.nodes, s.timers, s.rssKb, s.heapKb, s.textureKb);
+            std::fprintf(stderr, "%-8s %10zu %8zu %9zu %7zu %7zu %9ld %9ld %9ld\n", at.c_str(),
+                         s.cachedTextures, s.frames, s.liveTextures, s.nodes, s.timers, s.rssKb, s.heapKb,
+                         s.textureKb);
         };
         row("0", before);
         for (auto& [n, s] : marks) row(std::to_string(n), s);
         row("in shop", visitor.peak);
-        std::fprintf(stderr, "(in shop: the visit holding the most memory, in %s)\n", visitor.peakShop.c_str());
-        std::fprintf(stderr, "longest tick opening a shop %.1f ms (%s), leaving one %.1f ms\n", visitor.slowestOpenMs,
-                     visitor.slowestOpenShop.c_str(), visitor.slowestLeaveMs);
+        std::fprintf(stderr, "(in shop: the visit holding the most memory, in %s)\n",
+                     visitor.peakShop.c_str());
+        std::fprintf(stderr, "longest tick opening a shop %.1f ms (%s), leaving one %.1f ms\n",
+                     visitor.slowestOpenMs, visitor.slowestOpenShop.c_str(), visitor.slowestLeaveMs);
         state.SetLabel(g.app->dataManager->getCurrentCity()->name);
         state.ResumeTiming();
     }

@@ -8,14 +8,14 @@
 // street scrolls as a player flicks it, so segments leapfrog and shops pass by. Per-frame mean,
 // median, p99 and maximum go out as counters (microseconds).
 //
-// Args: the city index (0 Paris ... 7 Rio) and whether the frame is drawn. BM_StreetFrameCensus only builds each street and
-// reports what is on it (shops, walkers, vehicles, nodes, running actions), to tell which street
-// is the busiest.
+// Args: the city index (0 Paris ... 7 Rio) and whether the frame is drawn. BM_StreetFrameCensus only builds
+// each street and reports what is on it (shops, walkers, vehicles, nodes, running actions), to tell which
+// street is the busiest.
 #include <benchmark/benchmark.h>
 
-#include "GameHarness.h"
 #include <cstdlib>
 
+#include "GameHarness.h"
 #include "engine/ActionManager.h"
 #include "engine/Image.h"
 #include "engine/ImageCodecs.h"
@@ -152,7 +152,8 @@ void BM_StreetFrameCensus(benchmark::State& state) {
         benchgame::collect<engine::Node>(root, everything);
         actions = 0;
         for (engine::Node* node : everything)
-            actions += engine::Director::getInstance().getActionManager().numberOfRunningActionsInTarget(node);
+            actions +=
+                engine::Director::getInstance().getActionManager().numberOfRunningActionsInTarget(node);
         timers = engine::Director::getInstance().getScheduler().entryCount();
     }
     state.counters["shops"] = shops;
@@ -179,7 +180,8 @@ void BM_StreetHalfHourHeap(benchmark::State& state) {
         g.runFor(60);
         g.forgetRecordings();
         const long heap0 = benchgame::heapInUseKilobytes();
-        const size_t nodes0 = static_cast<size_t>(benchgame::countNodes(engine::Director::getInstance().getRunningScene()));
+        const size_t nodes0 =
+            static_cast<size_t>(benchgame::countNodes(engine::Director::getInstance().getRunningScene()));
         const size_t frames0 = engine::SpriteFrameCache::getInstance().count();
         const size_t textures0 = engine::Texture::liveCount();
         const size_t cache0 = engine::TextureCache::getInstance().count();
@@ -200,11 +202,10 @@ void BM_StreetHalfHourHeap(benchmark::State& state) {
         state.counters["node_growth"] = static_cast<double>(
             static_cast<long>(benchgame::countNodes(engine::Director::getInstance().getRunningScene())) -
             static_cast<long>(nodes0));
-        state.counters["frame_growth"] =
-            static_cast<double>(static_cast<long>(engine::SpriteFrameCache::getInstance().count()) -
-                                static_cast<long>(frames0));
-        state.counters["texture_growth"] = static_cast<double>(static_cast<long>(engine::Texture::liveCount()) -
-                                                               static_cast<long>(textures0));
+        state.counters["frame_growth"] = static_cast<double>(
+            static_cast<long>(engine::SpriteFrameCache::getInstance().count()) - static_cast<long>(frames0));
+        state.counters["texture_growth"] = static_cast<double>(
+            static_cast<long>(engine::Texture::liveCount()) - static_cast<long>(textures0));
         state.counters["popups_closed"] = popups;
         state.counters["cache_growth"] = static_cast<double>(
             static_cast<long>(engine::TextureCache::getInstance().count()) - static_cast<long>(cache0));

@@ -4,11 +4,11 @@
 class GameApp;
 
 class Common {
-public:
+  public:
     static Common* theSharedCommon();
 
     GameApp* application = nullptr;  // set by the application's instance set-up
 
-private:
+  private:
     Common() = default;
 };

@@ -37,8 +37,12 @@
 #include "ui/ParentalGateLayer.h"
 
 namespace {
-engine::Director& director() { return engine::Director::getInstance(); }
-engine::AudioEngine& audio() { return engine::AudioEngine::getInstance(); }
+engine::Director& director() {
+    return engine::Director::getInstance();
+}
+engine::AudioEngine& audio() {
+    return engine::AudioEngine::getInstance();
+}
 
 // The parental gate under `node` that takes digits, the frontmost when there are several.
 ParentalGateLayer* findOpenGate(engine::Node* node) {
@@ -64,19 +68,32 @@ MessagePopup* findFrontPopup(engine::Node* node) {
 const char* popupKindName(MessagePopup::Kind k) {
     using K = MessagePopup::Kind;
     switch (k) {
-        case K::Message: return "Message";
-        case K::LargeMessage: return "LargeMessage";
-        case K::LargeSprite: return "LargeSprite";
-        case K::LargeConfirm: return "LargeConfirm";
-        case K::LargeTime: return "LargeTime";
-        case K::QuitConfirm: return "QuitConfirm";
-        case K::Reward: return "Reward";
-        case K::NewShops: return "NewShops";
-        case K::LargeNewShops: return "LargeNewShops";
-        case K::StopWorking: return "StopWorking";
-        case K::Loading: return "Loading";
-        case K::IAPPrompt: return "IAPPrompt";
-        default: return "None";
+        case K::Message:
+            return "Message";
+        case K::LargeMessage:
+            return "LargeMessage";
+        case K::LargeSprite:
+            return "LargeSprite";
+        case K::LargeConfirm:
+            return "LargeConfirm";
+        case K::LargeTime:
+            return "LargeTime";
+        case K::QuitConfirm:
+            return "QuitConfirm";
+        case K::Reward:
+            return "Reward";
+        case K::NewShops:
+            return "NewShops";
+        case K::LargeNewShops:
+            return "LargeNewShops";
+        case K::StopWorking:
+            return "StopWorking";
+        case K::Loading:
+            return "Loading";
+        case K::IAPPrompt:
+            return "IAPPrompt";
+        default:
+            return "None";
     }
 }
 
@@ -93,7 +110,8 @@ GameApp::GameApp() = default;
 GameApp::~GameApp() {
     director().getSystemScheduler().unscheduleUpdate(this);
     // The bridges keep plain pointers to their delegates.
-    if (IAPWrapperX::sharedInstance()->getDelegate() == this) IAPWrapperX::sharedInstance()->setDelegate(nullptr);
+    if (IAPWrapperX::sharedInstance()->getDelegate() == this)
+        IAPWrapperX::sharedInstance()->setDelegate(nullptr);
     if (ImageSaveWrapperX::sharedInstance()->getDelegate() == this)
         ImageSaveWrapperX::sharedInstance()->setDelegate(nullptr);
     if (AdColonyWrapperX::sharedInstance()->getDelegate() == this)
@@ -224,7 +242,8 @@ bool GameApp::applicationDidFinishLaunching() {
     bool large = win.width == 1024.0f || win.height == 1024.0f;
     director().enableHighResolution(!large);
     director().setFrameSizeInPixels(win * director().getContentScaleFactor());
-    engine::log("#APPDEL: Content Scale factor %.2f", static_cast<double>(director().getContentScaleFactor()));
+    engine::log("#APPDEL: Content Scale factor %.2f",
+                static_cast<double>(director().getContentScaleFactor()));
 
     double w = win.width, h = win.height;
     engine::log("#APPDEL: aspectRatio = %f, winSize = (%f, %f)", w / h, w, h);
@@ -435,7 +454,9 @@ void GameApp::loadFirstGameScreen() {
 }
 
 namespace {
-StreetRoutes* streetOf(const engine::RefPtr<GameScene>& scene) { return scene ? scene->street() : nullptr; }
+StreetRoutes* streetOf(const engine::RefPtr<GameScene>& scene) {
+    return scene ? scene->street() : nullptr;
+}
 }  // namespace
 
 void GameApp::userLeftCitySelect() {
@@ -503,7 +524,9 @@ bool GameApp::doesResourceExist(const char* name) {
 // Links, advertising and the rating prompt
 // ---------------------------------------------------------------------------------------------
 
-void GameApp::userChoseFacebookLike() { UtilityHandler::openURL(buildSettings().facebookPageUrl); }
+void GameApp::userChoseFacebookLike() {
+    UtilityHandler::openURL(buildSettings().facebookPageUrl);
+}
 
 bool GameApp::userChoseMoreGames(const char* location) {
     if (!UtilityHandler::reachabilityTest(buildSettings().moreGamesUrl)) {
@@ -592,7 +615,8 @@ void GameApp::adAttemptFinished(bool shown, const char* zoneId) {
 }
 
 void GameApp::adFinished(bool shown, const char* zoneId) {
-    engine::log("#DBG_ADCOLONY: delegate adFinished shown: %d, zoneID: %s", shown ? 1 : 0, zoneId ? zoneId : "");
+    engine::log("#DBG_ADCOLONY: delegate adFinished shown: %d, zoneID: %s", shown ? 1 : 0,
+                zoneId ? zoneId : "");
 }
 
 void GameApp::videoAdFinished(bool shown, const char* zoneId, int amount) {
@@ -615,7 +639,9 @@ bool GameApp::isLargeWindow() {
     return win.width == 1024.0f || win.height == 1024.0f;
 }
 
-float GameApp::convertToiPadFloat(float v) { return isLargeWindow() ? 2.0f * v : v; }
+float GameApp::convertToiPadFloat(float v) {
+    return isLargeWindow() ? 2.0f * v : v;
+}
 
 engine::Size GameApp::convertToiPadSize(engine::Size s) {
     return isLargeWindow() ? engine::Size(2.0f * s.width, 2.0f * s.height) : s;
@@ -695,7 +721,8 @@ std::string GameApp::addCommaToNumberString(int n) {
 std::string GameApp::getTimeTextString(long endTime) {
     long long r = 0;
     // Saturated: an end time far outside the clock's range must not overflow.
-    if (__builtin_sub_overflow(static_cast<long long>(endTime), static_cast<long long>(engine::Clock::current().nowSeconds()), &r))
+    if (__builtin_sub_overflow(static_cast<long long>(endTime),
+                               static_cast<long long>(engine::Clock::current().nowSeconds()), &r))
         r = endTime < 0 ? LLONG_MIN : LLONG_MAX;
     long long minutes = r / 60;
     if (minutes < 0) minutes = 0;
@@ -720,7 +747,8 @@ std::string GameApp::getDisplayCityName(const std::string& name) {
 // ---------------------------------------------------------------------------------------------
 
 std::string GameApp::topScreenName() const {
-    engine::Scene* running = director().getNextScene() ? director().getNextScene() : director().getRunningScene();
+    engine::Scene* running =
+        director().getNextScene() ? director().getNextScene() : director().getRunningScene();
     if (running && running == menuScene.get()) return menuScene->topScreenName();
     if (running && running == gameScene.get()) return gameScene->topScreenName();
     return "";
@@ -731,13 +759,13 @@ std::string GameApp::dumpStateJson() const {
     engine::ValueMap& root = state.mutableDictionary();
     std::string top = topScreenName();
     root["screen"] = top.empty() ? engine::Value() : engine::Value(top);
-    root["scene"] = director().getRunningScene() == gameScene.get() && gameScene ? "GameScene"
+    root["scene"] = director().getRunningScene() == gameScene.get() && gameScene   ? "GameScene"
                     : director().getRunningScene() == menuScene.get() && menuScene ? "MenuScene"
-                                                                                      : "";
+                                                                                   : "";
     // The popup in front (its kind), so that a playthrough can tell a reward from a failure
     // from none at all.
-    MessagePopup* popup = findFrontPopup(director().getNextScene() ? director().getNextScene()
-                                                                   : director().getRunningScene());
+    MessagePopup* popup =
+        findFrontPopup(director().getNextScene() ? director().getNextScene() : director().getRunningScene());
     root["popup"] = popup ? engine::Value(std::string(popupKindName(popup->kind()))) : engine::Value();
     if (StreetRoutes* street = gameScene ? gameScene->street() : nullptr) {
         engine::ValueMap s = street->describeStreetState();
@@ -798,7 +826,8 @@ void GameApp::addScriptCommands(engine::ScriptDriver& driver) {
         [this](const engine::ScriptCommand& c) -> std::string {
             if (c.args.size() != 1) return "usage: choose-city INDEX";
             int index = std::atoi(c.args[0].c_str());
-            if (!dataManager || index < 0 || index >= static_cast<int>(dataManager->getCitiesForWorld().size()))
+            if (!dataManager || index < 0 ||
+                index >= static_cast<int>(dataManager->getCitiesForWorld().size()))
                 return "no city " + c.args[0];
             userChoseCity(index);
             return "";

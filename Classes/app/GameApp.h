@@ -29,7 +29,7 @@ class GameApp : public engine::Application,
                 public IAPWrapperXDelegate,
                 public AdColonyWrapperXDelegate,
                 public ChartboostWrapperXDelegate {
-public:
+  public:
     GameApp();
     ~GameApp() override;
 
@@ -158,7 +158,7 @@ public:
     int32_t newPlayerStartTime = 0;
     int32_t leftShopCount = 0;
 
-private:
+  private:
     void setupServices();
     void setupRatingPrompt();
     void showMenuScene();

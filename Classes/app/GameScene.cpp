@@ -8,7 +8,9 @@
 #include "platform/GoogleAnalyticsWrapperX.h"
 #include "platform/IAPWrapperX.h"
 
-GameScene::~GameScene() { clearScene(); }
+GameScene::~GameScene() {
+    clearScene();
+}
 
 bool GameScene::init() {
     if (!engine::Scene::init()) return false;
@@ -35,7 +37,9 @@ void GameScene::setupForCity(int cityIndex) {
     addChild(currentLayer);
 }
 
-StreetRoutes* GameScene::street() const { return dynamic_cast<StreetRoutes*>(currentLayer.get()); }
+StreetRoutes* GameScene::street() const {
+    return dynamic_cast<StreetRoutes*>(currentLayer.get());
+}
 
 std::string GameScene::topScreenName() const {
     if (StreetRoutes* s = street()) return s->topScreenName();
@@ -81,9 +85,10 @@ void GameScene::actOnStoreAnswer(const StoreAnswer& answer) {
         if (reward > 0 && app->dataManager) app->dataManager->giveUserMoney(reward);
         float price = IAPWrapperX::getPriceWithProductId(productId);
         std::string currency = IAPWrapperX::getCurrencyWithProductId(productId);
-        engine::log("#DBG_IAP product price: %f, currency: '%s'", static_cast<double>(price), currency.c_str());
-        GoogleAnalyticsWrapperX::trackAdjustPurchaseEvent(buildSettings().adjustPurchaseEventToken, price, currency,
-                                                          false);
+        engine::log("#DBG_IAP product price: %f, currency: '%s'", static_cast<double>(price),
+                    currency.c_str());
+        GoogleAnalyticsWrapperX::trackAdjustPurchaseEvent(buildSettings().adjustPurchaseEventToken, price,
+                                                          currency, false);
     }
     if (s) s->showPurchaseAnswer(state, reward);
 }

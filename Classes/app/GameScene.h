@@ -7,7 +7,7 @@
 #include "engine/Scene.h"
 
 class GameScene : public engine::Scene {
-public:
+  public:
     GameScene() = default;
     ~GameScene() override;
 
@@ -36,7 +36,7 @@ public:
     engine::RefPtr<engine::Layer> currentLayer;  // StreetLayer
     int purchaseProductIndex = 0;
 
-private:
+  private:
     struct StoreAnswer {
         std::string productId;
         int state;

@@ -14,11 +14,16 @@ bool MenuScene::init() {
 
 const char* MenuScene::slotClassName(Slot slot) {
     switch (slot) {
-        case Slot::CharacterCreate: return "CreateCharacterLayer";
-        case Slot::CreditCardRefill: return "CreditCardLayer";
-        case Slot::Splash: return "SplashLayer";
-        case Slot::MainMenu: return "MainMenuLayer";
-        case Slot::Tutorial: return "TutorialLayer";
+        case Slot::CharacterCreate:
+            return "CreateCharacterLayer";
+        case Slot::CreditCardRefill:
+            return "CreditCardLayer";
+        case Slot::Splash:
+            return "SplashLayer";
+        case Slot::MainMenu:
+            return "MainMenuLayer";
+        case Slot::Tutorial:
+            return "TutorialLayer";
     }
     return "";
 }
@@ -29,11 +34,16 @@ engine::RefPtr<engine::Layer>& MenuScene::slotRef(Slot slot) {
 
 const engine::RefPtr<engine::Layer>& MenuScene::slotRef(Slot slot) const {
     switch (slot) {
-        case Slot::CharacterCreate: return characterCreateLayer;
-        case Slot::CreditCardRefill: return creditCardRefillLayer;
-        case Slot::Splash: return splashLayer;
-        case Slot::MainMenu: return mainMenuLayer;
-        case Slot::Tutorial: break;
+        case Slot::CharacterCreate:
+            return characterCreateLayer;
+        case Slot::CreditCardRefill:
+            return creditCardRefillLayer;
+        case Slot::Splash:
+            return splashLayer;
+        case Slot::MainMenu:
+            return mainMenuLayer;
+        case Slot::Tutorial:
+            break;
     }
     return tutorialLayer;
 }
@@ -41,11 +51,16 @@ const engine::RefPtr<engine::Layer>& MenuScene::slotRef(Slot slot) const {
 engine::RefPtr<engine::Layer> MenuScene::make(Slot slot, bool resume) const {
     const ScreenMakers& m = screenMakers();
     switch (slot) {
-        case Slot::CharacterCreate: return m.characterCreate ? m.characterCreate() : nullptr;
-        case Slot::CreditCardRefill: return m.creditCardRefill ? m.creditCardRefill() : nullptr;
-        case Slot::Splash: return m.splash ? m.splash(resume) : nullptr;
-        case Slot::MainMenu: return m.mainMenu ? m.mainMenu() : nullptr;
-        case Slot::Tutorial: return m.tutorial ? m.tutorial() : nullptr;
+        case Slot::CharacterCreate:
+            return m.characterCreate ? m.characterCreate() : nullptr;
+        case Slot::CreditCardRefill:
+            return m.creditCardRefill ? m.creditCardRefill() : nullptr;
+        case Slot::Splash:
+            return m.splash ? m.splash(resume) : nullptr;
+        case Slot::MainMenu:
+            return m.mainMenu ? m.mainMenu() : nullptr;
+        case Slot::Tutorial:
+            return m.tutorial ? m.tutorial() : nullptr;
     }
     return nullptr;
 }
@@ -90,7 +105,8 @@ std::string MenuScene::topScreenName() const {
     // The most recently added child that fills a slot is the one on top.
     const auto& kids = getChildren();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-        for (Slot s : {Slot::Splash, Slot::MainMenu, Slot::Tutorial, Slot::CharacterCreate, Slot::CreditCardRefill})
+        for (Slot s :
+             {Slot::Splash, Slot::MainMenu, Slot::Tutorial, Slot::CharacterCreate, Slot::CreditCardRefill})
             if (slotRef(s).get() == it->get()) return slotClassName(s);
     return "";
 }

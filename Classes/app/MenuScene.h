@@ -5,7 +5,7 @@
 #include "engine/Scene.h"
 
 class MenuScene : public engine::Scene {
-public:
+  public:
     enum class Slot { CharacterCreate, CreditCardRefill, Splash, MainMenu, Tutorial };
 
     bool init() override;
@@ -33,13 +33,13 @@ public:
     static const char* slotClassName(Slot slot);
 
     // The slots, named as the screens use them.
-    engine::RefPtr<engine::Layer> characterCreateLayer;  // CreateCharacterLayer
+    engine::RefPtr<engine::Layer> characterCreateLayer;   // CreateCharacterLayer
     engine::RefPtr<engine::Layer> creditCardRefillLayer;  // CreditCardLayer
     engine::RefPtr<engine::Layer> splashLayer;            // SplashLayer
     engine::RefPtr<engine::Layer> mainMenuLayer;          // MainMenuLayer
     engine::RefPtr<engine::Layer> tutorialLayer;          // TutorialLayer
 
-private:
+  private:
     void showLayer(Slot slot);
     void hideLayer(Slot slot);
     engine::RefPtr<engine::Layer>& slotRef(Slot slot);

@@ -16,17 +16,27 @@ void registerGameScreens(ScreenMakers& makers) {
     // Each screen area registers its maker here as it lands; a maker already installed (a
     // test's stand-in) is kept.
     if (!makers.splash)
-        makers.splash = [](bool resume) -> engine::RefPtr<engine::Layer> { return SplashLayer::makeLoading(resume); };
-    if (!makers.mainMenu) makers.mainMenu = []() -> engine::RefPtr<engine::Layer> { return MainMenuLayer::makeLoading(); };
-    if (!makers.tutorial) makers.tutorial = []() -> engine::RefPtr<engine::Layer> { return TutorialLayer::makeLoading(); };
+        makers.splash = [](bool resume) -> engine::RefPtr<engine::Layer> {
+            return SplashLayer::makeLoading(resume);
+        };
+    if (!makers.mainMenu)
+        makers.mainMenu = []() -> engine::RefPtr<engine::Layer> { return MainMenuLayer::makeLoading(); };
+    if (!makers.tutorial)
+        makers.tutorial = []() -> engine::RefPtr<engine::Layer> { return TutorialLayer::makeLoading(); };
     if (!makers.characterCreate)
-        makers.characterCreate = []() -> engine::RefPtr<engine::Layer> { return CreateCharacterLayer::makeLoading(); };
+        makers.characterCreate = []() -> engine::RefPtr<engine::Layer> {
+            return CreateCharacterLayer::makeLoading();
+        };
     if (!makers.street) makers.street = [](int cityIndex) { return StreetLayer::makeForCity(cityIndex); };
     if (!makers.creditCardRefill)
-        makers.creditCardRefill = []() -> engine::RefPtr<engine::Layer> { return CreditCardLayer::makeLoading(); };
+        makers.creditCardRefill = []() -> engine::RefPtr<engine::Layer> {
+            return CreditCardLayer::makeLoading();
+        };
 }
 
-void registerScreenScriptCommands(engine::ScriptDriver& driver) { StreetLayer::addScriptCommands(driver); }
+void registerScreenScriptCommands(engine::ScriptDriver& driver) {
+    StreetLayer::addScriptCommands(driver);
+}
 
 void addScreenAsKeyboardDelegate(engine::Layer* layer) {
     if (!layer) return;

@@ -25,7 +25,7 @@ class StreetLayer;
 
 // What the shell asks of every screen it shows.
 class RoutedScreen {
-public:
+  public:
     virtual ~RoutedScreen() = default;
     virtual void addAsKeyboardDelegate() = 0;
     virtual void removeAsKeyboardDelegate() = 0;
@@ -34,7 +34,7 @@ public:
 
 // What the shell forwards to the street layer, the hub of the game scene.
 class StreetRoutes {
-public:
+  public:
     virtual ~StreetRoutes() = default;
     virtual void userLeftCitySelect() = 0;
     virtual void userLeftSettings() = 0;
@@ -77,7 +77,7 @@ public:
 // What the street forwards to the photoshoot it has open: the answers of the picture store and
 // the e-mail composer.
 class PhotoshootRoutes {
-public:
+  public:
     virtual ~PhotoshootRoutes() = default;
     virtual void screenshotSaveFinished(bool saved) = 0;
     virtual void screenshotEmailFinished(int sent) = 0;

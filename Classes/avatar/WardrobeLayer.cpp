@@ -23,17 +23,29 @@ using engine::Vec2;
 
 namespace {
 
-GameApp* app() { return Common::theSharedCommon()->application; }
-DataManager* data() { return app() ? app()->dataManager.get() : nullptr; }
+GameApp* app() {
+    return Common::theSharedCommon()->application;
+}
+DataManager* data() {
+    return app() ? app()->dataManager.get() : nullptr;
+}
 
 void play(TrendoraSoundEffect effect) {
     if (app()) app()->playSoundEffect(effect);
 }
 
-float conv(float v) { return GameApp::convertToiPadFloat(v); }
-engine::Size winSize() { return engine::Director::getInstance().getWinSize(); }
-float imageScale() { return app() ? app()->imageScale : 1.0f; }
-engine::Size excess() { return app() ? app()->excess : engine::Size(); }
+float conv(float v) {
+    return GameApp::convertToiPadFloat(v);
+}
+engine::Size winSize() {
+    return engine::Director::getInstance().getWinSize();
+}
+float imageScale() {
+    return app() ? app()->imageScale : 1.0f;
+}
+engine::Size excess() {
+    return app() ? app()->excess : engine::Size();
+}
 
 // Category buttons rise in an arc towards the middle.
 constexpr float kCategoryLift[WardrobeLayer::kCategoryCount] = {0, 12, 22, 30, 22, 12, 0};
@@ -84,20 +96,38 @@ Vec2 WardrobeLayer::boxPoint(float fx, float fy) {
 bool WardrobeLayer::itemMatchesCategory(const Item* item, int category) {
     if (!item) return false;
     switch (category) {
-        case CategoryHair: return item->type == kItemHair;
+        case CategoryHair:
+            return item->type == kItemHair;
         case CategoryAccessories:
             switch (item->type) {
-                case kItemNecklace: case kItemBag: case kItemBackground: case kItemUnnamed9: case kItemHat:
-                case kItemGlasses: case kItemScarf: case 17: case 18: case 19: case 20: return true;
-                default: return false;
+                case kItemNecklace:
+                case kItemBag:
+                case kItemBackground:
+                case kItemUnnamed9:
+                case kItemHat:
+                case kItemGlasses:
+                case kItemScarf:
+                case 17:
+                case 18:
+                case 19:
+                case 20:
+                    return true;
+                default:
+                    return false;
             }
         case CategoryMakeup:
-            return item->type == kItemMakeup || item->type == kItemEyeMakeup || item->type == kItemMouthMakeup;
-        case CategoryShoes: return item->type == kItemShoe || item->type == kItemSocks;
-        case CategoryJackets: return item->type == kItemTop || item->type == kItemJacket;
-        case CategoryDresses: return item->type == kItemDress;
-        case CategoryPants: return item->type == kItemPants;
-        default: return false;
+            return item->type == kItemMakeup || item->type == kItemEyeMakeup ||
+                   item->type == kItemMouthMakeup;
+        case CategoryShoes:
+            return item->type == kItemShoe || item->type == kItemSocks;
+        case CategoryJackets:
+            return item->type == kItemTop || item->type == kItemJacket;
+        case CategoryDresses:
+            return item->type == kItemDress;
+        case CategoryPants:
+            return item->type == kItemPants;
+        default:
+            return false;
     }
 }
 
@@ -162,7 +192,8 @@ void WardrobeLayer::doLoadingLayer() {
     addChild(arrowLayer, 50);
     auto arrowPictures = [](bool flipped) {
         std::vector<engine::RefPtr<engine::Node>> nodes;
-        for (const char* name : {"wardrobe_arrow.png", "wardrobe_arrow_selected.png", "wardrobe_arrow_grey.png"}) {
+        for (const char* name :
+             {"wardrobe_arrow.png", "wardrobe_arrow_selected.png", "wardrobe_arrow_grey.png"}) {
             auto node = engine::MenuItemImage::spriteForName(name);
             if (node && flipped) node->setFlipX(true);
             nodes.push_back(node);
@@ -170,12 +201,14 @@ void WardrobeLayer::doLoadingLayer() {
         return nodes;
     };
     auto l = arrowPictures(false);
-    leftArrow = engine::MenuItemSprite::create(l[0], l[1], l[2], whenControlsOn([this] { leftButtonPressed(); }));
+    leftArrow =
+        engine::MenuItemSprite::create(l[0], l[1], l[2], whenControlsOn([this] { leftButtonPressed(); }));
     leftArrow->setTag(kLeftArrowTag);
     leftArrow->setAnchorPoint({0, 1});
     leftArrow->setPosition(boxPoint(0.35625f, 0.5375f));
     auto r = arrowPictures(true);
-    rightArrow = engine::MenuItemSprite::create(r[0], r[1], r[2], whenControlsOn([this] { rightButtonPressed(); }));
+    rightArrow =
+        engine::MenuItemSprite::create(r[0], r[1], r[2], whenControlsOn([this] { rightButtonPressed(); }));
     rightArrow->setTag(kRightArrowTag);
     rightArrow->setAnchorPoint({0, 1});
     // On windows narrower than 3:2 the cover box runs past the right edge: keep the arrow whole.
@@ -199,7 +232,8 @@ void WardrobeLayer::doLoadingLayer() {
         auto button = engine::MenuItemImage::create(
             picture, picture, "", whenControlsOn([this](engine::MenuItem* m) { categoryButtonPressed(m); }));
         button->setTag(i);
-        button->setPosition(boxPoint((200.0f + 37.0f * static_cast<float>(i)) / 480.0f, (230.0f + kCategoryLift[i]) / 320.0f));
+        button->setPosition(boxPoint((200.0f + 37.0f * static_cast<float>(i)) / 480.0f,
+                                     (230.0f + kCategoryLift[i]) / 320.0f));
         categoryMenu->addItem(button);
         categoryButtons.push_back(button);
     }
@@ -262,11 +296,13 @@ void WardrobeLayer::showItems() {
 
     if (categoryItems.empty()) {
         const char* text = app() ? app()->getLocalisedString("Wardrobe_No_Items") : "Wardrobe_No_Items";
-        auto label = engine::Label::create(text, "Arial-BoldMT", conv(16), GameApp::convertToiPadSize({200, 100}),
-                                           engine::TextHAlignment::Center, engine::TextVAlignment::Center);
+        auto label =
+            engine::Label::create(text, "Arial-BoldMT", conv(16), GameApp::convertToiPadSize({200, 100}),
+                                  engine::TextHAlignment::Center, engine::TextVAlignment::Center);
         label->setPosition(boxPoint(0.64583f, 0.45f));
-        auto shadow = engine::Label::create(text, "Arial-BoldMT", conv(16), GameApp::convertToiPadSize({200, 100}),
-                                            engine::TextHAlignment::Center, engine::TextVAlignment::Center);
+        auto shadow =
+            engine::Label::create(text, "Arial-BoldMT", conv(16), GameApp::convertToiPadSize({200, 100}),
+                                  engine::TextHAlignment::Center, engine::TextVAlignment::Center);
         shadow->setColor({0, 0, 0});
         shadow->setPosition(label->getPosition() + Vec2(conv(1.5f), -conv(1.5f)));
         itemStrip->addChild(shadow);
@@ -304,7 +340,8 @@ void WardrobeLayer::addSlot(int slot, int k) {
         picture->setCascadeOpacityEnabled(true);  // the worn look fades the design too
     } else {
         const std::string sheet = ItemPictures::shopSheet(item.name);
-        const bool ownTexture = app() && app()->doesResourceExist(ItemPictures::shopOwnTexture(item.name).c_str());
+        const bool ownTexture =
+            app() && app()->doesResourceExist(ItemPictures::shopOwnTexture(item.name).c_str());
         const std::string texture = ItemPictures::shopTexture(item.name, ownTexture);
         engine::log("#DBG_WARDROBE: Plist: %s", sheet.c_str());
         engine::log("#DBG_WARDROBE: Texture: %s", texture.c_str());
@@ -321,8 +358,8 @@ void WardrobeLayer::addSlot(int slot, int k) {
     picture->setTag(k);
     slotLayer->addChild(picture, 4);
 
-    auto card = engine::MenuItemImage::create("wardrobe_item_background.png", "wardrobe_item_background.png", "",
-                                              [this](engine::MenuItem* m) { wearButtonPressed(m); });
+    auto card = engine::MenuItemImage::create("wardrobe_item_background.png", "wardrobe_item_background.png",
+                                              "", [this](engine::MenuItem* m) { wearButtonPressed(m); });
     card->setScale(imageScale());
     card->setTag(k);
     card->setEnabled(false);
@@ -412,8 +449,10 @@ bool WardrobeLayer::keepWithin(engine::Sprite* sprite, const engine::Rect& box) 
     const Vec2 at = sprite->getPosition();
     const float mid = at.y + centre.y * scale, half = drawn.height * scale / 2;
     float dy = 0;
-    if (mid - half < box.minY()) dy = box.minY() - (mid - half);
-    else if (mid + half > box.maxY()) dy = box.maxY() - (mid + half);
+    if (mid - half < box.minY())
+        dy = box.minY() - (mid - half);
+    else if (mid + half > box.maxY())
+        dy = box.maxY() - (mid + half);
     if (dy == 0) return false;
     sprite->setPosition(at.x, at.y + dy);
     return true;
@@ -444,15 +483,21 @@ void WardrobeLayer::browse(int step) {
                                        engine::CallFunc::create([this] { allowItemInteraction(); })));
 }
 
-void WardrobeLayer::leftButtonPressed() { browse(-1); }
-void WardrobeLayer::rightButtonPressed() { browse(+1); }
+void WardrobeLayer::leftButtonPressed() {
+    browse(-1);
+}
+void WardrobeLayer::rightButtonPressed() {
+    browse(+1);
+}
 
 void WardrobeLayer::touchesBegan(const engine::TouchSet& touches) {
     if (!controlsOn || touches.empty()) return;
     touchStartX = touches.anyObject()->getLocation().x;
 }
 
-void WardrobeLayer::touchesMoved(const engine::TouchSet& touches) { (void)touches; }
+void WardrobeLayer::touchesMoved(const engine::TouchSet& touches) {
+    (void)touches;
+}
 
 void WardrobeLayer::touchesEnded(const engine::TouchSet& touches) {
     if (!controlsOn || touches.empty()) return;
@@ -556,9 +601,13 @@ void WardrobeLayer::bodyTypeButtonPressed() {
 
 // --- leaving --------------------------------------------------------------------------------------
 
-void WardrobeLayer::closeButtonPressed() { closeLayer(); }
+void WardrobeLayer::closeButtonPressed() {
+    closeLayer();
+}
 
-void WardrobeLayer::doBackKeyAction() { closeLayer(); }
+void WardrobeLayer::doBackKeyAction() {
+    closeLayer();
+}
 
 void WardrobeLayer::closeLayer() {
     if (!controlsOn) return;

@@ -7,12 +7,16 @@
 
 namespace {
 const char* const kSelectChallenge =
-    "SELECT challengeType, itemName, itemStyle, itemType, reward, originCityName, startViewed, complete, completeViewed, "
-    "cashDropTarget, cashDropCurrent, cityNameToVisit, shopNameToVisit, jobNameToComplete, outfitCostToPhotograph FROM "
+    "SELECT challengeType, itemName, itemStyle, itemType, reward, originCityName, startViewed, complete, "
+    "completeViewed, "
+    "cashDropTarget, cashDropCurrent, cityNameToVisit, shopNameToVisit, jobNameToComplete, "
+    "outfitCostToPhotograph FROM "
     "challenges WHERE pk=?";
 const char* const kInsertChallenge =
-    "INSERT INTO challenges (playerKey, challengeType, itemName, itemStyle, itemType, reward, originCityName, "
-    "startViewed, complete, completeViewed, cashDropTarget, cashDropCurrent, cityNameToVisit, shopNameToVisit, "
+    "INSERT INTO challenges (playerKey, challengeType, itemName, itemStyle, itemType, reward, "
+    "originCityName, "
+    "startViewed, complete, completeViewed, cashDropTarget, cashDropCurrent, cityNameToVisit, "
+    "shopNameToVisit, "
     "jobNameToComplete, outfitCostToPhotograph) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 const char* const kUpdateChallenge =
     "UPDATE challenges SET playerKey=?, challengeType=?, itemName=?, itemStyle=?, itemType=?, reward=?, "

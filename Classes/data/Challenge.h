@@ -19,7 +19,7 @@ enum ChallengeType : int32_t {
 };
 
 class Challenge : public engine::Ref {
-public:
+  public:
     int32_t challengeType = 0;
     std::string itemName;
     int32_t itemStyle = 0;

@@ -8,7 +8,7 @@
 #include "engine/Ref.h"
 
 class City : public engine::Ref {
-public:
+  public:
     std::string name;  // also the localisation key of its display name
     std::string streetBkrdGraphic;
     std::string musicfile;

@@ -11,7 +11,9 @@
 
 namespace {
 
-int32_t now() { return engine::Clock::current().nowSeconds(); }
+int32_t now() {
+    return engine::Clock::current().nowSeconds();
+}
 
 // Money never wraps: a sum past the 32-bit range stops at its end.
 int32_t saturatingAdd(int32_t a, int32_t b) {
@@ -29,31 +31,50 @@ const std::vector<engine::RefPtr<T>>& emptyList() {
 
 const std::vector<const char*>& DataManager::schemaStatements() {
     static const std::vector<const char*> statements = {
-        "CREATE TABLE IF NOT EXISTS cities (pk INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, streetBkrdGraphic TEXT);",
-        "CREATE TABLE IF NOT EXISTS shops (pk INTEGER PRIMARY KEY AUTOINCREMENT, cityKey INTEGER FORIEGN KEY, name TEXT, "
-        "exteriorGraphic TEXT, interiorGraphic TEXT, guiColour INTEGER, type INTEGER, wage INTEGER, shiftTime INTEGER);",
-        "CREATE TABLE IF NOT EXISTS shopItems (pk INTEGER PRIMARY KEY AUTOINCREMENT, shopKey INTEGER FORIEGN KEY, name "
-        "TEXT, buyCost INTEGER, sellCost INTEGER, type INTEGER, bodyX DOUBLE, bodyY DOUBLE, shopScale DOUBLE, colour "
+        "CREATE TABLE IF NOT EXISTS cities (pk INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, "
+        "streetBkrdGraphic TEXT);",
+        "CREATE TABLE IF NOT EXISTS shops (pk INTEGER PRIMARY KEY AUTOINCREMENT, cityKey INTEGER FORIEGN "
+        "KEY, name TEXT, "
+        "exteriorGraphic TEXT, interiorGraphic TEXT, guiColour INTEGER, type INTEGER, wage INTEGER, "
+        "shiftTime INTEGER);",
+        "CREATE TABLE IF NOT EXISTS shopItems (pk INTEGER PRIMARY KEY AUTOINCREMENT, shopKey INTEGER FORIEGN "
+        "KEY, name "
+        "TEXT, buyCost INTEGER, sellCost INTEGER, type INTEGER, bodyX DOUBLE, bodyY DOUBLE, shopScale "
+        "DOUBLE, colour "
         "INTEGER);",
-        "CREATE TABLE IF NOT EXISTS players (pk INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, money INTEGER, bodyType "
-        "INTEGER, lastVisitedCity INTEGER, lastSpinTime LONG, lastChallengeUpdateTime LONG, lastJobTime LONG, "
+        "CREATE TABLE IF NOT EXISTS players (pk INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, money INTEGER, "
+        "bodyType "
+        "INTEGER, lastVisitedCity INTEGER, lastSpinTime LONG, lastChallengeUpdateTime LONG, lastJobTime "
+        "LONG, "
         "seenParisPopup INTEGER, seenHawaiiPopup INTEGER, seenNYPopup INTEGER);",
-        "CREATE TABLE IF NOT EXISTS playerItems (pk INTEGER PRIMARY KEY AUTOINCREMENT, shopKey INTEGER FORIEGN KEY, "
-        "playerKey INTEGER FORIEGN KEY, name TEXT, buyCost INTEGER, sellCost INTEGER, type INTEGER, bodyX DOUBLE, bodyY "
-        "DOUBLE, shopScale DOUBLE, boughtCost INTEGER, boughtStyle INTEGER, boughtTime LONG, isWorn BOOLEAN, colour "
+        "CREATE TABLE IF NOT EXISTS playerItems (pk INTEGER PRIMARY KEY AUTOINCREMENT, shopKey INTEGER "
+        "FORIEGN KEY, "
+        "playerKey INTEGER FORIEGN KEY, name TEXT, buyCost INTEGER, sellCost INTEGER, type INTEGER, bodyX "
+        "DOUBLE, bodyY "
+        "DOUBLE, shopScale DOUBLE, boughtCost INTEGER, boughtStyle INTEGER, boughtTime LONG, isWorn BOOLEAN, "
+        "colour "
         "INTEGER);",
-        "CREATE TABLE IF NOT EXISTS wearingItems (pk INTEGER PRIMARY KEY AUTOINCREMENT, shopKey INTEGER FORIEGN KEY, "
-        "playerKey INTEGER FORIEGN KEY, name TEXT, buyCost INTEGER, sellCost INTEGER, type INTEGER, bodyX DOUBLE, bodyY "
-        "DOUBLE, shopScale DOUBLE, boughtCost INTEGER, boughtStyle INTEGER, boughtTime LONG, isWorn BOOLEAN, colour "
+        "CREATE TABLE IF NOT EXISTS wearingItems (pk INTEGER PRIMARY KEY AUTOINCREMENT, shopKey INTEGER "
+        "FORIEGN KEY, "
+        "playerKey INTEGER FORIEGN KEY, name TEXT, buyCost INTEGER, sellCost INTEGER, type INTEGER, bodyX "
+        "DOUBLE, bodyY "
+        "DOUBLE, shopScale DOUBLE, boughtCost INTEGER, boughtStyle INTEGER, boughtTime LONG, isWorn BOOLEAN, "
+        "colour "
         "INTEGER);",
-        "CREATE TABLE IF NOT EXISTS jobs (pk INTEGER PRIMARY KEY AUTOINCREMENT, playerKey INTEGER FORIEGN KEY, shopName "
+        "CREATE TABLE IF NOT EXISTS jobs (pk INTEGER PRIMARY KEY AUTOINCREMENT, playerKey INTEGER FORIEGN "
+        "KEY, shopName "
         "TEXT, wage INTEGER, startTime LONG, endTime LONG);",
-        "CREATE TABLE IF NOT EXISTS vouchers (pk INTEGER PRIMARY KEY AUTOINCREMENT, playerKey INTEGER FORIEGN KEY, "
+        "CREATE TABLE IF NOT EXISTS vouchers (pk INTEGER PRIMARY KEY AUTOINCREMENT, playerKey INTEGER "
+        "FORIEGN KEY, "
         "shopName TEXT);",
-        "CREATE TABLE IF NOT EXISTS challenges (pk INTEGER PRIMARY KEY AUTOINCREMENT, playerKey INTEGER FORIEGN KEY, "
-        "challengeType INTEGER, itemName TEXT, itemStyle INTEGER, itemType INTEGER, reward INTEGER, originCityName TEXT, "
-        "startViewed BOOLEAN, complete BOOLEAN, completeViewed BOOLEAN, cashDropTarget INTEGER, cashDropCurrent INTEGER, "
-        "cityNameToVisit TEXT, shopNameToVisit TEXT, jobNameToComplete TEXT, outfitCostToPhotograph INTEGER);",
+        "CREATE TABLE IF NOT EXISTS challenges (pk INTEGER PRIMARY KEY AUTOINCREMENT, playerKey INTEGER "
+        "FORIEGN KEY, "
+        "challengeType INTEGER, itemName TEXT, itemStyle INTEGER, itemType INTEGER, reward INTEGER, "
+        "originCityName TEXT, "
+        "startViewed BOOLEAN, complete BOOLEAN, completeViewed BOOLEAN, cashDropTarget INTEGER, "
+        "cashDropCurrent INTEGER, "
+        "cityNameToVisit TEXT, shopNameToVisit TEXT, jobNameToComplete TEXT, outfitCostToPhotograph "
+        "INTEGER);",
     };
     return statements;
 }
@@ -76,22 +97,26 @@ bool DataManager::createEditableCopyOfDatabaseIfNeeded() {
     if (GameDatabase::isUnreadableDatabase(name)) {
         movedAsidePath_ = GameDatabase::moveAside(name);
         if (movedAsidePath_.empty()) {
-            engine::log("#DBG_DB_CC: save '%s' is not a readable database and could not be moved aside; "
-                        "progress will not be saved",
-                        GameDatabase::getWritablePathForFile(name).c_str());
+            engine::log(
+                "#DBG_DB_CC: save '%s' is not a readable database and could not be moved aside; "
+                "progress will not be saved",
+                GameDatabase::getWritablePathForFile(name).c_str());
             database_ = std::make_unique<GameDatabase>();  // closed: the game runs without saving
             saveUnusable_ = true;
             return true;
         }
-        engine::log("#DBG_DB_CC: save '%s' is not a readable database; moved it to '%s' and started a new save",
-                    GameDatabase::getWritablePathForFile(name).c_str(), movedAsidePath_.c_str());
+        engine::log(
+            "#DBG_DB_CC: save '%s' is not a readable database; moved it to '%s' and started a new save",
+            GameDatabase::getWritablePathForFile(name).c_str(), movedAsidePath_.c_str());
     }
     if (GameDatabase::doesFileExists(name)) {
         database_ = std::make_unique<GameDatabase>(name, journalMode_);
         // A first run cut short between creating the file and its tables leaves a save without
         // them; every statement would then fail for good. The statements only create what is
         // missing, so an existing save is left as it is.
-        if (database_->isOpen() && database_->query("SELECT name FROM sqlite_master WHERE type='table' AND name='players'").empty()) {
+        if (database_->isOpen() &&
+            database_->query("SELECT name FROM sqlite_master WHERE type='table' AND name='players'")
+                .empty()) {
             for (const char* sql : schemaStatements()) database_->query(sql);
         }
         return true;
@@ -385,7 +410,8 @@ int DataManager::userBoughtItem(int32_t itemIndex, int32_t style, int32_t price,
         p->money -= price;
         writePlayer();
     }
-    if (settings_) settings_->setMoneySpentUserDefaults(saturatingAdd(settings_->getMoneySpentUserDefaults(), price));
+    if (settings_)
+        settings_->setMoneySpentUserDefaults(saturatingAdd(settings_->getMoneySpentUserDefaults(), price));
     return kBuyOk;
 }
 
@@ -452,9 +478,9 @@ int DataManager::userStartedJob(const Job* offer) {
     GameDatabase::Transaction start(database_.get());
     job->insertIntoDatabase(database_.get());
     if (hooks_.postNotification) {
-        hooks_.postNotification(localised("FB_DefaultPublish_Name"), localised("Work_Finished"), localised("OK"),
-                                static_cast<int32_t>(std::clamp<int64_t>(int64_t{job->endTime} - t, 0, INT32_MAX)),
-                                job->endTime);
+        hooks_.postNotification(
+            localised("FB_DefaultPublish_Name"), localised("Work_Finished"), localised("OK"),
+            static_cast<int32_t>(std::clamp<int64_t>(int64_t{job->endTime} - t, 0, INT32_MAX)), job->endTime);
     }
     p->lastJobTime = offer->startTime;
     p->startedJobs.push_back(job);
@@ -508,8 +534,8 @@ void DataManager::printPlayer() const {
     engine::log("#DATA_MAN_DB: name: '%s', money: %d, bodyType: %d", p->name.c_str(), p->money, p->bodyType);
     engine::log("#DATA_MAN_DB: lastCity: %d, lastSpinTime: %d, lastChallengeTime: %d, lastJobTime: %d",
                 p->lastVisitedCity, p->lastSpinTime, p->lastChallengeUpdateTime, p->lastJobTime);
-    engine::log("#DATA_MAN_DB: newCreate: %d, seenTokyo: %d, seenRio: %d", p->newCreate ? 1 : 0, p->seenParisPopup,
-                p->seenHawaiiPopup);
+    engine::log("#DATA_MAN_DB: newCreate: %d, seenTokyo: %d, seenRio: %d", p->newCreate ? 1 : 0,
+                p->seenParisPopup, p->seenHawaiiPopup);
     engine::log("#DATA_MAN_DB: owns %d items", static_cast<int>(p->boughtItems.size()));
     for (const auto& item : p->boughtItems)
         engine::log("\t\t#DATA_MAN_DB: owned item: '%s', style: %d", item->name.c_str(), item->boughtStyle);
@@ -518,10 +544,11 @@ void DataManager::printPlayer() const {
         engine::log("\t\t#DATA_MAN_DB: worn item: '%s', style: %d", item->name.c_str(), item->boughtStyle);
     engine::log("#DATA_MAN_DB: has %d jobs", static_cast<int>(p->startedJobs.size()));
     for (const auto& job : p->startedJobs)
-        engine::log("\t\t#DATA_MAN_DB: shop name: '%s', wage: %d, startTime: %d, endTime: %d", job->shopName.c_str(),
-                    job->wage, job->startTime, job->endTime);
+        engine::log("\t\t#DATA_MAN_DB: shop name: '%s', wage: %d, startTime: %d, endTime: %d",
+                    job->shopName.c_str(), job->wage, job->startTime, job->endTime);
     engine::log("#DATA_MAN_DB: has %d vouchers", static_cast<int>(p->vouchers.size()));
-    for (const auto& voucher : p->vouchers) engine::log("\t\t#DATA_MAN_DB: shop name: '%s'", voucher->shopName.c_str());
+    for (const auto& voucher : p->vouchers)
+        engine::log("\t\t#DATA_MAN_DB: shop name: '%s'", voucher->shopName.c_str());
     engine::log("#DATA_MAN_DB: has %d challenges", static_cast<int>(p->startedChallenges.size()));
     for (const auto& challenge : p->startedChallenges)
         engine::log("\t\t#DATA_MAN_DB: challenge type: '%d'", challenge->challengeType);

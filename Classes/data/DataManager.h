@@ -29,7 +29,7 @@ struct DataManagerHooks {
 };
 
 class DataManager {
-public:
+  public:
     // userBoughtItem answers
     static constexpr int kBuyOk = 0;
     static constexpr int kBuyNotEnoughMoney = -1;
@@ -151,7 +151,7 @@ public:
     void setSettingsManager(SettingsManager* settings) { settings_ = settings; }
     void setHooks(DataManagerHooks hooks) { hooks_ = std::move(hooks); }
 
-private:
+  private:
     void writePlayer();
     void clearWorld();
     std::string localised(const char* key) const;

@@ -14,9 +14,20 @@ constexpr int32_t kSecondsPerDay = 86400;
 
 // Shops whose items are drawn specially or sold as sets; a buy challenge never sends the player there.
 const char* const kExcludedBuyShops[] = {
-    "Gown Town",          "Belle",          "Glitz & Glam",  "Glitz and Glam",       "Hair & Happiness",
-    "Hair and Happiness", "Red Carpet Mermaid", "Aloha Accessory", "Devilish Hairdresser", "Cutting Room",
-    "Tinsel Town",        "Party Central",  "Princess Palace", "Let's Carnival",
+    "Gown Town",
+    "Belle",
+    "Glitz & Glam",
+    "Glitz and Glam",
+    "Hair & Happiness",
+    "Hair and Happiness",
+    "Red Carpet Mermaid",
+    "Aloha Accessory",
+    "Devilish Hairdresser",
+    "Cutting Room",
+    "Tinsel Town",
+    "Party Central",
+    "Princess Palace",
+    "Let's Carnival",
 };
 
 bool isExcludedBuyShop(const std::string& name) {
@@ -26,7 +37,9 @@ bool isExcludedBuyShop(const std::string& name) {
 }
 
 // A random choice among n: the next value of the generator modulo n.
-size_t randomIndex(size_t n) { return static_cast<size_t>(lrand48()) % n; }
+size_t randomIndex(size_t n) {
+    return static_cast<size_t>(lrand48()) % n;
+}
 
 template <class T>
 T* randomElement(const std::vector<T*>& list) {
@@ -229,5 +242,6 @@ void DataManager::userViewedDailyMissionCompletion() {
 bool DataManager::challengesNeedRenewal() const {
     if (!thePlayer_) return false;
     int32_t today = engine::Clock::current().nowSeconds() / kSecondsPerDay;
-    return today > thePlayer_->lastChallengeUpdateTime / kSecondsPerDay || thePlayer_->startedChallenges.size() <= 3;
+    return today > thePlayer_->lastChallengeUpdateTime / kSecondsPerDay ||
+           thePlayer_->startedChallenges.size() <= 3;
 }

@@ -9,7 +9,9 @@ void DataManager::clearWorld() {
     currentShop_.reset();
 }
 
-bool DataManager::loadWorld() { return loadWorld("World.txt"); }
+bool DataManager::loadWorld() {
+    return loadWorld("World.txt");
+}
 
 bool DataManager::loadWorld(const std::string& worldFile) {
     clearWorld();
@@ -34,7 +36,8 @@ void DataManager::printWorld() const {
     int totalShops = 0;
     int totalItems = 0;
     for (const auto& city : citiesForWorld_) {
-        engine::log("#DATA_MAN_DB: City '%s' has %d shops", city->name.c_str(), static_cast<int>(city->cityShops.size()));
+        engine::log("#DATA_MAN_DB: City '%s' has %d shops", city->name.c_str(),
+                    static_cast<int>(city->cityShops.size()));
         for (const auto& shop : city->cityShops) {
             ++totalShops;
             engine::log("\t#DATA_MAN_DB: Shop '%s' has displayName: '%s', and %d items", shop->name.c_str(),
@@ -43,7 +46,8 @@ void DataManager::printWorld() const {
                 ++totalItems;
                 engine::log("\t\t#DATA_MAN_DB: Item %s has type:%d", item->name.c_str(), item->type);
                 for (const auto& member : item->collectionItems)
-                    engine::log("\t\t\tDATA_MAN_DB: CollectionItem: %s has type:%d", member->name.c_str(), member->type);
+                    engine::log("\t\t\tDATA_MAN_DB: CollectionItem: %s has type:%d", member->name.c_str(),
+                                member->type);
             }
         }
     }

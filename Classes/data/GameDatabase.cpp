@@ -18,7 +18,8 @@ constexpr int kRunawayWalPages = 8192;
 constexpr size_t kMaxCachedStatements = 128;
 
 int walHook(void*, sqlite3* db, const char* dbName, int pages) {
-    if (pages >= kRunawayWalPages) sqlite3_wal_checkpoint_v2(db, dbName, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (pages >= kRunawayWalPages)
+        sqlite3_wal_checkpoint_v2(db, dbName, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return SQLITE_OK;
 }
 
@@ -31,9 +32,13 @@ bool fileExists(const std::string& path) {
 
 GameDatabase::GameDatabase() = default;
 
-GameDatabase::GameDatabase(const char* name, JournalMode mode) : journalMode_(mode) { open(name); }
+GameDatabase::GameDatabase(const char* name, JournalMode mode) : journalMode_(mode) {
+    open(name);
+}
 
-GameDatabase::~GameDatabase() { close(); }
+GameDatabase::~GameDatabase() {
+    close();
+}
 
 std::string GameDatabase::getWritablePathForFile(const char* name) {
     if (!name) return "";
@@ -64,7 +69,8 @@ bool GameDatabase::isUnreadableDatabase(const char* name) {
     std::string path = getWritablePathForFile(name);
     // Look at the header ourselves first: SQLite would reset a log beside a file it cannot
     // read, and everything beside a bad save is kept as it was.
-    static const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    static const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                    'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     char header[16] = {};
     size_t got = 0;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -76,7 +82,8 @@ bool GameDatabase::isUnreadableDatabase(const char* name) {
     // The header is right; a save damaged inside cannot have its schema read.
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
 }
@@ -170,7 +177,9 @@ sqlite3_stmt* GameDatabase::prepared(const char* sql) {
     return stmt;
 }
 
-GameDatabase::Rows GameDatabase::query(const char* sql) { return run(sql, nullptr, 0); }
+GameDatabase::Rows GameDatabase::query(const char* sql) {
+    return run(sql, nullptr, 0);
+}
 
 GameDatabase::Rows GameDatabase::query(const char* sql, std::initializer_list<Param> params) {
     return run(sql, params.begin(), params.size());

@@ -14,7 +14,7 @@
 #include <vector>
 
 class GameDatabase {
-public:
+  public:
     using Row = std::vector<std::string>;
     using Rows = std::vector<Row>;
 
@@ -60,13 +60,13 @@ public:
     // Several statements that must land together (a purchase: the item row and the money).
     // Nested scopes join the outer one; the outermost commits when it ends.
     class Transaction {
-    public:
+      public:
         explicit Transaction(GameDatabase* db);
         ~Transaction();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
 
-    private:
+      private:
         GameDatabase* db_;
     };
 
@@ -85,7 +85,7 @@ public:
     // (with "-2", "-3"... when taken). Answers the new path of the main file, "" on failure.
     static std::string moveAside(const char* name);
 
-private:
+  private:
     sqlite3_stmt* prepared(const char* sql);
     Rows run(const char* sql, const Param* params, size_t count);
     void applyConnectionSettings();

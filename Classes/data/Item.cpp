@@ -6,8 +6,10 @@
 #include "engine/Log.h"
 
 namespace {
-const char* const kSelectPlayerItem = "SELECT name, buyCost, type, boughtStyle, boughtTime, colour FROM playerItems WHERE pk=?";
-const char* const kSelectWearingItem = "SELECT name, buyCost, type, boughtStyle, boughtTime, colour FROM wearingItems WHERE pk=?";
+const char* const kSelectPlayerItem =
+    "SELECT name, buyCost, type, boughtStyle, boughtTime, colour FROM playerItems WHERE pk=?";
+const char* const kSelectWearingItem =
+    "SELECT name, buyCost, type, boughtStyle, boughtTime, colour FROM wearingItems WHERE pk=?";
 const char* const kInsertPlayerItem =
     "INSERT INTO playerItems (playerKey, name, buyCost, type, boughtStyle, boughtTime, isWorn, colour) "
     "VALUES (?, ?, ?, ?, ?, ?, 0, ?)";
@@ -20,23 +22,40 @@ const char* const kDeleteWearingItem = "DELETE FROM wearingItems WHERE pk=?";
 
 const char* Item::getStringForItemType(int32_t type) {
     switch (type) {
-        case kItemHair: return "Hair";
-        case kItemNecklace: return "Necklace";
-        case kItemMakeup: return "Makeup";
-        case kItemShoe: return "Shoe";
-        case kItemTop: return "Top";
-        case kItemDress: return "Dress";
-        case kItemPants: return "Pants";
-        case kItemBag: return "Bag";
-        case kItemBackground: return "Background";
-        case kItemHat: return "Hat";
-        case kItemGlasses: return "Glasses";
-        case kItemEyeMakeup: return "Eye Makeup";
-        case kItemMouthMakeup: return "Mouth Makeup";
-        case kItemScarf: return "Scarf";
-        case kItemSocks: return "Socks";
-        case kItemJacket: return "Jacket";
-        default: return "Unknown";
+        case kItemHair:
+            return "Hair";
+        case kItemNecklace:
+            return "Necklace";
+        case kItemMakeup:
+            return "Makeup";
+        case kItemShoe:
+            return "Shoe";
+        case kItemTop:
+            return "Top";
+        case kItemDress:
+            return "Dress";
+        case kItemPants:
+            return "Pants";
+        case kItemBag:
+            return "Bag";
+        case kItemBackground:
+            return "Background";
+        case kItemHat:
+            return "Hat";
+        case kItemGlasses:
+            return "Glasses";
+        case kItemEyeMakeup:
+            return "Eye Makeup";
+        case kItemMouthMakeup:
+            return "Mouth Makeup";
+        case kItemScarf:
+            return "Scarf";
+        case kItemSocks:
+            return "Socks";
+        case kItemJacket:
+            return "Jacket";
+        default:
+            return "Unknown";
     }
 }
 
@@ -85,9 +104,13 @@ int32_t Item::insertIntoTable(const char* sql, GameDatabase* db) {
     return pk;
 }
 
-int32_t Item::insertIntoDatabasePlayerItems(GameDatabase* db) { return insertIntoTable(kInsertPlayerItem, db); }
+int32_t Item::insertIntoDatabasePlayerItems(GameDatabase* db) {
+    return insertIntoTable(kInsertPlayerItem, db);
+}
 
-int32_t Item::insertIntoDatabaseWearingItems(GameDatabase* db) { return insertIntoTable(kInsertWearingItem, db); }
+int32_t Item::insertIntoDatabaseWearingItems(GameDatabase* db) {
+    return insertIntoTable(kInsertWearingItem, db);
+}
 
 void Item::deleteFromDatabasePlayerItems() {
     if (!database || !database->isOpen()) return;

@@ -32,7 +32,7 @@ enum ItemCategory : int32_t {
 };
 
 class Item : public engine::Ref {
-public:
+  public:
     std::string name;
     int32_t buyCost = 0;
     int32_t type = 0;
@@ -71,7 +71,7 @@ public:
     // Copies everything a purchase carries (name, cost, type, style, time, colour, owner).
     void copyPurchaseFrom(const Item& other);
 
-private:
+  private:
     bool initFromTable(const char* table, const char* sql, int32_t key, GameDatabase* db);
     int32_t insertIntoTable(const char* sql, GameDatabase* db);
 };

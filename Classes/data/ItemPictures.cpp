@@ -20,10 +20,16 @@ bool oneOf(const std::string& name, std::initializer_list<std::string_view> name
 
 }  // namespace
 
-std::string ItemPictures::styleSuffix(int styleIndex) { return "Colour0" + std::to_string(styleIndex + 1); }
+std::string ItemPictures::styleSuffix(int styleIndex) {
+    return "Colour0" + std::to_string(styleIndex + 1);
+}
 
-std::string ItemPictures::wornSheet(const std::string& item) { return item + "_Texturedata.plist"; }
-std::string ItemPictures::wornTexture(const std::string& item) { return item + "_Spritesheet.pvr.ccz"; }
+std::string ItemPictures::wornSheet(const std::string& item) {
+    return item + "_Texturedata.plist";
+}
+std::string ItemPictures::wornTexture(const std::string& item) {
+    return item + "_Spritesheet.pvr.ccz";
+}
 std::string ItemPictures::wornFrame(const std::string& item, int styleIndex) {
     return item + "_" + styleSuffix(styleIndex) + ".png";
 }
@@ -48,8 +54,12 @@ bool ItemPictures::replacesHair(const std::string& item) {
     return item == "Tokyo_sweet_lady_Item01" || item == "Rio_street_chic_Item04";
 }
 
-std::string ItemPictures::shopSheet(const std::string& item) { return item + "_Texturedata_shop.plist"; }
-std::string ItemPictures::shopOwnTexture(const std::string& item) { return item + "_Spritesheet_shop.pvr.ccz"; }
+std::string ItemPictures::shopSheet(const std::string& item) {
+    return item + "_Texturedata_shop.plist";
+}
+std::string ItemPictures::shopOwnTexture(const std::string& item) {
+    return item + "_Spritesheet_shop.pvr.ccz";
+}
 std::string ItemPictures::shopTexture(const std::string& item, bool ownShopTextureExists) {
     return ownShopTextureExists ? shopOwnTexture(item) : wornTexture(item);
 }
@@ -57,12 +67,15 @@ std::string ItemPictures::shopFrame(const std::string& item, int styleIndex) {
     return item + "_" + styleSuffix(styleIndex) + "_shop.png";
 }
 
-bool ItemPictures::isCarnivalBuilder(const std::string& shopName) { return shopName == "Carnival Dress"; }
+bool ItemPictures::isCarnivalBuilder(const std::string& shopName) {
+    return shopName == "Carnival Dress";
+}
 std::string ItemPictures::builderPrefix(const std::string& shopName) {
     return isCarnivalBuilder(shopName) ? "Rio_carnivaldress_" : "Tokyo_kimono_";
 }
 std::string ItemPictures::builderItemName(const std::string& shopName, int category, int item) {
-    return builderPrefix(shopName) + "Cat" + std::to_string(category + 1) + "_Item0" + std::to_string(item + 1);
+    return builderPrefix(shopName) + "Cat" + std::to_string(category + 1) + "_Item0" +
+           std::to_string(item + 1);
 }
 std::string ItemPictures::builderFrame(const std::string& shopName, int category, int item, int styleIndex) {
     return builderItemName(shopName, category, item) + "_" + styleSuffix(styleIndex) + "_shop.png";
@@ -70,7 +83,8 @@ std::string ItemPictures::builderFrame(const std::string& shopName, int category
 
 std::string ItemPictures::builderCategoryPicture(const std::string& shopName, int category, bool selected) {
     static const std::array<const char*, 4> kimono = {"hats", "shoes", "obis", "kimono"};
-    static const std::array<const char*, 6> carnival = {"wings", "tops", "bracelets", "hats", "necklaces", "shorts"};
+    static const std::array<const char*, 6> carnival = {"wings", "tops",      "bracelets",
+                                                        "hats",  "necklaces", "shorts"};
     if (category < 0) return "";
     if (isCarnivalBuilder(shopName)) {
         // The carnival variant shows its selected button as the same picture, enlarged.
@@ -81,14 +95,18 @@ std::string ItemPictures::builderCategoryPicture(const std::string& shopName, in
     return std::string("Tokyo_kimono_category_") + kimono[category] + (selected ? "_selected.png" : ".png");
 }
 
-std::string ItemPictures::builderTotalBar(const std::string& shopName) { return builderPrefix(shopName) + "total_bar.png"; }
+std::string ItemPictures::builderTotalBar(const std::string& shopName) {
+    return builderPrefix(shopName) + "total_bar.png";
+}
 
 bool ItemPictures::isSkippedBuilderPlace(const std::string& shopName, int category, int item) {
     if (!isCarnivalBuilder(shopName)) return false;
     return (category == 5 && (item == 3 || item == 4)) || (category == 1 && item == 4);
 }
 
-int ItemPictures::presentBoxForSlot(int slot) { return ((slot % 6) + 6) % 6 + 1; }
+int ItemPictures::presentBoxForSlot(int slot) {
+    return ((slot % 6) + 6) % 6 + 1;
+}
 std::string ItemPictures::presentSheet(int box) {
     return "Hawaii_fortune_Item0" + std::to_string(box) + "_Texturedata_present.plist";
 }
@@ -106,29 +124,43 @@ bool ItemPictures::isTShirt(const std::string& item) {
     return oneOf(item, {"Newyork_t-shirt_style_01", "Newyork_t-shirt_style_02", "Newyork_t-shirt_style_03",
                         "Newyork_t-shirt_style_04"});
 }
-std::string ItemPictures::tshirtCutItem(int cutIndex) { return "Newyork_t-shirt_style_0" + std::to_string(cutIndex + 1); }
-std::string ItemPictures::tshirtWornPicture(const std::string& item) { return item + ".png"; }
-std::string ItemPictures::tshirtCutShopPicture(int cutIndex) { return tshirtCutItem(cutIndex) + "_shop.png"; }
+std::string ItemPictures::tshirtCutItem(int cutIndex) {
+    return "Newyork_t-shirt_style_0" + std::to_string(cutIndex + 1);
+}
+std::string ItemPictures::tshirtWornPicture(const std::string& item) {
+    return item + ".png";
+}
+std::string ItemPictures::tshirtCutShopPicture(int cutIndex) {
+    return tshirtCutItem(cutIndex) + "_shop.png";
+}
 std::string ItemPictures::tshirtDesignPicture(int designIndex, bool designer) {
     const int d = designIndex + 1;
-    std::string stem = d <= 9 ? "Newyork_t-shirt_design_0" + std::to_string(d) : "Newyork_t-shirt_design_" + std::to_string(d);
+    std::string stem = d <= 9 ? "Newyork_t-shirt_design_0" + std::to_string(d)
+                              : "Newyork_t-shirt_design_" + std::to_string(d);
     return stem + (designer ? "_shop.png" : ".png");
 }
 
 std::string ItemPictures::defaultItemForType(int type) {
     switch (type) {
-        case 0: return "Default_Item01";   // hair
-        case 4: return "Default_Item02";   // top
-        case 13: return "Default_Item03";  // mouth make-up
-        case 6: return "Default_Item04";   // pants
-        default: return "";
+        case 0:
+            return "Default_Item01";  // hair
+        case 4:
+            return "Default_Item02";  // top
+        case 13:
+            return "Default_Item03";  // mouth make-up
+        case 6:
+            return "Default_Item04";  // pants
+        default:
+            return "";
     }
 }
 std::vector<std::string> ItemPictures::defaultItems() {
     return {"Default_Item01", "Default_Item02", "Default_Item03", "Default_Item04"};
 }
 
-std::string ItemPictures::bodyPicture(int bodyType) { return "charcreate_body0" + std::to_string(bodyType + 1) + ".png"; }
+std::string ItemPictures::bodyPicture(int bodyType) {
+    return "charcreate_body0" + std::to_string(bodyType + 1) + ".png";
+}
 std::string ItemPictures::charCreateBodyPicture(int bodyType) {
     return "charcreate_default0" + std::to_string(bodyType + 1) + ".png";
 }
@@ -141,7 +173,9 @@ std::string ItemPictures::wardrobeSmallButton(int bodyType, bool selected) {
 std::string ItemPictures::wardrobeLargeButton(int bodyType, bool selected) {
     return "UI_Wardrobe_large0" + std::to_string(bodyType + 1) + (selected ? "_selected.png" : ".png");
 }
-std::string ItemPictures::starSignPicture(int index) { return "charcreate_starsign" + twoDigits(index + 1) + ".png"; }
+std::string ItemPictures::starSignPicture(int index) {
+    return "charcreate_starsign" + twoDigits(index + 1) + ".png";
+}
 
 std::vector<std::string> ItemPictures::wardrobeCategoryWords() {
     return {"hair", "accessories", "makeup", "shoes", "jacket", "dresses", "shorts"};
@@ -152,13 +186,25 @@ std::string ItemPictures::wardrobeCategoryIcon(int category, bool selected) {
     return "wardrobe_icon_" + words[category] + (selected ? "_selected.png" : ".png");
 }
 
-std::string ItemPictures::shopLogo(const std::string& graphic) { return "logo_" + graphic; }
-std::string ItemPictures::shopSaleLogo(const std::string& graphic) { return "sale_logo_" + graphic; }
+std::string ItemPictures::shopLogo(const std::string& graphic) {
+    return "logo_" + graphic;
+}
+std::string ItemPictures::shopSaleLogo(const std::string& graphic) {
+    return "sale_logo_" + graphic;
+}
 
-std::string ItemPictures::streetSheet(const std::string& city) { return city + "Street_Texturedata.plist"; }
-std::string ItemPictures::streetTexture(const std::string& city) { return city + "Street_Spritesheet.pvr.ccz"; }
-std::string ItemPictures::streetLayer1(const std::string& city) { return city + "_layer1.png"; }
-std::string ItemPictures::streetLayer2(const std::string& city) { return city + "_layer2.png"; }
+std::string ItemPictures::streetSheet(const std::string& city) {
+    return city + "Street_Texturedata.plist";
+}
+std::string ItemPictures::streetTexture(const std::string& city) {
+    return city + "Street_Spritesheet.pvr.ccz";
+}
+std::string ItemPictures::streetLayer1(const std::string& city) {
+    return city + "_layer1.png";
+}
+std::string ItemPictures::streetLayer2(const std::string& city) {
+    return city + "_layer2.png";
+}
 bool ItemPictures::hasStreetLayer2(const std::string& city) {
     return oneOf(city, {"Milan", "Newyork", "Hollywood", "Paris", "Xmas"});
 }
@@ -181,9 +227,15 @@ std::string ItemPictures::npcPrefix(const std::string& city) {
 std::string ItemPictures::npcSheetStem(const std::string& city, int kind) {
     return npcPrefix(city) + "_npc" + twoDigits(kind);
 }
-std::string ItemPictures::npcFrame(const std::string& stem, int frame) { return stem + "_0" + std::to_string(frame) + ".png"; }
-std::string ItemPictures::elfFrame(int frame) { return "Xmas_elf_" + twoDigits(frame) + ".png"; }
-std::string ItemPictures::reindeerFrame(int frame) { return "Xmas_reindeer_" + twoDigits(frame) + ".png"; }
+std::string ItemPictures::npcFrame(const std::string& stem, int frame) {
+    return stem + "_0" + std::to_string(frame) + ".png";
+}
+std::string ItemPictures::elfFrame(int frame) {
+    return "Xmas_elf_" + twoDigits(frame) + ".png";
+}
+std::string ItemPictures::reindeerFrame(int frame) {
+    return "Xmas_reindeer_" + twoDigits(frame) + ".png";
+}
 std::string ItemPictures::cashSparkleFrame(int frame) {
     return "street_pickup_money_sparkle0" + std::to_string(frame) + ".png";
 }
@@ -213,4 +265,6 @@ std::string ItemPictures::photoBackgroundStem(const std::string& city, int index
     return index <= 8 ? city + "_bg0" + std::to_string(index + 1) : city + "_bg" + std::to_string(index + 1);
 }
 
-std::string ItemPictures::musicFile(const std::string& name, const std::string& kind) { return name + "_" + kind + ".ogg"; }
+std::string ItemPictures::musicFile(const std::string& name, const std::string& kind) {
+    return name + "_" + kind + ".ogg";
+}

@@ -10,7 +10,7 @@
 #include <vector>
 
 class ItemPictures {
-public:
+  public:
     // "Colour0" + (styleIndex + 1).
     static std::string styleSuffix(int styleIndex);
 
@@ -61,7 +61,7 @@ public:
     static constexpr int kTShirtCuts = 4;
     static constexpr int kTShirtDesigns = 25;
     static bool isTShirt(const std::string& item);
-    static std::string tshirtCutItem(int cutIndex);  // "Newyork_t-shirt_style_0" + (cut + 1)
+    static std::string tshirtCutItem(int cutIndex);                 // "Newyork_t-shirt_style_0" + (cut + 1)
     static std::string tshirtWornPicture(const std::string& item);  // item + ".png"
     static std::string tshirtCutShopPicture(int cutIndex);          // cut item + "_shop.png"
     // "Newyork_t-shirt_design_0d" for d = designIndex + 1 up to 9, "Newyork_t-shirt_design_d"
@@ -72,8 +72,8 @@ public:
     static constexpr int kBodyTypes = 6;
     // The default item of an empty slot, or "" when the slot has none.
     static std::string defaultItemForType(int type);
-    static std::vector<std::string> defaultItems();  // Default_Item01 … Default_Item04
-    static std::string bodyPicture(int bodyType);          // "charcreate_body0" + (b + 1) + ".png"
+    static std::vector<std::string> defaultItems();          // Default_Item01 … Default_Item04
+    static std::string bodyPicture(int bodyType);            // "charcreate_body0" + (b + 1) + ".png"
     static std::string charCreateBodyPicture(int bodyType);  // "charcreate_default0" + (b + 1) + ".png"
     static std::string raceChangeButton(int bodyType, bool selected);
     static std::string wardrobeSmallButton(int bodyType, bool selected);
@@ -102,8 +102,8 @@ public:
     static std::string npcPrefix(const std::string& city);
     static std::string npcSheetStem(const std::string& city, int kind);  // prefix + "_npc" + 2 digits
     static std::string npcFrame(const std::string& stem, int frame);     // stem + "_0" + frame + ".png"
-    static std::string elfFrame(int frame);                               // "Xmas_elf_" + 2 digits
-    static std::string reindeerFrame(int frame);                          // "Xmas_reindeer_" + 2 digits
+    static std::string elfFrame(int frame);                              // "Xmas_elf_" + 2 digits
+    static std::string reindeerFrame(int frame);                         // "Xmas_reindeer_" + 2 digits
     static std::string cashSparkleFrame(int frame);  // "street_pickup_money_sparkle0" + frame + ".png"
     static std::string mapButton(const std::string& city, bool selected);
     // The challenge screen's visit-city icon; "objectives_icon_.png" for an unknown city.

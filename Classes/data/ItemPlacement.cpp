@@ -55,13 +55,26 @@ float wardrobeOffsetByName(const std::string& name) {
 engine::Vec2 Item::getShopOffsetForItem(const Item* item) {
     float y = -96;
     switch (item ? item->type : -1) {
-        case kItemHair: y = -98; break;
-        case kItemNecklace: y = -100; break;
-        case kItemDress: y = -90; break;
-        case kItemBag: y = -84; break;
-        case kItemHat: y = -100; break;
-        case kItemGlasses: y = -100; break;
-        default: break;
+        case kItemHair:
+            y = -98;
+            break;
+        case kItemNecklace:
+            y = -100;
+            break;
+        case kItemDress:
+            y = -90;
+            break;
+        case kItemBag:
+            y = -84;
+            break;
+        case kItemHat:
+            y = -100;
+            break;
+        case kItemGlasses:
+            y = -100;
+            break;
+        default:
+            break;
     }
     return engine::Vec2(0, y);
 }
@@ -83,9 +96,13 @@ engine::Vec2 Item::getWardrobeOffsetForItem(const Item* item) {
     const std::string& n = item->name;
     float y = 0;
     if (item->type == kItemHair) {
-        if (n == "Tokyo_slot_machine_Item01") y = -25;
-        else if (isOneOf(n, {"Tokyo_slot_machine_Item04", "Tokyo_slot_machine_Item10", "Tokyo_cos_players_Item06"})) y = 0;
-        else y = -20;
+        if (n == "Tokyo_slot_machine_Item01")
+            y = -25;
+        else if (isOneOf(n, {"Tokyo_slot_machine_Item04", "Tokyo_slot_machine_Item10",
+                             "Tokyo_cos_players_Item06"}))
+            y = 0;
+        else
+            y = -20;
     } else if (item->type == kItemHat) {
         y = n == "Tokyo_slot_machine_Item15" ? 0 : -20;
     } else if (item->type == kItemNecklace) {
@@ -96,4 +113,6 @@ engine::Vec2 Item::getWardrobeOffsetForItem(const Item* item) {
     return engine::Vec2(0, y);
 }
 
-bool Item::hasBackPart() const { return ItemPictures::hasBackPart(name); }
+bool Item::hasBackPart() const {
+    return ItemPictures::hasBackPart(name);
+}

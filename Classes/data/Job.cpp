@@ -7,7 +7,8 @@
 
 namespace {
 const char* const kSelectJob = "SELECT playerKey, shopName, wage, startTime, endTime FROM jobs WHERE pk=?";
-const char* const kInsertJob = "INSERT INTO jobs (playerKey, shopName, wage, startTime, endTime) VALUES (?, ?, ?, ?, ?)";
+const char* const kInsertJob =
+    "INSERT INTO jobs (playerKey, shopName, wage, startTime, endTime) VALUES (?, ?, ?, ?, ?)";
 const char* const kDeleteJob = "DELETE FROM jobs WHERE pk=?";
 }  // namespace
 

@@ -9,7 +9,7 @@ class GameDatabase;
 class Player;
 
 class Job : public engine::Ref {
-public:
+  public:
     int32_t wage = 0;
     int32_t startTime = 0;
     int32_t endTime = 0;  // also the id of the shift's local notification

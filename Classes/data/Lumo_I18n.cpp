@@ -8,12 +8,15 @@
 #include "engine/Log.h"
 
 std::string Lumo_I18n::langCodeForNumber(int number) {
-    static const char* const codes[] = {"en", "zh", "fr", "it", "de", "es", "ru", "nl", "pt", "sv", "pl", "tr"};
+    static const char* const codes[] = {"en", "zh", "fr", "it", "de", "es",
+                                        "ru", "nl", "pt", "sv", "pl", "tr"};
     if (number < 1 || number > 11) return "en";
     return codes[number];
 }
 
-std::string Lumo_I18n::getLangCode() const { return langCodeForNumber(languageNumber_); }
+std::string Lumo_I18n::getLangCode() const {
+    return langCodeForNumber(languageNumber_);
+}
 
 bool Lumo_I18n::loadLocalisation() {
     if (!loadLocalisation(true)) return false;
@@ -28,13 +31,15 @@ bool Lumo_I18n::loadLocalisation(bool english) {
 
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     const tinyxml2::XMLElement* root = nullptr;
-    if (!text.empty() && doc.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS) root = doc.RootElement();
+    if (!text.empty() && doc.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS)
+        root = doc.RootElement();
     if (!root) {
         engine::log("#LOCAL: : Failed to open XML");
         engine::log("#LOCAL: : '%s' %s", fileName.c_str(),
-                    path.empty()  ? "was not found"
-                    : text.empty() ? "is empty or unreadable"
-                                   : (std::string("is not XML: ") + (doc.ErrorStr() ? doc.ErrorStr() : "")).c_str());
+                    path.empty() ? "was not found"
+                    : text.empty()
+                        ? "is empty or unreadable"
+                        : (std::string("is not XML: ") + (doc.ErrorStr() ? doc.ErrorStr() : "")).c_str());
         return false;
     }
 

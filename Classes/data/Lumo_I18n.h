@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 class Lumo_I18n {
-public:
+  public:
     using Dictionary = std::unordered_map<std::string, std::string>;
     static constexpr const char* kNoString = "NO STRING!";
 
@@ -26,7 +26,7 @@ public:
     const Dictionary* getPrimary() const { return primary.get(); }
     const Dictionary* getFallback() const { return fallback.get(); }
 
-private:
+  private:
     int languageNumber_;
     std::unique_ptr<Dictionary> primary;
     std::unique_ptr<Dictionary> fallback;

@@ -6,13 +6,16 @@
 
 namespace {
 const char* const kSelectPlayer =
-    "SELECT name, money, bodyType, lastVisitedCity, lastSpinTime, lastChallengeUpdateTime, lastJobTime, seenParisPopup, "
+    "SELECT name, money, bodyType, lastVisitedCity, lastSpinTime, lastChallengeUpdateTime, lastJobTime, "
+    "seenParisPopup, "
     "seenHawaiiPopup FROM players WHERE pk=?";
 const char* const kInsertPlayer =
-    "INSERT INTO players (name, money, bodyType, lastVisitedCity, lastSpinTime, lastChallengeUpdateTime, lastJobTime, "
+    "INSERT INTO players (name, money, bodyType, lastVisitedCity, lastSpinTime, lastChallengeUpdateTime, "
+    "lastJobTime, "
     "seenParisPopup, seenHawaiiPopup) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 const char* const kUpdatePlayer =
-    "UPDATE players SET name=?, money=?, bodyType=?, lastVisitedCity=?, lastSpinTime=?, lastChallengeUpdateTime=?, "
+    "UPDATE players SET name=?, money=?, bodyType=?, lastVisitedCity=?, lastSpinTime=?, "
+    "lastChallengeUpdateTime=?, "
     "lastJobTime=?, seenParisPopup=?, seenHawaiiPopup=? WHERE pk=?";
 const char* const kDeletePlayer = "DELETE FROM players WHERE pk=?";
 }  // namespace
@@ -42,16 +45,17 @@ bool Player::initWithPrimaryKey(int32_t key, GameDatabase* db) {
 int32_t Player::insertIntoDatabase(GameDatabase* db) {
     database = db;
     if (!db || !db->isOpen()) return pk;
-    db->query(kInsertPlayer, {name, money, bodyType, lastVisitedCity, lastSpinTime, lastChallengeUpdateTime, lastJobTime,
-                              seenParisPopup, seenHawaiiPopup});
+    db->query(kInsertPlayer, {name, money, bodyType, lastVisitedCity, lastSpinTime, lastChallengeUpdateTime,
+                              lastJobTime, seenParisPopup, seenHawaiiPopup});
     pk = db->getLastRowID();
     return pk;
 }
 
 void Player::dehydrate() {
     if (!database || !database->isOpen()) return;
-    database->query(kUpdatePlayer, {name, money, bodyType, lastVisitedCity, lastSpinTime, lastChallengeUpdateTime,
-                                    lastJobTime, seenParisPopup, seenHawaiiPopup, pk});
+    database->query(kUpdatePlayer,
+                    {name, money, bodyType, lastVisitedCity, lastSpinTime, lastChallengeUpdateTime,
+                     lastJobTime, seenParisPopup, seenHawaiiPopup, pk});
 }
 
 void Player::deleteFromDatabase() {

@@ -13,7 +13,7 @@
 class GameDatabase;
 
 class Player : public engine::Ref {
-public:
+  public:
     std::string name;
     int32_t money = 0;
     int32_t bodyType = 0;
@@ -21,7 +21,7 @@ public:
     int32_t lastSpinTime = 0;
     int32_t lastChallengeUpdateTime = 0;
     int32_t lastJobTime = 0;
-    bool newCreate = false;  // not stored
+    bool newCreate = false;       // not stored
     int32_t seenParisPopup = 0;   // 10 once the welcome popup of city index 6 was shown
     int32_t seenHawaiiPopup = 0;  // 10 once the welcome popup of city index 7 was shown
     std::vector<engine::RefPtr<Item>> boughtItems;

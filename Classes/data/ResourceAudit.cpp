@@ -30,7 +30,9 @@ bool readFile(const std::string& path, std::string& out) {
     return true;
 }
 
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+std::string inQuotes(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 }  // namespace
 
@@ -55,11 +57,20 @@ bool readWorld(const std::string& path, World& world, std::string& error) {
 }
 
 bool isBuyChallengeExcludedShop(const std::string& shopName) {
-    static const std::unordered_set<std::string> excluded = {
-        "Gown Town",          "Belle",         "Glitz & Glam",       "Glitz and Glam",
-        "Hair & Happiness",   "Hair and Happiness", "Red Carpet Mermaid", "Aloha Accessory",
-        "Devilish Hairdresser", "Cutting Room", "Tinsel Town",        "Party Central",
-        "Princess Palace",    "Let's Carnival"};
+    static const std::unordered_set<std::string> excluded = {"Gown Town",
+                                                             "Belle",
+                                                             "Glitz & Glam",
+                                                             "Glitz and Glam",
+                                                             "Hair & Happiness",
+                                                             "Hair and Happiness",
+                                                             "Red Carpet Mermaid",
+                                                             "Aloha Accessory",
+                                                             "Devilish Hairdresser",
+                                                             "Cutting Room",
+                                                             "Tinsel Town",
+                                                             "Party Central",
+                                                             "Princess Palace",
+                                                             "Let's Carnival"};
     return excluded.count(shopName) != 0;
 }
 
@@ -69,14 +80,18 @@ std::vector<std::string> checkWorld(const World& world) {
 
     const auto& cities = world.cities;
     if (cities.size() < 8) {
-        fault("the world has " + std::to_string(cities.size()) + " cities; Tokyo and Rio must be cities 6 and 7");
+        fault("the world has " + std::to_string(cities.size()) +
+              " cities; Tokyo and Rio must be cities 6 and 7");
     } else {
-        if (cities[6]->name != "Tokyo") fault("city 6 must be \"Tokyo\" (its welcome popup is recorded by index)");
-        if (cities[7]->name != "Rio") fault("city 7 must be \"Rio\" (its welcome popup is recorded by index)");
+        if (cities[6]->name != "Tokyo")
+            fault("city 6 must be \"Tokyo\" (its welcome popup is recorded by index)");
+        if (cities[7]->name != "Rio")
+            fault("city 7 must be \"Rio\" (its welcome popup is recorded by index)");
     }
 
     // The reader takes an empty text for a required key, but nothing named "" can be found.
-    auto needTexts = [&](const std::string& where, std::initializer_list<std::pair<const char*, const std::string*>> keys) {
+    auto needTexts = [&](const std::string& where,
+                         std::initializer_list<std::pair<const char*, const std::string*>> keys) {
         for (const auto& [key, text] : keys)
             if (text->empty()) fault(where + ": \"" + key + "\" is empty");
     };
@@ -86,8 +101,9 @@ std::vector<std::string> checkWorld(const World& world) {
     bool anyJobShop = false;
     for (const auto& cityRecord : cities) {
         const City& city = *cityRecord;
-        needTexts("city " + inQuotes(city.name),
-                  {{"name", &city.name}, {"streetBkrdGraphic", &city.streetBkrdGraphic}, {"musicfile", &city.musicfile}});
+        needTexts("city " + inQuotes(city.name), {{"name", &city.name},
+                                                  {"streetBkrdGraphic", &city.streetBkrdGraphic},
+                                                  {"musicfile", &city.musicfile}});
         if (!cityNames.insert(city.name).second) fault("two cities are named " + inQuotes(city.name));
         if (city.cityShops.empty()) fault(city.name + " has no shops");
         bool challengeShop = false;
@@ -96,27 +112,34 @@ std::vector<std::string> checkWorld(const World& world) {
         for (const auto& shopRecord : city.cityShops) {
             const Shop& shop = *shopRecord;
             const std::string where = city.name + " / " + inQuotes(shop.name);
-            needTexts(where, {{"name", &shop.name}, {"background", &shop.background}, {"graphic", &shop.graphic}});
+            needTexts(where,
+                      {{"name", &shop.name}, {"background", &shop.background}, {"graphic", &shop.graphic}});
             if (!shopNames.insert(shop.name).second) fault(where + ": two shops of the city share this name");
-            if (shop.shoptype < 0 || shop.shoptype > 5) fault(where + ": unknown shop type " + std::to_string(shop.shoptype));
-            if (shop.shoptype != 1 && shop.stylesPerItem < 1) fault(where + ": stylesPerItem must be at least 1");
-            if (shop.shoptype != 1 && shop.shopItems.empty()) fault(where + ": a shop with a shelf needs items");
+            if (shop.shoptype < 0 || shop.shoptype > 5)
+                fault(where + ": unknown shop type " + std::to_string(shop.shoptype));
+            if (shop.shoptype != 1 && shop.stylesPerItem < 1)
+                fault(where + ": stylesPerItem must be at least 1");
+            if (shop.shoptype != 1 && shop.shopItems.empty())
+                fault(where + ": a shop with a shelf needs items");
             if (shop.shoptype != 1 && shop.shoptype != 2 && !shop.hasColour)
                 fault(where + ": needs a \"colour\" for its item frames");
             if (shop.shoptype == 1) {
                 anyJobShop = true;
-                if (shop.salary <= 0 || shop.shifttime <= 0) fault(where + ": a job shop needs a salary and a shifttime");
+                if (shop.salary <= 0 || shop.shifttime <= 0)
+                    fault(where + ": a job shop needs a salary and a shifttime");
             }
             if (shop.shoptype == 0) {
                 regularShop = true;
                 if (!isBuyChallengeExcludedShop(shop.name)) {
                     challengeShop = true;
                     if (shop.stylesPerItem < 4)
-                        fault(where + ": the buy-item challenge draws styles 1 to 4, so this shop needs 4 or more");
+                        fault(where +
+                              ": the buy-item challenge draws styles 1 to 4, so this shop needs 4 or more");
                 }
             }
             if (shop.shoptype == 4 && shop.shopItems.size() != 15)
-                fault(where + ": a wheel has 15 segments but the shop lists " + std::to_string(shop.shopItems.size()) + " items");
+                fault(where + ": a wheel has 15 segments but the shop lists " +
+                      std::to_string(shop.shopItems.size()) + " items");
             if (shop.shoptype == 2) {
                 bool cuts = shop.shopItems.size() == static_cast<size_t>(ItemPictures::kTShirtCuts);
                 for (size_t k = 0; cuts && k < shop.shopItems.size(); ++k)
@@ -134,14 +157,16 @@ std::vector<std::string> checkWorld(const World& world) {
                 if (n < 1 || n > 6 || p < 1 || p > 9)
                     fault(where + ": an outfit builder needs 1 to 6 categories of 1 to 9 items");
                 else if (shop.shopItems.size() != static_cast<size_t>(n * p))
-                    fault(where + ": " + std::to_string(n) + " categories of " + std::to_string(p) + " items need " +
-                          std::to_string(n * p) + " items, not " + std::to_string(shop.shopItems.size()));
+                    fault(where + ": " + std::to_string(n) + " categories of " + std::to_string(p) +
+                          " items need " + std::to_string(n * p) + " items, not " +
+                          std::to_string(shop.shopItems.size()));
                 else
                     for (int c = 0; c < n; ++c)
                         for (int k = 0; k < p; ++k) {
                             const std::string expect = ItemPictures::builderItemName(shop.name, c, k);
                             if (shop.shopItems[c * p + k]->name != expect)
-                                fault(where + ": item " + std::to_string(c * p + k) + " must be named " + inQuotes(expect));
+                                fault(where + ": item " + std::to_string(c * p + k) + " must be named " +
+                                      inQuotes(expect));
                         }
             }
             std::unordered_set<std::string> shopItemNames;
@@ -151,21 +176,27 @@ std::vector<std::string> checkWorld(const World& world) {
                 const std::string iw = where + " / " + inQuotes(item.name);
                 needTexts(iw, {{"name", &item.name}});
                 auto [it, fresh] = itemOwner.emplace(item.name, city.name + " / " + shop.name);
-                if (!fresh) fault(iw + ": the name is also used in " + it->second + " (items are identified by name)");
-                if (item.type < 0 || item.type > 20) fault(iw + ": type " + std::to_string(item.type) + " has no layer");
+                if (!fresh)
+                    fault(iw + ": the name is also used in " + it->second +
+                          " (items are identified by name)");
+                if (item.type < 0 || item.type > 20)
+                    fault(iw + ": type " + std::to_string(item.type) + " has no layer");
                 if (item.buyCost <= 0) fault(iw + ": needs a price");
                 if (item.collectionItems.size() > 3) fault(iw + ": a collection shows at most 3 members");
                 for (const auto& memberRecord : item.collectionItems) {
                     const std::string& member = memberRecord->name;
-                    if (member == item.name) fault(iw + ": lists itself in its collection");
+                    if (member == item.name)
+                        fault(iw + ": lists itself in its collection");
                     else if (!shopItemNames.count(member))
-                        fault(iw + ": collection member " + inQuotes(member) + " is not sold in the same shop");
+                        fault(iw + ": collection member " + inQuotes(member) +
+                              " is not sold in the same shop");
                 }
             }
         }
         if (regularShop && !challengeShop)
             fault(city.name + ": the buy-item challenge needs a regular shop outside the names it skips");
-        if (!regularShop) fault(city.name + ": needs a regular shop (visit-shop challenges, sales, vouchers)");
+        if (!regularShop)
+            fault(city.name + ": needs a regular shop (visit-shop challenges, sales, vouchers)");
     }
     if (!anyJobShop) fault("the job challenge needs a job shop in some city");
     if (cities.size() < 2) fault("the visit-city challenge needs a second city");
@@ -253,7 +284,9 @@ std::multiset<std::string> textMarkers(const std::string& text) {
     return markers;
 }
 
-bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool isIdentifierChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // getLocalisedString, getLocalised, localised, makeLocalisedLabel, … : a name that speaks of
 // localising.
@@ -279,7 +312,8 @@ std::vector<std::string> compareTranslations(const StringTable& reference, const
         if (want != have) {
             std::string list;
             for (const auto& m : want) list += (list.empty() ? "" : " ") + m;
-            problems.push_back(otherName + ": " + inQuotes(key) + " must keep the markers {" + list + "} of the English text");
+            problems.push_back(otherName + ": " + inQuotes(key) + " must keep the markers {" + list +
+                               "} of the English text");
         }
     }
     return problems;
@@ -298,7 +332,8 @@ std::vector<std::string> checkAndroidEscaping(const std::string& xml, const std:
         const size_t nameAt = xml.find("name=\"", pos);
         if (nameAt != std::string::npos && nameAt < open) {
             const size_t keyEnd = xml.find('"', nameAt + 6);
-            if (keyEnd != std::string::npos && keyEnd < open) key = xml.substr(nameAt + 6, keyEnd - nameAt - 6);
+            if (keyEnd != std::string::npos && keyEnd < open)
+                key = xml.substr(nameAt + 6, keyEnd - nameAt - 6);
         }
         for (size_t i = open + 1; i < close; ++i) {
             const char c = xml[i];
@@ -343,12 +378,14 @@ namespace {
 
 // Runs a scanner over every C++ source under dir, in a stable order.
 std::vector<KeyUse> scanSources(const std::string& dir,
-                                std::vector<KeyUse> (*scan)(const std::string& text, const std::string& fileName)) {
+                                std::vector<KeyUse> (*scan)(const std::string& text,
+                                                            const std::string& fileName)) {
     std::vector<KeyUse> uses;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return uses;
     std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         ++it) {
         const auto ext = it->path().extension();
         if (it->is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(it->path());
     }
@@ -364,7 +401,9 @@ std::vector<KeyUse> scanSources(const std::string& dir,
 
 }  // namespace
 
-std::vector<KeyUse> keysLookedUpInSources(const std::string& dir) { return scanSources(dir, keysLookedUpInText); }
+std::vector<KeyUse> keysLookedUpInSources(const std::string& dir) {
+    return scanSources(dir, keysLookedUpInText);
+}
 
 namespace {
 
@@ -436,8 +475,8 @@ std::vector<std::string> keysBuiltByCode(const World& world) {
     for (const auto& city : world.cities) keys.push_back(city->name);  // display names
     keys.push_back("IAP_Prompt_Title_0");
     for (int i = 1; i <= 3; ++i) keys.push_back("IAP_ProductName" + std::to_string(i));
-    for (const char* sign : {"Aries", "Taurus", "Gemini", "Cancer", "Leo", "Virgo", "Libra", "Scorpio", "Sagittarius",
-                             "Capricorn", "Aquarius", "Pisces"})
+    for (const char* sign : {"Aries", "Taurus", "Gemini", "Cancer", "Leo", "Virgo", "Libra", "Scorpio",
+                             "Sagittarius", "Capricorn", "Aquarius", "Pisces"})
         keys.push_back(sign);
     keys.push_back("Credits_0");
     return keys;
@@ -448,7 +487,7 @@ std::vector<std::string> keysBuiltByCode(const World& world) {
 namespace {
 
 class ListBuilder {
-public:
+  public:
     explicit ListBuilder(RequiredList& list) : list_(list) {}
 
     void comment(const std::string& text) { list_.lines.push_back("# " + text); }
@@ -473,7 +512,7 @@ public:
         file(texture);
     }
 
-private:
+  private:
     RequiredList& list_;
     std::unordered_set<std::string> seen_;
     std::unordered_set<std::string> pairs_;
@@ -496,45 +535,161 @@ const char* const kHeader[] = {
 };
 
 const char* const kSounds[] = {
-    "menu_press.wav",      "buy.wav",           "menu_touch.wav",           "otherclick.wav",
-    "enter_shop.wav",      "camera.wav",        "card_refill.wav",          "settings_press.wav",
-    "sale.wav",            "change_item.wav",   "character_press.wav",      "hawaii_street_loop_short1.ogg",
-    "paris_street_loop.ogg", "newyork_street_loop.ogg", "milan_street_loop.ogg", "keyboard_type.wav",
-    "round.wav",           "stop.wav",          "pickup.wav",
+    "menu_press.wav",
+    "buy.wav",
+    "menu_touch.wav",
+    "otherclick.wav",
+    "enter_shop.wav",
+    "camera.wav",
+    "card_refill.wav",
+    "settings_press.wav",
+    "sale.wav",
+    "change_item.wav",
+    "character_press.wav",
+    "hawaii_street_loop_short1.ogg",
+    "paris_street_loop.ogg",
+    "newyork_street_loop.ogg",
+    "milan_street_loop.ogg",
+    "keyboard_type.wav",
+    "round.wav",
+    "stop.wav",
+    "pickup.wav",
 };
 
 // Pictures the screens name directly.
 const char* const kInterfacePictures[] = {
-    "Item_Background.png", "Item_Button.png", "Pop-up_settings.png", "UI_Back.png", "UI_Back_selected.png",
-    "UI_BottomBar.png", "UI_Button.png", "UI_Button_Long.png", "UI_Button_Long_selected.png",
-    "UI_Button_floating.png", "UI_Button_floating_selected.png", "UI_Button_selected.png", "UI_Button_settings.png",
-    "UI_Button_settings_selected.png", "UI_Intro_Tall.png", "UI_Money.png", "UI_Money_plus.png",
-    "UI_Money_plus_selected.png", "UI_Music.png", "UI_Music_unselected.png", "UI_Settings.png",
-    "UI_Settings_selected.png", "UI_Sfx.png", "UI_Sfx_unselected.png", "UI_button_menu_centre.png",
-    "UI_button_menu_centre_selected.png", "UI_camera.png", "UI_camera_selected.png", "UI_cross.png", "UI_dim.png",
-    "UI_location.png", "UI_location_selected.png", "UI_locked_box.png", "UI_map_background.png", "UI_map_new.png",
-    "UI_map_plane.png", "UI_map_rio_popup.png", "UI_map_tokyo_popup.png", "UI_menu.png", "UI_padlock_big.png",
-    "UI_phone.png", "UI_phone_selected.png", "UI_popup.png", "UI_settings_background.png", "UI_spinner.png",
-    "UI_tick.png", "UI_tick_green.png", "UI_ticket_icon.png", "UI_work.png", "balloons_1.png", "balloons_2.png",
-    "character_shadow.png", "charcreate_box.png", "charcreate_godray.png", "charcreate_heart.png",
-    "charcreate_input.png", "charcreate_stand.png", "credit_bg.png", "credit_card.png", "credit_receipt.png",
-    "credits_bg.png", "daily_spinner.png", "daily_spinner_pointer.png", "daily_spinner_shadow.png", "frame.png",
-    "iap_background.png", "iap_border.png", "iap_large_button.png", "iap_medium_button.png", "iap_popup_button.png",
-    "iap_price_tag.png", "iap_small_button.png", "loading_curtain_left.png", "loading_curtain_right.png",
-    "objectives_description_one.png", "objectives_icon_background.png", "objectives_icon_camera.png",
-    "objectives_icon_job.png", "objectives_icon_money.png", "objectives_icon_sale.png", "objectives_icon_shop.png",
-    "objectives_image.png", "objectives_image_box.png", "objectives_text_tall.png", "objectives_tick.png",
-    "osurf_background.png", "pg_answer_box.png", "pg_exit.png", "pg_icon.png", "pg_number_button.png",
-    "photoshoot_icon_cameraroll.png", "photoshoot_icon_cameraroll_selected.png", "photoshoot_icon_email.png",
-    "photoshoot_icon_email_selected.png", "photoshoot_icon_pin.png", "photoshoot_receipt.png", "price_cut.png",
-    "settings_girl_01.png", "settings_girl_02.png", "shop_cart.png", "shop_cart_selected.png", "shop_coins.png",
-    "shop_collection_layer0.png", "shop_collection_layer1.png", "shop_exclusive.png", "shop_light.png",
-    "shop_overlay.png", "shop_sale_arrow.png", "shop_sale_banner.png", "shop_sale_box.png", "shop_star.png",
-    "shop_style_button.png", "shop_swatch_selected.png", "snow.png", "splash.png", "splash_pelto_new.png",
-    "street_exclusive.png", "street_pickup_dollar.png", "street_pickup_money.png", "tshirt_background.png",
-    "tshirt_box.png", "tshirt_box_overlay.png", "tshirt_colours.png", "tshirt_colours_circle.png",
-    "wardrobe_arrow.png", "wardrobe_arrow_grey.png", "wardrobe_arrow_selected.png", "wardrobe_back.png",
-    "wardrobe_background.png", "wardrobe_item_background.png", "xmas_decoration_overlay.png", "xmas_snowverlay.png",
+    "Item_Background.png",
+    "Item_Button.png",
+    "Pop-up_settings.png",
+    "UI_Back.png",
+    "UI_Back_selected.png",
+    "UI_BottomBar.png",
+    "UI_Button.png",
+    "UI_Button_Long.png",
+    "UI_Button_Long_selected.png",
+    "UI_Button_floating.png",
+    "UI_Button_floating_selected.png",
+    "UI_Button_selected.png",
+    "UI_Button_settings.png",
+    "UI_Button_settings_selected.png",
+    "UI_Intro_Tall.png",
+    "UI_Money.png",
+    "UI_Money_plus.png",
+    "UI_Money_plus_selected.png",
+    "UI_Music.png",
+    "UI_Music_unselected.png",
+    "UI_Settings.png",
+    "UI_Settings_selected.png",
+    "UI_Sfx.png",
+    "UI_Sfx_unselected.png",
+    "UI_button_menu_centre.png",
+    "UI_button_menu_centre_selected.png",
+    "UI_camera.png",
+    "UI_camera_selected.png",
+    "UI_cross.png",
+    "UI_dim.png",
+    "UI_location.png",
+    "UI_location_selected.png",
+    "UI_locked_box.png",
+    "UI_map_background.png",
+    "UI_map_new.png",
+    "UI_map_plane.png",
+    "UI_map_rio_popup.png",
+    "UI_map_tokyo_popup.png",
+    "UI_menu.png",
+    "UI_padlock_big.png",
+    "UI_phone.png",
+    "UI_phone_selected.png",
+    "UI_popup.png",
+    "UI_settings_background.png",
+    "UI_spinner.png",
+    "UI_tick.png",
+    "UI_tick_green.png",
+    "UI_ticket_icon.png",
+    "UI_work.png",
+    "balloons_1.png",
+    "balloons_2.png",
+    "character_shadow.png",
+    "charcreate_box.png",
+    "charcreate_godray.png",
+    "charcreate_heart.png",
+    "charcreate_input.png",
+    "charcreate_stand.png",
+    "credit_bg.png",
+    "credit_card.png",
+    "credit_receipt.png",
+    "credits_bg.png",
+    "daily_spinner.png",
+    "daily_spinner_pointer.png",
+    "daily_spinner_shadow.png",
+    "frame.png",
+    "iap_background.png",
+    "iap_border.png",
+    "iap_large_button.png",
+    "iap_medium_button.png",
+    "iap_popup_button.png",
+    "iap_price_tag.png",
+    "iap_small_button.png",
+    "loading_curtain_left.png",
+    "loading_curtain_right.png",
+    "objectives_description_one.png",
+    "objectives_icon_background.png",
+    "objectives_icon_camera.png",
+    "objectives_icon_job.png",
+    "objectives_icon_money.png",
+    "objectives_icon_sale.png",
+    "objectives_icon_shop.png",
+    "objectives_image.png",
+    "objectives_image_box.png",
+    "objectives_text_tall.png",
+    "objectives_tick.png",
+    "osurf_background.png",
+    "pg_answer_box.png",
+    "pg_exit.png",
+    "pg_icon.png",
+    "pg_number_button.png",
+    "photoshoot_icon_cameraroll.png",
+    "photoshoot_icon_cameraroll_selected.png",
+    "photoshoot_icon_email.png",
+    "photoshoot_icon_email_selected.png",
+    "photoshoot_icon_pin.png",
+    "photoshoot_receipt.png",
+    "price_cut.png",
+    "settings_girl_01.png",
+    "settings_girl_02.png",
+    "shop_cart.png",
+    "shop_cart_selected.png",
+    "shop_coins.png",
+    "shop_collection_layer0.png",
+    "shop_collection_layer1.png",
+    "shop_exclusive.png",
+    "shop_light.png",
+    "shop_overlay.png",
+    "shop_sale_arrow.png",
+    "shop_sale_banner.png",
+    "shop_sale_box.png",
+    "shop_star.png",
+    "shop_style_button.png",
+    "shop_swatch_selected.png",
+    "snow.png",
+    "splash.png",
+    "splash_pelto_new.png",
+    "street_exclusive.png",
+    "street_pickup_dollar.png",
+    "street_pickup_money.png",
+    "tshirt_background.png",
+    "tshirt_box.png",
+    "tshirt_box_overlay.png",
+    "tshirt_colours.png",
+    "tshirt_colours_circle.png",
+    "wardrobe_arrow.png",
+    "wardrobe_arrow_grey.png",
+    "wardrobe_arrow_selected.png",
+    "wardrobe_back.png",
+    "wardrobe_background.png",
+    "wardrobe_item_background.png",
+    "xmas_decoration_overlay.png",
+    "xmas_snowverlay.png",
 };
 
 constexpr int kCashSparkleFrames = 10;
@@ -564,7 +719,8 @@ void addCity(ListBuilder& b, const City& city) {
     for (int kind = 1; kind <= city.numNPCTypes; ++kind) {
         const std::string stem = P::npcSheetStem(city.name, kind);
         b.sheet(stem + "_Texturedata.plist", stem + "_Spritesheet.pvr.ccz");
-        for (int j = 1; j <= city.numNPCFrames; ++j) b.frame(stem + "_Texturedata.plist", P::npcFrame(stem, j));
+        for (int j = 1; j <= city.numNPCFrames; ++j)
+            b.frame(stem + "_Texturedata.plist", P::npcFrame(stem, j));
     }
     for (int i = 0; i < city.numPhotoBackgrounds; ++i) {
         const std::string stem = P::photoBackgroundStem(city.name, i);
@@ -693,7 +849,8 @@ RequiredList deriveRequired(const World& world, const std::vector<std::string>& 
                 presentStyles = std::max(presentStyles, shop->stylesPerItem);
                 for (const auto& item : shop->shopItems) fortuneItems.push_back(item->name);
             }
-    b.section("Presents (fortune shop): six wrapped boxes; the box of shelf slot i is (i mod 6) + 1. Each box");
+    b.section(
+        "Presents (fortune shop): six wrapped boxes; the box of shelf slot i is (i mod 6) + 1. Each box");
     b.comment("also lists frames under the names of the items it wraps, which a style change looks up");
     for (int box = 1; box <= kPresentBoxes; ++box) {
         b.sheet(P::presentSheet(box), P::presentTexture(box));
@@ -744,7 +901,8 @@ bool parseRequired(const std::string& text, std::vector<Required>& entries, std:
             r.file = line.substr(0, colon);
             r.frame = line.substr(colon + 2);
         }
-        if (r.file.empty() || r.file.find(' ') != std::string::npos || (colon != std::string::npos && r.frame.empty())) {
+        if (r.file.empty() || r.file.find(' ') != std::string::npos ||
+            (colon != std::string::npos && r.frame.empty())) {
             error = "line " + std::to_string(number) + " is neither NAME nor SHEET: FRAME: " + line;
             return false;
         }
@@ -765,7 +923,7 @@ struct SheetInfo {
 };
 
 class SheetCache {
-public:
+  public:
     explicit SheetCache(std::string dir) : dir_(std::move(dir)) {}
 
     const SheetInfo& get(const std::string& name) {
@@ -789,7 +947,7 @@ public:
         return cache_.emplace(name, std::move(info)).first->second;
     }
 
-private:
+  private:
     std::string dir_;
     std::unordered_map<std::string, SheetInfo> cache_;
 };
@@ -834,7 +992,8 @@ PackReport auditPack(const std::string& packDir, const RequiredList& list) {
                 report.problems.push_back("missing " + r.file);
             else if (!signature.empty() && !hasSignature(path, signature))
                 report.problems.push_back(r.file + " is not a file of its kind (no \"" +
-                                          (signature[0] == '\x89' ? std::string("PNG") : signature) + "\" signature)");
+                                          (signature[0] == '\x89' ? std::string("PNG") : signature) +
+                                          "\" signature)");
             continue;
         }
         ++report.framesChecked;
@@ -848,11 +1007,13 @@ PackReport auditPack(const std::string& packDir, const RequiredList& list) {
     for (const auto& pair : list.sheets) {
         const SheetInfo& info = sheets.get(pair.sheet);
         if (info.readable && !info.texture.empty() && info.texture != pair.texture)
-            report.problems.push_back(pair.sheet + " names the texture " + info.texture + " instead of " + pair.texture);
+            report.problems.push_back(pair.sheet + " names the texture " + info.texture + " instead of " +
+                                      pair.texture);
     }
     for (const auto& texture : list.noShopTextures)
         if (fs::exists(fs::path(packDir) / texture, ec))
-            report.problems.push_back(texture + " must not exist: the buy-item challenge skips items with a shop texture");
+            report.problems.push_back(
+                texture + " must not exist: the buy-item challenge skips items with a shop texture");
     return report;
 }
 

@@ -90,9 +90,9 @@ struct SheetPair {
 };
 
 struct RequiredList {
-    std::vector<std::string> lines;       // the list file's lines, comments included
-    std::vector<Required> entries;        // every requirement, in list order
-    std::vector<SheetPair> sheets;        // sheet descriptions and the texture each must name
+    std::vector<std::string> lines;            // the list file's lines, comments included
+    std::vector<Required> entries;             // every requirement, in list order
+    std::vector<SheetPair> sheets;             // sheet descriptions and the texture each must name
     std::vector<std::string> ownShopTextures;  // shop textures an item must have
     std::vector<std::string> noShopTextures;   // shop textures an item must not have
 };

@@ -8,7 +8,9 @@
 #include "engine/UserDefaults.h"
 
 namespace {
-engine::UserDefaults& defaults() { return engine::UserDefaults::getInstance(); }
+engine::UserDefaults& defaults() {
+    return engine::UserDefaults::getInstance();
+}
 }  // namespace
 
 SettingsManager::SettingsManager() {
@@ -60,7 +62,9 @@ bool SettingsManager::requireCreditCardRefill() {
     return std::to_string(storedDay) != today;
 }
 
-void SettingsManager::resetCreditCardRefill() { defaults().setString(kLastRefillKey, todayDayNumber()); }
+void SettingsManager::resetCreditCardRefill() {
+    defaults().setString(kLastRefillKey, todayDayNumber());
+}
 
 int32_t SettingsManager::getCounter(const char* key) {
     int value = defaults().getInt(key, -1);
@@ -71,10 +75,18 @@ int32_t SettingsManager::getCounter(const char* key) {
     return value;
 }
 
-void SettingsManager::setMoneySpentUserDefaults(int32_t amount) { defaults().setInt(kMoneySpentKey, amount); }
+void SettingsManager::setMoneySpentUserDefaults(int32_t amount) {
+    defaults().setInt(kMoneySpentKey, amount);
+}
 
-int32_t SettingsManager::getMoneySpentUserDefaults() { return getCounter(kMoneySpentKey); }
+int32_t SettingsManager::getMoneySpentUserDefaults() {
+    return getCounter(kMoneySpentKey);
+}
 
-void SettingsManager::setCharacterCountUserDefaults(int32_t count) { defaults().setInt(kCharacterCountKey, count); }
+void SettingsManager::setCharacterCountUserDefaults(int32_t count) {
+    defaults().setInt(kCharacterCountKey, count);
+}
 
-int32_t SettingsManager::getCharacterCountUserDefaults() { return getCounter(kCharacterCountKey); }
+int32_t SettingsManager::getCharacterCountUserDefaults() {
+    return getCounter(kCharacterCountKey);
+}

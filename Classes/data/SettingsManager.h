@@ -6,7 +6,7 @@
 #include <string>
 
 class SettingsManager {
-public:
+  public:
     static constexpr const char* kSfxKey = "OPTION_SFX_ON";
     static constexpr const char* kMusicKey = "OPTION_MUSIC_ON";
     static constexpr const char* kLastRefillKey = "CREDITCARD_LAST_REFILL";
@@ -35,7 +35,7 @@ public:
     // Today's UTC day number as the allowance key stores it.
     static std::string todayDayNumber();
 
-private:
+  private:
     int32_t getCounter(const char* key);
 
     bool musicOn = true;

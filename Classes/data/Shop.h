@@ -17,7 +17,7 @@ enum ShopType : int32_t {
 };
 
 class Shop : public engine::Ref {
-public:
+  public:
     std::string name;         // identifies the shop (jobs, vouchers, challenges use it)
     std::string displayName;  // the same world key as name
     std::string graphic;      // exterior picture on the street

@@ -74,11 +74,21 @@ void appendJsonString(std::string& out, const std::string& s) {
     out += '"';
     for (unsigned char ch : s) {
         switch (ch) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (ch < 0x20) {
                     char buf[8];
@@ -96,9 +106,15 @@ void appendJson(std::string& out, const engine::Value& v, int depth) {
     std::string pad(static_cast<size_t>(depth + 1) * 2, ' ');
     std::string closePad(static_cast<size_t>(depth) * 2, ' ');
     switch (v.type()) {
-        case engine::Value::Type::Null: out += "null"; break;
-        case engine::Value::Type::Bool: out += v.asBool() ? "true" : "false"; break;
-        case engine::Value::Type::Integer: out += std::to_string(v.asInt()); break;
+        case engine::Value::Type::Null:
+            out += "null";
+            break;
+        case engine::Value::Type::Bool:
+            out += v.asBool() ? "true" : "false";
+            break;
+        case engine::Value::Type::Integer:
+            out += std::to_string(v.asInt());
+            break;
         case engine::Value::Type::Real: {
             double d = v.asDouble();
             if (!std::isfinite(d)) {
@@ -110,7 +126,9 @@ void appendJson(std::string& out, const engine::Value& v, int depth) {
             out += buf;
             break;
         }
-        case engine::Value::Type::String: appendJsonString(out, v.asString()); break;
+        case engine::Value::Type::String:
+            appendJsonString(out, v.asString());
+            break;
         case engine::Value::Type::Array: {
             const auto& a = v.asArray();
             if (a.empty()) {
@@ -192,4 +210,6 @@ std::string valueToJson(const engine::Value& value) {
     return out;
 }
 
-std::string dumpGameStateJson(const DataManager& data) { return valueToJson(dumpGameState(data)); }
+std::string dumpGameStateJson(const DataManager& data) {
+    return valueToJson(dumpGameState(data));
+}

@@ -9,7 +9,7 @@ class GameDatabase;
 class Player;
 
 class Voucher : public engine::Ref {
-public:
+  public:
     std::string shopName;
     Player* player = nullptr;  // not retained
     int32_t playerKey = 0;     // as read from the database

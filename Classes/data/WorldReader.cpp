@@ -96,8 +96,9 @@ bool WorldReader::readCitiesForWorldFromDicts(const engine::ValueArray& cities) 
         if (!dict.isDictionary()) return fault("entry is not a dictionary");
         if (dict["name"].isString()) readingCity_ += " ('" + dict["name"].asString() + "')";
         auto city = engine::make<City>();
-        for (auto [key, field] : {std::pair{"name", &city->name}, std::pair{"streetBkrdGraphic", &city->streetBkrdGraphic},
-                                  std::pair{"musicfile", &city->musicfile}}) {
+        for (auto [key, field] :
+             {std::pair{"name", &city->name}, std::pair{"streetBkrdGraphic", &city->streetBkrdGraphic},
+              std::pair{"musicfile", &city->musicfile}}) {
             if (!dict[key].isString()) return fault(std::string("missing required key '") + key + "'");
             *field = dict[key].asString();
         }
@@ -170,7 +171,8 @@ bool WorldReader::readItemsForShopFromDicts(const engine::ValueArray& items, Sho
         if (!collection.isArray()) return fault("key 'collection' is not an array");
         for (const engine::Value& member : collection.asArray())
             if (!member.isString()) return fault("key 'collection' holds an entry that is not an item name");
-        if (!collection.asArray().empty()) readCollectionItemsForExlusiveItemFromDicts(collection.asArray(), item.get());
+        if (!collection.asArray().empty())
+            readCollectionItemsForExlusiveItemFromDicts(collection.asArray(), item.get());
     }
     readingItem_.clear();
     return true;

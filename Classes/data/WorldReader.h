@@ -11,7 +11,7 @@
 #include "engine/Value.h"
 
 class WorldReader {
-public:
+  public:
     // Reads `fileName` through the engine's path resolution.
     bool readWorldPlist(const std::string& fileName);
     // Reads property-list text; `fileName` only names it in fault messages.
@@ -27,7 +27,7 @@ public:
     // The first item of the shop with this name, or none.
     static Item* findItemInShopWithName(const std::string& name, const Shop* shop);
 
-private:
+  private:
     bool start(const std::string& fileName);
     bool finish(bool ok);
     bool fault(const std::string& detail);

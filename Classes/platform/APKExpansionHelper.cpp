@@ -9,9 +9,13 @@ std::shared_ptr<ExpansionArchive>& archive() {
 }
 }  // namespace
 
-void APKExpansionHelper::setArchive(std::shared_ptr<ExpansionArchive> a) { archive() = std::move(a); }
+void APKExpansionHelper::setArchive(std::shared_ptr<ExpansionArchive> a) {
+    archive() = std::move(a);
+}
 
-std::string APKExpansionHelper::getAPKEPath() { return archive() ? archive()->path() : "/"; }
+std::string APKExpansionHelper::getAPKEPath() {
+    return archive() ? archive()->path() : "/";
+}
 
 std::vector<std::string> APKExpansionHelper::listExpansionFiles(const std::string& path) {
     if (!archive() || archive()->path() != path) return {};

@@ -7,7 +7,7 @@
 #include <vector>
 
 class ExpansionArchive {
-public:
+  public:
     virtual ~ExpansionArchive() = default;
     virtual std::string path() const = 0;
     virtual std::vector<std::string> list() const = 0;
@@ -16,7 +16,7 @@ public:
 };
 
 class APKExpansionHelper {
-public:
+  public:
     static std::string getAPKEPath();
     static std::vector<std::string> listExpansionFiles(const std::string& path);
     static size_t fileSizeInArchive(const std::string& name);

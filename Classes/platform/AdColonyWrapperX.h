@@ -5,7 +5,7 @@
 #include "platform/AdColonyWrapperXDelegate.h"
 
 class AdColonyWrapperX {
-public:
+  public:
     static AdColonyWrapperX* sharedInstance();
 
     void setDelegate(AdColonyWrapperXDelegate* delegate) { delegate_ = delegate; }
@@ -22,7 +22,7 @@ public:
     static void adFinished(bool shown, const std::string& zoneId);
     static void videoAdFinished(bool shown, const std::string& zoneId, int amount);
 
-private:
+  private:
     AdColonyWrapperX() = default;
     static AdColonyWrapperXDelegate* delegateOrLog();
     AdColonyWrapperXDelegate* delegate_ = nullptr;

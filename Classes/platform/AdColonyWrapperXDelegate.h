@@ -1,7 +1,7 @@
 #pragma once
 // Video advertising answers. Every operation does nothing unless overridden.
 class AdColonyWrapperXDelegate {
-public:
+  public:
     virtual ~AdColonyWrapperXDelegate() = default;
     virtual void destroy() {}
     virtual void keep() {}

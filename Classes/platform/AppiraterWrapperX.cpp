@@ -8,18 +8,21 @@ namespace hm = host_methods;
 void AppiraterWrapperX::passAlertLocalisation(const std::string& title, const std::string& message1,
                                               const std::string& message2, const std::string& rateButton,
                                               const std::string& noButton, const std::string& remindButton) {
-    engine::log("#DBG_APPIRATER cpp pass alert localisation, dialogTitle: '%s', message1: '%s', message2: '%s', "
-                "bRate: '%s', bNo: '%s', bRemind: '%s'",
-                title.c_str(), message1.c_str(), message2.c_str(), rateButton.c_str(), noButton.c_str(),
-                remindButton.c_str());
-    hostCallVoid(hm::appiraterPassLocalisation, {title, message1, message2, rateButton, noButton, remindButton});
+    engine::log(
+        "#DBG_APPIRATER cpp pass alert localisation, dialogTitle: '%s', message1: '%s', message2: '%s', "
+        "bRate: '%s', bNo: '%s', bRemind: '%s'",
+        title.c_str(), message1.c_str(), message2.c_str(), rateButton.c_str(), noButton.c_str(),
+        remindButton.c_str());
+    hostCallVoid(hm::appiraterPassLocalisation,
+                 {title, message1, message2, rateButton, noButton, remindButton});
 }
 
-void AppiraterWrapperX::passThresholds(int daysUntilPrompt, int usesUntilPrompt, int significantEventsUntilPrompt,
-                                       double timeBeforeRemind) {
-    engine::log("#DBG_APPIRATER cpp pass thresholds, daysUntilPrompt: %d, usesUntilPrompt: %d, "
-                "significantEventsUntilPrompt: %d, timeBeforeRemind: %.2f",
-                daysUntilPrompt, usesUntilPrompt, significantEventsUntilPrompt, timeBeforeRemind);
+void AppiraterWrapperX::passThresholds(int daysUntilPrompt, int usesUntilPrompt,
+                                       int significantEventsUntilPrompt, double timeBeforeRemind) {
+    engine::log(
+        "#DBG_APPIRATER cpp pass thresholds, daysUntilPrompt: %d, usesUntilPrompt: %d, "
+        "significantEventsUntilPrompt: %d, timeBeforeRemind: %.2f",
+        daysUntilPrompt, usesUntilPrompt, significantEventsUntilPrompt, timeBeforeRemind);
     hostCallVoid(hm::appiraterPassThresholds, {int32_t{daysUntilPrompt}, int32_t{usesUntilPrompt},
                                                int32_t{significantEventsUntilPrompt}, timeBeforeRemind});
 }

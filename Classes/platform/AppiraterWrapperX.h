@@ -3,7 +3,7 @@
 #include <string>
 
 class AppiraterWrapperX {
-public:
+  public:
     static void passAlertLocalisation(const std::string& title, const std::string& message1,
                                       const std::string& message2, const std::string& rateButton,
                                       const std::string& noButton, const std::string& remindButton);

@@ -13,8 +13,12 @@ void BuildSettings::loadFromEnvironment() {
     if (const char* v = std::getenv("TRENDORA_CHARTBOOST_SIGNATURE")) chartboostAppSignature = v;
 }
 
-const BuildSettings& buildSettings() { return settings(); }
-BuildSettings& mutableBuildSettings() { return settings(); }
+const BuildSettings& buildSettings() {
+    return settings();
+}
+BuildSettings& mutableBuildSettings() {
+    return settings();
+}
 
 std::string maskedSecret(const std::string& secret) {
     if (secret.empty()) return "(not set)";

@@ -8,12 +8,12 @@ struct BuildSettings {
     // The Android package name: prefix of the store product ids and part of the private
     // directory path.
     std::string applicationId = "com.trendora.world";
-    std::string ratingStoreId = "584723196";               // nine digits, logged only
+    std::string ratingStoreId = "584723196";  // nine digits, logged only
     std::string googleAnalyticsTrackingId = "UA-58472319-01";
-    std::string adjustAppToken = "t7rnd0ra4wld";           // 12 lower-case letters and digits
-    std::string adjustPurchaseEventToken = "c0in5p";        // 6 lower-case letters and digits
+    std::string adjustAppToken = "t7rnd0ra4wld";      // 12 lower-case letters and digits
+    std::string adjustPurchaseEventToken = "c0in5p";  // 6 lower-case letters and digits
     std::string chartboostAppId = "5f3a9c1e7b2d4e6f8a0b1c2d";
-    std::string chartboostAppSignature;                     // 40 hex characters; a secret
+    std::string chartboostAppSignature;  // 40 hex characters; a secret
     std::string adColonyAppId = "app4b7e91c2d5f38a06e1";
     std::string adColonyVideoZoneId = "vz8c1f4a7e2b9d3605ce";
     std::string facebookPageUrl = "https://www.facebook.com/TrendoraWorld";

@@ -5,7 +5,7 @@
 #include "platform/ChartboostWrapperXDelegate.h"
 
 class ChartboostWrapperX {
-public:
+  public:
     static ChartboostWrapperX* sharedInstance();
 
     void setDelegate(ChartboostWrapperXDelegate* delegate) { delegate_ = delegate; }
@@ -21,7 +21,7 @@ public:
     // A click that needs the player's age confirmed first.
     static void didPauseClickForConfirmation();
 
-private:
+  private:
     ChartboostWrapperX() = default;
     ChartboostWrapperXDelegate* delegate_ = nullptr;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Interstitial advertising answers. Every operation does nothing unless overridden.
 class ChartboostWrapperXDelegate {
-public:
+  public:
     virtual ~ChartboostWrapperXDelegate() = default;
     virtual void destroy() {}
     virtual void keep() {}

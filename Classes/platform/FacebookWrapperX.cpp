@@ -15,18 +15,32 @@ FacebookWrapperX* FacebookWrapperX::sharedInstance() {
     return &instance;
 }
 
-void FacebookWrapperX::fbSetupWithAppId(const std::string& appId) { hostCallVoid(hm::fbSetup, {appId}); }
+void FacebookWrapperX::fbSetupWithAppId(const std::string& appId) {
+    hostCallVoid(hm::fbSetup, {appId});
+}
 void FacebookWrapperX::fbAddPermission(const std::string&) {}
-bool FacebookWrapperX::fbHandleOpenURL(const std::string&) { return false; }
-void FacebookWrapperX::fbTryLogin() { hostCallVoid(hm::fbLogin); }
-void FacebookWrapperX::fbTryLogout() { hostCallVoid(hm::fbLogout); }
-bool FacebookWrapperX::fbIsFacebookValid() { return hostCallBool(hm::fbIsSessionValid); }
-void FacebookWrapperX::fbRequestUserInfo() { hostCallVoid(hm::fbGetPlayerInfo); }
-void FacebookWrapperX::fbPublishMessage(const std::string& text) { hostCallVoid(hm::fbPublishMessage, {text}); }
+bool FacebookWrapperX::fbHandleOpenURL(const std::string&) {
+    return false;
+}
+void FacebookWrapperX::fbTryLogin() {
+    hostCallVoid(hm::fbLogin);
+}
+void FacebookWrapperX::fbTryLogout() {
+    hostCallVoid(hm::fbLogout);
+}
+bool FacebookWrapperX::fbIsFacebookValid() {
+    return hostCallBool(hm::fbIsSessionValid);
+}
+void FacebookWrapperX::fbRequestUserInfo() {
+    hostCallVoid(hm::fbGetPlayerInfo);
+}
+void FacebookWrapperX::fbPublishMessage(const std::string& text) {
+    hostCallVoid(hm::fbPublishMessage, {text});
+}
 
-void FacebookWrapperX::fbPublishImageFile(const std::string& filePath, const std::string& name, const std::string&,
-                                          const std::string&, const std::string& message, const std::string&,
-                                          const std::string&) {
+void FacebookWrapperX::fbPublishImageFile(const std::string& filePath, const std::string& name,
+                                          const std::string&, const std::string&, const std::string& message,
+                                          const std::string&, const std::string&) {
     std::string stored = ImageSaveWrapperX::storeScreenshot(filePath, name);
     if (stored.empty()) {
         if (auto* d = sharedInstance()->delegate_) d->fbDidPublishImage(false);
@@ -51,12 +65,23 @@ std::string FacebookWrapperX::userNameFromJson(const std::string& json, int* sta
 void FacebookWrapperX::tellDelegate(int requestId, bool ok, const std::string& name) {
     FacebookWrapperXDelegate* d = sharedInstance()->delegate_;
     switch (requestId) {
-        case 0: d->fbDidGetUserName(ok, name.c_str()); break;
-        case 2: d->fbDidLogin(ok); break;
-        case 3: d->fbDidLogout(ok); break;
-        case 4: d->fbDidPublishImage(ok); break;
-        case 5: d->fbDidPublishMessage(ok); break;
-        default: break;
+        case 0:
+            d->fbDidGetUserName(ok, name.c_str());
+            break;
+        case 2:
+            d->fbDidLogin(ok);
+            break;
+        case 3:
+            d->fbDidLogout(ok);
+            break;
+        case 4:
+            d->fbDidPublishImage(ok);
+            break;
+        case 5:
+            d->fbDidPublishMessage(ok);
+            break;
+        default:
+            break;
     }
 }
 

@@ -5,7 +5,7 @@
 #include "platform/FacebookWrapperXDelegate.h"
 
 class FacebookWrapperX {
-public:
+  public:
     static FacebookWrapperX* sharedInstance();
 
     void setDelegate(FacebookWrapperXDelegate* delegate) { delegate_ = delegate; }
@@ -21,18 +21,20 @@ public:
     static void fbRequestUserInfo();
     static void fbPublishMessage(const std::string& text);
     // The host takes the stored picture path and the message; the other texts are not used.
-    static void fbPublishImageFile(const std::string& filePath, const std::string& name, const std::string& caption,
-                                   const std::string& description, const std::string& message,
-                                   const std::string& link, const std::string& picture);
+    static void fbPublishImageFile(const std::string& filePath, const std::string& name,
+                                   const std::string& caption, const std::string& description,
+                                   const std::string& message, const std::string& link,
+                                   const std::string& picture);
 
     // Host answers (forwarded from the native callbacks).
     static void facebookRequestCompleted(const std::string& json, int requestId);
     static void facebookRequestFailure(int requestId);
 
     // The value of the first "name" member of a JSON text; "" when there is none.
-    static std::string userNameFromJson(const std::string& json, int* startIndex = nullptr, int* endIndex = nullptr);
+    static std::string userNameFromJson(const std::string& json, int* startIndex = nullptr,
+                                        int* endIndex = nullptr);
 
-private:
+  private:
     FacebookWrapperX() = default;
     static void tellDelegate(int requestId, bool ok, const std::string& name);
 

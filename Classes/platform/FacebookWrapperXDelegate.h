@@ -1,7 +1,7 @@
 #pragma once
 // Social-network answers. Every operation does nothing unless overridden.
 class FacebookWrapperXDelegate {
-public:
+  public:
     virtual ~FacebookWrapperXDelegate() = default;
     virtual void destroy() {}
     virtual void keep() {}

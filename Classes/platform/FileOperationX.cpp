@@ -13,8 +13,12 @@ std::string& privateDirectory() {
 }
 }  // namespace
 
-void FileOperationX::setApplicationId(const std::string& id) { applicationId() = id; }
-const std::string& FileOperationX::getApplicationId() { return applicationId(); }
+void FileOperationX::setApplicationId(const std::string& id) {
+    applicationId() = id;
+}
+const std::string& FileOperationX::getApplicationId() {
+    return applicationId();
+}
 
 void FileOperationX::setPrivateDirectory(const std::string& directory) {
     std::string d = directory;

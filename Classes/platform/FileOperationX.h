@@ -4,7 +4,7 @@
 #include <string>
 
 class FileOperationX {
-public:
+  public:
     static void setApplicationId(const std::string& applicationId);
     static const std::string& getApplicationId();
     // A host with its own private directory sets it here (with or without a trailing "/");

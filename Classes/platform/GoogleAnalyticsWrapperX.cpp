@@ -16,7 +16,8 @@ void GoogleAnalyticsWrapperX::sendGoogleAnalyticsSreen(const std::string& screen
 }
 
 void GoogleAnalyticsWrapperX::initAdjust(const std::string& appToken, bool production) {
-    engine::log("#DBG_ADJUST: cpp initAdjust appToken: %s, production: %d", appToken.c_str(), production ? 1 : 0);
+    engine::log("#DBG_ADJUST: cpp initAdjust appToken: %s, production: %d", appToken.c_str(),
+                production ? 1 : 0);
     hostCallVoid(hm::adjustInit, {appToken, production});
 }
 
@@ -44,6 +45,7 @@ void GoogleAnalyticsWrapperX::trackPeltoEvent(const std::string& name, bool with
 }
 
 void GoogleAnalyticsWrapperX::peltoAddParam(const std::string& key, const std::string& value, bool reset) {
-    engine::log("#PELTOPLUGIN: adding param key=%s, value=%s reset: %d", key.c_str(), value.c_str(), reset ? 1 : 0);
+    engine::log("#PELTOPLUGIN: adding param key=%s, value=%s reset: %d", key.c_str(), value.c_str(),
+                reset ? 1 : 0);
     hostCallVoid(hm::peltoAddParam, {key, value, reset});
 }

@@ -9,9 +9,12 @@ HostReturn HostMethod::returns() const {
     auto close = signature.rfind(')');
     if (close == std::string_view::npos || close + 1 >= signature.size()) return HostReturn::Void;
     switch (signature[close + 1]) {
-        case 'Z': return HostReturn::Bool;
-        case 'L': return HostReturn::String;
-        default: return HostReturn::Void;
+        case 'Z':
+            return HostReturn::Bool;
+        case 'L':
+            return HostReturn::String;
+        default:
+            return HostReturn::Void;
     }
 }
 
@@ -34,22 +37,34 @@ std::string HostMethod::parameterKinds() const {
 
 char hostArgKind(const HostArg& arg) {
     switch (arg.index()) {
-        case 0: return 'Z';
-        case 1: return 'I';
-        case 2: return 'F';
-        case 3: return 'D';
-        default: return 'S';
+        case 0:
+            return 'Z';
+        case 1:
+            return 'I';
+        case 2:
+            return 'F';
+        case 3:
+            return 'D';
+        default:
+            return 'S';
     }
 }
 
 std::string hostArgText(const HostArg& arg) {
     char buf[64];
     switch (arg.index()) {
-        case 0: return std::get<bool>(arg) ? "true" : "false";
-        case 1: return std::to_string(std::get<int32_t>(arg));
-        case 2: std::snprintf(buf, sizeof buf, "%g", static_cast<double>(std::get<float>(arg))); return buf;
-        case 3: std::snprintf(buf, sizeof buf, "%g", std::get<double>(arg)); return buf;
-        default: return "\"" + std::get<std::string>(arg) + "\"";
+        case 0:
+            return std::get<bool>(arg) ? "true" : "false";
+        case 1:
+            return std::to_string(std::get<int32_t>(arg));
+        case 2:
+            std::snprintf(buf, sizeof buf, "%g", static_cast<double>(std::get<float>(arg)));
+            return buf;
+        case 3:
+            std::snprintf(buf, sizeof buf, "%g", std::get<double>(arg));
+            return buf;
+        default:
+            return "\"" + std::get<std::string>(arg) + "\"";
     }
 }
 
@@ -92,16 +107,22 @@ void setHost(std::shared_ptr<Host> host) {
     hostSlot() = std::move(host);
 }
 
-Host* currentHost() { return currentHostShared().get(); }
+Host* currentHost() {
+    return currentHostShared().get();
+}
 
 std::shared_ptr<Host> currentHostShared() {
     std::lock_guard lock(hostMutex());
     return hostSlot();
 }
 
-void hostCallVoid(const HostMethod& method, HostArgs args) { callHost(method, std::move(args)); }
+void hostCallVoid(const HostMethod& method, HostArgs args) {
+    callHost(method, std::move(args));
+}
 
-bool hostCallBool(const HostMethod& method, HostArgs args) { return answerAs<bool>(callHost(method, std::move(args))); }
+bool hostCallBool(const HostMethod& method, HostArgs args) {
+    return answerAs<bool>(callHost(method, std::move(args)));
+}
 
 std::string hostCallString(const HostMethod& method, HostArgs args) {
     return answerAs<std::string>(callHost(method, std::move(args)));
@@ -110,14 +131,45 @@ std::string hostCallString(const HostMethod& method, HostArgs args) {
 const std::vector<const HostMethod*>& allHostMethods() {
     using namespace host_methods;
     static const std::vector<const HostMethod*> all = {
-        &openURL, &reachabilityTest, &doesResourceExist, &quitGame, &showLoadingSpinner, &hideLoadingSpinner,
-        &appiraterPassLocalisation, &appiraterPassThresholds, &appiraterPassAppId, &appiraterAppLaunched,
-        &appiraterAppEnteredForeground, &appiraterAppDidSignificantEvent, &appiraterForceRateUs, &fbSetup, &fbLogin,
-        &fbLogout, &fbIsSessionValid, &fbGetPlayerInfo, &fbPublishMessage, &fbPublishImageFile, &iapSetup,
-        &iapRequestItemData, &iapRequestPurchase, &googleAnalyticsInit, &googleAnalyticsSendScreen, &adjustInit,
-        &adjustTrackEvent, &adjustTrackPurchaseEvent, &adjustAddParam, &peltoTrackEvent, &peltoAddParam,
-        &onSubmitNotification, &onCancelNotification, &onCancelAllNotifications, &storeScreenshot,
-        &sendEmailWithFile, &showAdColonyInterstitalAd, &showAdColonyVideoAd, &showChartboostAd,
+        &openURL,
+        &reachabilityTest,
+        &doesResourceExist,
+        &quitGame,
+        &showLoadingSpinner,
+        &hideLoadingSpinner,
+        &appiraterPassLocalisation,
+        &appiraterPassThresholds,
+        &appiraterPassAppId,
+        &appiraterAppLaunched,
+        &appiraterAppEnteredForeground,
+        &appiraterAppDidSignificantEvent,
+        &appiraterForceRateUs,
+        &fbSetup,
+        &fbLogin,
+        &fbLogout,
+        &fbIsSessionValid,
+        &fbGetPlayerInfo,
+        &fbPublishMessage,
+        &fbPublishImageFile,
+        &iapSetup,
+        &iapRequestItemData,
+        &iapRequestPurchase,
+        &googleAnalyticsInit,
+        &googleAnalyticsSendScreen,
+        &adjustInit,
+        &adjustTrackEvent,
+        &adjustTrackPurchaseEvent,
+        &adjustAddParam,
+        &peltoTrackEvent,
+        &peltoAddParam,
+        &onSubmitNotification,
+        &onCancelNotification,
+        &onCancelAllNotifications,
+        &storeScreenshot,
+        &sendEmailWithFile,
+        &showAdColonyInterstitalAd,
+        &showAdColonyVideoAd,
+        &showChartboostAd,
         &showChartboostMoreGames,
     };
     return all;

@@ -17,7 +17,7 @@ enum class HostClass : uint8_t { Base, Game };
 enum class HostReturn : uint8_t { Void, Bool, String };
 
 struct HostMethod {
-    std::string_view bridge;      // the bridge operation that calls it, for diagnostics
+    std::string_view bridge;  // the bridge operation that calls it, for diagnostics
     HostClass hostClass;
     std::string_view name;        // Java static method name
     std::string_view signature;   // JNI signature
@@ -40,7 +40,7 @@ std::string hostArgText(const HostArg& arg);  // for logs and test messages
 bool argumentsMatch(const HostMethod& method, const HostArgs& args);
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
     // Runs the host method; std::nullopt when the host has no such method (the lookup failed).
     virtual std::optional<HostValue> call(const HostMethod& method, const HostArgs& args) = 0;
@@ -62,10 +62,11 @@ std::string hostCallString(const HostMethod& method, HostArgs args = {});
 // Every host method the bridges call, in one table.
 namespace host_methods {
 
-inline constexpr HostMethod openURL{"UtilityHandler::openURL", HostClass::Base, "openURL", "(Ljava/lang/String;)V",
-                                    "jni bad method info: jni_openURL"};
-inline constexpr HostMethod reachabilityTest{"UtilityHandler::reachabilityTest", HostClass::Base, "reachabilityTest",
-                                             "(Ljava/lang/String;)Z", "jni bad method info: jni_reachabilityTest"};
+inline constexpr HostMethod openURL{"UtilityHandler::openURL", HostClass::Base, "openURL",
+                                    "(Ljava/lang/String;)V", "jni bad method info: jni_openURL"};
+inline constexpr HostMethod reachabilityTest{"UtilityHandler::reachabilityTest", HostClass::Base,
+                                             "reachabilityTest", "(Ljava/lang/String;)Z",
+                                             "jni bad method info: jni_reachabilityTest"};
 inline constexpr HostMethod doesResourceExist{"UtilityHandler::doesResourceExist", HostClass::Base,
                                               "doesResourceExist", "(Ljava/lang/String;)Z",
                                               "jni bad method info: jni_doesFileExist"};
@@ -80,13 +81,14 @@ inline constexpr HostMethod hideLoadingSpinner{"UtilityHandler::hideLoadingSpinn
 
 inline constexpr HostMethod appiraterPassLocalisation{
     "AppiraterWrapperX::passAlertLocalisation", HostClass::Base, "appiraterPassLocalisation",
-    "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+    "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/"
+    "String;)V",
     "#DBG_APPIRATER jni bad method info: jni_passAlertLocalisation"};
 inline constexpr HostMethod appiraterPassThresholds{"AppiraterWrapperX::passThresholds", HostClass::Base,
                                                     "appiraterPassThresholds", "(IIID)V",
                                                     "#DBG_APPIRATER jni bad method info: jni_passThresholds"};
-inline constexpr HostMethod appiraterPassAppId{"AppiraterWrapperX::passAppId", HostClass::Base, "appiraterPassAppId",
-                                               "(Ljava/lang/String;)V",
+inline constexpr HostMethod appiraterPassAppId{"AppiraterWrapperX::passAppId", HostClass::Base,
+                                               "appiraterPassAppId", "(Ljava/lang/String;)V",
                                                "#DBG_APPIRATER jni bad method info: jni_passAppId"};
 inline constexpr HostMethod appiraterAppLaunched{"AppiraterWrapperX::appLaunched", HostClass::Base,
                                                  "appiraterAppLaunched", "(Z)V",
@@ -111,70 +113,71 @@ inline constexpr HostMethod fbGetPlayerInfo{"FacebookWrapperX::fbRequestUserInfo
 inline constexpr HostMethod fbPublishMessage{"FacebookWrapperX::fbPublishMessage", HostClass::Base,
                                              "fbPublishMessage", "(Ljava/lang/String;)V", ""};
 inline constexpr HostMethod fbPublishImageFile{"FacebookWrapperX::fbPublishImageFile", HostClass::Base,
-                                               "fbPublishImageFile", "(Ljava/lang/String;Ljava/lang/String;)V", ""};
+                                               "fbPublishImageFile",
+                                               "(Ljava/lang/String;Ljava/lang/String;)V", ""};
 
 inline constexpr HostMethod iapSetup{"IAPWrapperX::setupIAP", HostClass::Base, "iapSetup", "()V",
                                      "jni bad method info: jni_iapSetup"};
-inline constexpr HostMethod iapRequestItemData{"IAPWrapperX::requestProducts", HostClass::Base, "iapRequestItemData",
-                                               "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", ""};
-inline constexpr HostMethod iapRequestPurchase{"IAPWrapperX::requestPurchase", HostClass::Base, "iapRequestPurchase",
-                                               "(Ljava/lang/String;I)Z",
+inline constexpr HostMethod iapRequestItemData{
+    "IAPWrapperX::requestProducts", HostClass::Base, "iapRequestItemData",
+    "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", ""};
+inline constexpr HostMethod iapRequestPurchase{"IAPWrapperX::requestPurchase", HostClass::Base,
+                                               "iapRequestPurchase", "(Ljava/lang/String;I)Z",
                                                "jni bad method info: jni_iapRequestPurchase"};
 
-inline constexpr HostMethod googleAnalyticsInit{"GoogleAnalyticsWrapperX::initGoogleAnalytics", HostClass::Base,
-                                                "googleAnalyticsInit", "(Ljava/lang/String;)V",
-                                                "#DBG_GA: jni bad method info: jni_initGoogleAnalytics"};
-inline constexpr HostMethod googleAnalyticsSendScreen{"GoogleAnalyticsWrapperX::sendGoogleAnalyticsSreen",
-                                                      HostClass::Base, "googleAnalyticsSendScreen",
-                                                      "(Ljava/lang/String;)V",
-                                                      "#DBG_GA: jni bad method info: jni_sendGoogleAnalyticsScreen"};
+inline constexpr HostMethod googleAnalyticsInit{
+    "GoogleAnalyticsWrapperX::initGoogleAnalytics", HostClass::Base, "googleAnalyticsInit",
+    "(Ljava/lang/String;)V", "#DBG_GA: jni bad method info: jni_initGoogleAnalytics"};
+inline constexpr HostMethod googleAnalyticsSendScreen{
+    "GoogleAnalyticsWrapperX::sendGoogleAnalyticsSreen", HostClass::Base, "googleAnalyticsSendScreen",
+    "(Ljava/lang/String;)V", "#DBG_GA: jni bad method info: jni_sendGoogleAnalyticsScreen"};
 inline constexpr HostMethod adjustInit{"GoogleAnalyticsWrapperX::initAdjust", HostClass::Base, "adjustInit",
-                                       "(Ljava/lang/String;Z)V", "#DBG_ADJUST: jni bad method info: jni_initAdjust"};
+                                       "(Ljava/lang/String;Z)V",
+                                       "#DBG_ADJUST: jni bad method info: jni_initAdjust"};
 inline constexpr HostMethod adjustTrackEvent{"GoogleAnalyticsWrapperX::trackAdjustEvent", HostClass::Base,
                                              "adjustTrackEvent", "(Ljava/lang/String;Z)V",
                                              "#DBG_ADJUST: jni bad method info: jni_trackAdjustEvent"};
-inline constexpr HostMethod adjustTrackPurchaseEvent{"GoogleAnalyticsWrapperX::trackAdjustPurchaseEvent",
-                                                     HostClass::Base, "adjustTrackPurchaseEvent",
-                                                     "(Ljava/lang/String;FLjava/lang/String;Z)V",
-                                                     "#DBG_ADJUST: jni bad method info: jni_trackAdjustPurchaseEvent"};
+inline constexpr HostMethod adjustTrackPurchaseEvent{
+    "GoogleAnalyticsWrapperX::trackAdjustPurchaseEvent", HostClass::Base, "adjustTrackPurchaseEvent",
+    "(Ljava/lang/String;FLjava/lang/String;Z)V",
+    "#DBG_ADJUST: jni bad method info: jni_trackAdjustPurchaseEvent"};
 inline constexpr HostMethod adjustAddParam{"GoogleAnalyticsWrapperX::adjustAddParam", HostClass::Base,
                                            "adjustAddParam", "(Ljava/lang/String;Ljava/lang/String;Z)V", ""};
 inline constexpr HostMethod peltoTrackEvent{"GoogleAnalyticsWrapperX::trackPeltoEvent", HostClass::Base,
                                             "peltoTrackEvent", "(Ljava/lang/String;Z)V",
                                             "#PELTOPLUGIN: jni bad method info: jni_trackPeltoEvent"};
-inline constexpr HostMethod peltoAddParam{"GoogleAnalyticsWrapperX::peltoAddParam", HostClass::Base, "peltoAddParam",
-                                          "(Ljava/lang/String;Ljava/lang/String;Z)V", ""};
+inline constexpr HostMethod peltoAddParam{"GoogleAnalyticsWrapperX::peltoAddParam", HostClass::Base,
+                                          "peltoAddParam", "(Ljava/lang/String;Ljava/lang/String;Z)V", ""};
 
-inline constexpr HostMethod onSubmitNotification{"LocalNotificationsX::postNotification", HostClass::Game,
-                                                 "onSubmitNotification", "(Ljava/lang/String;Ljava/lang/String;II)V",
-                                                 "jni bad method info: jni_postNotification"};
+inline constexpr HostMethod onSubmitNotification{
+    "LocalNotificationsX::postNotification", HostClass::Game, "onSubmitNotification",
+    "(Ljava/lang/String;Ljava/lang/String;II)V", "jni bad method info: jni_postNotification"};
 inline constexpr HostMethod onCancelNotification{"LocalNotificationsX::cancelNotification", HostClass::Game,
                                                  "onCancelNotification", "(I)V",
                                                  "jni bad method info: jni_cancelNotification"};
-inline constexpr HostMethod onCancelAllNotifications{"LocalNotificationsX::cancelAllNotifications", HostClass::Game,
-                                                     "onCancelAllNotifications", "()V",
+inline constexpr HostMethod onCancelAllNotifications{"LocalNotificationsX::cancelAllNotifications",
+                                                     HostClass::Game, "onCancelAllNotifications", "()V",
                                                      "jni bad method info: jni_cancelAllNotifications"};
 
-inline constexpr HostMethod storeScreenshot{"ImageSaveWrapperX::storeScreenshot", HostClass::Game, "storeScreenshot",
-                                            "(Ljava/lang/String;)Ljava/lang/String;",
+inline constexpr HostMethod storeScreenshot{"ImageSaveWrapperX::storeScreenshot", HostClass::Game,
+                                            "storeScreenshot", "(Ljava/lang/String;)Ljava/lang/String;",
                                             "jni bad method info: jni_storescreenshot"};
-inline constexpr HostMethod sendEmailWithFile{"ImageSaveWrapperX::displayMailPopupWithImage", HostClass::Game,
-                                              "sendEmailWithFile",
-                                              "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Z",
-                                              "jni bad method info: jni_sendemail"};
+inline constexpr HostMethod sendEmailWithFile{
+    "ImageSaveWrapperX::displayMailPopupWithImage", HostClass::Game, "sendEmailWithFile",
+    "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Z", "jni bad method info: jni_sendemail"};
 
-inline constexpr HostMethod showAdColonyInterstitalAd{"AdColonyWrapperX::showInterstitalAd", HostClass::Base,
-                                                      "showAdColonyInterstitalAd", "(Ljava/lang/String;)V",
-                                                      "#DBG_ADCOLONY: jni bad method info: jni_showInterstitalAd"};
+inline constexpr HostMethod showAdColonyInterstitalAd{
+    "AdColonyWrapperX::showInterstitalAd", HostClass::Base, "showAdColonyInterstitalAd",
+    "(Ljava/lang/String;)V", "#DBG_ADCOLONY: jni bad method info: jni_showInterstitalAd"};
 inline constexpr HostMethod showAdColonyVideoAd{"AdColonyWrapperX::showVideoAd", HostClass::Base,
                                                 "showAdColonyVideoAd", "(Ljava/lang/String;)V",
                                                 "#DBG_ADCOLONY: jni bad method info: jni_showVideoAd"};
 inline constexpr HostMethod showChartboostAd{"ChartboostWrapperX::showChartBoostAd", HostClass::Base,
                                              "showChartboostAd", "(Ljava/lang/String;)V",
                                              "#DBG_CHARTBOOST: jni bad method info: jni_showChartboostAd"};
-inline constexpr HostMethod showChartboostMoreGames{"ChartboostWrapperX::showChartBoostMoreApps", HostClass::Base,
-                                                    "showChartboostMoreGames", "(Ljava/lang/String;)V",
-                                                    "#DBG_CHARTBOOST: jni bad method info: jni_showChartboostMoreGames"};
+inline constexpr HostMethod showChartboostMoreGames{
+    "ChartboostWrapperX::showChartBoostMoreApps", HostClass::Base, "showChartboostMoreGames",
+    "(Ljava/lang/String;)V", "#DBG_CHARTBOOST: jni bad method info: jni_showChartboostMoreGames"};
 }  // namespace host_methods
 
 // The whole table, in the order above.

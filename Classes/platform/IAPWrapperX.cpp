@@ -10,7 +10,9 @@ IAPWrapperX* IAPWrapperX::sharedInstance() {
     return &instance;
 }
 
-void IAPWrapperX::setupIAP() { hostCallVoid(hm::iapSetup); }
+void IAPWrapperX::setupIAP() {
+    hostCallVoid(hm::iapSetup);
+}
 
 void IAPWrapperX::addProduct(const std::string& productId, int kind, int reward) {
     auto& list = sharedInstance()->products_;
@@ -19,7 +21,8 @@ void IAPWrapperX::addProduct(const std::string& productId, int kind, int reward)
     p.kind = kind;
     p.reward = reward;
     list.push_back(std::move(p));
-    engine::log("#DBG_IAP cpp %d products have been added (%s)", static_cast<int>(list.size()), productId.c_str());
+    engine::log("#DBG_IAP cpp %d products have been added (%s)", static_cast<int>(list.size()),
+                productId.c_str());
 }
 
 void IAPWrapperX::requestProducts() {
@@ -45,7 +48,9 @@ const IAPProduct* IAPWrapperX::productAt(int index) {
     return &list[static_cast<size_t>(index)];
 }
 
-int IAPWrapperX::getProductCount() { return static_cast<int>(sharedInstance()->products_.size()); }
+int IAPWrapperX::getProductCount() {
+    return static_cast<int>(sharedInstance()->products_.size());
+}
 
 std::string IAPWrapperX::getProductIdAtIndex(int index) {
     const IAPProduct* p = productAt(index);
@@ -75,7 +80,8 @@ int IAPWrapperX::getIndexWithProductId(const std::string& productId) {
 }
 
 std::string IAPWrapperX::getLocalPriceWithProductId(const std::string& productId) {
-    return getIndexWithProductId(productId) < 0 ? "na" : getLocalPriceAtIndex(getIndexWithProductId(productId));
+    return getIndexWithProductId(productId) < 0 ? "na"
+                                                : getLocalPriceAtIndex(getIndexWithProductId(productId));
 }
 
 int IAPWrapperX::getRewardWithProductId(const std::string& productId) {
@@ -83,7 +89,9 @@ int IAPWrapperX::getRewardWithProductId(const std::string& productId) {
     return i < 0 ? -1 : getRewardAtIndex(i);
 }
 
-std::string IAPWrapperX::getCurrencyWithProductId(const std::string&) { return "GBP"; }
+std::string IAPWrapperX::getCurrencyWithProductId(const std::string&) {
+    return "GBP";
+}
 
 float IAPWrapperX::getPriceWithProductId(const std::string& productId) {
     auto has = [&](const char* s) { return productId.find(s) != std::string::npos; };
@@ -95,7 +103,8 @@ float IAPWrapperX::getPriceWithProductId(const std::string& productId) {
     return 0.0f;
 }
 
-void IAPWrapperX::iapResponseRecieved(const std::string& productId, const std::string& notificationId, int state) {
+void IAPWrapperX::iapResponseRecieved(const std::string& productId, const std::string& notificationId,
+                                      int state) {
     engine::log("#DBG_IAP cpp response received, productId: '%s', notificationId: '%s', state: %d",
                 productId.c_str(), notificationId.c_str(), state);
     IAPWrapperXDelegate* d = sharedInstance()->delegate_;

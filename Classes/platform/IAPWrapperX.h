@@ -6,15 +6,15 @@
 #include "platform/IAPWrapperXDelegate.h"
 
 struct IAPProduct {
-    std::string productId;   // application identifier + ".coins_1000" / ".coins_5000" / ".coins_45000"
-    int reward = 0;          // coins given
+    std::string productId;  // application identifier + ".coins_1000" / ".coins_5000" / ".coins_45000"
+    int reward = 0;         // coins given
     int kind = 0;
     std::string localTitle;  // "" until the store reports it
     std::string localPrice;  // "" until the store reports it, with its currency sign
 };
 
 class IAPWrapperX {
-public:
+  public:
     static IAPWrapperX* sharedInstance();
 
     void setDelegate(IAPWrapperXDelegate* delegate) { delegate_ = delegate; }
@@ -42,10 +42,11 @@ public:
     static float getPriceWithProductId(const std::string& productId);
 
     // Host answers (forwarded from the native callbacks).
-    static void iapResponseRecieved(const std::string& productId, const std::string& notificationId, int state);
+    static void iapResponseRecieved(const std::string& productId, const std::string& notificationId,
+                                    int state);
     static void iapItemDataRecieved(const std::string& productId, const std::string& priceText);
 
-private:
+  private:
     IAPWrapperX() = default;
     static const IAPProduct* productAt(int index);
 

@@ -1,7 +1,7 @@
 #pragma once
 // Store answers. Every operation does nothing unless overridden.
 class IAPWrapperXDelegate {
-public:
+  public:
     virtual ~IAPWrapperXDelegate() = default;
     virtual void destroy() {}
     virtual void keep() {}

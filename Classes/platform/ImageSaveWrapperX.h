@@ -5,7 +5,7 @@
 #include "platform/ImageSaveWrapperXDelegate.h"
 
 class ImageSaveWrapperX {
-public:
+  public:
     static ImageSaveWrapperX* sharedInstance();
 
     void setDelegate(ImageSaveWrapperXDelegate* delegate) { delegate_ = delegate; }
@@ -20,7 +20,7 @@ public:
     static void displayMailPopupWithImage(const std::string& filePath, const std::string& name,
                                           const std::string& subject, const std::string& body);
 
-private:
+  private:
     ImageSaveWrapperX() = default;
     ImageSaveWrapperXDelegate* delegate_ = nullptr;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Results of storing and e-mailing a photo. Every operation does nothing unless overridden.
 class ImageSaveWrapperXDelegate {
-public:
+  public:
     virtual ~ImageSaveWrapperXDelegate() = default;
     virtual void destroy() {}
     virtual void keep() {}

@@ -12,8 +12,8 @@ LocalNotificationsX* LocalNotificationsX::sharedInstance() {
 
 void LocalNotificationsX::askForPermission() {}
 
-void LocalNotificationsX::postNotification(const std::string& title, const std::string& text, const std::string&,
-                                           int delaySeconds, int id) {
+void LocalNotificationsX::postNotification(const std::string& title, const std::string& text,
+                                           const std::string&, int delaySeconds, int id) {
     hostCallVoid(hm::onSubmitNotification, {title, text, int32_t{delaySeconds}, int32_t{id}});
 }
 

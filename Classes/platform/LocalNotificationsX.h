@@ -3,17 +3,17 @@
 #include <string>
 
 class LocalNotificationsX {
-public:
+  public:
     static LocalNotificationsX* sharedInstance();
 
     // Nothing to ask on this platform.
     static void askForPermission();
     // The action text is not passed to the host.
-    static void postNotification(const std::string& title, const std::string& text, const std::string& actionText,
-                                 int delaySeconds, int id);
+    static void postNotification(const std::string& title, const std::string& text,
+                                 const std::string& actionText, int delaySeconds, int id);
     static void cancelNotification(int id);
     static void cancelAllNotifications();
 
-private:
+  private:
     LocalNotificationsX() = default;
 };

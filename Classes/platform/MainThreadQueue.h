@@ -5,7 +5,7 @@
 #include <functional>
 
 class MainThreadQueue {
-public:
+  public:
     // Safe from any thread.
     static void post(std::function<void()> work);
     // Runs everything queued so far, in order; work posted while draining waits for the next

@@ -9,9 +9,8 @@
 namespace native_callbacks {
 
 void onFbResponseSuccess(std::string json, int requestId) {
-    MainThreadQueue::post([json = std::move(json), requestId] {
-        FacebookWrapperX::facebookRequestCompleted(json, requestId);
-    });
+    MainThreadQueue::post(
+        [json = std::move(json), requestId] { FacebookWrapperX::facebookRequestCompleted(json, requestId); });
 }
 
 void onFbResponseFailure(int requestId) {
@@ -27,9 +26,8 @@ void iapSendResponse(std::string productId, std::string notificationId, int stat
 
 void iapSendItemData(std::string productId, std::string priceText) {
     engine::logLine("#DBG_IAP jni item data response");
-    MainThreadQueue::post([p = std::move(productId), t = std::move(priceText)] {
-        IAPWrapperX::iapItemDataRecieved(p, t);
-    });
+    MainThreadQueue::post(
+        [p = std::move(productId), t = std::move(priceText)] { IAPWrapperX::iapItemDataRecieved(p, t); });
 }
 
 void adColonyAdStarted(std::string zoneId) {
@@ -44,9 +42,8 @@ void adColonyAdFinished(bool shown, std::string zoneId) {
 
 void adColonyVideoAdFinished(bool shown, std::string zoneId, int amount) {
     engine::logLine("#DBG_ADCOLONY jni response video ad finished");
-    MainThreadQueue::post([shown, z = std::move(zoneId), amount] {
-        AdColonyWrapperX::videoAdFinished(shown, z, amount);
-    });
+    MainThreadQueue::post(
+        [shown, z = std::move(zoneId), amount] { AdColonyWrapperX::videoAdFinished(shown, z, amount); });
 }
 
 }  // namespace native_callbacks

@@ -4,13 +4,17 @@ std::optional<HostValue> RecordingHost::call(const HostMethod& method, const Hos
     std::lock_guard lock(mutex_);
     std::string name(method.name);
     if (allMissing_ || missing_.count(name)) return std::nullopt;
-    calls_.push_back({method.hostClass, name, std::string(method.signature), args, argumentsMatch(method, args)});
+    calls_.push_back(
+        {method.hostClass, name, std::string(method.signature), args, argumentsMatch(method, args)});
     auto it = answers_.find(name);
     if (it != answers_.end()) return it->second;
     switch (method.returns()) {
-        case HostReturn::Bool: return HostValue(false);
-        case HostReturn::String: return HostValue(std::string());
-        default: return HostValue();
+        case HostReturn::Bool:
+            return HostValue(false);
+        case HostReturn::String:
+            return HostValue(std::string());
+        default:
+            return HostValue();
     }
 }
 

@@ -10,7 +10,7 @@
 #include "platform/HostCall.h"
 
 class RecordingHost : public Host {
-public:
+  public:
     struct Call {
         HostClass hostClass;
         std::string method;
@@ -31,7 +31,7 @@ public:
     size_t callCount() const;
     void clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Call> calls_;
     std::map<std::string, HostValue> answers_;

@@ -5,7 +5,7 @@
 #include "engine/Geometry.h"
 
 class UtilityHandler {
-public:
+  public:
     static void openURL(const std::string& url);
     static bool reachabilityTest(const std::string& url);
     static bool doesResourceExist(const std::string& name);

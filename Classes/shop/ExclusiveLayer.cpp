@@ -22,9 +22,15 @@
 
 namespace {
 
-GameApp* app() { return Common::theSharedCommon()->application; }
-const char* localised(const char* key) { return app() ? app()->getLocalisedString(key) : key; }
-float conv(float v) { return GameApp::convertToiPadFloat(v); }
+GameApp* app() {
+    return Common::theSharedCommon()->application;
+}
+const char* localised(const char* key) {
+    return app() ? app()->getLocalisedString(key) : key;
+}
+float conv(float v) {
+    return GameApp::convertToiPadFloat(v);
+}
 
 }  // namespace
 
@@ -54,8 +60,9 @@ void ExclusiveLayer::setupWithItem(Item* item, Shop* shop) {
 
     int language = engine::Device::getLanguageNumber();
     float textSize = (language == 4 || language == 5) ? 16 * 0.83f : 16;
-    auto lock = engine::Label::create(localised("ExlusiveItem_Locked"), "Arial-BoldMT", conv(textSize),
-                                      engine::Size(0.9f * frontSize.width, 0), engine::TextHAlignment::Center);
+    auto lock =
+        engine::Label::create(localised("ExlusiveItem_Locked"), "Arial-BoldMT", conv(textSize),
+                              engine::Size(0.9f * frontSize.width, 0), engine::TextHAlignment::Center);
     lock->setColor(engine::Color3B::white());
     lock->setAnchorPoint({0.5f, 1});
     lock->setPosition(0.5f * frontSize.width, 0.98f * frontSize.height);
@@ -81,16 +88,18 @@ void ExclusiveLayer::setupWithItem(Item* item, Shop* shop) {
     const auto& members = dm->getCollectionItemsForItem(item);
     const float spacing = 0.32f * panel.width;
     // The row is centred: three pieces fill it, two stand either side of the middle.
-    const float firstX = (panel.width - static_cast<float>(members.size() > 0 ? members.size() - 1 : 0) * spacing) / 2;
+    const float firstX =
+        (panel.width - static_cast<float>(members.size() > 0 ? members.size() - 1 : 0) * spacing) / 2;
     const float rowY = 0.7f * panel.height;
     const int styles = shop ? std::max(1, shop->stylesPerItem) : 1;
     auto& frames = engine::SpriteFrameCache::getInstance();
     for (size_t i = 0; i < members.size(); ++i) {
         Item* member = members[i].get();
-        engine::log("#DBG_EXCLUSIVE: Collection item name: '%s' and type:%d", member->name.c_str(), member->type);
+        engine::log("#DBG_EXCLUSIVE: Collection item name: '%s' and type:%d", member->name.c_str(),
+                    member->type);
         const std::string plist = ItemPictures::shopSheet(member->name);
-        const std::string texture =
-            ItemPictures::shopTexture(member->name, ShopWindowLayer::doesShopTextureExistForItem(member->name));
+        const std::string texture = ItemPictures::shopTexture(
+            member->name, ShopWindowLayer::doesShopTextureExistForItem(member->name));
         engine::log("#DBG_EXCLUSIVE: Exclusive Plist: %s", plist.c_str());
         engine::log("#DBG_EXCLUSIVE: Exclusive Texture: %s", texture.c_str());
         frames.addSpriteFramesWithFile(plist, texture);
@@ -107,8 +116,10 @@ void ExclusiveLayer::setupWithItem(Item* item, Shop* shop) {
         float x = static_cast<float>(i) * spacing + firstX + offset.x;
         sprite->setPosition(x, rowY + conv(offset.y));
         sprite->setScale(Item::getShopScalerForItem(member));
-        if (batch) batch->addChild(sprite);
-        else back_->addChild(sprite, 1);
+        if (batch)
+            batch->addChild(sprite);
+        else
+            back_->addChild(sprite, 1);
 
         const char* markFile = "UI_tick_green.png";
         if (owned < 0) {

@@ -31,10 +31,18 @@
 
 namespace {
 
-GameApp* app() { return Common::theSharedCommon()->application; }
-DataManager* data() { return app() ? app()->dataManager.get() : nullptr; }
-const char* localised(const char* key) { return app() ? app()->getLocalisedString(key) : key; }
-float conv(float v) { return GameApp::convertToiPadFloat(v); }
+GameApp* app() {
+    return Common::theSharedCommon()->application;
+}
+DataManager* data() {
+    return app() ? app()->dataManager.get() : nullptr;
+}
+const char* localised(const char* key) {
+    return app() ? app()->getLocalisedString(key) : key;
+}
+float conv(float v) {
+    return GameApp::convertToiPadFloat(v);
+}
 void play(TrendoraSoundEffect e) {
     if (app()) app()->playSoundEffect(e);
 }
@@ -42,7 +50,9 @@ engine::Vec2 at(engine::Node* parent, float fx, float fy) {
     engine::Size s = parent->getContentSize();
     return engine::Vec2(fx * s.width, fy * s.height);
 }
-const char* yesNo(bool b) { return b ? "true" : "false"; }
+const char* yesNo(bool b) {
+    return b ? "true" : "false";
+}
 
 // A white label of `font` at `size` with the game's drop shadow, added to `parent`.
 engine::RefPtr<engine::Label> addShadowedLabel(engine::Node* parent, const std::string& text, float size,
@@ -124,7 +134,9 @@ engine::RefPtr<ShopWindowLayer> ShopWindowLayer::makeLoading(bool saleShop) {
     return layer;
 }
 
-engine::Size ShopWindowLayer::win() const { return engine::Director::getInstance().getWinSize(); }
+engine::Size ShopWindowLayer::win() const {
+    return engine::Director::getInstance().getWinSize();
+}
 
 int ShopWindowLayer::startPageForItemCount(int n) {
     if (n <= 0) return 0;
@@ -149,10 +161,15 @@ void ShopWindowLayer::doLoadingLayer() {
     if (shop) {
         engine::log("#SHOP_WNDW_DB shop %s has type: %d", shop->name.c_str(), shop->shoptype);
         switch (shop->shoptype) {
-            case kShopRegular: setupForShop(); break;
-            case kShopJob: setupForJob(); break;
+            case kShopRegular:
+                setupForShop();
+                break;
+            case kShopJob:
+                setupForJob();
+                break;
             // The other kinds build on the common frame only for now.
-            default: break;
+            default:
+                break;
         }
     } else {
         engine::log("#SHOP_WNDW_DB: no current shop, building the frame only");
@@ -318,7 +335,8 @@ void ShopWindowLayer::setupForShop() {
         for (auto& l : priceShadowLabels)
             if (l) l->setString(localised("Free"));
     }
-    if (shopPages && keepPage >= 0 && keepPage < shopPages->getTotalScreens()) shopPages->selectPage(keepPage);
+    if (shopPages && keepPage >= 0 && keepPage < shopPages->getTotalScreens())
+        shopPages->selectPage(keepPage);
     for (const auto& child : getChildren())
         if (std::find(frameNodes.begin(), frameNodes.end(), child.get()) == frameNodes.end())
             shelfNodes.push_back(child);
@@ -362,8 +380,8 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
     engine::Size fs = frame->getContentSize();
 
     // A tap anywhere on the item's background buys it.
-    auto target = engine::MenuItemImage::create("Item_Background.png", "", "",
-                                                whenControlsOn([this](engine::MenuItem* s) { buyButtonPressed(s); }));
+    auto target = engine::MenuItemImage::create(
+        "Item_Background.png", "", "", whenControlsOn([this](engine::MenuItem* s) { buyButtonPressed(s); }));
     target->setTag(i);
     target->setColor(engine::Color3B(224, 224, 224));
     auto targetMenu = engine::Menu::create({target});
@@ -374,7 +392,8 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
                 item->buyCost);
 
     const std::string plist = ItemPictures::shopSheet(item->name);
-    const std::string texture = ItemPictures::shopTexture(item->name, doesShopTextureExistForItem(item->name));
+    const std::string texture =
+        ItemPictures::shopTexture(item->name, doesShopTextureExistForItem(item->name));
     engine::log("#DBG_SHOP_WNDW: Plist: %s", plist.c_str());
     engine::log("#DBG_SHOP_WNDW: Texture: %s", texture.c_str());
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist, texture);
@@ -389,10 +408,13 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
     auto picture = engine::Sprite::createWithSpriteFrameName(frameName);
     if (!picture) picture = engine::Sprite::create();  // logged by the cache; keeps the indices
     engine::Vec2 offset = Item::getShopOffsetForItem(item);
-    picture->setPosition(w.width * 0.5f + offset.x, frame->getPositionY() + fs.height * 0.5f + conv(offset.y));
+    picture->setPosition(w.width * 0.5f + offset.x,
+                         frame->getPositionY() + fs.height * 0.5f + conv(offset.y));
     picture->setScale(Item::getShopScalerForItem(item));
-    if (batch) batch->addChild(picture);
-    else page->addChild(picture, 1);
+    if (batch)
+        batch->addChild(picture);
+    else
+        page->addChild(picture, 1);
     shelfSprites.push_back(picture);
 
     if (item->isExclusive) {
@@ -405,14 +427,16 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
             const float frameBottom = frame->getPositionY() - fs.height / 2;
             exclusiveBadge->setPosition(0.51f * fs.width, std::max(k * fs.height, badgeFloor - frameBottom));
             frame->addChild(exclusiveBadge, 900);
-            auto caption = engine::Label::create(localised("ExlusiveItem_Available"), "Arial-BoldMT", conv(13));
+            auto caption =
+                engine::Label::create(localised("ExlusiveItem_Available"), "Arial-BoldMT", conv(13));
             caption->setColor(engine::Color3B::white());
             caption->setPosition(at(exclusiveBadge.get(), 0.5f, 0.5f));
             exclusiveBadge->addChild(caption, 900);
             exclusiveBadge->setVisible(false);
         }
-        auto lock = engine::MenuItemImage::create("UI_padlock_big.png", "UI_padlock_big.png", "",
-                                                  whenControlsOn([this](engine::MenuItem* s) { buyButtonPressed(s); }));
+        auto lock = engine::MenuItemImage::create(
+            "UI_padlock_big.png", "UI_padlock_big.png", "",
+            whenControlsOn([this](engine::MenuItem* s) { buyButtonPressed(s); }));
         lock->setTag(i);
         padlockMenu = engine::Menu::create({lock});
         padlockMenu->setPosition(at(frame.get(), 0.5f, 0.63f));
@@ -459,8 +483,8 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
 
     itemPrices.push_back(item->buyCost);
     engine::RefPtr<engine::Label> shadow;
-    auto price = addShadowedLabel(frame.get(), std::to_string(item->buyCost), 20, at(frame.get(), 0.18f, 0.24f),
-                                  {0, 0.5f}, 2, &shadow);
+    auto price = addShadowedLabel(frame.get(), std::to_string(item->buyCost), 20,
+                                  at(frame.get(), 0.18f, 0.24f), {0, 0.5f}, 2, &shadow);
     priceLabels.push_back(price);
     priceShadowLabels.push_back(shadow);
     if (isSaleShop) {
@@ -475,7 +499,8 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
             }
             frame->addChild(cut, 3);
         }
-        engine::Vec2 salePos(price->getPositionX() + 1.2f * price->getContentSize().width, price->getPositionY());
+        engine::Vec2 salePos(price->getPositionX() + 1.2f * price->getContentSize().width,
+                             price->getPositionY());
         salePriceLabels.push_back(
             addShadowedLabel(frame.get(), std::to_string(item->buyCost / 2), 20, salePos, {0, 0.5f}, 2));
     }
@@ -485,8 +510,9 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
         frame->addChild(coin, 1);
     }
 
-    auto cart = engine::MenuItemImage::create("shop_cart.png", "shop_cart_selected.png", "",
-                                              whenControlsOn([this](engine::MenuItem* s) { buyButtonPressed(s); }));
+    auto cart =
+        engine::MenuItemImage::create("shop_cart.png", "shop_cart_selected.png", "",
+                                      whenControlsOn([this](engine::MenuItem* s) { buyButtonPressed(s); }));
     cart->setTag(kCartTagBase + i);
     auto cartMenu = engine::Menu::create({cart});
     cartMenu->setPosition(at(frame.get(), 0.98f, 0.98f));
@@ -552,12 +578,14 @@ void ShopWindowLayer::buyItem(int i) {
     if (result == DataManager::kBuyNotEnoughMoney) {
         play(SoundMenuTouch);
         controlsOn = false;
-        showMessagePopup(localised("Item_Buy_No_Cash_Title"), localised("Item_Buy_No_Cash_Text"), localised("OK"));
+        showMessagePopup(localised("Item_Buy_No_Cash_Title"), localised("Item_Buy_No_Cash_Text"),
+                         localised("OK"));
         return;
     }
     if (result == DataManager::kBuyAlreadyOwned) {
         play(SoundMenuTouch);
-        showMessagePopup(localised("Item_Buy_Owned_Title"), localised("Item_Buy_Owned_Text"), localised("OK"));
+        showMessagePopup(localised("Item_Buy_Owned_Title"), localised("Item_Buy_Owned_Text"),
+                         localised("OK"));
         controlsOn = false;
         return;
     }
@@ -601,7 +629,8 @@ void ShopWindowLayer::checkPurchaseChallenges(const Item* item) {
     for (const auto& c : started) {
         if (!c || c->complete) continue;
         const char* textKey = nullptr;
-        if (c->challengeType == kChallengeBuyItem && c->itemName == item->name && c->itemStyle == item->boughtStyle)
+        if (c->challengeType == kChallengeBuyItem && c->itemName == item->name &&
+            c->itemStyle == item->boughtStyle)
             textKey = "Challenge_Complete_BuyItem";
         else if (c->challengeType == kChallengeBuySaleItem && isSaleShop)
             textKey = "Challenge_Complete_BuySaleItem";
@@ -751,24 +780,28 @@ void ShopWindowLayer::setupForJob() {
     };
     const std::string wage = std::to_string(shop->salary);
     boxed(localised("Wage"), 16, row, engine::TextHAlignment::Left, at(jobPanel.get(), 0.675f, 0.48f));
-    jobWageLabel = boxed(wage, 16, row, engine::TextHAlignment::Right, valueAt(localised("Wage"), wage, 0.48f));
+    jobWageLabel =
+        boxed(wage, 16, row, engine::TextHAlignment::Right, valueAt(localised("Wage"), wage, 0.48f));
     if (auto coins = engine::Sprite::create("shop_coins.png")) {
         // Just after the wage, on its line: over the figure it hid the last digit.
         float valueRight = jobWageLabel->getPositionX() + row.width / 2;
-        coins->setPosition(valueRight + conv(3) + coins->getContentSize().width / 2, jobWageLabel->getPositionY());
+        coins->setPosition(valueRight + conv(3) + coins->getContentSize().width / 2,
+                           jobWageLabel->getPositionY());
         jobPanel->addChild(coins, 0);
     }
     const std::string shift = MessagePopup::shiftLengthText(shop->shifttime);
     boxed(localised("Shift"), 16, row, engine::TextHAlignment::Left, at(jobPanel.get(), 0.675f, 0.33f));
-    jobShiftLabel = boxed(shift, 16, row, engine::TextHAlignment::Right, valueAt(localised("Shift"), shift, 0.33f));
+    jobShiftLabel =
+        boxed(shift, 16, row, engine::TextHAlignment::Right, valueAt(localised("Shift"), shift, 0.33f));
 
     workButton = engine::MenuItemImage::create(
         "UI_Button.png", "UI_Button_selected.png", "",
         [this](engine::MenuItem*) { workingHere ? quitWorkButtonPressed() : workButtonPressed(); });
     if (workButton) {
         engine::Size b = workButton->getContentSize();
-        workButtonLabel = addShadowedLabel(workButton.get(), localised(workingHere ? "quit_working_button" : "Work"),
-                                           20, engine::Vec2(b.width / 2, b.height / 2), {0.5f, 0.5f}, 2);
+        workButtonLabel =
+            addShadowedLabel(workButton.get(), localised(workingHere ? "quit_working_button" : "Work"), 20,
+                             engine::Vec2(b.width / 2, b.height / 2), {0.5f, 0.5f}, 2);
         auto menu = engine::Menu::create({workButton});
         menu->setPosition(at(jobPanel.get(), 0.5f, 0.18f));
         jobPanel->addChild(menu, 3);
@@ -811,14 +844,17 @@ void ShopWindowLayer::tryWork() {
         // The refusals hold the counter (its back button too) until they are answered.
         case -1:
             controlsOn = false;
-            showMessagePopup(localised("Job_Cannot_Start"), localised("Job_Cannot_Start_Message"), localised("OK"));
+            showMessagePopup(localised("Job_Cannot_Start"), localised("Job_Cannot_Start_Message"),
+                             localised("OK"));
             break;
         case -2:
             controlsOn = false;
             showMessagePopup(localised("Job_Cannot_Start"), localised("Job_Cannot_Start_Today_Text"),
                              localised("OK"));
             break;
-        default: engine::log("#SHOP_WNDW_DB: unexpected start job result %d", result); break;
+        default:
+            engine::log("#SHOP_WNDW_DB: unexpected start job result %d", result);
+            break;
     }
 }
 
@@ -896,19 +932,21 @@ void ShopWindowLayer::applyPeltoSettings() {
         return;
     }
     const long colourValue = 0xE92727;
-    engine::log("#DBG_PELTO_SETTINGS: colourValue: %ld rgb:(%.2f,%.2f,%.2f) animationType:%d running:%d", colourValue,
-                233.0, 39.0, 39.0, 2, lowMoneyPulseRunning ? 1 : 0);
+    engine::log("#DBG_PELTO_SETTINGS: colourValue: %ld rgb:(%.2f,%.2f,%.2f) animationType:%d running:%d",
+                colourValue, 233.0, 39.0, 39.0, 2, lowMoneyPulseRunning ? 1 : 0);
     moneyLabel->setColor(engine::Color3B(233, 39, 39));
     if (!lowMoneyPulseRunning) {
         lowMoneyPulseRunning = true;
-        moneyLabel->runAction(engine::RepeatForever::create(
-            engine::Sequence::create(engine::ScaleTo::create(0.8f, 1.4f), engine::ScaleTo::create(0.8f, 1.0f))));
+        moneyLabel->runAction(engine::RepeatForever::create(engine::Sequence::create(
+            engine::ScaleTo::create(0.8f, 1.4f), engine::ScaleTo::create(0.8f, 1.0f))));
     }
 }
 
 // --- leaving and popups ----------------------------------------------------------------------------
 
-void ShopWindowLayer::closeButtonPressed() { closeLayer(); }
+void ShopWindowLayer::closeButtonPressed() {
+    closeLayer();
+}
 
 void ShopWindowLayer::closeLayer() {
     if (!controlsOn) return;

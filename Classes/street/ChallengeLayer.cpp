@@ -23,13 +23,21 @@
 
 namespace {
 
-GameApp* app() { return Common::theSharedCommon()->application; }
+GameApp* app() {
+    return Common::theSharedCommon()->application;
+}
 
-std::string localised(const std::string& key) { return app() ? app()->getLocalisedString(key.c_str()) : key; }
+std::string localised(const std::string& key) {
+    return app() ? app()->getLocalisedString(key.c_str()) : key;
+}
 
-int languageNumber() { return app() && app()->i18n ? app()->i18n->getLanguageNumber() : 0; }
+int languageNumber() {
+    return app() && app()->i18n ? app()->i18n->getLanguageNumber() : 0;
+}
 
-float d(float v) { return GameApp::convertToiPadFloat(v); }
+float d(float v) {
+    return GameApp::convertToiPadFloat(v);
+}
 
 constexpr int kLangGerman = 4;
 constexpr int kLangPolish = 10;
@@ -51,8 +59,8 @@ std::string replaceFirst(std::string text, const std::string& placeholder, const
 // A picture of the item in the challenge's colour style, from its shop sheet. A shop picture is
 // drawn for the shelf, as large as the card: one larger than the icon's round back is shrunk
 // onto it.
-engine::RefPtr<engine::Node> itemPicture(engine::Layer* card, const Challenge* c, engine::Vec2 p, engine::Size s,
-                                         const engine::Sprite* iconBack) {
+engine::RefPtr<engine::Node> itemPicture(engine::Layer* card, const Challenge* c, engine::Vec2 p,
+                                         engine::Size s, const engine::Sprite* iconBack) {
     GameApp* a = app();
     const std::string ownTexture = ItemPictures::shopOwnTexture(c->itemName);
     const bool own = a && a->doesResourceExist(ownTexture.c_str());
@@ -65,7 +73,8 @@ engine::RefPtr<engine::Node> itemPicture(engine::Layer* card, const Challenge* c
     auto batch = engine::SpriteBatchNode::create(texture);
     if (!batch) return nullptr;
     card->addChild(batch, 1);
-    auto sprite = engine::Sprite::createWithSpriteFrameName(ItemPictures::shopFrame(c->itemName, c->itemStyle));
+    auto sprite =
+        engine::Sprite::createWithSpriteFrameName(ItemPictures::shopFrame(c->itemName, c->itemStyle));
     if (!sprite) return nullptr;
     sprite->setAnchorPoint({0.5f, 0.5f});
     auto scratch = engine::make<Item>();
@@ -88,7 +97,9 @@ engine::RefPtr<engine::Node> itemPicture(engine::Layer* card, const Challenge* c
 
 }  // namespace
 
-ChallengeLayer::~ChallengeLayer() { removeAllChildren(); }
+ChallengeLayer::~ChallengeLayer() {
+    removeAllChildren();
+}
 
 engine::RefPtr<ChallengeLayer> ChallengeLayer::makeLoading() {
     auto layer = engine::make<ChallengeLayer>();
@@ -100,7 +111,9 @@ engine::RefPtr<ChallengeLayer> ChallengeLayer::makeLoading() {
     return layer;
 }
 
-void ChallengeLayer::doBackKeyAction() { closeLayer(); }
+void ChallengeLayer::doBackKeyAction() {
+    closeLayer();
+}
 
 std::string ChallengeLayer::cityPictureWord(const std::string& cityName) {
     static const char* const kWords[][2] = {
@@ -123,9 +136,11 @@ std::string ChallengeLayer::infoTextFor(const Challenge* c) {
             return text;
         }
         case kChallengeCashDrop:
-            return replaceFirst(localised("Challenge_Info_CashPickup"), "[%amount]", std::to_string(c->cashDropTarget));
+            return replaceFirst(localised("Challenge_Info_CashPickup"), "[%amount]",
+                                std::to_string(c->cashDropTarget));
         case kChallengeVisitCity:
-            return replaceFirst(localised("Challenge_Info_VisitLocation"), "[%city]", localised(c->cityNameToVisit));
+            return replaceFirst(localised("Challenge_Info_VisitLocation"), "[%city]",
+                                localised(c->cityNameToVisit));
         case kChallengeVisitShop:
             // Shop names are proper names: shown as they are.
             return replaceFirst(localised("Challenge_Info_VisitShop"), "[%shop]", c->shopNameToVisit);
@@ -194,7 +209,8 @@ void ChallengeLayer::doLoadingLayer() {
         boxWidth = 0.8f * bs.width;
         size = d(13);
     }
-    auto label = engine::Label::create(text, "Arial-BoldMT", size, engine::Size(boxWidth, 0), engine::TextHAlignment::Center);
+    auto label = engine::Label::create(text, "Arial-BoldMT", size, engine::Size(boxWidth, 0),
+                                       engine::TextHAlignment::Center);
     label->setColor({0, 0, 0});
     label->setPosition(0.5f * bs.width, 0.52f * bs.height);
     box->addChild(label);
@@ -249,10 +265,12 @@ engine::RefPtr<engine::Layer> ChallengeLayer::makeCard(const Challenge* c, bool 
             coin->setAnchorPoint({0.5f, 0.5f});
             coin->setPosition(0.75f * rb.width, 0.903f * rb.height);
             rewardBox->addChild(coin);
-            auto reward = engine::Label::create(std::to_string(c ? kCardReward : kSetBonus), "Arial-BoldMT", d(14));
+            auto reward =
+                engine::Label::create(std::to_string(c ? kCardReward : kSetBonus), "Arial-BoldMT", d(14));
             reward->setColor({0, 0, 0});
             reward->setAnchorPoint({0.0f, 0.5f});
-            reward->setPosition(coin->getPositionX() + 0.8f * coin->getContentSize().width, coin->getPositionY());
+            reward->setPosition(coin->getPositionX() + 0.8f * coin->getContentSize().width,
+                                coin->getPositionY());
             rewardBox->addChild(reward);
         }
     }
@@ -334,9 +352,11 @@ engine::RefPtr<engine::Layer> ChallengeLayer::makeCard(const Challenge* c, bool 
             const int lang = languageNumber();
             const bool boxed = (lang == kLangGerman && type == kChallengeBuySaleItem) ||
                                (lang == kLangPolish && type == kChallengeCashDrop);
-            engine::Size box = boxed ? engine::Size(0.9f * ps.width, 0.9f * ps.height) : engine::Size(0.9f * ps.width, 0);
-            auto label = engine::Label::create(infoTextFor(c), "Arial-BoldMT", d(12), box, engine::TextHAlignment::Center,
-                                               boxed ? engine::TextVAlignment::Center : engine::TextVAlignment::Top);
+            engine::Size box =
+                boxed ? engine::Size(0.9f * ps.width, 0.9f * ps.height) : engine::Size(0.9f * ps.width, 0);
+            auto label = engine::Label::create(
+                infoTextFor(c), "Arial-BoldMT", d(12), box, engine::TextHAlignment::Center,
+                boxed ? engine::TextVAlignment::Center : engine::TextVAlignment::Top);
             label->setColor({0, 0, 0});
             engine::Vec2 at = panel->getPosition();
             label->setPosition(boxed ? at : engine::Vec2(at.x, 1.03f * at.y));

@@ -10,7 +10,7 @@
 class Challenge;
 
 class ChallengeLayer : public TrendoraLayer {
-public:
+  public:
     // The card the row opens on, whatever the number of cards.
     static constexpr int kFirstPage = 2;
 
@@ -34,7 +34,7 @@ public:
     engine::ScrollLayer* cards = nullptr;
     engine::Label* description = nullptr;
 
-private:
+  private:
     // Builds one card; `challenge` is null for the card of the whole set. Answers whether the
     // card is done.
     engine::RefPtr<engine::Layer> makeCard(const Challenge* challenge, bool allDone, bool& done);

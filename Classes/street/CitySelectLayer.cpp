@@ -16,11 +16,17 @@
 
 namespace {
 
-GameApp* app() { return Common::theSharedCommon()->application; }
+GameApp* app() {
+    return Common::theSharedCommon()->application;
+}
 
-std::string localised(const char* key) { return app() ? app()->getLocalisedString(key) : key; }
+std::string localised(const char* key) {
+    return app() ? app()->getLocalisedString(key) : key;
+}
 
-float d(float v) { return GameApp::convertToiPadFloat(v); }
+float d(float v) {
+    return GameApp::convertToiPadFloat(v);
+}
 
 // Top-left corners of the city buttons, as fractions of the map.
 struct Place {
@@ -38,14 +44,16 @@ constexpr int kTokyo = 6;
 constexpr int kRio = 7;
 
 std::string lowerCase(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
 }  // namespace
 
 const char* CitySelectLayer::analyticsNameForCity(int index) {
-    static const char* const kNames[] = {"PARIS", "HAWAII", "NEWYORK", "MILAN", "XMAS", "HOLLYWOOD", "TOKYO", "RIO"};
+    static const char* const kNames[] = {"PARIS", "HAWAII",    "NEWYORK", "MILAN",
+                                         "XMAS",  "HOLLYWOOD", "TOKYO",   "RIO"};
     if (index < 0 || index >= static_cast<int>(sizeof(kNames) / sizeof(kNames[0]))) return "UNKNOWN";
     return kNames[index];
 }
@@ -60,7 +68,9 @@ engine::RefPtr<CitySelectLayer> CitySelectLayer::makeDefault(bool firstVisit) {
     return layer;
 }
 
-void CitySelectLayer::doBackKeyAction() { closeLayer(); }
+void CitySelectLayer::doBackKeyAction() {
+    closeLayer();
+}
 
 void CitySelectLayer::setupDefault(bool firstVisit) {
     controlsOn = true;
@@ -98,8 +108,9 @@ void CitySelectLayer::setupDefault(bool firstVisit) {
         const auto& cities = data->getCitiesForWorld();
         for (int i = 0; i < static_cast<int>(cities.size()); ++i) {
             std::string name = lowerCase(cities[i]->name);
-            auto button = engine::MenuItemImage::create("UI_map_" + name + ".png", "UI_map_" + name + "_selected.png", "",
-                                                        [this](engine::MenuItem* s) { cityButtonPressed(s); });
+            auto button =
+                engine::MenuItemImage::create("UI_map_" + name + ".png", "UI_map_" + name + "_selected.png",
+                                              "", [this](engine::MenuItem* s) { cityButtonPressed(s); });
             button->setTag(i);
             button->setAnchorPoint({0.0f, 1.0f});
             auto menu = engine::Menu::create({button});
@@ -194,7 +205,9 @@ void CitySelectLayer::closeLayer() {
     }
 }
 
-void CitySelectLayer::voidButtonPressed(engine::MenuItem* sender) { (void)sender; }
+void CitySelectLayer::voidButtonPressed(engine::MenuItem* sender) {
+    (void)sender;
+}
 
 void CitySelectLayer::moreGamesButtonPressed(engine::MenuItem* sender) {
     (void)sender;

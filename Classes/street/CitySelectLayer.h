@@ -8,7 +8,7 @@
 #include "app/TrendoraLayer.h"
 
 class CitySelectLayer : public TrendoraLayer {
-public:
+  public:
     // Tags of the map's own pieces; city buttons are tagged with their city index.
     static constexpr int kMapTag = 1000;
     static constexpr int kPlaneTag = 1001;

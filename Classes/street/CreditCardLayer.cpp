@@ -15,15 +15,25 @@
 
 namespace {
 
-GameApp* app() { return Common::theSharedCommon()->application; }
+GameApp* app() {
+    return Common::theSharedCommon()->application;
+}
 
-std::string localised(const char* key) { return app() ? app()->getLocalisedString(key) : key; }
+std::string localised(const char* key) {
+    return app() ? app()->getLocalisedString(key) : key;
+}
 
-int languageNumber() { return app() && app()->i18n ? app()->i18n->getLanguageNumber() : 0; }
+int languageNumber() {
+    return app() && app()->i18n ? app()->i18n->getLanguageNumber() : 0;
+}
 
-float d(float v) { return GameApp::convertToiPadFloat(v); }
+float d(float v) {
+    return GameApp::convertToiPadFloat(v);
+}
 
-engine::Size dSize(float w, float h) { return GameApp::convertToiPadSize(engine::Size(w, h)); }
+engine::Size dSize(float w, float h) {
+    return GameApp::convertToiPadSize(engine::Size(w, h));
+}
 
 constexpr int kLangFrench = 2, kLangGerman = 4, kLangSpanish = 5, kLangRussian = 6, kLangPortuguese = 8,
               kLangSwedish = 9, kLangPolish = 10, kLangTurkish = 11;
@@ -31,7 +41,9 @@ constexpr int kLangFrench = 2, kLangGerman = 4, kLangSpanish = 5, kLangRussian =
 const engine::Color3B kReceiptInk{155, 155, 155};
 
 // Amounts on the receipt are plain digits: a receipt prints no thousands separators.
-std::string dollars(int64_t amount) { return "$" + std::to_string(amount); }
+std::string dollars(int64_t amount) {
+    return "$" + std::to_string(amount);
+}
 
 }  // namespace
 
@@ -111,8 +123,8 @@ void CreditCardLayer::doLoadingLayer() {
         default:
             break;
     }
-    auto title = engine::Label::create(localised("CreditCard_Title"), "Arial-BoldMT", d(titleSize), dSize(200, 0),
-                                       engine::TextHAlignment::Center);
+    auto title = engine::Label::create(localised("CreditCard_Title"), "Arial-BoldMT", d(titleSize),
+                                       dSize(200, 0), engine::TextHAlignment::Center);
     title->setColor(kReceiptInk);
     title->setAnchorPoint({0.5f, 1.0f});
     title->setPosition(0.5f * r.width, titleY * r.height);
@@ -137,8 +149,8 @@ void CreditCardLayer::doLoadingLayer() {
         caption->setPosition(0.61f * r.width, line.y * r.height);
         receipt->addChild(caption, 1);
 
-        auto value = engine::Label::create(dollars(line.value), "Arial-BoldMT", d(russian ? 13 : 14), dSize(80, 0),
-                                           engine::TextHAlignment::Right);
+        auto value = engine::Label::create(dollars(line.value), "Arial-BoldMT", d(russian ? 13 : 14),
+                                           dSize(80, 0), engine::TextHAlignment::Right);
         value->setColor(kReceiptInk);
         value->setPosition(0.75f * r.width, line.y * r.height);
         receipt->addChild(value, 1);

@@ -9,7 +9,7 @@
 #include "engine/Ref.h"
 
 class CreditCardLayer : public TrendoraLayer {
-public:
+  public:
     static constexpr int32_t kAllowance = 500;
 
     // Created, initialised and its loading started (the menu scene's maker); null on failure.
@@ -29,6 +29,6 @@ public:
     // The receipt picture the lines are written on (tests read its labels).
     engine::Sprite* receipt = nullptr;
 
-private:
+  private:
     bool paid_ = false;
 };

@@ -11,8 +11,12 @@
 #include "street/StreetLayer.h"
 
 namespace {
-engine::Size winSize() { return engine::Director::getInstance().getWinSize(); }
-float d(float v) { return GameApp::convertToiPadFloat(v); }
+engine::Size winSize() {
+    return engine::Director::getInstance().getWinSize();
+}
+float d(float v) {
+    return GameApp::convertToiPadFloat(v);
+}
 constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
@@ -76,7 +80,8 @@ void SaleNotifier::showNotifierForShop(Shop* shop, long endTime) {
 
     setPositionY(0.3f * W.height);
     stopAllActions();
-    auto slide = engine::EaseOut::create(engine::MoveTo::create(0.8f, engine::Vec2(getPositionX(), -0.02f * W.height)), 0.8f);
+    auto slide = engine::EaseOut::create(
+        engine::MoveTo::create(0.8f, engine::Vec2(getPositionX(), -0.02f * W.height)), 0.8f);
     slide->setTag(kSlideTag);
     runAction(slide);
     refreshCountdown_ = kRefreshInterval;

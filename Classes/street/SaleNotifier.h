@@ -13,7 +13,7 @@ class Shop;
 class StreetLayer;
 
 class SaleNotifier : public engine::Layer {
-public:
+  public:
     static constexpr float kRefreshInterval = 0.25f;
     static constexpr int kSlideTag = 0x5a1e;
 
@@ -33,7 +33,7 @@ public:
     engine::Label* getTimeLabel() const { return timeLabel_.get(); }
     long getEndTime() const { return endTime_; }
 
-private:
+  private:
     StreetLayer* street_ = nullptr;  // owns this notifier
     engine::RefPtr<Shop> shop_;
     engine::Vec2 shopPosition_;

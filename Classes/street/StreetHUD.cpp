@@ -34,14 +34,18 @@ constexpr int kMoneyStep = 5;
 constexpr int kMoveTag = 0x4d0;
 constexpr const char* kCountKey = "tickMoneyHUD";
 
-float d(float v) { return GameApp::convertToiPadFloat(v); }
+float d(float v) {
+    return GameApp::convertToiPadFloat(v);
+}
 
 GameApp* app() {
     Common* c = Common::theSharedCommon();
     return c ? c->application : nullptr;
 }
 
-engine::Size winSize() { return engine::Director::getInstance().getWinSize(); }
+engine::Size winSize() {
+    return engine::Director::getInstance().getWinSize();
+}
 
 void moveNode(engine::Node* n, Vec2 to) {
     if (!n) return;
@@ -91,7 +95,8 @@ void StreetLayer::buildHUD() {
                           [this] { startExitLayer([this] { showWardrobeLayer(); }); });
     place(wardrobeItem, Vec2(d(42), d(6)));
     updateWardrobeButtonTexture();
-    place(button("UI_camera.png", "UI_camera_selected.png", [this] { startExitLayer([this] { showPhotoshootLayer(); }); }),
+    place(button("UI_camera.png", "UI_camera_selected.png",
+                 [this] { startExitLayer([this] { showPhotoshootLayer(); }); }),
           Vec2(d(110), d(6)));
     place(button("UI_Settings.png", "UI_Settings_selected.png", [this] { showSettingsLayer(); }),
           Vec2(W.width - d(110), d(6)));
@@ -135,11 +140,12 @@ void StreetLayer::buildHUD() {
     moneyDeltaLabel->setVisible(false);
     moneyButton->addChild(moneyDeltaLabel, 0);
 
-    auto phone = engine::MenuItemImage::create("UI_phone.png", "UI_phone_selected.png", "", [this](engine::MenuItem*) {
-        if (!controlsOn) return;
-        if (GameApp* a = app()) a->playSoundEffect(SoundSettingsPress);
-        startExitLayer([this] { showChallengeLayer(); });
-    });
+    auto phone =
+        engine::MenuItemImage::create("UI_phone.png", "UI_phone_selected.png", "", [this](engine::MenuItem*) {
+            if (!controlsOn) return;
+            if (GameApp* a = app()) a->playSoundEffect(SoundSettingsPress);
+            startExitLayer([this] { showChallengeLayer(); });
+        });
     phone->setAnchorPoint({0, 1});
     challengeMenu = engine::Menu::create({phone});
     challengeMenu->setPosition(d(5), W.height - d(5));
@@ -182,7 +188,8 @@ void StreetLayer::fitLabelFontSize(engine::Label* label, float size, float room)
 void StreetLayer::updateMoneyLabel(int value) {
     std::string text = GameApp::addCommaToNumberString(value);
     float size = text.size() > 6 ? d(15) : d(19);
-    if (static_cast<int>(text.size()) != moneyTextLength || !moneyLabel) createMoneyLabel(moneyButton.get(), size);
+    if (static_cast<int>(text.size()) != moneyTextLength || !moneyLabel)
+        createMoneyLabel(moneyButton.get(), size);
     if (moneyLabel) {
         moneyLabel->setString(text);
         fitLabelFontSize(moneyLabel.get(), size, moneyLabelRoom);
@@ -201,8 +208,8 @@ void StreetLayer::applyPeltoSettings() {
         lowMoneyPulseRunning = false;
         return;
     }
-    engine::log("#DBG_PELTO_SETTINGS: colourValue: %ld rgb:(%.2f,%.2f,%.2f) animationType:%d running:%d", 0xE92727L,
-                233.0, 39.0, 39.0, 2, lowMoneyPulseRunning ? 1 : 0);
+    engine::log("#DBG_PELTO_SETTINGS: colourValue: %ld rgb:(%.2f,%.2f,%.2f) animationType:%d running:%d",
+                0xE92727L, 233.0, 39.0, 39.0, 2, lowMoneyPulseRunning ? 1 : 0);
     moneyLabel->setColor(kLowMoneyColour);
     if (lowMoneyPulseRunning) return;
     lowMoneyPulseRunning = true;
@@ -252,8 +259,8 @@ void StreetLayer::tickMoneyHUD(float) {
         moneyDeltaLabel->setPosition(at);
         moneyDeltaLabel->setOpacity(255);
         moneyDeltaLabel->setVisible(true);
-        moneyDeltaLabel->runAction(engine::Spawn::create(engine::FadeOut::create(0.4f),
-                                                         engine::MoveTo::create(0.4f, Vec2(at.x, at.y + d(20)))));
+        moneyDeltaLabel->runAction(engine::Spawn::create(
+            engine::FadeOut::create(0.4f), engine::MoveTo::create(0.4f, Vec2(at.x, at.y + d(20)))));
     }
     updateMoneyLabel(displayedMoney);
     applyPeltoSettings();
@@ -281,7 +288,9 @@ void StreetLayer::hideMoney() {
     if (moneyMenu) moveNode(moneyMenu.get(), Vec2(moneyMenu->getPositionX(), winSize().height + d(20)));
 }
 
-void StreetLayer::showWorkHUD() { moveNode(workHUD.get(), Vec2(winSize().width / 2, d(20))); }
+void StreetLayer::showWorkHUD() {
+    moveNode(workHUD.get(), Vec2(winSize().width / 2, d(20)));
+}
 
 void StreetLayer::hideWorkHUD(bool instant) {
     if (!workHUD) return;
@@ -305,7 +314,8 @@ std::string StreetLayer::workTimeText(int32_t r) {
     if (r < 0) r = 0;
     int32_t h = r / 3600, m = r / 60 - 60 * h, s = r % 60;
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(h), static_cast<int>(m), static_cast<int>(s));
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(h), static_cast<int>(m),
+                  static_cast<int>(s));
     return buf;
 }
 
@@ -344,7 +354,8 @@ bool StreetLayer::runTimedChecks() {
             engine::log("#DBG_CHALLENGE: city match!");
             int reward = c->reward;
             dm.userFinishedChallenge(c);
-            showRewardPopup(L("ChallengeComplete_Title"), L("Challenge_Complete_VisitLocation"), L("OK"), reward);
+            showRewardPopup(L("ChallengeComplete_Title"), L("Challenge_Complete_VisitLocation"), L("OK"),
+                            reward);
             updateMoneyHUD(true);
             controlsOn = false;
             return true;
@@ -428,7 +439,8 @@ bool StreetLayer::runTimedChecks() {
         saleShop = nullptr;
     }
     // 9.
-    if (saleActive && saleNotifier) saleNotifier->update(static_cast<float>(engine::Director::getInstance().getDeltaTime()));
+    if (saleActive && saleNotifier)
+        saleNotifier->update(static_cast<float>(engine::Director::getInstance().getDeltaTime()));
 
     // 10.
     checkForCityPopups();
@@ -446,7 +458,8 @@ void StreetLayer::checkForCityPopups() {
     a->dataManager->userSeenCityPopup(tokyo ? 6 : 7);
     showLargeNewShopsPopup(a->getLocalisedString("new_city_title"),
                            a->getLocalisedString(tokyo ? "tokyo_welcome_popup" : "rio_welcome_popup"),
-                           a->getLocalisedString("OK"), tokyo ? "UI_map_tokyo_popup.png" : "UI_map_rio_popup.png", "");
+                           a->getLocalisedString("OK"),
+                           tokyo ? "UI_map_tokyo_popup.png" : "UI_map_rio_popup.png", "");
 }
 
 engine::ValueMap StreetLayer::describeStreetState() const {
@@ -470,7 +483,8 @@ engine::ValueMap StreetLayer::describeStreetState() const {
             m["saleArrowRotation"] = engine::Value(static_cast<double>(arrow->getRotation()));
             m["saleArrowX"] = engine::Value(static_cast<double>(arrow->getPositionX()));
         }
-        if (saleShop) m["saleShopX"] = engine::Value(static_cast<double>(getRelativePositionOfShop(saleShop.get()).x));
+        if (saleShop)
+            m["saleShopX"] = engine::Value(static_cast<double>(getRelativePositionOfShop(saleShop.get()).x));
     }
     return m;
 }

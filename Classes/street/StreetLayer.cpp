@@ -8,6 +8,7 @@
 #include "app/Common.h"
 #include "app/GameApp.h"
 #include "app/TrendoraSoundEffect.h"
+#include "avatar/WardrobeLayer.h"
 #include "data/Challenge.h"
 #include "data/City.h"
 #include "data/DataManager.h"
@@ -23,7 +24,6 @@
 #include "engine/ParticleSnow.h"
 #include "engine/SceneInspector.h"
 #include "engine/Touch.h"
-#include "avatar/WardrobeLayer.h"
 #include "shop/ShopWindowLayer.h"
 #include "street/ChallengeLayer.h"
 #include "street/CitySelectLayer.h"
@@ -37,14 +37,18 @@ using engine::Vec2;
 
 constexpr int kBounceTag = 0x5b0;
 
-float d(float v) { return GameApp::convertToiPadFloat(v); }
+float d(float v) {
+    return GameApp::convertToiPadFloat(v);
+}
 
 GameApp* app() {
     Common* c = Common::theSharedCommon();
     return c ? c->application : nullptr;
 }
 
-engine::Size winSize() { return engine::Director::getInstance().getWinSize(); }
+engine::Size winSize() {
+    return engine::Director::getInstance().getWinSize();
+}
 
 // A segment's rectangle for hits and wrapping: its origin, its street width, its height.
 Rect segmentRect(const StreetSegment* s) {
@@ -52,7 +56,9 @@ Rect segmentRect(const StreetSegment* s) {
     return Rect(bb.origin.x, bb.origin.y, static_cast<float>(s->getWidth()), bb.size.height);
 }
 
-Rect enlarged(Rect r, float by) { return Rect(r.origin.x - by, r.origin.y - by, r.size.width + by, r.size.height + by); }
+Rect enlarged(Rect r, float by) {
+    return Rect(r.origin.x - by, r.origin.y - by, r.size.width + by, r.size.height + by);
+}
 
 }  // namespace
 
@@ -209,9 +215,12 @@ void StreetLayer::loadStreet() {
         if (!tile) tile = engine::Sprite::create();
         tile->setAnchorPoint({0, 1});
         tile->setScale(scale);
-        if (large && name == "Tokyo") tile->setScaleY(scale * 1.25f);
-        else if (large && name == "Rio") tile->setScaleY(scale * 1.3f);
-        else if (!large && (name == "Rio" || name == "Paris")) tile->setScaleY(std::max(1.2f, scale));
+        if (large && name == "Tokyo")
+            tile->setScaleY(scale * 1.25f);
+        else if (large && name == "Rio")
+            tile->setScaleY(scale * 1.3f);
+        else if (!large && (name == "Rio" || name == "Paris"))
+            tile->setScaleY(std::max(1.2f, scale));
         band->addChild(tile);
         backgroundTiles.push_back(tile);
         float w = backgroundTileWidth();
@@ -237,8 +246,9 @@ void StreetLayer::loadStreet() {
         snowEmitter->setPosition(W.width / 2, W.height);
         snowEmitter->setTextureFile("snow.png");
         snowEmitter->setLife(d(3));
-        engine::log("#DBG_STREETLAYER: snow speed:%.2f, speedvar: %.2f, numparticles:%d", snowEmitter->getSpeed(),
-                    snowEmitter->getSpeedVar(), static_cast<int>(snowEmitter->getTotalParticles()));
+        engine::log("#DBG_STREETLAYER: snow speed:%.2f, speedvar: %.2f, numparticles:%d",
+                    snowEmitter->getSpeed(), snowEmitter->getSpeedVar(),
+                    static_cast<int>(snowEmitter->getTotalParticles()));
         snowEmitter->setSpeed(d(20));
         snowEmitter->setStartSize(d(1));
         snowEmitter->setEndSize(d(1));
@@ -250,7 +260,9 @@ void StreetLayer::loadStreet() {
     streetLoaded = true;
 }
 
-void StreetLayer::clearStreet() { clearStreetContent(true); }
+void StreetLayer::clearStreet() {
+    clearStreetContent(true);
+}
 
 void StreetLayer::clearStreetContent(bool stopSounds) {
     if (!streetLoaded) return;
@@ -394,7 +406,8 @@ void StreetLayer::touchesMoved(const engine::TouchSet& touches) {
     if (!controlsOn || !parallaxNode) return;
     for (engine::Touch* t : touches) {
         Vec2 p = t->getLocation();
-        parallaxNode->setPosition(Vec2(parallaxStart.x - kDragFactor * (touchStart.x - p.x), parallaxNode->getPositionY()));
+        parallaxNode->setPosition(
+            Vec2(parallaxStart.x - kDragFactor * (touchStart.x - p.x), parallaxNode->getPositionY()));
         scrollVelocity = Vec2(kDragFactor * (p.x - lastTouch.x), 0);
         lastTouch = p;
         if (touchStart.distance(lastTouch) > kTapSlop) dragging = true;
@@ -438,15 +451,16 @@ void StreetLayer::handleTap(Vec2 p) {
             ticket->setVisible(false);
             if (regular.empty()) {
                 // Nothing to give a voucher for in this city: the ticket just goes.
-                engine::log("#DBG_STREET: no regular shop for a voucher in %s", city ? city->name.c_str() : "?");
+                engine::log("#DBG_STREET: no regular shop for a voucher in %s",
+                            city ? city->name.c_str() : "?");
                 return;
             }
             Shop* shop = regular[static_cast<size_t>(lrand48()) % regular.size()];
             a->playSoundEffect(SoundSettingsPress);
             dm->addVoucherForShop(shop);
             showLargeSpritePopup(a->getLocalisedString("Voucher_Collect_Title"),
-                                 std::string(a->getLocalisedString("Voucher_Collect_Text")), a->getLocalisedString("OK"),
-                                 "logo_" + shop->graphic);
+                                 std::string(a->getLocalisedString("Voucher_Collect_Text")),
+                                 a->getLocalisedString("OK"), "logo_" + shop->graphic);
             controlsOn = false;
             return;
         }
@@ -472,7 +486,8 @@ void StreetLayer::handleTap(Vec2 p) {
 
         for (auto& front : seg->getShopFronts()) {
             Rect bb = front->getBoundingBox();
-            Rect centre(bb.origin.x + 0.1f * bb.size.width, bb.origin.y, 0.8f * bb.size.width, bb.size.height);
+            Rect centre(bb.origin.x + 0.1f * bb.size.width, bb.origin.y, 0.8f * bb.size.width,
+                        bb.size.height);
             if (!centre.containsPoint(q)) continue;
             a->playSoundEffect(SoundSettingsPress);
             startFrontBounce(front.get());
@@ -506,7 +521,9 @@ void StreetLayer::popupCloseButtonPressed() {
 
 // --- sub-screens ---------------------------------------------------------------------------------
 
-void StreetLayer::logMissingScreen(const char* screen) { engine::log("#DBG_STREET: no %s to show", screen); }
+void StreetLayer::logMissingScreen(const char* screen) {
+    engine::log("#DBG_STREET: no %s to show", screen);
+}
 
 void StreetLayer::showShopLayer(int shopIndex) {
     controlsOn = false;
@@ -549,7 +566,8 @@ void StreetLayer::goToShop() {
 }
 
 // Replaces an open sub-screen of a slot by a fresh one at depth z; false when it failed.
-static bool openOver(engine::Layer* street, engine::RefPtr<engine::Layer>& slot, engine::RefPtr<engine::Layer> made, int z) {
+static bool openOver(engine::Layer* street, engine::RefPtr<engine::Layer>& slot,
+                     engine::RefPtr<engine::Layer> made, int z) {
     if (slot) {
         slot->removeFromParent();
         slot = nullptr;
@@ -731,11 +749,15 @@ void StreetLayer::screenshotEmailFinished(int sent) {
     engine::log("#DBG_STREET: photo e-mail (%d) without a photoshoot", sent);
 }
 
-RoutedScreen* StreetLayer::openCitySelect() { return dynamic_cast<RoutedScreen*>(citySelectLayer.get()); }
+RoutedScreen* StreetLayer::openCitySelect() {
+    return dynamic_cast<RoutedScreen*>(citySelectLayer.get());
+}
 
 // --- store and video answers ---------------------------------------------------------------------
 
-ShopWindowLayer* StreetLayer::openShopWindow() const { return dynamic_cast<ShopWindowLayer*>(shopLayer.get()); }
+ShopWindowLayer* StreetLayer::openShopWindow() const {
+    return dynamic_cast<ShopWindowLayer*>(shopLayer.get());
+}
 
 TrendoraLayer* StreetLayer::storeAnswerScreen() {
     if (ShopWindowLayer* window = openShopWindow()) return window;
@@ -825,8 +847,8 @@ std::string StreetLayer::topScreenName() const {
 void StreetLayer::doBackKeyAction() {
     engine::log("#KEY_CLICK_DB: doBackKeyAction (street layer)");
     // The sub-screens close through their own back handling once they exist.
-    for (engine::Layer* open : {challengeLayer.get(), photoshootLayer.get(), settingsLayer.get(), wardrobeLayer.get(),
-                                citySelectLayer.get(), shopLayer.get()}) {
+    for (engine::Layer* open : {challengeLayer.get(), photoshootLayer.get(), settingsLayer.get(),
+                                wardrobeLayer.get(), citySelectLayer.get(), shopLayer.get()}) {
         if (!open) continue;
         if (auto* screen = dynamic_cast<TrendoraLayer*>(open)) screen->doBackKeyAction();
         return;
@@ -842,9 +864,10 @@ bool StreetLayer::ambientLoopForCity(const std::string& name, int& effect, float
         int effect;
         float interval;
     };
-    static const Loop loops[] = {{"Paris", SoundParisStreet, 7.5f},   {"Newyork", SoundNewyorkStreet, 10.5f},
-                                 {"Hawaii", SoundHawaiiStreet, 5.0f}, {"Milan", SoundMilanStreet, 5.0f},
-                                 {"Xmas", SoundXmasStreet, 5.0f},     {"Hollywood", SoundHollywoodStreet, 10.5f}};
+    static const Loop loops[] = {
+        {"Paris", SoundParisStreet, 7.5f},   {"Newyork", SoundNewyorkStreet, 10.5f},
+        {"Hawaii", SoundHawaiiStreet, 5.0f}, {"Milan", SoundMilanStreet, 5.0f},
+        {"Xmas", SoundXmasStreet, 5.0f},     {"Hollywood", SoundHollywoodStreet, 10.5f}};
     for (const auto& l : loops)
         if (name == l.city) {
             effect = l.effect;
@@ -854,7 +877,9 @@ bool StreetLayer::ambientLoopForCity(const std::string& name, int& effect, float
     return false;
 }
 
-void StreetLayer::stopStreetSoundLoop() { unschedule(kAmbientKey); }
+void StreetLayer::stopStreetSoundLoop() {
+    unschedule(kAmbientKey);
+}
 
 void StreetLayer::repeatStreetSoundLoop() {
     unschedule(kAmbientKey);
@@ -877,8 +902,8 @@ Vec2 StreetLayer::getRelativePositionOfShop(const Shop* shop) const {
     for (auto& seg : segments) {
         for (auto& front : seg->getShopFronts()) {
             if (index < shops.size() && shops[index]->name == shop->name)
-                return Vec2(front->getPositionX() + kSegmentRatio * parallaxNode->getPositionX() + seg->getPositionX() +
-                                front->getContentSize().width / 2,
+                return Vec2(front->getPositionX() + kSegmentRatio * parallaxNode->getPositionX() +
+                                seg->getPositionX() + front->getContentSize().width / 2,
                             front->getPositionY());
             ++index;
         }

@@ -29,7 +29,7 @@ class ScriptDriver;
 }
 
 class StreetLayer : public TrendoraLayer, public StreetRoutes {
-public:
+  public:
     // The movement needed before a touch is a drag rather than a tap, in points.
     static constexpr float kTapSlop = 15.0f;
     // The street moves this many times as fast as the finger.
@@ -195,7 +195,7 @@ public:
     engine::RefPtr<SaleNotifier> saleNotifier;
     engine::RefPtr<engine::Layer> challengeLayer;
 
-protected:
+  protected:
     int cityIndex = -1;
     engine::RefPtr<engine::ParallaxNode> parallaxNode;
     engine::RefPtr<engine::Node> bottomBar;
@@ -236,7 +236,7 @@ protected:
     bool workHUDShown = false;
     bool jobChallengePopupPending = false;
 
-private:
+  private:
     void refetch();
     void clearStreetContent(bool stopSounds);
     void handleTap(engine::Vec2 p);

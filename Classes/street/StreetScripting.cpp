@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "app/Common.h"
-#include "avatar/WardrobeLayer.h"
 #include "app/GameApp.h"
 #include "app/GameScene.h"
+#include "avatar/WardrobeLayer.h"
 #include "data/Challenge.h"
 #include "data/City.h"
 #include "data/DataManager.h"
@@ -30,8 +30,12 @@ namespace {
 
 constexpr int kScriptTouchId = 1;
 
-GameApp* app() { return Common::theSharedCommon()->application; }
-engine::Size winSize() { return engine::Director::getInstance().getWinSize(); }
+GameApp* app() {
+    return Common::theSharedCommon()->application;
+}
+engine::Size winSize() {
+    return engine::Director::getInstance().getWinSize();
+}
 
 StreetLayer* runningStreet() {
     GameApp* a = app();
@@ -104,8 +108,8 @@ bool StreetLayer::scrollShopFrontIntoView(int shopIndex, engine::Vec2& centre) {
         centre = engine::Vec2(box.midX(), box.midY());
         if (std::fabs(centre.x - W / 2) < 0.25f * W) return true;
         scrollVelocity = engine::Vec2();
-        parallaxNode->setPosition(
-            engine::Vec2(parallaxNode->getPositionX() + (W / 2 - centre.x) / kSegmentRatio, parallaxNode->getPositionY()));
+        parallaxNode->setPosition(engine::Vec2(
+            parallaxNode->getPositionX() + (W / 2 - centre.x) / kSegmentRatio, parallaxNode->getPositionY()));
         updateBuildingPositions();
     }
     return false;
@@ -118,7 +122,8 @@ engine::Sprite* StreetLayer::giveTicketToWalkerInView() {
         for (size_t k = 0; k < walkers.size(); ++k) {
             engine::Rect box = engine::SceneInspector::worldBoundingBox(*walkers[k]);
             // Wholly in the window, with room above for the ticket.
-            if (box.minX() < 0.1f * w.width || box.maxX() > 0.9f * w.width || box.maxY() > 0.8f * w.height) continue;
+            if (box.minX() < 0.1f * w.width || box.maxX() > 0.9f * w.width || box.maxY() > 0.8f * w.height)
+                continue;
             return seg->addTicketForWalker(static_cast<int>(k));
         }
     }
@@ -138,7 +143,8 @@ engine::ValueMap StreetLayer::describeShopWindowState() const {
 }
 
 engine::ValueMap StreetLayer::describeWardrobeState() const {
-    if (auto* wardrobe = dynamic_cast<WardrobeLayer*>(wardrobeLayer.get())) return wardrobe->describeWardrobeState();
+    if (auto* wardrobe = dynamic_cast<WardrobeLayer*>(wardrobeLayer.get()))
+        return wardrobe->describeWardrobeState();
     return {};
 }
 
@@ -154,7 +160,8 @@ void StreetLayer::addScriptCommands(engine::ScriptDriver& driver) {
             int index = shopIndexFor(*street, which, error);
             if (index < 0) return error;
             engine::Vec2 centre;
-            if (!street->scrollShopFrontIntoView(index, centre)) return "the front of shop " + std::to_string(index) + " is not on the street";
+            if (!street->scrollShopFrontIntoView(index, centre))
+                return "the front of shop " + std::to_string(index) + " is not on the street";
             engine::Director& director = engine::Director::getInstance();
             director.dispatchTouchesBegan({engine::TouchPoint{kScriptTouchId, centre}});
             director.dispatchTouchesEnded({engine::TouchPoint{kScriptTouchId, centre}});
@@ -192,7 +199,8 @@ void StreetLayer::addScriptCommands(engine::ScriptDriver& driver) {
             if (c.args.size() != 1) return usage;
             char* end = nullptr;
             long type = std::strtol(c.args[0].c_str(), &end, 10);
-            if (end == c.args[0].c_str() || *end != '\0' || type < kChallengeBuyItem || type > kChallengeBuySaleItem)
+            if (end == c.args[0].c_str() || *end != '\0' || type < kChallengeBuyItem ||
+                type > kChallengeBuySaleItem)
                 return usage;
             GameApp* a = app();
             DataManager* dm = a ? a->dataManager.get() : nullptr;
@@ -209,7 +217,8 @@ void StreetLayer::addScriptCommands(engine::ScriptDriver& driver) {
             challenge->reward = replaced->reward;
             challenge->startViewed = replaced->startViewed;
             challenge->player = player;
-            if (!dm->populateChallengeForType(challenge.get())) return "no challenge of that type can be drawn";
+            if (!dm->populateChallengeForType(challenge.get()))
+                return "no challenge of that type can be drawn";
             replaced->deleteFromDatabase();
             player->startedChallenges.pop_back();
             return dm->userStartedChallenge(challenge.get()) ? "" : "the challenge could not be started";

@@ -27,9 +27,15 @@ namespace {
 
 using engine::Vec2;
 
-float d(float v) { return GameApp::convertToiPadFloat(v); }
-Vec2 dp(float x, float y) { return GameApp::convertToiPadPoint(Vec2(x, y), false); }
-long r() { return lrand48(); }
+float d(float v) {
+    return GameApp::convertToiPadFloat(v);
+}
+Vec2 dp(float x, float y) {
+    return GameApp::convertToiPadPoint(Vec2(x, y), false);
+}
+long r() {
+    return lrand48();
+}
 
 GameApp* app() {
     Common* c = Common::theSharedCommon();
@@ -44,7 +50,9 @@ bool loadFrames(const std::string& plist) {
     return engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist);
 }
 
-bool hasFrame(const std::string& name) { return engine::SpriteFrameCache::getInstance().hasSpriteFrame(name); }
+bool hasFrame(const std::string& name) {
+    return engine::SpriteFrameCache::getInstance().hasSpriteFrame(name);
+}
 
 // A looping frame animation of the frames that exist among `names`.
 engine::RefPtr<engine::Action> loopOf(const std::vector<std::string>& names, float delay) {
@@ -88,7 +96,8 @@ std::string StreetSegment::walkerSheetName(const std::string& cityName, int kind
     return walkerPrefixForCity(cityName) + "_npc" + digits;
 }
 
-std::string StreetSegment::firstVehiclePicture(const std::string& cityName, const std::function<long()>& draw) {
+std::string StreetSegment::firstVehiclePicture(const std::string& cityName,
+                                               const std::function<long()>& draw) {
     if (cityName == "Hollywood") return "Milan_scooter.png";
     if (cityName == "Milan") {
         static const char* kinds[] = {"_car.png", "_scooter.png", "_tram.png"};
@@ -172,7 +181,8 @@ void StreetSegment::setupForSegmentIndex(int index) {
                 sign->setAnchorPoint({0.5f, 0.5f});
                 sign->setPosition(F.x + 0.75f * fs.width, 1.15f * F.y);
                 addChild(sign, 24);
-                auto label = engine::Label::create(a->getLocalisedString("ExlusiveItem_Available"), "Arial-BoldMT", d(13));
+                auto label = engine::Label::create(a->getLocalisedString("ExlusiveItem_Available"),
+                                                   "Arial-BoldMT", d(13));
                 label->setAnchorPoint({0.5f, 0.5f});
                 label->setColor({0, 0, 0});
                 engine::Size ss = sign->getContentSize();
@@ -204,8 +214,10 @@ void StreetSegment::setupForSegmentIndex(int index) {
             }
         }
         float lift = 0;
-        if (name == "Milan") lift = 28;
-        else if (name == "Newyork" || name == "Hollywood") lift = 19;
+        if (name == "Milan")
+            lift = 28;
+        else if (name == "Newyork" || name == "Hollywood")
+            lift = 19;
         if (lift > 0) {
             if (auto piece = engine::Sprite::create(name + "_layer2.png")) {
                 piece->setAnchorPoint({0, 0});
@@ -216,8 +228,10 @@ void StreetSegment::setupForSegmentIndex(int index) {
     }
 
     float lower = 0;
-    if (name == "Hollywood" || name == "Rio") lower = 0.25f;
-    else if (name == "Tokyo") lower = 0.4f;
+    if (name == "Hollywood" || name == "Rio")
+        lower = 0.25f;
+    else if (name == "Tokyo")
+        lower = 0.4f;
     addRepeatingStrip(name + "_layer1.png", 0, lower);
     if (name == "Paris" || name == "Xmas") addRepeatingStrip(name + "_layer2.png", 25, 0);
 
@@ -227,11 +241,13 @@ void StreetSegment::setupForSegmentIndex(int index) {
     cashNote_->setVisible(false);
     addChild(cashNote_, 14);
     if (loadFrames("street_pickup_money_sparkle_Texturedata.plist")) {
-        auto sparkleBatch = engine::SpriteBatchNode::create("street_pickup_money_sparkle_Spritesheet.pvr.ccz");
+        auto sparkleBatch =
+            engine::SpriteBatchNode::create("street_pickup_money_sparkle_Spritesheet.pvr.ccz");
         cashNote_->addChild(sparkleBatch, 0);
         if (hasFrame("street_pickup_money_sparkle01.png")) {
             std::vector<std::string> names;
-            for (int j = 1; j <= 10; ++j) names.push_back("street_pickup_money_sparkle0" + std::to_string(j) + ".png");
+            for (int j = 1; j <= 10; ++j)
+                names.push_back("street_pickup_money_sparkle0" + std::to_string(j) + ".png");
             auto sparkle = engine::Sprite::createWithSpriteFrameName("street_pickup_money_sparkle01.png");
             engine::Size ns = cashNote_->getContentSize();
             sparkle->setPosition(0.49f * ns.width, 0.85f * ns.height);
@@ -282,7 +298,8 @@ void StreetSegment::addRepeatingStrip(const std::string& file, int z, float lowe
 
 // A route repeated for ever: each step is a move to x in some seconds, optionally followed by
 // a turn (1 = face right / mirrored, 0 = face left, -1 = no turn).
-engine::RefPtr<engine::Node> StreetSegment::moveRoute(engine::Sprite* who, const std::vector<std::pair<float, float>>& legs,
+engine::RefPtr<engine::Node> StreetSegment::moveRoute(engine::Sprite* who,
+                                                      const std::vector<std::pair<float, float>>& legs,
                                                       const std::vector<int>& flips) {
     engine::ActionList steps;
     for (size_t i = 0; i < legs.size(); ++i) {
@@ -303,9 +320,11 @@ void StreetSegment::addWalkers() {
         auto batch = engine::SpriteBatchNode::create(sheet + "_Spritesheet.pvr.ccz");
         addChild(batch, k + 10);
         std::vector<std::string> names;
-        for (int j = 1; j <= city_->numNPCFrames; ++j) names.push_back(sheet + "_0" + std::to_string(j) + ".png");
-        auto walker = !names.empty() && hasFrame(names[0]) ? engine::Sprite::createWithSpriteFrameName(names[0])
-                                                           : engine::Sprite::create();
+        for (int j = 1; j <= city_->numNPCFrames; ++j)
+            names.push_back(sheet + "_0" + std::to_string(j) + ".png");
+        auto walker = !names.empty() && hasFrame(names[0])
+                          ? engine::Sprite::createWithSpriteFrameName(names[0])
+                          : engine::Sprite::create();
         walker->setPosition(dp(100, static_cast<float>((54 - k) * 2)));
         batch->addChild(walker, 0);
         if (auto loop = loopOf(names, 0.125f)) walker->runAction(loop);
@@ -429,14 +448,17 @@ void StreetSegment::addXmasRiders() {
             std::snprintf(buf, sizeof buf, "%s_%02d.png", rd.sheet, j);
             names.push_back(buf);
         }
-        auto sprite = hasFrame(names[0]) ? engine::Sprite::createWithSpriteFrameName(names[0]) : engine::Sprite::create();
+        auto sprite = hasFrame(names[0]) ? engine::Sprite::createWithSpriteFrameName(names[0])
+                                         : engine::Sprite::create();
         sprite->setPosition(rd.at);
         batch->addChild(sprite);
         if (auto loop = loopOf(names, 1.0f / 30.0f)) sprite->runAction(loop);
         float y = sprite->getPositionY();
         sprite->runAction(engine::RepeatForever::create(engine::Sequence::create(
-            engine::MoveTo::create(static_cast<float>(r() % 6 + 10), Vec2(0.95f * W, y)), engine::FlipX::create(true),
-            engine::MoveTo::create(static_cast<float>(r() % 6 + 10), Vec2(d(200), y)), engine::FlipX::create(false))));
+            engine::MoveTo::create(static_cast<float>(r() % 6 + 10), Vec2(0.95f * W, y)),
+            engine::FlipX::create(true),
+            engine::MoveTo::create(static_cast<float>(r() % 6 + 10), Vec2(d(200), y)),
+            engine::FlipX::create(false))));
         if (rd.layer == secondVehicleLayer_.get())
             secondVehicle_ = sprite;
         else
@@ -474,8 +496,8 @@ bool StreetSegment::moneyPickedUp() {
     if (moneyBurst_) moneyBurst_->resetSystem();
     scheduleOnce([this](float) { spawnMoney(); }, static_cast<float>(r() % 80 + 10), kSpawnMoneyKey);
     cashNote_->stopAllActions();
-    cashNote_->runAction(
-        engine::Sequence::create(engine::FadeOut::create(0.75f), engine::CallFunc::create([this] { hideMoney(); })));
+    cashNote_->runAction(engine::Sequence::create(engine::FadeOut::create(0.75f),
+                                                  engine::CallFunc::create([this] { hideMoney(); })));
     if (a && a->dataManager) {
         a->dataManager->giveUserMoney(static_cast<int32_t>(r() % 4 + 10));
         a->updateStreetLayerMoneyHUD(false);
@@ -483,7 +505,9 @@ bool StreetSegment::moneyPickedUp() {
     return true;
 }
 
-void StreetSegment::hideMoney() { cashNote_->setVisible(false); }
+void StreetSegment::hideMoney() {
+    cashNote_->setVisible(false);
+}
 
 void StreetSegment::swapCarImage() {
     const std::string& name = city_ ? city_->name : std::string();

@@ -17,7 +17,7 @@
 class City;
 
 class StreetSegment : public engine::Layer {
-public:
+  public:
     // Shop spacing in design points.
     static float shopSpacingForCity(const std::string& cityName);
     // The shop index range [first, last) of half `index` (0 or 1) of a street of n shops: half 0
@@ -64,12 +64,13 @@ public:
     // The scheduler keys of the segment's timers.
     static constexpr const char* kSpawnMoneyKey = "spawnMoney";
 
-private:
+  private:
     void addWalkers();
     void addVehicles();
     void addXmasRiders();
     void addRepeatingStrip(const std::string& file, int z, float lowerFraction);
-    engine::RefPtr<engine::Node> moveRoute(engine::Sprite* who, const std::vector<std::pair<float, float>>& legs,
+    engine::RefPtr<engine::Node> moveRoute(engine::Sprite* who,
+                                           const std::vector<std::pair<float, float>>& legs,
                                            const std::vector<int>& flips);
 
     std::vector<engine::RefPtr<engine::Sprite>> shopFronts_;

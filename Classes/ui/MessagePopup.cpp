@@ -762,19 +762,32 @@ void MessagePopup::adColonyButtonPressed(Node* sender) {
 
 const char* MessagePopup::kindName(Kind kind) {
     switch (kind) {
-        case Kind::None: return "None";
-        case Kind::Message: return "Message";
-        case Kind::LargeMessage: return "LargeMessage";
-        case Kind::LargeSprite: return "LargeSprite";
-        case Kind::LargeConfirm: return "LargeConfirm";
-        case Kind::LargeTime: return "LargeTime";
-        case Kind::QuitConfirm: return "QuitConfirm";
-        case Kind::Reward: return "Reward";
-        case Kind::NewShops: return "NewShops";
-        case Kind::LargeNewShops: return "LargeNewShops";
-        case Kind::StopWorking: return "StopWorking";
-        case Kind::Loading: return "Loading";
-        case Kind::IAPPrompt: return "IAPPrompt";
+        case Kind::None:
+            return "None";
+        case Kind::Message:
+            return "Message";
+        case Kind::LargeMessage:
+            return "LargeMessage";
+        case Kind::LargeSprite:
+            return "LargeSprite";
+        case Kind::LargeConfirm:
+            return "LargeConfirm";
+        case Kind::LargeTime:
+            return "LargeTime";
+        case Kind::QuitConfirm:
+            return "QuitConfirm";
+        case Kind::Reward:
+            return "Reward";
+        case Kind::NewShops:
+            return "NewShops";
+        case Kind::LargeNewShops:
+            return "LargeNewShops";
+        case Kind::StopWorking:
+            return "StopWorking";
+        case Kind::Loading:
+            return "Loading";
+        case Kind::IAPPrompt:
+            return "IAPPrompt";
     }
     return "None";
 }

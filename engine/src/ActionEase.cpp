@@ -106,7 +106,7 @@ RefPtr<ActionInterval> ActionEase::innerReverse() const {
         return ease::Fn(t, rate_);                                      \
     }                                                                   \
     RefPtr<Action> Name::clone() const {                                \
-        return withTag(create(innerClone(), rate_));               \
+        return withTag(create(innerClone(), rate_));                    \
     }                                                                   \
     RefPtr<Action> Name::reverse() const {                              \
         auto r = innerReverse();                                        \
@@ -122,7 +122,7 @@ ENGINE_RATE_EASE_IMPL(EaseInOut, inOut, EaseInOut)
         return ease::Fn(t);                                      \
     }                                                            \
     RefPtr<Action> Name::clone() const {                         \
-        return withTag(create(innerClone()));               \
+        return withTag(create(innerClone()));                    \
     }                                                            \
     RefPtr<Action> Name::reverse() const {                       \
         auto r = innerReverse();                                 \

@@ -10,8 +10,12 @@ std::shared_ptr<Clock>& slot() {
 }
 }  // namespace
 
-Clock& Clock::current() { return *slot(); }
-void Clock::install(std::shared_ptr<Clock> clock) { slot() = clock ? std::move(clock) : std::make_shared<RealClock>(); }
+Clock& Clock::current() {
+    return *slot();
+}
+void Clock::install(std::shared_ptr<Clock> clock) {
+    slot() = clock ? std::move(clock) : std::make_shared<RealClock>();
+}
 
 double RealClock::now() const {
     using namespace std::chrono;

@@ -87,7 +87,9 @@ void removeLogSink(int id) {
 }
 
 LogCapture::LogCapture() : id_(addLogSink([this](const std::string& l) { lines_.push_back(l); })) {}
-LogCapture::~LogCapture() { removeLogSink(id_); }
+LogCapture::~LogCapture() {
+    removeLogSink(id_);
+}
 
 bool LogCapture::contains(const std::string& needle) const {
     for (const auto& l : lines_)

@@ -24,51 +24,73 @@ Value& ValueMap::operator[](const std::string& key) {
     return entries_->back().second;
 }
 
-size_t ValueMap::size() const { return entries_->size(); }
-std::vector<ValueMap::Entry>::const_iterator ValueMap::begin() const { return entries_->begin(); }
-std::vector<ValueMap::Entry>::const_iterator ValueMap::end() const { return entries_->end(); }
+size_t ValueMap::size() const {
+    return entries_->size();
+}
+std::vector<ValueMap::Entry>::const_iterator ValueMap::begin() const {
+    return entries_->begin();
+}
+std::vector<ValueMap::Entry>::const_iterator ValueMap::end() const {
+    return entries_->end();
+}
 
 std::string Value::asString() const {
     switch (type()) {
-        case Type::String: return std::get<std::string>(v_);
-        case Type::Integer: return std::to_string(std::get<int64_t>(v_));
+        case Type::String:
+            return std::get<std::string>(v_);
+        case Type::Integer:
+            return std::to_string(std::get<int64_t>(v_));
         case Type::Real: {
             std::string s = std::to_string(std::get<double>(v_));
             return s;
         }
-        case Type::Bool: return std::get<bool>(v_) ? "true" : "false";
-        default: return "";
+        case Type::Bool:
+            return std::get<bool>(v_) ? "true" : "false";
+        default:
+            return "";
     }
 }
 
 int64_t Value::asInt() const {
     switch (type()) {
-        case Type::String: return std::strtoll(std::get<std::string>(v_).c_str(), nullptr, 10);
-        case Type::Integer: return std::get<int64_t>(v_);
-        case Type::Real: return static_cast<int64_t>(std::get<double>(v_));
-        case Type::Bool: return std::get<bool>(v_) ? 1 : 0;
-        default: return 0;
+        case Type::String:
+            return std::strtoll(std::get<std::string>(v_).c_str(), nullptr, 10);
+        case Type::Integer:
+            return std::get<int64_t>(v_);
+        case Type::Real:
+            return static_cast<int64_t>(std::get<double>(v_));
+        case Type::Bool:
+            return std::get<bool>(v_) ? 1 : 0;
+        default:
+            return 0;
     }
 }
 
 double Value::asDouble() const {
     switch (type()) {
-        case Type::String: return std::strtod(std::get<std::string>(v_).c_str(), nullptr);
-        case Type::Integer: return static_cast<double>(std::get<int64_t>(v_));
-        case Type::Real: return std::get<double>(v_);
-        case Type::Bool: return std::get<bool>(v_) ? 1.0 : 0.0;
-        default: return 0.0;
+        case Type::String:
+            return std::strtod(std::get<std::string>(v_).c_str(), nullptr);
+        case Type::Integer:
+            return static_cast<double>(std::get<int64_t>(v_));
+        case Type::Real:
+            return std::get<double>(v_);
+        case Type::Bool:
+            return std::get<bool>(v_) ? 1.0 : 0.0;
+        default:
+            return 0.0;
     }
 }
 
 bool Value::asBool() const {
     switch (type()) {
-        case Type::Bool: return std::get<bool>(v_);
+        case Type::Bool:
+            return std::get<bool>(v_);
         case Type::String: {
             const auto& s = std::get<std::string>(v_);
             return s == "true" || s == "YES" || s == "yes" || std::atoi(s.c_str()) != 0;
         }
-        default: return asInt() != 0;
+        default:
+            return asInt() != 0;
     }
 }
 

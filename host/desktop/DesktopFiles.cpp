@@ -16,7 +16,8 @@ bool isWebUrl(const std::string& url) {
         rest = url.substr(8);
     else
         return false;
-    if (rest.empty() || rest[0] == '/' || rest[0] == '?' || rest[0] == '#' || rest[0] == '@' || rest[0] == ':')
+    if (rest.empty() || rest[0] == '/' || rest[0] == '?' || rest[0] == '#' || rest[0] == '@' ||
+        rest[0] == ':')
         return false;
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f || c == '"' || c == '\\' || c == '<' || c == '>' || c == '`') return false;
@@ -27,8 +28,8 @@ std::string sanitizeFileName(const std::string& name, const std::string& fallbac
     std::string out;
     for (unsigned char c : name) {
         bool bad = c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == '"' || c == '\'' || c == '`' ||
-                   c == '$' || c == '*' || c == '?' || c == '<' || c == '>' || c == '|' || c == ':' || c == ';' ||
-                   c == '&';
+                   c == '$' || c == '*' || c == '?' || c == '<' || c == '>' || c == '|' || c == ':' ||
+                   c == ';' || c == '&';
         out += bad ? '_' : static_cast<char>(c);
     }
     size_t firstKept = out.find_first_not_of(". ");
@@ -51,7 +52,8 @@ std::string homeDirectory() {
 
 std::string picturesFromUserDirs() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string file = (config && *config ? std::string(config) : homeDirectory() + "/.config") + "/user-dirs.dirs";
+    std::string file =
+        (config && *config ? std::string(config) : homeDirectory() + "/.config") + "/user-dirs.dirs";
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
@@ -109,8 +111,10 @@ std::string base64(const uint8_t* data, size_t size, size_t lineLength) {
 std::string headerSafe(const std::string& text) {
     std::string out;
     for (unsigned char c : text)
-        if (c >= 0x20 && c != 0x7f) out += static_cast<char>(c);
-        else if (c == '\t') out += ' ';
+        if (c >= 0x20 && c != 0x7f)
+            out += static_cast<char>(c);
+        else if (c == '\t')
+            out += ' ';
     return out;
 }
 

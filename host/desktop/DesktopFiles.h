@@ -29,7 +29,7 @@ std::string uniquePath(const std::string& dir, const std::string& stem, const st
 struct MailDraft {
     std::string subject;
     std::string htmlBody;
-    std::string attachmentName;      // file name shown in the mail
+    std::string attachmentName;       // file name shown in the mail
     std::vector<uint8_t> attachment;  // PNG bytes
     std::string date;                 // RFC 5322 date text
     std::string boundary;

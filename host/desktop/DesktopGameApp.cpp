@@ -35,8 +35,8 @@ DesktopHostSettings DesktopGameApp::settingsFor(const engine::LaunchOptions& opt
 void DesktopGameApp::initInstance() {
     mutableBuildSettings().loadFromEnvironment();
     host_ = installDesktopHost(settingsFor(getLaunchOptions()));
-    engine::log("#HOST_DESKTOP: store answers %s, pictures in %s", storeAnswerName(host_->settings().storeAnswer),
-                host_->picturesDirectory().c_str());
+    engine::log("#HOST_DESKTOP: store answers %s, pictures in %s",
+                storeAnswerName(host_->settings().storeAnswer), host_->picturesDirectory().c_str());
     GameApp::initInstance();
 }
 
@@ -63,7 +63,8 @@ void DesktopGameApp::addScriptCommands(engine::ScriptDriver& driver) {
             if (c.args.size() == 2) {
                 char* end = nullptr;
                 long coins = std::strtol(c.args[1].c_str(), &end, 10);
-                if (c.args[1].empty() || *end || coins < 0 || coins > 1000000) return "video: COINS wants 0..1000000";
+                if (c.args[1].empty() || *end || coins < 0 || coins > 1000000)
+                    return "video: COINS wants 0..1000000";
                 host_->settings().videoReward = static_cast<int>(coins);
             }
             host_->settings().videoAnswer = a;
@@ -75,7 +76,8 @@ void DesktopGameApp::addScriptCommands(engine::ScriptDriver& driver) {
         [this](const engine::ScriptCommand& c) -> std::string {
             NetworkMode m;
             if (!host_) return "the desktop host is not installed";
-            if (c.args.size() != 1 || !parseNetworkMode(c.args[0], &m)) return "usage: network online|offline|auto";
+            if (c.args.size() != 1 || !parseNetworkMode(c.args[0], &m))
+                return "usage: network online|offline|auto";
             host_->settings().network = m;
             return "";
         },

@@ -8,7 +8,7 @@
 #include "app/GameApp.h"
 
 class DesktopGameApp : public GameApp {
-public:
+  public:
     void initInstance() override;
     void addScriptCommands(engine::ScriptDriver& driver) override;
 
@@ -19,6 +19,6 @@ public:
     // --store / --network flags pick the simulated answers.
     static DesktopHostSettings settingsFor(const engine::LaunchOptions& options);
 
-private:
+  private:
     std::shared_ptr<DesktopHost> host_;
 };

@@ -16,9 +16,9 @@
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "platform/AdColonyWrapperX.h"
 #include "platform/BuildSettings.h"
 #include "platform/FileOperationX.h"
-#include "platform/AdColonyWrapperX.h"
 #include "platform/IAPWrapperX.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/NativeCallbacks.h"
@@ -34,8 +34,12 @@ int32_t integer(const HostArgs& a, size_t i) {
 }
 
 // Built in place: GCC's uninitialised-use analysis misreads a moved-in variant here.
-std::optional<HostValue> done() { return std::optional<HostValue>(std::in_place, std::in_place_index<0>); }
-std::optional<HostValue> answerBool(bool b) { return std::optional<HostValue>(std::in_place, std::in_place_index<1>, b); }
+std::optional<HostValue> done() {
+    return std::optional<HostValue>(std::in_place, std::in_place_index<0>);
+}
+std::optional<HostValue> answerBool(bool b) {
+    return std::optional<HostValue>(std::in_place, std::in_place_index<1>, b);
+}
 std::optional<HostValue> answerText(std::string s) {
     return std::optional<HostValue>(std::in_place, std::in_place_index<2>, std::move(s));
 }
@@ -89,44 +93,64 @@ bool splitWebUrl(const std::string& url, std::string* host, std::string* port) {
 }  // namespace
 
 bool parseStoreAnswer(const std::string& text, StoreAnswer* out) {
-    if (text == "purchased") *out = StoreAnswer::Purchased;
-    else if (text == "failed") *out = StoreAnswer::Failed;
-    else if (text == "cancelled") *out = StoreAnswer::Cancelled;
-    else if (text == "unavailable") *out = StoreAnswer::Unavailable;
-    else return false;
+    if (text == "purchased")
+        *out = StoreAnswer::Purchased;
+    else if (text == "failed")
+        *out = StoreAnswer::Failed;
+    else if (text == "cancelled")
+        *out = StoreAnswer::Cancelled;
+    else if (text == "unavailable")
+        *out = StoreAnswer::Unavailable;
+    else
+        return false;
     return true;
 }
 
 const char* storeAnswerName(StoreAnswer a) {
     switch (a) {
-        case StoreAnswer::Purchased: return "purchased";
-        case StoreAnswer::Failed: return "failed";
-        case StoreAnswer::Cancelled: return "cancelled";
-        default: return "unavailable";
+        case StoreAnswer::Purchased:
+            return "purchased";
+        case StoreAnswer::Failed:
+            return "failed";
+        case StoreAnswer::Cancelled:
+            return "cancelled";
+        default:
+            return "unavailable";
     }
 }
 
 bool parseVideoAnswer(const std::string& text, VideoAnswer* out) {
-    if (text == "shown") *out = VideoAnswer::Shown;
-    else if (text == "skipped") *out = VideoAnswer::Skipped;
-    else if (text == "unavailable") *out = VideoAnswer::Unavailable;
-    else return false;
+    if (text == "shown")
+        *out = VideoAnswer::Shown;
+    else if (text == "skipped")
+        *out = VideoAnswer::Skipped;
+    else if (text == "unavailable")
+        *out = VideoAnswer::Unavailable;
+    else
+        return false;
     return true;
 }
 
 const char* videoAnswerName(VideoAnswer a) {
     switch (a) {
-        case VideoAnswer::Shown: return "shown";
-        case VideoAnswer::Skipped: return "skipped";
-        default: return "unavailable";
+        case VideoAnswer::Shown:
+            return "shown";
+        case VideoAnswer::Skipped:
+            return "skipped";
+        default:
+            return "unavailable";
     }
 }
 
 bool parseNetworkMode(const std::string& text, NetworkMode* out) {
-    if (text == "auto") *out = NetworkMode::Auto;
-    else if (text == "online") *out = NetworkMode::Online;
-    else if (text == "offline") *out = NetworkMode::Offline;
-    else return false;
+    if (text == "auto")
+        *out = NetworkMode::Auto;
+    else if (text == "online")
+        *out = NetworkMode::Online;
+    else if (text == "offline")
+        *out = NetworkMode::Offline;
+    else
+        return false;
     return true;
 }
 
@@ -137,11 +161,13 @@ DesktopHost::DesktopHost(DesktopHostSettings settings, std::shared_ptr<ProcessLa
 }
 
 std::string DesktopHost::picturesDirectory() const {
-    return settings_.picturesDirectory.empty() ? desktop::defaultPicturesDirectory() : settings_.picturesDirectory;
+    return settings_.picturesDirectory.empty() ? desktop::defaultPicturesDirectory()
+                                               : settings_.picturesDirectory;
 }
 
 std::string DesktopHost::mailDirectory() const {
-    return settings_.mailDirectory.empty() ? withSlash(settings_.dataDirectory) + "mail" : settings_.mailDirectory;
+    return settings_.mailDirectory.empty() ? withSlash(settings_.dataDirectory) + "mail"
+                                           : settings_.mailDirectory;
 }
 
 std::optional<HostValue> DesktopHost::call(const HostMethod& method, const HostArgs& args) {
@@ -195,7 +221,8 @@ void DesktopHost::startVideo(const std::string& zoneId) {
 void DesktopHost::finishVideo() {
     PlayingVideo v = *video_;
     video_.reset();
-    engine::log("#HOST_DESKTOP: video for %s ended (%s)", v.zoneId.c_str(), v.shown ? "watched" : "closed early");
+    engine::log("#HOST_DESKTOP: video for %s ended (%s)", v.zoneId.c_str(),
+                v.shown ? "watched" : "closed early");
     // The attempt's end has no callback of its own from the phone's host: it is told directly,
     // on the main loop like the others.
     MainThreadQueue::post([v] { AdColonyWrapperX::adAttemptFinished(v.shown, v.zoneId); });
@@ -302,16 +329,16 @@ bool DesktopHost::sendMail(const std::string& storedPicture, const std::string& 
     auto& files = engine::FileUtils::getInstance();
     std::string stem = baseName(storedPicture);
     if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0) stem.resize(stem.size() - 4);
-    std::string path = files.createDirectory(dir) ? desktop::uniquePath(dir, desktop::sanitizeFileName(stem), ".eml")
-                                                  : "";
+    std::string path =
+        files.createDirectory(dir) ? desktop::uniquePath(dir, desktop::sanitizeFileName(stem), ".eml") : "";
     if (path.empty() || !files.writeStringToFile(path, desktop::composeMailDraft(draft))) {
         engine::log("#HOST_DESKTOP: cannot write the e-mail draft into '%s'", dir.c_str());
         return false;
     }
     lastMailDraft_ = path;
     engine::log("#HOST_DESKTOP: e-mail draft written to %s", path.c_str());
-    launch({"xdg-email", "--subject", desktop::headerSafe(subject), "--body", desktop::plainTextOfHtml(htmlBody),
-            "--attach", storedPicture},
+    launch({"xdg-email", "--subject", desktop::headerSafe(subject), "--body",
+            desktop::plainTextOfHtml(htmlBody), "--attach", storedPicture},
            "mail program");
     return true;
 }
@@ -333,7 +360,10 @@ void DesktopHost::buildHandlers() {
         };
     };
 
-    h["openURL"] = [this](const HostArgs& a) { openUrl(str(a, 0)); return done(); };
+    h["openURL"] = [this](const HostArgs& a) {
+        openUrl(str(a, 0));
+        return done();
+    };
     h["reachabilityTest"] = [this](const HostArgs& a) { return answerBool(reachable(str(a, 0))); };
     h["doesResourceExist"] = [](const HostArgs& a) {
         return answerBool(engine::FileUtils::getInstance().isFileExist(str(a, 0)));
@@ -343,17 +373,28 @@ void DesktopHost::buildHandlers() {
         if (settings_.onQuit) settings_.onQuit();
         return done();
     };
-    h["showLoadingSpinner"] = [this](const HostArgs&) { spinnerVisible_ = true; return done(); };
-    h["hideLoadingSpinner"] = [this](const HostArgs&) { spinnerVisible_ = false; return done(); };
+    h["showLoadingSpinner"] = [this](const HostArgs&) {
+        spinnerVisible_ = true;
+        return done();
+    };
+    h["hideLoadingSpinner"] = [this](const HostArgs&) {
+        spinnerVisible_ = false;
+        return done();
+    };
 
     // The rating prompt: the desktop has no store dialog; "rate us" opens the store page.
-    for (const char* m : {"appiraterPassLocalisation", "appiraterPassThresholds", "appiraterPassAppId",
-                          "appiraterAppLaunched", "appiraterAppEnteredForeground", "appiraterAppDidSignificantEvent"})
+    for (const char* m :
+         {"appiraterPassLocalisation", "appiraterPassThresholds", "appiraterPassAppId",
+          "appiraterAppLaunched", "appiraterAppEnteredForeground", "appiraterAppDidSignificantEvent"})
         h[m] = [](const HostArgs&) { return done(); };
-    h["appiraterForceRateUs"] = [this](const HostArgs&) { openUrl(buildSettings().storeLinkUrl); return done(); };
+    h["appiraterForceRateUs"] = [this](const HostArgs&) {
+        openUrl(buildSettings().storeLinkUrl);
+        return done();
+    };
 
     // No social network on the desktop: nothing is ever logged in.
-    for (const char* m : {"fbSetup", "fbLogin", "fbLogout", "fbGetPlayerInfo", "fbPublishMessage", "fbPublishImageFile"})
+    for (const char* m :
+         {"fbSetup", "fbLogin", "fbLogout", "fbGetPlayerInfo", "fbPublishMessage", "fbPublishImageFile"})
         h[m] = logOnly(m);
     h["fbIsSessionValid"] = [](const HostArgs&) { return answerBool(false); };
 
@@ -374,12 +415,14 @@ void DesktopHost::buildHandlers() {
                     storeAnswerName(answer));
         if (answer == StoreAnswer::Unavailable) return answerBool(false);
         static int order = 0;
-        native_callbacks::iapSendResponse(str(a, 0), "desktop-" + std::to_string(++order), static_cast<int>(answer));
+        native_callbacks::iapSendResponse(str(a, 0), "desktop-" + std::to_string(++order),
+                                          static_cast<int>(answer));
         return answerBool(true);
     };
 
-    for (const char* m : {"googleAnalyticsInit", "googleAnalyticsSendScreen", "adjustInit", "adjustTrackEvent",
-                          "adjustTrackPurchaseEvent", "adjustAddParam", "peltoTrackEvent", "peltoAddParam"})
+    for (const char* m :
+         {"googleAnalyticsInit", "googleAnalyticsSendScreen", "adjustInit", "adjustTrackEvent",
+          "adjustTrackPurchaseEvent", "adjustAddParam", "peltoTrackEvent", "peltoAddParam"})
         h[m] = [](const HostArgs&) { return done(); };
 
     h["onSubmitNotification"] = [this](const HostArgs& a) {
@@ -394,7 +437,10 @@ void DesktopHost::buildHandlers() {
         std::erase_if(notifications_, [&](const Notification& o) { return o.id == id; });
         return done();
     };
-    h["onCancelAllNotifications"] = [this](const HostArgs&) { notifications_.clear(); return done(); };
+    h["onCancelAllNotifications"] = [this](const HostArgs&) {
+        notifications_.clear();
+        return done();
+    };
 
     h["storeScreenshot"] = [this](const HostArgs& a) { return answerText(storePicture(str(a, 0))); };
     h["sendEmailWithFile"] = [this](const HostArgs& a) {
@@ -408,7 +454,10 @@ void DesktopHost::buildHandlers() {
     };
     h["showAdColonyInterstitalAd"] = logOnly("interstitial video");
     h["showChartboostAd"] = logOnly("interstitial");
-    h["showChartboostMoreGames"] = [this](const HostArgs&) { openUrl(buildSettings().moreGamesUrl); return done(); };
+    h["showChartboostMoreGames"] = [this](const HostArgs&) {
+        openUrl(buildSettings().moreGamesUrl);
+        return done();
+    };
 }
 
 std::shared_ptr<DesktopHost> installDesktopHost(DesktopHostSettings settings) {

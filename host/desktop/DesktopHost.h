@@ -37,14 +37,14 @@ struct DesktopHostSettings {
     // Start the browser, mail program and notify-send. Off in headless runs: logged instead.
     bool launchPrograms = true;
     VideoAnswer videoAnswer = VideoAnswer::Shown;
-    int videoReward = 25;          // coins the video service grants
-    double videoSeconds = 2.0;     // how long a video "plays", on the engine clock
+    int videoReward = 25;       // coins the video service grants
+    double videoSeconds = 2.0;  // how long a video "plays", on the engine clock
     double reachabilityTimeoutSeconds = 1.5;
     std::function<void()> onQuit;  // quitGame; the runner ends the loop
 };
 
 class DesktopHost : public Host {
-public:
+  public:
     explicit DesktopHost(DesktopHostSettings settings, std::shared_ptr<ProcessLauncher> launcher = nullptr);
 
     std::optional<HostValue> call(const HostMethod& method, const HostArgs& args) override;
@@ -74,7 +74,7 @@ public:
     std::string picturesDirectory() const;
     std::string mailDirectory() const;
 
-private:
+  private:
     using Handler = std::function<std::optional<HostValue>(const HostArgs&)>;
     void buildHandlers();
     void launch(const std::vector<std::string>& argv, const char* what);

@@ -35,7 +35,9 @@ std::string findExecutableOnPath(const std::string& name, const char* path) {
     return "";
 }
 
-std::string ProcessLauncher::findProgram(const std::string& name) const { return findExecutableOnPath(name); }
+std::string ProcessLauncher::findProgram(const std::string& name) const {
+    return findExecutableOnPath(name);
+}
 
 bool SpawnLauncher::launch(const std::vector<std::string>& argv) {
     reapChildren();

@@ -5,7 +5,7 @@
 #include <vector>
 
 class ProcessLauncher {
-public:
+  public:
     virtual ~ProcessLauncher() = default;
     // argv[0] is the program, found on PATH. True when it was started.
     virtual bool launch(const std::vector<std::string>& argv) = 0;
@@ -15,14 +15,14 @@ public:
 
 // posix_spawnp, reaping finished children as it goes.
 class SpawnLauncher : public ProcessLauncher {
-public:
+  public:
     bool launch(const std::vector<std::string>& argv) override;
     // Collects finished children; called from the host's frame update.
     void reapChildren();
     // Waits for every child started so far (tests, and before exit).
     void waitForChildren();
 
-private:
+  private:
     std::vector<int> children_;
 };
 

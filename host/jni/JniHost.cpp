@@ -122,13 +122,16 @@ thread_local ThreadAttachment tAttachment;
 void JNICALL onFbResponseSuccess(JNIEnv* env, jclass, jstring json, jint requestId) {
     native_callbacks::onFbResponseSuccess(JniHost::fromJavaString(env, json), requestId);
 }
-void JNICALL onFbResponseFailure(JNIEnv*, jclass, jint requestId) { native_callbacks::onFbResponseFailure(requestId); }
+void JNICALL onFbResponseFailure(JNIEnv*, jclass, jint requestId) {
+    native_callbacks::onFbResponseFailure(requestId);
+}
 void JNICALL iapSendResponse(JNIEnv* env, jclass, jstring productId, jstring notificationId, jint state) {
     native_callbacks::iapSendResponse(JniHost::fromJavaString(env, productId),
                                       JniHost::fromJavaString(env, notificationId), state);
 }
 void JNICALL iapSendItemData(JNIEnv* env, jclass, jstring productId, jstring priceText) {
-    native_callbacks::iapSendItemData(JniHost::fromJavaString(env, productId), JniHost::fromJavaString(env, priceText));
+    native_callbacks::iapSendItemData(JniHost::fromJavaString(env, productId),
+                                      JniHost::fromJavaString(env, priceText));
 }
 void JNICALL adColonyAdStarted(JNIEnv* env, jclass, jstring zoneId) {
     native_callbacks::adColonyAdStarted(JniHost::fromJavaString(env, zoneId));
@@ -137,13 +140,15 @@ void JNICALL adColonyAdFinished(JNIEnv* env, jclass, jboolean shown, jstring zon
     native_callbacks::adColonyAdFinished(shown == JNI_TRUE, JniHost::fromJavaString(env, zoneId));
 }
 void JNICALL adColonyVideoAdFinished(JNIEnv* env, jclass, jboolean shown, jstring zoneId, jint amount) {
-    native_callbacks::adColonyVideoAdFinished(shown == JNI_TRUE, JniHost::fromJavaString(env, zoneId), amount);
+    native_callbacks::adColonyVideoAdFinished(shown == JNI_TRUE, JniHost::fromJavaString(env, zoneId),
+                                              amount);
 }
 
 const JNINativeMethod kCallbacks[] = {
     {const_cast<char*>("onFbResponseSuccess"), const_cast<char*>("(Ljava/lang/String;I)V"),
      reinterpret_cast<void*>(onFbResponseSuccess)},
-    {const_cast<char*>("onFbResponseFailure"), const_cast<char*>("(I)V"), reinterpret_cast<void*>(onFbResponseFailure)},
+    {const_cast<char*>("onFbResponseFailure"), const_cast<char*>("(I)V"),
+     reinterpret_cast<void*>(onFbResponseFailure)},
     {const_cast<char*>("iapSendResponse"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;I)V"),
      reinterpret_cast<void*>(iapSendResponse)},
     {const_cast<char*>("iapSendItemData"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;)V"),
@@ -209,7 +214,8 @@ jmethodID JniHost::methodFor(JNIEnv* env, const HostMethod& method, jclass cls) 
     std::lock_guard lock(mutex_);
     auto it = methods_.find(key);
     if (it != methods_.end()) return it->second;
-    jmethodID id = env->GetStaticMethodID(cls, std::string(method.name).c_str(), std::string(method.signature).c_str());
+    jmethodID id =
+        env->GetStaticMethodID(cls, std::string(method.name).c_str(), std::string(method.signature).c_str());
     if (!id) env->ExceptionClear();
     methods_[key] = id;
     return id;
@@ -228,10 +234,18 @@ std::optional<HostValue> JniHost::call(const HostMethod& method, const HostArgs&
     for (size_t i = 0; i < args.size(); ++i) {
         const HostArg& a = args[i];
         switch (a.index()) {
-            case 0: values[i].z = std::get<bool>(a) ? JNI_TRUE : JNI_FALSE; break;
-            case 1: values[i].i = std::get<int32_t>(a); break;
-            case 2: values[i].f = std::get<float>(a); break;
-            case 3: values[i].d = std::get<double>(a); break;
+            case 0:
+                values[i].z = std::get<bool>(a) ? JNI_TRUE : JNI_FALSE;
+                break;
+            case 1:
+                values[i].i = std::get<int32_t>(a);
+                break;
+            case 2:
+                values[i].f = std::get<float>(a);
+                break;
+            case 3:
+                values[i].d = std::get<double>(a);
+                break;
             default: {
                 jstring s = newJavaString(env, std::get<std::string>(a));
                 values[i].l = s;
@@ -242,8 +256,12 @@ std::optional<HostValue> JniHost::call(const HostMethod& method, const HostArgs&
 
     HostValue answer;
     switch (method.returns()) {
-        case HostReturn::Void: env->CallStaticVoidMethodA(cls, id, values.data()); break;
-        case HostReturn::Bool: answer = env->CallStaticBooleanMethodA(cls, id, values.data()) == JNI_TRUE; break;
+        case HostReturn::Void:
+            env->CallStaticVoidMethodA(cls, id, values.data());
+            break;
+        case HostReturn::Bool:
+            answer = env->CallStaticBooleanMethodA(cls, id, values.data()) == JNI_TRUE;
+            break;
         case HostReturn::String: {
             auto s = static_cast<jstring>(env->CallStaticObjectMethodA(cls, id, values.data()));
             bool threw = env->ExceptionCheck();
@@ -254,7 +272,8 @@ std::optional<HostValue> JniHost::call(const HostMethod& method, const HostArgs&
     }
     if (env->ExceptionCheck()) {
         env->ExceptionClear();
-        engine::log("#JNI_HOST: %.*s threw; answered as failed", static_cast<int>(method.name.size()), method.name.data());
+        engine::log("#JNI_HOST: %.*s threw; answered as failed", static_cast<int>(method.name.size()),
+                    method.name.data());
         if (method.returns() == HostReturn::Bool) answer = false;
         if (method.returns() == HostReturn::String) answer = std::string();
     }
@@ -279,7 +298,7 @@ bool attachJniHost(JavaVM* vm, JNIEnv* env) {
         if (rc == JNI_OK) return true;
         env->ExceptionClear();
     }
-    engine::log("#JNI_HOST: the native callbacks could not be registered on %s or %s", s.baseActivityClassPath.c_str(),
-                s.gameActivityClassPath.c_str());
+    engine::log("#JNI_HOST: the native callbacks could not be registered on %s or %s",
+                s.baseActivityClassPath.c_str(), s.gameActivityClassPath.c_str());
     return false;
 }

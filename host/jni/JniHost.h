@@ -13,7 +13,7 @@
 #include "platform/HostCall.h"
 
 class JniHost : public Host {
-public:
+  public:
     // Looks both classes up by their class paths and keeps global references. A class that
     // cannot be found makes every method of it missing.
     JniHost(JavaVM* vm, JNIEnv* env, const std::string& baseClassPath, const std::string& gameClassPath);
@@ -28,7 +28,7 @@ public:
     static jstring newJavaString(JNIEnv* env, const std::string& utf8);
     static std::string fromJavaString(JNIEnv* env, jstring s);
 
-private:
+  private:
     JNIEnv* currentEnv();
     jmethodID methodFor(JNIEnv* env, const HostMethod& method, jclass cls);
 

@@ -29,26 +29,28 @@
 
 // Records the shell's calls on a screen.
 class StandInScreen : public engine::Layer, public RoutedScreen {
-public:
-    explicit StandInScreen(std::string kind, std::vector<std::string>* journal) : kind_(std::move(kind)), journal_(journal) {}
+  public:
+    explicit StandInScreen(std::string kind, std::vector<std::string>* journal)
+        : kind_(std::move(kind)), journal_(journal) {}
     void addAsKeyboardDelegate() override { note("addAsKeyboardDelegate"); }
     void removeAsKeyboardDelegate() override { note("removeAsKeyboardDelegate"); }
     void showParentalGate(int action) override { note("showParentalGate " + std::to_string(action)); }
     const std::string& kind() const { return kind_; }
 
-protected:
+  protected:
     void note(const std::string& what) {
         if (journal_) journal_->push_back(kind_ + ": " + what);
     }
 
-private:
+  private:
     std::string kind_;
     std::vector<std::string>* journal_;
 };
 
 class StandInStreet : public StandInScreen, public StreetRoutes {
-public:
-    StandInStreet(int city, std::vector<std::string>* journal) : StandInScreen("street", journal), city(city) {}
+  public:
+    StandInStreet(int city, std::vector<std::string>* journal)
+        : StandInScreen("street", journal), city(city) {}
     void userLeftCitySelect() override { note("userLeftCitySelect"); }
     void userLeftSettings() override { note("userLeftSettings"); }
     void userLeftWardrobe() override { note("userLeftWardrobe"); }
@@ -58,11 +60,17 @@ public:
     void userTransferedFromWardrobeToPhotoshoot() override { note("wardrobeToPhotoshoot"); }
     void userTransferedFromPhotoshootToWardrobe() override { note("photoshootToWardrobe"); }
     void userLeftExclusive() override { note("userLeftExclusive"); }
-    void updateMoneyHUD(bool animated) override { note(std::string("updateMoneyHUD ") + (animated ? "1" : "0")); }
+    void updateMoneyHUD(bool animated) override {
+        note(std::string("updateMoneyHUD ") + (animated ? "1" : "0"));
+    }
     void stopAmbientSound() override { note("stopAmbientSound"); }
     void restartAmbientSound() override { note("restartAmbientSound"); }
-    void screenshotSaveFinished(bool saved) override { note(std::string("screenshotSaveFinished ") + (saved ? "1" : "0")); }
-    void screenshotEmailFinished(int sent) override { note("screenshotEmailFinished " + std::to_string(sent)); }
+    void screenshotSaveFinished(bool saved) override {
+        note(std::string("screenshotSaveFinished ") + (saved ? "1" : "0"));
+    }
+    void screenshotEmailFinished(int sent) override {
+        note("screenshotEmailFinished " + std::to_string(sent));
+    }
     RoutedScreen* openCitySelect() override { return nullptr; }
     void rebuildForPurchaseAnswer() override { note("rebuildForPurchaseAnswer"); }
     void showPurchaseAnswer(int state, int reward) override {
@@ -76,14 +84,15 @@ public:
 };
 
 class AppTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr double kEpoch = 1767225600.0;  // 2026-01-01 00:00:00 UTC
 
     void SetUp() override {
         dir = sandbox::makeScratchDir("trendora-app");
         ASSERT_FALSE(dir.empty());
         host = std::make_shared<RecordingHost>();
-        sandbox::Process process = sandbox::prepare(dir, {std::string(TRENDORA_SOURCE_DIR) + "/assets"}, kEpoch, host);
+        sandbox::Process process =
+            sandbox::prepare(dir, {std::string(TRENDORA_SOURCE_DIR) + "/assets"}, kEpoch, host);
         clock = process.clock;
         audio = process.audio;
         setWindow(480, 320);
@@ -107,7 +116,9 @@ protected:
     void standInScreens() {
         auto& m = screenMakers();
         auto menu = [this](const char* kind) {
-            return [this, kind]() -> engine::RefPtr<engine::Layer> { return engine::make<StandInScreen>(kind, &journal); };
+            return [this, kind]() -> engine::RefPtr<engine::Layer> {
+                return engine::make<StandInScreen>(kind, &journal);
+            };
         };
         m.splash = [this](bool resume) -> engine::RefPtr<engine::Layer> {
             return engine::make<StandInScreen>(resume ? "splash(resume)" : "splash", &journal);
@@ -116,7 +127,9 @@ protected:
         m.tutorial = menu("tutorial");
         m.characterCreate = menu("characterCreate");
         m.creditCardRefill = menu("creditCardRefill");
-        m.street = [this](int city) -> engine::RefPtr<engine::Layer> { return engine::make<StandInStreet>(city, &journal); };
+        m.street = [this](int city) -> engine::RefPtr<engine::Layer> {
+            return engine::make<StandInStreet>(city, &journal);
+        };
     }
 
     GameApp& startApp(bool launch = true) {

@@ -3,12 +3,28 @@
 
 TEST(SoundEffectTableTest, EveryNumberPlaysItsFile) {
     const char* expected[] = {
-        nullptr,          "menu_press.wav",   "buy.wav",         "menu_touch.wav",
-        "otherclick.wav", "enter_shop.wav",   "camera.wav",      "card_refill.wav",
-        "settings_press.wav", "sale.wav",     "change_item.wav", "character_press.wav",
-        "hawaii_street_loop_short1.ogg", "paris_street_loop.ogg", "newyork_street_loop.ogg",
-        "milan_street_loop.ogg", nullptr, "newyork_street_loop.ogg", "keyboard_type.wav",
-        "round.wav",      "stop.wav",         "pickup.wav",
+        nullptr,
+        "menu_press.wav",
+        "buy.wav",
+        "menu_touch.wav",
+        "otherclick.wav",
+        "enter_shop.wav",
+        "camera.wav",
+        "card_refill.wav",
+        "settings_press.wav",
+        "sale.wav",
+        "change_item.wav",
+        "character_press.wav",
+        "hawaii_street_loop_short1.ogg",
+        "paris_street_loop.ogg",
+        "newyork_street_loop.ogg",
+        "milan_street_loop.ogg",
+        nullptr,
+        "newyork_street_loop.ogg",
+        "keyboard_type.wav",
+        "round.wav",
+        "stop.wav",
+        "pickup.wav",
     };
     for (int n = 0; n < 22; ++n) {
         SCOPED_TRACE(n);

@@ -22,8 +22,8 @@ TEST(FittingTest, DesignSpaceFittingPerWindow) {
         {568, 320, "1.183333 excess(0.000000, 29.333334)"},
         {800, 480, "1.666667 excess(0.000000, 26.666666)"},
         {1024, 768, "1.200000 excess(64.000000, 0.000000)"},  // 2.4 halved on the large layout
-        {960, 640, "1.000000 excess(0.000000, 0.000000)"},     // exactly 1.5: no scaling
-        {1024, 600, "1.066667 excess(0.000000, 41.333332)"},   // wide and large
+        {960, 640, "1.000000 excess(0.000000, 0.000000)"},    // exactly 1.5: no scaling
+        {1024, 600, "1.066667 excess(0.000000, 41.333332)"},  // wide and large
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -87,9 +87,17 @@ TEST(TextTest, MoneyGetsAThousandsSeparator) {
         int n;
         const char* text;
     } cases[] = {
-        {0, "0"},         {7, "7"},           {999, "999"},           {1000, "1,000"},
-        {100000, "100,000"}, {1234567, "1,234,567"}, {INT_MAX, "2,147,483,647"}, {-5, "-5"},
-        {-1000, "-1,000"}, {-999999, "-999,999"}, {INT_MIN, "-2,147,483,648"},
+        {0, "0"},
+        {7, "7"},
+        {999, "999"},
+        {1000, "1,000"},
+        {100000, "100,000"},
+        {1234567, "1,234,567"},
+        {INT_MAX, "2,147,483,647"},
+        {-5, "-5"},
+        {-1000, "-1,000"},
+        {-999999, "-999,999"},
+        {INT_MIN, "-2,147,483,648"},
     };
     for (const auto& c : cases) EXPECT_EQ(GameApp::addCommaToNumberString(c.n), c.text) << c.n;
 }
@@ -100,8 +108,8 @@ TEST_F(AppTest, CountdownTextIsMinutesAndSecondsLeft) {
         long left;
         const char* text;
     } cases[] = {
-        {65, "01:05"},     {3725, "62:05"}, {7200, "120:00"}, {59, "00:59"}, {1, "00:01"},
-        {0, "00:00"},      {-1, "00:00"},   {-3600, "00:00"}, {600, "10:00"}, {360000, "6000:00"},
+        {65, "01:05"}, {3725, "62:05"}, {7200, "120:00"}, {59, "00:59"},  {1, "00:01"},
+        {0, "00:00"},  {-1, "00:00"},   {-3600, "00:00"}, {600, "10:00"}, {360000, "6000:00"},
     };
     for (const auto& c : cases) EXPECT_EQ(GameApp::getTimeTextString(now + c.left), c.text) << c.left;
     EXPECT_EQ(GameApp::getTimeTextString(INT_MAX), std::to_string((INT_MAX - now) / 60) + ":" +

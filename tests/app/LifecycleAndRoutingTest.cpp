@@ -28,9 +28,9 @@ TEST_F(AppTest, InstanceSetUpWiresTheSharedObjectsAndServices) {
 
     std::vector<std::string> order;
     for (const auto& c : host->calls()) order.push_back(c.method);
-    std::vector<std::string> expected = {"iapSetup", "iapRequestItemData", "googleAnalyticsInit",
-                                         "googleAnalyticsSendScreen", "adjustInit", "appiraterPassLocalisation",
-                                         "appiraterPassThresholds", "appiraterPassAppId"};
+    std::vector<std::string> expected = {
+        "iapSetup",   "iapRequestItemData",        "googleAnalyticsInit",     "googleAnalyticsSendScreen",
+        "adjustInit", "appiraterPassLocalisation", "appiraterPassThresholds", "appiraterPassAppId"};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(std::get<std::string>(host->callsOf("googleAnalyticsSendScreen")[0].args[0]), "Home Screen");
     EXPECT_EQ(hostArgText(host->callsOf("adjustInit")[0].args[1]), "true");
@@ -44,7 +44,8 @@ TEST_F(AppTest, InstanceSetUpWiresTheSharedObjectsAndServices) {
 
 TEST_F(AppTest, ABrokenWorldStopsTheLaunch) {
     std::filesystem::create_directories(dir + "/assets");
-    std::ofstream(dir + "/assets/World.txt") << "<plist><dict><key>nothing</key><string>here</string></dict></plist>";
+    std::ofstream(dir + "/assets/World.txt")
+        << "<plist><dict><key>nothing</key><string>here</string></dict></plist>";
     engine::FileUtils::getInstance().setSearchPaths({dir + "/assets"});
     app = std::make_unique<GameApp>();
     app->initInstance();
@@ -240,10 +241,12 @@ TEST_F(AppTest, StreetOperationsAreForwardedToTheStreet) {
     app->screenshotSaveFinished(false);
     app->screenshotEmailFinished(1);
     std::vector<std::string> expected = {
-        "street: userLeftCitySelect",  "street: userLeftSettings",          "street: userLeftWardrobe",
-        "street: userLeftChallenge",   "street: userLeftPhotoshoot",        "street: wardrobeToPhotoshoot",
-        "street: photoshootToWardrobe", "street: userLeftExclusive",        "street: updateMoneyHUD 1",
-        "street: screenshotSaveFinished 0", "street: screenshotEmailFinished 1",
+        "street: userLeftCitySelect",        "street: userLeftSettings",
+        "street: userLeftWardrobe",          "street: userLeftChallenge",
+        "street: userLeftPhotoshoot",        "street: wardrobeToPhotoshoot",
+        "street: photoshootToWardrobe",      "street: userLeftExclusive",
+        "street: updateMoneyHUD 1",          "street: screenshotSaveFinished 0",
+        "street: screenshotEmailFinished 1",
     };
     EXPECT_EQ(journal, expected);
 
@@ -255,7 +258,8 @@ TEST_F(AppTest, StreetOperationsAreForwardedToTheStreet) {
     // A new city replaces the street layer, unregistering the old one.
     journal.clear();
     app->userChoseCity(4);
-    EXPECT_EQ(journal, (std::vector<std::string>{"street: removeAsKeyboardDelegate", "street: addAsKeyboardDelegate"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"street: removeAsKeyboardDelegate",
+                                                 "street: addAsKeyboardDelegate"}));
     EXPECT_EQ(street()->city, 4);
     EXPECT_EQ(app->gameScene->getChildrenCount(), 1u);
 }
@@ -297,10 +301,12 @@ TEST_F(AppTest, KillAllCacheEmptiesTheSpriteFrameCache) {
 
 namespace {
 class OneFileArchive : public ExpansionArchive {
-public:
+  public:
     std::string path() const override { return "/obb/main.1.com.trendora.world.obb"; }
     std::vector<std::string> list() const override { return {"Paris_Spritesheet_shop.pvr.ccz"}; }
-    size_t fileSize(const std::string& name) const override { return name == "Paris_Spritesheet_shop.pvr.ccz" ? 512 : 0; }
+    size_t fileSize(const std::string& name) const override {
+        return name == "Paris_Spritesheet_shop.pvr.ccz" ? 512 : 0;
+    }
 };
 }  // namespace
 

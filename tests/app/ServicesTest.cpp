@@ -9,7 +9,9 @@
 #include "platform/NativeCallbacks.h"
 
 namespace {
-int money(const GameApp& app) { return app.dataManager->getThePlayer()->money; }
+int money(const GameApp& app) {
+    return app.dataManager->getThePlayer()->money;
+}
 }  // namespace
 
 TEST_F(AppTest, InterstitialsFollowTheLeftShopCount) {
@@ -56,8 +58,9 @@ TEST_F(AppTest, SignificantEventsCountAfterTheFirstThreeMinutes) {
 TEST_F(AppTest, AStoreAnswerWithoutAGameSceneIsLoggedAndDropped) {
     startApp();
     app->iapGotResponse("com.trendora.world.coins_5000", "n1", 0);
-    EXPECT_TRUE(log.contains("#DBG_IAP delegate got response, productId: 'com.trendora.world.coins_5000', "
-                             "notificationId: 'n1', state: 0"));
+    EXPECT_TRUE(
+        log.contains("#DBG_IAP delegate got response, productId: 'com.trendora.world.coins_5000', "
+                     "notificationId: 'n1', state: 0"));
     EXPECT_TRUE(log.contains("#DBG_IAP: game scene IS null"));
     EXPECT_EQ(app->pendingProductId, "com.trendora.world.coins_5000");
     EXPECT_EQ(app->pendingPurchaseState, 0);
@@ -85,7 +88,8 @@ TEST_F(AppTest, APurchasedPackPaysItsRewardOneSecondLaterAndTracksRevenue) {
     ASSERT_EQ(tracked.size(), 1u);
     EXPECT_EQ(hostArgText(tracked[0].args[1]), "2.99");
     EXPECT_EQ(std::get<std::string>(tracked[0].args[2]), "GBP");
-    EXPECT_EQ(journal, (std::vector<std::string>{"street: rebuildForPurchaseAnswer", "street: showPurchaseAnswer 0 5000"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"street: rebuildForPurchaseAnswer",
+                                                 "street: showPurchaseAnswer 0 5000"}));
 }
 
 TEST_F(AppTest, FailedAndCancelledPurchasesPayNothing) {
@@ -115,8 +119,10 @@ TEST_F(AppTest, APurchaseRequestIsMadeOneSecondLaterAndARefusalIsShown) {
     EXPECT_TRUE(host->callsOf("iapRequestPurchase").empty());
     runFor(0.2);
     ASSERT_EQ(host->callsOf("iapRequestPurchase").size(), 1u);
-    EXPECT_EQ(std::get<std::string>(host->callsOf("iapRequestPurchase")[0].args[0]), "com.trendora.world.coins_45000");
-    EXPECT_EQ(journal, std::vector<std::string>{"street: showPurchaseRequestRefused"});  // the host said false
+    EXPECT_EQ(std::get<std::string>(host->callsOf("iapRequestPurchase")[0].args[0]),
+              "com.trendora.world.coins_45000");
+    EXPECT_EQ(journal,
+              std::vector<std::string>{"street: showPurchaseRequestRefused"});  // the host said false
 
     journal.clear();
     host->answer("iapRequestPurchase", true);
@@ -173,7 +179,8 @@ TEST_F(AppTest, MoreGamesAndTheVideoNeedTheNetwork) {
     EXPECT_EQ(host->callsOf("showAdColonyVideoAd").size(), 1u);
 
     app->userChoseFacebookLike();
-    EXPECT_EQ(std::get<std::string>(host->callsOf("openURL")[0].args[0]), "https://www.facebook.com/TrendoraWorld");
+    EXPECT_EQ(std::get<std::string>(host->callsOf("openURL")[0].args[0]),
+              "https://www.facebook.com/TrendoraWorld");
 }
 
 TEST_F(AppTest, AgeConfirmationOpensTheGateOnTheScreenShown) {
@@ -225,7 +232,8 @@ TEST_F(AppTest, TheRatingGateOpensOnTheMenuScreenShown) {
     } cases[] = {
         {"splash", [] {}},
         {"mainMenu", [this] { app->userLeftSplash(true); }},
-        {"creditCardRefill", [this] {
+        {"creditCardRefill",
+         [this] {
              app->leaveMainMenu();
              app->goToCreditCardRefill();
          }},
@@ -254,6 +262,7 @@ TEST_F(AppTest, TwoStoreAnswersWithinASecondBothPay) {
     runFor(0.5);
     EXPECT_EQ(money(*app), before + 6000);
     EXPECT_EQ(host->callsOf("adjustTrackPurchaseEvent").size(), 2u);
-    EXPECT_EQ(journal, (std::vector<std::string>{"street: rebuildForPurchaseAnswer", "street: showPurchaseAnswer 0 5000",
-                                                 "street: rebuildForPurchaseAnswer", "street: showPurchaseAnswer 0 1000"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{
+                           "street: rebuildForPurchaseAnswer", "street: showPurchaseAnswer 0 5000",
+                           "street: rebuildForPurchaseAnswer", "street: showPurchaseAnswer 0 1000"}));
 }

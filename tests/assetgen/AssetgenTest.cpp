@@ -1,13 +1,13 @@
 // The resource generator: sheet and texture formats read back by the engine, the world
 // reader's refusals, the naming helpers, and a few pictures whose pixels matter.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "Contact.h"
 #include "Pack.h"
@@ -189,15 +189,19 @@ TEST(AssetgenSheet, RefusesFramesLargerThanATexture) {
 
 TEST(AssetgenWorld, RefusesMissingRequiredKeysNamingTheCulprit) {
     auto world = [](const std::string& city, const std::string& shop, const std::string& item) {
-        return "<plist><dict><key>cities</key><array><dict>" + city + "<key>cityShops</key><array><dict>" + shop +
-               "<key>shopItems</key><array><dict>" + item + "</dict></array></dict></array></dict></array></dict></plist>";
+        return "<plist><dict><key>cities</key><array><dict>" + city + "<key>cityShops</key><array><dict>" +
+               shop + "<key>shopItems</key><array><dict>" + item +
+               "</dict></array></dict></array></dict></array></dict></plist>";
     };
-    const std::string city = "<key>name</key><string>Paris</string><key>streetBkrdGraphic</key><string>p.png</string>"
-                             "<key>musicfile</key><string>paris</string>";
-    const std::string shop = "<key>name</key><string>Belle</string><key>graphic</key><string>g.png</string>"
-                             "<key>background</key><string>b.png</string>";
-    const std::string item = "<key>name</key><string>Paris_belle_Item01</string><key>type</key><string>5</string>"
-                             "<key>buyCost</key><string>10</string>";
+    const std::string city =
+        "<key>name</key><string>Paris</string><key>streetBkrdGraphic</key><string>p.png</string>"
+        "<key>musicfile</key><string>paris</string>";
+    const std::string shop =
+        "<key>name</key><string>Belle</string><key>graphic</key><string>g.png</string>"
+        "<key>background</key><string>b.png</string>";
+    const std::string item =
+        "<key>name</key><string>Paris_belle_Item01</string><key>type</key><string>5</string>"
+        "<key>buyCost</key><string>10</string>";
     struct Case {
         std::string xml;
         std::vector<std::string> mentions;
@@ -208,7 +212,8 @@ TEST(AssetgenWorld, RefusesMissingRequiredKeysNamingTheCulprit) {
          {"Paris", "streetBkrdGraphic"}},
         {world(city, "<key>name</key><string>Belle</string><key>graphic</key><string>g.png</string>", item),
          {"Paris", "Belle", "background"}},
-        {world(city, shop, "<key>name</key><string>Paris_belle_Item01</string><key>type</key><string>5</string>"),
+        {world(city, shop,
+               "<key>name</key><string>Paris_belle_Item01</string><key>type</key><string>5</string>"),
          {"Belle", "Paris_belle_Item01", "buyCost"}},
         {"<plist><dict><key>nothing</key><string/></dict></plist>", {"cities"}},
         {"<plist><dict><key>cities", {"XML"}},
@@ -369,7 +374,8 @@ TEST(AssetgenPictures, StreetTreesAndLampPostsAreNotCutByTheirCanvas) {
     ag::planCities(world, plan);
     int checked = 0;
     for (const auto& j : plan.jobs()) {
-        if (j.kind != ag::Job::Sheet || j.file.find("Street_Texturedata.plist") == std::string::npos) continue;
+        if (j.kind != ag::Job::Sheet || j.file.find("Street_Texturedata.plist") == std::string::npos)
+            continue;
         for (const auto& f : j.frames) {
             if (f.name != "tree1.png" && f.name != "tree2.png" && f.name != "lamppost.png") continue;
             ++checked;
@@ -378,7 +384,8 @@ TEST(AssetgenPictures, StreetTreesAndLampPostsAreNotCutByTheirCanvas) {
             auto alpha = [&](int x, int y) { return px[(size_t(y) * img.width() + x) * 4 + 3]; };
             int touching = 0;
             for (int x = 0; x < img.width(); ++x) touching += alpha(x, 0) > 40;
-            for (int y = 0; y < img.height(); ++y) touching += (alpha(0, y) > 40) + (alpha(img.width() - 1, y) > 40);
+            for (int y = 0; y < img.height(); ++y)
+                touching += (alpha(0, y) > 40) + (alpha(img.width() - 1, y) > 40);
             EXPECT_EQ(touching, 0) << j.file << " " << f.name;
         }
     }

@@ -18,15 +18,16 @@ int pictureWidthPoints(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     unsigned char header[24] = {};
     if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
-    const uint32_t w = (uint32_t{header[16]} << 24) | (uint32_t{header[17]} << 16) | (uint32_t{header[18]} << 8) | header[19];
+    const uint32_t w = (uint32_t{header[16]} << 24) | (uint32_t{header[17]} << 16) |
+                       (uint32_t{header[18]} << 8) | header[19];
     return static_cast<int>(w / 2);
 }
 
 struct Caption {
     const char* key;
     const char* button;
-    int size;            // "Arial-BoldMT" size in points
-    int frenchGerman;    // the size French and German get, 0 for the same
+    int size;          // "Arial-BoldMT" size in points
+    int frenchGerman;  // the size French and German get, 0 for the same
 };
 
 const Caption kCaptions[] = {
@@ -58,7 +59,8 @@ TEST(Captions, FitTheirButtonsInEveryLanguage) {
     for (const char* lang : {"en", "fr", "de"}) {
         audit::StringTable table;
         std::string error;
-        ASSERT_TRUE(audit::readStringTable(std::string(TRENDORA_SOURCE_DIR "/assets/values-") + lang + ".xml", table, error))
+        ASSERT_TRUE(audit::readStringTable(std::string(TRENDORA_SOURCE_DIR "/assets/values-") + lang + ".xml",
+                                           table, error))
             << error;
         const auto texts = audit::toMap(table);
         for (const auto& c : kCaptions) {
@@ -71,8 +73,8 @@ TEST(Captions, FitTheirButtonsInEveryLanguage) {
             const std::string text = texts.at(c.key);
             // The caption keeps a margin of 4 % of the button on each side.
             EXPECT_LE(font->measure(text), button * 92 / 100)
-                << lang << " \"" << text << "\" (" << c.key << ", size " << size << ") on " << c.button << " of "
-                << button << " points";
+                << lang << " \"" << text << "\" (" << c.key << ", size " << size << ") on " << c.button
+                << " of " << button << " points";
         }
     }
 }

@@ -20,7 +20,7 @@ namespace {
 const std::string kAssets = TRENDORA_SOURCE_DIR "/assets";
 
 class ShippedData : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string templ = (std::filesystem::temp_directory_path() / "trendora-assets-XXXXXX").string();
         ASSERT_NE(mkdtemp(templ.data()), nullptr);

@@ -14,11 +14,15 @@ struct NameCase {
     const char* want;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class NamingRules : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(NamingRules, DerivesTheName) { EXPECT_EQ(GetParam().got, GetParam().want) << GetParam().what; }
+TEST_P(NamingRules, DerivesTheName) {
+    EXPECT_EQ(GetParam().got, GetParam().want) << GetParam().what;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     ItemPictures, NamingRules,
@@ -27,31 +31,40 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"style index 8", P::styleSuffix(8), "Colour09"},
         NameCase{"style index 9 is not zero-filled", P::styleSuffix(9), "Colour010"},
         NameCase{"worn sheet", P::wornSheet("Paris_belle_Item06"), "Paris_belle_Item06_Texturedata.plist"},
-        NameCase{"worn texture", P::wornTexture("Paris_belle_Item06"), "Paris_belle_Item06_Spritesheet.pvr.ccz"},
+        NameCase{"worn texture", P::wornTexture("Paris_belle_Item06"),
+                 "Paris_belle_Item06_Spritesheet.pvr.ccz"},
         NameCase{"worn frame", P::wornFrame("Paris_belle_Item06", 3), "Paris_belle_Item06_Colour04.png"},
-        NameCase{"back frame", P::wornBackFrame("Rio_slots_rio_Item16", 0), "Rio_slots_rio_Item16_Colour01_Back.png"},
+        NameCase{"back frame", P::wornBackFrame("Rio_slots_rio_Item16", 0),
+                 "Rio_slots_rio_Item16_Colour01_Back.png"},
         NameCase{"shop sheet", P::shopSheet("Milan_moda_Item01"), "Milan_moda_Item01_Texturedata_shop.plist"},
         NameCase{"shop frame", P::shopFrame("Milan_moda_Item01", 1), "Milan_moda_Item01_Colour02_shop.png"},
         NameCase{"own shop texture", P::shopTexture("Belle_x", true), "Belle_x_Spritesheet_shop.pvr.ccz"},
         NameCase{"shop texture falls back to the worn one", P::shopTexture("Belle_x", false),
                  "Belle_x_Spritesheet.pvr.ccz"},
-        NameCase{"kimono frame", P::builderFrame("Kimono House", 3, 0, 0), "Tokyo_kimono_Cat4_Item01_Colour01_shop.png"},
+        NameCase{"kimono frame", P::builderFrame("Kimono House", 3, 0, 0),
+                 "Tokyo_kimono_Cat4_Item01_Colour01_shop.png"},
         NameCase{"carnival frame", P::builderFrame("Carnival Dress", 5, 1, 2),
                  "Rio_carnivaldress_Cat6_Item02_Colour03_shop.png"},
         NameCase{"any other builder is a kimono shop", P::builderPrefix("Carnival dress"), "Tokyo_kimono_"},
         NameCase{"kimono category, selected", P::builderCategoryPicture("Kimono House", 2, true),
                  "Tokyo_kimono_category_obis_selected.png"},
-        NameCase{"carnival category has no selected picture", P::builderCategoryPicture("Carnival Dress", 0, true),
+        NameCase{"carnival category has no selected picture",
+                 P::builderCategoryPicture("Carnival Dress", 0, true),
                  "Rio_carnivaldress_category_wings.png"},
         NameCase{"past the last category", P::builderCategoryPicture("Kimono House", 4, false), ""},
         NameCase{"present sheet", P::presentSheet(3), "Hawaii_fortune_Item03_Texturedata_present.plist"},
-        NameCase{"present texture", P::presentTexture(6), "Hawaii_fortune_Item06_Spritesheet_present.pvr.ccz"},
+        NameCase{"present texture", P::presentTexture(6),
+                 "Hawaii_fortune_Item06_Spritesheet_present.pvr.ccz"},
         NameCase{"present frame", P::presentFrame(3, 3), "Hawaii_fortune_Item03_Colour04_present.png"},
-        NameCase{"T-shirt worn", P::tshirtWornPicture("Newyork_t-shirt_style_02"), "Newyork_t-shirt_style_02.png"},
-        NameCase{"T-shirt cut in the designer", P::tshirtCutShopPicture(3), "Newyork_t-shirt_style_04_shop.png"},
+        NameCase{"T-shirt worn", P::tshirtWornPicture("Newyork_t-shirt_style_02"),
+                 "Newyork_t-shirt_style_02.png"},
+        NameCase{"T-shirt cut in the designer", P::tshirtCutShopPicture(3),
+                 "Newyork_t-shirt_style_04_shop.png"},
         NameCase{"design index 8", P::tshirtDesignPicture(8, false), "Newyork_t-shirt_design_09.png"},
-        NameCase{"design index 9 drops the zero", P::tshirtDesignPicture(9, false), "Newyork_t-shirt_design_10.png"},
-        NameCase{"design index 24 in the designer", P::tshirtDesignPicture(24, true), "Newyork_t-shirt_design_25_shop.png"},
+        NameCase{"design index 9 drops the zero", P::tshirtDesignPicture(9, false),
+                 "Newyork_t-shirt_design_10.png"},
+        NameCase{"design index 24 in the designer", P::tshirtDesignPicture(24, true),
+                 "Newyork_t-shirt_design_25_shop.png"},
         NameCase{"default hair", P::defaultItemForType(0), "Default_Item01"},
         NameCase{"default top", P::defaultItemForType(4), "Default_Item02"},
         NameCase{"default mouth make-up", P::defaultItemForType(13), "Default_Item03"},
@@ -60,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"body of skin tone 0", P::bodyPicture(0), "charcreate_body01.png"},
         NameCase{"character creation body", P::charCreateBodyPicture(5), "charcreate_default06.png"},
         NameCase{"body type 2 wardrobe button", P::wardrobeLargeButton(2, false), "UI_Wardrobe_large03.png"},
-        NameCase{"small wardrobe button selected", P::wardrobeSmallButton(0, true), "UI_Wardrobe_small01_selected.png"},
+        NameCase{"small wardrobe button selected", P::wardrobeSmallButton(0, true),
+                 "UI_Wardrobe_small01_selected.png"},
         NameCase{"skin-tone button", P::raceChangeButton(5, true), "UI_RaceChange06_selected.png"},
         NameCase{"star sign 10 has two digits", P::starSignPicture(9), "charcreate_starsign10.png"},
         NameCase{"star sign 1", P::starSignPicture(0), "charcreate_starsign01.png"},
@@ -118,7 +132,8 @@ TEST(ItemPictures, CarnivalScrollingSkipsItsEmptyPlaces) {
 
 TEST(ItemPictures, VehiclesPerCity) {
     EXPECT_TRUE(P::vehiclePictures("Xmas").empty());  // the elf and the reindeer instead
-    EXPECT_EQ(P::vehiclePictures("Hollywood"), (std::vector<std::string>{"Milan_scooter.png", "Milan_car.png"}));
+    EXPECT_EQ(P::vehiclePictures("Hollywood"),
+              (std::vector<std::string>{"Milan_scooter.png", "Milan_car.png"}));
     EXPECT_EQ(P::vehiclePictures("Milan").size(), 3u);
     EXPECT_EQ(P::vehiclePictures("Newyork")[1], "Newyork_car_flipped.png");
     EXPECT_EQ(P::vehiclePictures("Paris"), (std::vector<std::string>{"Paris_car.png"}));

@@ -18,7 +18,9 @@ std::string readText(const std::string& path) {
     return ss.str();
 }
 
-std::string assetPath(const std::string& name) { return std::string(TRENDORA_SOURCE_DIR "/assets/") + name; }
+std::string assetPath(const std::string& name) {
+    return std::string(TRENDORA_SOURCE_DIR "/assets/") + name;
+}
 
 const audit::StringTable& table(const std::string& lang) {
     static std::map<std::string, audit::StringTable> tables;
@@ -48,13 +50,15 @@ TEST(Localisation, EveryKeyTheCodeLooksUpIsInEnglish) {
     const auto english = audit::toMap(table("en"));
     for (const char* dir : {"/Classes", "/app"})
         for (const auto& use : audit::keysLookedUpInSources(std::string(TRENDORA_SOURCE_DIR) + dir))
-            EXPECT_TRUE(english.count(use.key)) << use.file << ":" << use.line << " looks up \"" << use.key << "\"";
+            EXPECT_TRUE(english.count(use.key))
+                << use.file << ":" << use.line << " looks up \"" << use.key << "\"";
     for (const auto& key : audit::keysBuiltByCode(world())) EXPECT_TRUE(english.count(key)) << key;
 }
 
 TEST(Localisation, FrenchAndGermanAreComplete) {
     for (const char* lang : {"fr", "de"}) {
-        const auto problems = audit::compareTranslations(table("en"), table(lang), std::string("values-") + lang + ".xml");
+        const auto problems =
+            audit::compareTranslations(table("en"), table(lang), std::string("values-") + lang + ".xml");
         for (const auto& p : problems) ADD_FAILURE() << p;
         EXPECT_EQ(table(lang).size(), table("en").size()) << lang << " has keys English lacks";
     }
@@ -71,11 +75,16 @@ TEST(Localisation, ApostrophesAndQuotesAreEscaped) {
 TEST(Localisation, PlaceholdersTheScreensReplace) {
     const auto en = audit::toMap(table("en"));
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"Challenge_Info_CashPickup", "[%amount]"},   {"Challenge_Info_VisitLocation", "[%city]"},
-        {"Challenge_Info_VisitShop", "[%shop]"},      {"Challenge_Info_PhotographOutfit", "[%value]"},
-        {"Challenge_Info_CompleteJob", "[%shop]"},    {"stop_shift_text", "[%job]"},
-        {"Photo_Email_Text", "[%1$name]"},            {"Photo_Email_Text", "[%2$url]"},
-        {"Appirater_Rate", "%s"},                      {"Appirater_Text", "%s"},
+        {"Challenge_Info_CashPickup", "[%amount]"},
+        {"Challenge_Info_VisitLocation", "[%city]"},
+        {"Challenge_Info_VisitShop", "[%shop]"},
+        {"Challenge_Info_PhotographOutfit", "[%value]"},
+        {"Challenge_Info_CompleteJob", "[%shop]"},
+        {"stop_shift_text", "[%job]"},
+        {"Photo_Email_Text", "[%1$name]"},
+        {"Photo_Email_Text", "[%2$url]"},
+        {"Appirater_Rate", "%s"},
+        {"Appirater_Text", "%s"},
         {"Intro", "\\n\\n"},  // heading and body of the tutorial
     };
     for (const auto& [key, marker] : cases) {
@@ -104,10 +113,11 @@ TEST(Localisation, CreditsRunWithoutGapsAndHoldOnePicture) {
 TEST(LocalisationChecks, ReaderKeepsTheFirstOfTwoKeysAndSkipsEmptyTexts) {
     audit::StringTable t;
     std::string error;
-    ASSERT_TRUE(audit::parseStringTable("<resources><string name=\"A\">one</string><string name=\"A\">two</string>"
-                                        "<string name=\"E\"></string><string>nameless</string><other name=\"O\">x</other>"
-                                        "<string name=\"B\">Tom &amp; Jerry</string></resources>",
-                                        t, error));
+    ASSERT_TRUE(audit::parseStringTable(
+        "<resources><string name=\"A\">one</string><string name=\"A\">two</string>"
+        "<string name=\"E\"></string><string>nameless</string><other name=\"O\">x</other>"
+        "<string name=\"B\">Tom &amp; Jerry</string></resources>",
+        t, error));
     ASSERT_EQ(t.size(), 2u);
     EXPECT_EQ(t[0], (std::pair<std::string, std::string>{"A", "one"}));
     EXPECT_EQ(t[1].second, "Tom & Jerry");
@@ -115,7 +125,8 @@ TEST(LocalisationChecks, ReaderKeepsTheFirstOfTwoKeysAndSkipsEmptyTexts) {
 }
 
 TEST(LocalisationChecks, TranslationFaults) {
-    const audit::StringTable en = {{"K", "Pick up [%amount] notes"}, {"L", "Hello"}, {"M", "Top\\n\\nBottom"}};
+    const audit::StringTable en = {
+        {"K", "Pick up [%amount] notes"}, {"L", "Hello"}, {"M", "Top\\n\\nBottom"}};
     const audit::StringTable fr = {{"K", "Ramasse des billets"}, {"M", "Haut Bas"}};
     const auto problems = audit::compareTranslations(en, fr, "values-fr.xml");
     ASSERT_EQ(problems.size(), 3u);

@@ -47,7 +47,8 @@ void writeFile(const fs::path& path, const std::string& text) {
 std::string sheet(const std::string& texture, const std::vector<std::string>& frames) {
     std::string xml = "<plist><dict><key>frames</key><dict>";
     for (const auto& f : frames) xml += "<key>" + f + "</key><dict/>";
-    xml += "</dict><key>metadata</key><dict><key>textureFileName</key><string>" + texture + "</string></dict></dict></plist>";
+    xml += "</dict><key>metadata</key><dict><key>textureFileName</key><string>" + texture +
+           "</string></dict></dict></plist>";
     return xml;
 }
 
@@ -77,22 +78,44 @@ TEST(RequiredResources, ListParsesBackToTheSameEntries) {
 TEST(RequiredResources, DerivesEveryKindOfName) {
     const auto lines = lineSet(derived());
     for (const char* want : {
-             "World.txt", "values-de.xml", "buy.wav", "hawaii_street_loop_short1.ogg", "rio_shop.ogg", "newyork_menu.ogg",
-             "UI_dim.png", "credits_logo.png", "wardrobe_icon_hair_selected.png", "UI_RaceChange06_selected.png",
-             "charcreate_body03.png", "charcreate_starsign12.png", "UI_map_hollywood_selected.png",
+             "World.txt",
+             "values-de.xml",
+             "buy.wav",
+             "hawaii_street_loop_short1.ogg",
+             "rio_shop.ogg",
+             "newyork_menu.ogg",
+             "UI_dim.png",
+             "credits_logo.png",
+             "wardrobe_icon_hair_selected.png",
+             "UI_RaceChange06_selected.png",
+             "charcreate_body03.png",
+             "charcreate_starsign12.png",
+             "UI_map_hollywood_selected.png",
              "objectives_icon_xmas.png",
              "street_pickup_money_sparkle_Texturedata.plist: street_pickup_money_sparkle010.png",
-             "Tokyo_kimono_category_kimono_selected.png", "Rio_carnivaldress_category_shorts.png",
-             "Newyork_t-shirt_style_03.png", "Newyork_t-shirt_style_03_shop.png", "Newyork_t-shirt_design_25_shop.png",
+             "Tokyo_kimono_category_kimono_selected.png",
+             "Rio_carnivaldress_category_shorts.png",
+             "Newyork_t-shirt_style_03.png",
+             "Newyork_t-shirt_style_03_shop.png",
+             "Newyork_t-shirt_design_25_shop.png",
              "Hawaii_fortune_Item03_Texturedata_present.plist: Hawaii_fortune_Item03_Colour04_present.png",
              "Hawaii_fortune_Item01_Texturedata_present.plist: Hawaii_fortune_Item07_Colour02_present.png",
              "Default_Item04_Texturedata.plist: Default_Item04_Colour06.png",
-             "Paris_background.png", "ParisStreet_Texturedata.plist: Paris_gown_town.png",
-             "ParisStreet_Texturedata.plist: tree2.png", "Paris_layer2.png", "Hawaii_layer1.png",
-             "Milan_tram.png", "Newyork_car_flipped.png", "Tokyo_motorbike.png",
-             "Xmas_elf.plist: Xmas_elf_28.png", "Xmas_reindeer.plist: Xmas_reindeer_15.png",
-             "Newyork_npc05_Texturedata.plist: Newyork_npc05_010.png", "Paris_bg11.plist: Paris_bg11.png",
-             "Xmas_bg01.pvr.ccz", "logo_Rio_lets_carnival.png", "sale_logo_Rio_lets_carnival.png",
+             "Paris_background.png",
+             "ParisStreet_Texturedata.plist: Paris_gown_town.png",
+             "ParisStreet_Texturedata.plist: tree2.png",
+             "Paris_layer2.png",
+             "Hawaii_layer1.png",
+             "Milan_tram.png",
+             "Newyork_car_flipped.png",
+             "Tokyo_motorbike.png",
+             "Xmas_elf.plist: Xmas_elf_28.png",
+             "Xmas_reindeer.plist: Xmas_reindeer_15.png",
+             "Newyork_npc05_Texturedata.plist: Newyork_npc05_010.png",
+             "Paris_bg11.plist: Paris_bg11.png",
+             "Xmas_bg01.pvr.ccz",
+             "logo_Rio_lets_carnival.png",
+             "sale_logo_Rio_lets_carnival.png",
              "Tokyo_maid_cafe_interior.png",
              "Rio_slots_rio_Item16_Texturedata.plist: Rio_slots_rio_Item16_Colour06_Back.png",
              "Paris_belle_Item06_Spritesheet_shop.pvr.ccz",
@@ -102,14 +125,14 @@ TEST(RequiredResources, DerivesEveryKindOfName) {
          })
         EXPECT_TRUE(lines.count(want)) << want;
     for (const char* absent : {
-             "Hawaii_layer2.png",                                   // only five cities have a second layer
-             "sale_logo_Tokyo_maid_cafe.png",                       // sales are for regular shops
-             "Xmas_car.png",                                        // the elf and the reindeer instead
+             "Hawaii_layer2.png",              // only five cities have a second layer
+             "sale_logo_Tokyo_maid_cafe.png",  // sales are for regular shops
+             "Xmas_car.png",                   // the elf and the reindeer instead
              "Paris_gown_town_Item01_Texturedata.plist: Paris_gown_town_Item01_Colour02.png",  // one style
              "Rio_wheel_rio_Item08_Texturedata.plist: Rio_wheel_rio_Item08_Colour02.png",
-             "Newyork_t-shirt_style_01_Texturedata.plist",          // T-shirts are whole pictures
-             "Hollywood_npc01_Texturedata.plist",                   // Hollywood borrows Milan's walkers
-             "Milan_moda_Item01_Spritesheet_shop.pvr.ccz",          // challenge items use the worn texture
+             "Newyork_t-shirt_style_01_Texturedata.plist",  // T-shirts are whole pictures
+             "Hollywood_npc01_Texturedata.plist",           // Hollywood borrows Milan's walkers
+             "Milan_moda_Item01_Spritesheet_shop.pvr.ccz",  // challenge items use the worn texture
          })
         EXPECT_FALSE(lines.count(absent)) << absent;
 }
@@ -119,8 +142,8 @@ TEST(RequiredResources, AuditReportsEveryKindOfFault) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     audit::RequiredList list;
-    list.entries = {{"a.png", ""}, {"b.png", ""}, {"c.wav", ""}, {"s.plist", "f1.png"}, {"s.plist", "f2.png"},
-                    {"t.plist", "x.png"}};
+    list.entries = {{"a.png", ""},         {"b.png", ""},         {"c.wav", ""},
+                    {"s.plist", "f1.png"}, {"s.plist", "f2.png"}, {"t.plist", "x.png"}};
     list.sheets = {{"s.plist", "s.pvr.ccz"}};
     list.noShopTextures = {"forbidden.pvr.ccz"};
     writeFile(dir / "a.png", "\x89PNG\r\n");
@@ -129,7 +152,10 @@ TEST(RequiredResources, AuditReportsEveryKindOfFault) {
     writeFile(dir / "t.plist", "<plist><array/></plist>");
     writeFile(dir / "forbidden.pvr.ccz", "x");
     const auto report = audit::auditPack(dir.string(), list);
-    const std::vector<std::string> want = {"missing b.png", "c.wav is not a file of its kind", "s.plist lacks the frame f2.png", "t.plist: not a sheet description",
+    const std::vector<std::string> want = {"missing b.png",
+                                           "c.wav is not a file of its kind",
+                                           "s.plist lacks the frame f2.png",
+                                           "t.plist: not a sheet description",
                                            "s.plist names the texture other.pvr.ccz instead of s.pvr.ccz",
                                            "forbidden.pvr.ccz must not exist"};
     ASSERT_EQ(report.problems.size(), want.size());
@@ -164,14 +190,16 @@ TEST(RequiredResources, NamesSpeltOutInTheCodeAreRequired) {
     for (const char* dir : {"/Classes", "/app"})
         for (const auto& use : audit::resourceLiteralsInSources(std::string(TRENDORA_SOURCE_DIR) + dir))
             EXPECT_TRUE(required.count(use.key) || notLoaded.count(use.key))
-                << use.file << ":" << use.line << " names \"" << use.key << "\", which the required list lacks";
+                << use.file << ":" << use.line << " names \"" << use.key
+                << "\", which the required list lacks";
 }
 
 TEST(RequiredResources, FindsWholeNamesButNotFragments) {
     const std::string code =
         "sprite(\"UI_Back.png\");  // the player's \"shop_star.png\"\n"
         "char q = '\"'; name = city + \"_layer1.png\"; other = \"logo_\" + graphic;\n"
-        "log(\"a \\\"quoted\\\" word\"); file(\"buy.wav\"); x = \"Rio_car.png\" + y; z = \"Xmas_elf_%02d.png\";\n";
+        "log(\"a \\\"quoted\\\" word\"); file(\"buy.wav\"); x = \"Rio_car.png\" + y; z = "
+        "\"Xmas_elf_%02d.png\";\n";
     const auto found = audit::resourceLiteralsInText(code, "x.cpp");
     std::vector<std::string> names;
     for (const auto& f : found) names.push_back(f.key + "@" + std::to_string(f.line));

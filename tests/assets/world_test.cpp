@@ -58,7 +58,8 @@ TEST(WorldFile, FollowsTheGameRules) {
 }
 
 TEST(WorldFile, CitiesInTheirIndexOrderWithFiveToNineShops) {
-    const std::vector<std::string> order = {"Paris", "Hawaii", "Newyork", "Milan", "Xmas", "Hollywood", "Tokyo", "Rio"};
+    const std::vector<std::string> order = {"Paris", "Hawaii",    "Newyork", "Milan",
+                                            "Xmas",  "Hollywood", "Tokyo",   "Rio"};
     ASSERT_EQ(world().cities.size(), order.size());
     for (size_t i = 0; i < order.size(); ++i) {
         const City& city = *world().cities[i];
@@ -74,7 +75,8 @@ TEST(WorldFile, EveryShopTypeIsPresent) {
         for (const auto& s : c->cityShops) types.insert(s->shoptype);
     EXPECT_EQ(types, (std::set<int>{0, 1, 2, 3, 4, 5}));
     for (const auto& c : world().cities) {
-        const bool regular = std::any_of(c->cityShops.begin(), c->cityShops.end(), [](auto& s) { return s->shoptype == 0; });
+        const bool regular =
+            std::any_of(c->cityShops.begin(), c->cityShops.end(), [](auto& s) { return s->shoptype == 0; });
         EXPECT_TRUE(regular) << c->name;
     }
 }
@@ -168,17 +170,18 @@ TEST(WorldFile, OutfitBuilders) {
     EXPECT_EQ(kimono->kimonoNumCategories, 4);
     EXPECT_EQ(kimono->shopItems.front()->name, "Tokyo_kimono_Cat1_Item01");
     // Items the placement tables name exist in the builders.
-    for (const char* name : {"Rio_carnivaldress_Cat1_Item01", "Rio_carnivaldress_Cat1_Item05", "Rio_carnivaldress_Cat6_Item02",
-                             "Tokyo_kimono_Cat4_Item01", "Tokyo_kimono_Cat4_Item04"})
+    for (const char* name :
+         {"Rio_carnivaldress_Cat1_Item01", "Rio_carnivaldress_Cat1_Item05", "Rio_carnivaldress_Cat6_Item02",
+          "Tokyo_kimono_Cat4_Item01", "Tokyo_kimono_Cat4_Item04"})
         EXPECT_NE(findItem(name), nullptr) << name;
 }
 
 // Every shop the challenge rules name, and every item the picture rules single out, is in the
 // shop its name stem implies with a type that suits its rule.
 TEST(WorldFile, NamedShopsExist) {
-    for (const char* name : {"Gown Town", "Belle", "Glitz & Glam", "Hair & Happiness", "Red Carpet Mermaid", "Aloha Accessory",
-                             "Devilish Hairdresser", "Cutting Room", "Tinsel Town", "Party Central", "Princess Palace",
-                             "Let's Carnival"}) {
+    for (const char* name : {"Gown Town", "Belle", "Glitz & Glam", "Hair & Happiness", "Red Carpet Mermaid",
+                             "Aloha Accessory", "Devilish Hairdresser", "Cutting Room", "Tinsel Town",
+                             "Party Central", "Princess Palace", "Let's Carnival"}) {
         const auto* shop = findShop(name);
         ASSERT_NE(shop, nullptr) << name;
         EXPECT_EQ(shop->shoptype, 0) << name;
@@ -327,7 +330,8 @@ std::string plist(const std::string& cities) {
 std::string city(const std::string& name, const std::string& shops) {
     return "<dict><key>name</key><string>" + name +
            "</string><key>streetBkrdGraphic</key><string>b.png</string><key>musicfile</key><string>m</string>"
-           "<key>cityShops</key><array>" + shops + "</array></dict>";
+           "<key>cityShops</key><array>" +
+           shops + "</array></dict>";
 }
 
 }  // namespace
@@ -338,7 +342,9 @@ struct BadWorld {
     const char* mentions;
 };
 
-void PrintTo(const BadWorld& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BadWorld& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class WorldReaderRefuses : public ::testing::TestWithParam<BadWorld> {};
 
@@ -359,33 +365,44 @@ INSTANTIATE_TEST_SUITE_P(
         BadWorld{"city without music", plist("<dict><key>name</key><string>Paris</string></dict>"),
                  "city 0 ('Paris'): missing required key"},
         BadWorld{"shop without graphic",
-                 plist(city("Rio", "<dict><key>name</key><string>Forest</string><key>background</key><string>x</string></dict>")),
+                 plist(city("Rio",
+                            "<dict><key>name</key><string>Forest</string><key>background</key><string>x</"
+                            "string></dict>")),
                  "city 0 ('Rio'), shop 0 ('Forest'): missing required key 'graphic'"},
-        BadWorld{"item without cost",
-                 plist(city("Rio", "<dict><key>name</key><string>Forest</string><key>background</key><string>x</string>"
-                                   "<key>graphic</key><string>g</string><key>shopItems</key><array><dict><key>name</key>"
-                                   "<string>Rio_forest_Item01</string><key>type</key><string>4</string></dict></array></dict>")),
-                 "item 0 ('Rio_forest_Item01'): missing required key 'buyCost'"},
+        BadWorld{
+            "item without cost",
+            plist(city(
+                "Rio",
+                "<dict><key>name</key><string>Forest</string><key>background</key><string>x</string>"
+                "<key>graphic</key><string>g</string><key>shopItems</key><array><dict><key>name</key>"
+                "<string>Rio_forest_Item01</string><key>type</key><string>4</string></dict></array></dict>")),
+            "item 0 ('Rio_forest_Item01'): missing required key 'buyCost'"},
         BadWorld{"collection member that is not a name",
-                 plist(city("Rio", "<dict><key>name</key><string>Forest</string><key>background</key><string>x</string>"
-                                   "<key>graphic</key><string>g</string><key>shopItems</key><array><dict><key>name</key>"
-                                   "<string>Rio_forest_Item01</string><key>type</key><string>4</string><key>buyCost</key>"
-                                   "<string>5</string><key>collection</key><array><dict/></array></dict></array></dict>")),
+                 plist(city(
+                     "Rio",
+                     "<dict><key>name</key><string>Forest</string><key>background</key><string>x</string>"
+                     "<key>graphic</key><string>g</string><key>shopItems</key><array><dict><key>name</key>"
+                     "<string>Rio_forest_Item01</string><key>type</key><string>4</string><key>buyCost</key>"
+                     "<string>5</string><key>collection</key><array><dict/></array></dict></array></dict>")),
                  "item 0 ('Rio_forest_Item01'): key 'collection' holds an entry that is not an item name"},
-        BadWorld{"regular shop without items",
-                 plist(city("Rio", "<dict><key>name</key><string>Forest</string><key>background</key><string>x</string>"
-                                   "<key>graphic</key><string>g</string></dict>")),
-                 "missing required key 'shopItems'"}),
+        BadWorld{
+            "regular shop without items",
+            plist(city("Rio",
+                       "<dict><key>name</key><string>Forest</string><key>background</key><string>x</string>"
+                       "<key>graphic</key><string>g</string></dict>")),
+            "missing required key 'shopItems'"}),
     testnames::ByDescription());
 
 TEST(AuditWorld, OptionalKeysDefaultsAndForms) {
     const std::string shops =
         "<dict><key>name</key><string>Work</string><key>background</key><string>x</string><key>graphic</key>"
         "<string>g</string><key>shoptype</key><integer>1</integer><key>salary</key><string>150</string>"
-        "<key>colour</key><string></string><key>shopItems</key><array><dict><key>name</key><string>ignored</string>"
+        "<key>colour</key><string></string><key>shopItems</key><array><dict><key>name</key><string>ignored</"
+        "string>"
         "</dict></array></dict>"
         "<dict><key>name</key><string>Shop</string><key>background</key><string>x</string><key>graphic</key>"
-        "<string>g</string><key>colour</key><string>0xE58FB8</string><key>stylesPerItem</key><string></string>"
+        "<string>g</string><key>colour</key><string>0xE58FB8</string><key>stylesPerItem</key><string></"
+        "string>"
         "<key>shopItems</key><array><dict><key>name</key><string>A</string><key>type</key><string>5</string>"
         "<key>buyCost</key><string>12abc</string><key>collection</key><array/></dict></array></dict>";
     audit::World w;
@@ -394,7 +411,7 @@ TEST(AuditWorld, OptionalKeysDefaultsAndForms) {
     const Shop& job = *w.cities[0]->cityShops[0];
     EXPECT_EQ(job.shoptype, 1);  // a property-list integer reads as its text
     EXPECT_EQ(job.salary, 150);
-    EXPECT_FALSE(job.hasColour);  // an empty optional key counts as absent
+    EXPECT_FALSE(job.hasColour);         // an empty optional key counts as absent
     EXPECT_TRUE(job.shopItems.empty());  // a workplace never has items
     const Shop& shop = *w.cities[0]->cityShops[1];
     EXPECT_TRUE(shop.hasColour);
@@ -444,7 +461,8 @@ TEST(AuditWorld, RuleCheckFindsBrokenWorlds) {
     w.cities[1]->cityShops[0]->graphic.clear();
     const auto problems = audit::checkWorld(w);
     auto has = [&](const std::string& text) {
-        return std::any_of(problems.begin(), problems.end(), [&](auto& p) { return p.find(text) != std::string::npos; });
+        return std::any_of(problems.begin(), problems.end(),
+                           [&](auto& p) { return p.find(text) != std::string::npos; });
     };
     EXPECT_TRUE(has("city 6 must be \"Tokyo\""));
     EXPECT_TRUE(has("needs 4 or more"));

@@ -16,7 +16,7 @@
 #include "engine/UserDefaults.h"
 
 class DataTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr double kEpoch = 1767225600.0;  // 2026-01-01 00:00:00 UTC
 
     void SetUp() override {
@@ -64,7 +64,8 @@ protected:
         sqlite3_open(dbPath().c_str(), &db);
         sqlite3_stmt* stmt = nullptr;
         std::string out = "<no row>";
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
             const unsigned char* text = sqlite3_column_text(stmt, 0);
             out = text ? reinterpret_cast<const char*>(text) : "<null>";
         }

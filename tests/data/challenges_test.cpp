@@ -4,10 +4,20 @@
 #include "DataTestSupport.h"
 
 namespace {
-const std::set<std::string> kAllExcluded = {
-    "Gown Town",      "Belle",         "Glitz & Glam",    "Glitz and Glam", "Hair & Happiness",
-    "Hair and Happiness", "Red Carpet Mermaid", "Aloha Accessory", "Devilish Hairdresser", "Cutting Room",
-    "Tinsel Town",    "Party Central", "Princess Palace", "Let's Carnival"};
+const std::set<std::string> kAllExcluded = {"Gown Town",
+                                            "Belle",
+                                            "Glitz & Glam",
+                                            "Glitz and Glam",
+                                            "Hair & Happiness",
+                                            "Hair and Happiness",
+                                            "Red Carpet Mermaid",
+                                            "Aloha Accessory",
+                                            "Devilish Hairdresser",
+                                            "Cutting Room",
+                                            "Tinsel Town",
+                                            "Party Central",
+                                            "Princess Palace",
+                                            "Let's Carnival"};
 }
 
 TEST_F(DataTest, NewSetHasFourDistinctTypesWorthTenWithTargetsInRange) {
@@ -44,7 +54,9 @@ TEST_F(DataTest, NewSetHasFourDistinctTypesWorthTenWithTargetsInRange) {
                     EXPECT_LE(c->cashDropTarget, 9);
                     EXPECT_EQ(c->cashDropCurrent, 0);
                     break;
-                case kChallengeVisitCity: EXPECT_NE(c->cityNameToVisit, here); break;
+                case kChallengeVisitCity:
+                    EXPECT_NE(c->cityNameToVisit, here);
+                    break;
                 case kChallengeVisitShop:
                     EXPECT_TRUE(c->shopNameToVisit == "Belle" || c->shopNameToVisit == "Chic Boutique" ||
                                 c->shopNameToVisit == "Sneaker Stop" || c->shopNameToVisit == "Aloha Wear")
@@ -55,7 +67,9 @@ TEST_F(DataTest, NewSetHasFourDistinctTypesWorthTenWithTargetsInRange) {
                     EXPECT_GE(c->outfitCostToPhotograph, 120);
                     EXPECT_LE(c->outfitCostToPhotograph, 195);
                     break;
-                case kChallengeCompleteJob: EXPECT_EQ(c->jobNameToComplete, "Cafe Job"); break;
+                case kChallengeCompleteJob:
+                    EXPECT_EQ(c->jobNameToComplete, "Cafe Job");
+                    break;
             }
         }
         EXPECT_EQ(types.size(), 4u);
@@ -68,7 +82,9 @@ TEST_F(DataTest, NewSetHasFourDistinctTypesWorthTenWithTargetsInRange) {
 TEST_F(DataTest, BuyChallengeIsRejectedForAnItemWithItsOwnShopSheet) {
     auto dm = managerInShop(0, 2);
     DataManagerHooks hooks;
-    hooks.resourceExists = [](const std::string& name) { return name == "Chic_Top_Spritesheet_shop.pvr.ccz"; };
+    hooks.resourceExists = [](const std::string& name) {
+        return name == "Chic_Top_Spritesheet_shop.pvr.ccz";
+    };
     dm->setHooks(hooks);
     for (long seed = 1; seed <= 100; ++seed) {
         srand48(seed);
@@ -86,7 +102,8 @@ TEST_F(DataTest, DrawsWithNoCandidatesAreRejectedNotCrashed) {
         "<plist><dict><key>cities</key><array><dict><key>name</key><string>Solo</string>"
         "<key>streetBkrdGraphic</key><string>s.png</string><key>musicfile</key><string>solo</string>"
         "<key>cityShops</key><array><dict><key>name</key><string>Belle</string><key>background</key>"
-        "<string>b</string><key>graphic</key><string>g</string><key>shopItems</key><array><dict><key>name</key>"
+        "<string>b</string><key>graphic</key><string>g</string><key>shopItems</key><array><dict><key>name</"
+        "key>"
         "<string>B1</string><key>type</key><string>4</string><key>buyCost</key><string>5</string></dict>"
         "</array></dict></array></dict></array></dict></plist>";
     writeFile(dir + "/World_solo.txt", world);
@@ -111,7 +128,7 @@ TEST_F(DataTest, DrawsWithNoCandidatesAreRejectedNotCrashed) {
 TEST_F(DataTest, CashPickupsCompleteTheCashChallengeOnce) {
     auto dm = managerInShop(0, 2);
     EXPECT_FALSE(dm->userIncrementedCashDropChallenge());  // no set yet
-    Challenge offer;  // a caller's own record: the set keeps a copy
+    Challenge offer;                                       // a caller's own record: the set keeps a copy
     offer.challengeType = kChallengeCashDrop;
     offer.cashDropTarget = 3;
     offer.reward = 10;

@@ -22,8 +22,8 @@ TEST_F(DataTest, FirstRunCreatesTheNineTablesInOrderAndASecondRunCreatesNothing)
     ASSERT_TRUE(first.getDatabase()->isOpen());
     const auto& statements = DataManager::schemaStatements();
     ASSERT_EQ(statements.size(), 9u);
-    const char* names[] = {"cities", "shops", "shopItems", "players", "playerItems", "wearingItems",
-                           "jobs", "vouchers", "challenges"};
+    const char* names[] = {"cities",       "shops", "shopItems", "players",   "playerItems",
+                           "wearingItems", "jobs",  "vouchers",  "challenges"};
     for (size_t i = 0; i < 9; ++i) {
         SCOPED_TRACE(names[i]);
         EXPECT_EQ(scalar(std::string("SELECT sql FROM sqlite_master WHERE name='") + names[i] + "'"),
@@ -38,7 +38,7 @@ TEST_F(DataTest, FirstRunCreatesTheNineTablesInOrderAndASecondRunCreatesNothing)
 
     DataManager second(dbPath());
     EXPECT_TRUE(second.createEditableCopyOfDatabaseIfNeeded());  // the file is there
-    EXPECT_EQ(count("sqlite_master WHERE type='table'"), 10);   // nine and sqlite_sequence
+    EXPECT_EQ(count("sqlite_master WHERE type='table'"), 10);    // nine and sqlite_sequence
 }
 
 TEST_F(DataTest, SaveRunsInWalModeWithNormalSyncAndNoAutomaticCheckpoint) {
@@ -156,7 +156,8 @@ TEST_F(DataTest, TextWhereANumberBelongsKeepsTheDefaultAndIsLogged) {
     EXPECT_EQ(p->lastVisitedCity, 2);
     EXPECT_EQ(p->money, 0);
     EXPECT_EQ(p->lastSpinTime, 0);
-    EXPECT_TRUE(log.contains("#DB_DB: players row pk 1: column 'money' holds 'lots', not a number; keeping 0"));
+    EXPECT_TRUE(
+        log.contains("#DB_DB: players row pk 1: column 'money' holds 'lots', not a number; keeping 0"));
     EXPECT_TRUE(log.contains("column 'lastSpinTime' holds 'yesterday'"));
 }
 
@@ -167,9 +168,10 @@ TEST_F(DataTest, ColumnTextParsing) {
         int32_t value;
     };
     const Case cases[] = {
-        {"0", true, 0},         {"-12", true, -12},      {"2147483647", true, INT32_MAX}, {"2147483648", false, 0},
-        {"12.9", true, 12},     {"-3.5", true, -3},      {"", false, 0},                  {"abc", false, 0},
-        {"12abc", false, 0},    {"1e3", true, 1000},     {"nan", false, 0},
+        {"0", true, 0},           {"-12", true, -12}, {"2147483647", true, INT32_MAX},
+        {"2147483648", false, 0}, {"12.9", true, 12}, {"-3.5", true, -3},
+        {"", false, 0},           {"abc", false, 0},  {"12abc", false, 0},
+        {"1e3", true, 1000},      {"nan", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -245,10 +247,10 @@ TEST_F(DataTest, DeletingAWornItemLeavesTheOwnedItem) {
 
 TEST_F(DataTest, RestartLoadsEveryRowBackEqual) {
     auto dm = managerInShop(0, 2, "Zoë");
-    ASSERT_EQ(dm->userBoughtItem(0, 2, 100, -1), 0);          // Chic_Top, style 2
-    ASSERT_EQ(dm->userBoughtItem(2, 0, 300, 0x112233), 0);    // Chic_Dress, a colour
+    ASSERT_EQ(dm->userBoughtItem(0, 2, 100, -1), 0);        // Chic_Top, style 2
+    ASSERT_EQ(dm->userBoughtItem(2, 0, 300, 0x112233), 0);  // Chic_Dress, a colour
     clock->advance(5);
-    ASSERT_EQ(dm->userBoughtItem(1, 3, 0, -1), 0);            // Chic_Top2 with a voucher
+    ASSERT_EQ(dm->userBoughtItem(1, 3, 0, -1), 0);  // Chic_Top2 with a voucher
     ASSERT_TRUE(dm->addItemToOutfit(1));
     ASSERT_TRUE(dm->addItemToOutfit(2));
     dm->addVoucherForShop(dm->getCurrentShop());

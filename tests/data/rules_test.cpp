@@ -26,7 +26,11 @@ TEST_F(DataTest, BuyingRule) {
     const Case cases[] = {
         {"exact money leaves 0", 100, {{kChicTop, 0, 100, -1, 0}}, 0, 1},
         {"one dollar short", 99, {{kChicTop, 0, 100, -1, -1}}, 99, 0},
-        {"second style of the same item", 1000, {{kChicTop, 0, 100, -1, 0}, {kChicTop, 1, 100, -1, 0}}, 800, 2},
+        {"second style of the same item",
+         1000,
+         {{kChicTop, 0, 100, -1, 0}, {kChicTop, 1, 100, -1, 0}},
+         800,
+         2},
         {"same style again", 1000, {{kChicTop, 2, 100, -1, 0}, {kChicTop, 2, 100, -1, -2}}, 900, 1},
         {"short of money wins over owned", 50, {{kChicTop, 0, 0, -1, 0}, {kChicTop, 0, 100, -1, -1}}, 50, 1},
         {"price 0 still adds the item", 0, {{kChicDress, 3, 0, -1, 0}}, 0, 1},
@@ -111,7 +115,9 @@ TEST_F(DataTest, OutfitRule) {
         {"the same style again answers false", {{Add, 0, true}, {Add, 0, false}}, {"Chic_Top/1"}},
         {"categories stack", {{Add, 0, true}, {Add, 3, true}}, {"Chic_Top/1", "Chic_Dress/0"}},
         {"remove by type", {{Add, 0, true}, {Add, 3, true}, {RemoveType, kItemTop, true}}, {"Chic_Dress/0"}},
-        {"remove by item, any style", {{Add, 1, true}, {Add, 3, true}, {RemoveItem, 0, true}}, {"Chic_Dress/0"}},
+        {"remove by item, any style",
+         {{Add, 1, true}, {Add, 3, true}, {RemoveItem, 0, true}},
+         {"Chic_Dress/0"}},
         {"remove past the end", {{Add, 0, true}, {RemoveItem, 4, false}}, {"Chic_Top/1"}},
         {"add past the end", {{Add, 4, false}, {Add, -1, false}}, {}},
     };
@@ -122,9 +128,15 @@ TEST_F(DataTest, OutfitRule) {
         for (const Owned& o : owned) ASSERT_EQ(dm->userBoughtItem(o.item, o.style, 0, -1), 0);
         for (const Step& s : c.steps) {
             switch (s.op) {
-                case Add: EXPECT_EQ(dm->addItemToOutfit(s.arg), s.expected); break;
-                case RemoveItem: EXPECT_EQ(dm->removeItemFromOutfit(s.arg), s.expected); break;
-                case RemoveType: dm->removeItemsOfType(s.arg); break;
+                case Add:
+                    EXPECT_EQ(dm->addItemToOutfit(s.arg), s.expected);
+                    break;
+                case RemoveItem:
+                    EXPECT_EQ(dm->removeItemFromOutfit(s.arg), s.expected);
+                    break;
+                case RemoveType:
+                    dm->removeItemsOfType(s.arg);
+                    break;
             }
         }
         std::vector<std::string> worn;
@@ -164,9 +176,10 @@ struct Notices {
 
 DataManagerHooks recordingHooks(Notices& n) {
     DataManagerHooks hooks;
-    hooks.postNotification = [&n](const std::string& title, const std::string& text, const std::string& action,
-                                  int32_t delay, int32_t id) {
-        n.posted.push_back(title + "|" + text + "|" + action + "|" + std::to_string(delay) + "|" + std::to_string(id));
+    hooks.postNotification = [&n](const std::string& title, const std::string& text,
+                                  const std::string& action, int32_t delay, int32_t id) {
+        n.posted.push_back(title + "|" + text + "|" + action + "|" + std::to_string(delay) + "|" +
+                           std::to_string(id));
     };
     hooks.cancelNotification = [&n](int32_t id) { n.cancelled.push_back(id); };
     hooks.localise = [](const std::string& key) { return "<" + key + ">"; };
@@ -199,9 +212,18 @@ TEST_F(DataTest, JobRule) {
     const Case cases[] = {
         {"start", {{Start, 0, 0}}, 1000, 1},
         {"already working", {{Start, 0, 0}, {Wait, 100, 0}, {Start, 0, -1}}, 1000, 1},
-        {"finished shift still occupies until finished", {{Start, 0, 0}, {Wait, 3600, 0}, {Start, 0, -2}}, 1000, 1},
-        {"86,399 s after the start", {{Start, 0, 0}, {Wait, 3600, 0}, {Finish, 0, 0}, {Wait, 86399 - 3600, 0}, {Start, 0, -2}}, 1050, 0},
-        {"86,400 s after the start", {{Start, 0, 0}, {Wait, 3600, 0}, {Finish, 0, 0}, {Wait, 86400 - 3600, 0}, {Start, 0, 0}}, 1050, 1},
+        {"finished shift still occupies until finished",
+         {{Start, 0, 0}, {Wait, 3600, 0}, {Start, 0, -2}},
+         1000,
+         1},
+        {"86,399 s after the start",
+         {{Start, 0, 0}, {Wait, 3600, 0}, {Finish, 0, 0}, {Wait, 86399 - 3600, 0}, {Start, 0, -2}},
+         1050,
+         0},
+        {"86,400 s after the start",
+         {{Start, 0, 0}, {Wait, 3600, 0}, {Finish, 0, 0}, {Wait, 86400 - 3600, 0}, {Start, 0, 0}},
+         1050,
+         1},
         {"quit frees at once, no wage", {{Start, 0, 0}, {Wait, 10, 0}, {Quit, 0, 0}, {Start, 0, 0}}, 1000, 1},
         {"finish pays once", {{Start, 0, 0}, {Wait, 3600, 0}, {Finish, 0, 0}, {Finish, 0, 0}}, 1050, 0},
         {"finish without a job", {{Finish, 0, 0}, {Quit, 0, 0}}, 1000, 0},
@@ -221,9 +243,15 @@ TEST_F(DataTest, JobRule) {
                     EXPECT_EQ(dm->userStartedJob(&offer), s.expected);
                     break;
                 }
-                case Finish: dm->userFinishedJob(false); break;
-                case Quit: dm->userFinishedJob(true); break;
-                case Wait: clock->advance(s.arg); break;
+                case Finish:
+                    dm->userFinishedJob(false);
+                    break;
+                case Quit:
+                    dm->userFinishedJob(true);
+                    break;
+                case Wait:
+                    clock->advance(s.arg);
+                    break;
             }
         }
         EXPECT_EQ(dm->getThePlayer()->money, c.endMoney);
@@ -329,9 +357,11 @@ TEST_F(DataTest, PlayerFieldChangesAreWrittenAtOnce) {
     EXPECT_EQ(p.money, 1000);
     EXPECT_EQ(p.lastVisitedCity, 2);
     EXPECT_TRUE(p.newCreate);
-    EXPECT_EQ(scalar("SELECT name || ',' || money || ',' || bodyType || ',' || lastVisitedCity || ',' || lastSpinTime "
-                     "|| ',' || seenParisPopup FROM players"),
-              "Ann,1000,4,2,0,0");
+    EXPECT_EQ(
+        scalar(
+            "SELECT name || ',' || money || ',' || bodyType || ',' || lastVisitedCity || ',' || lastSpinTime "
+            "|| ',' || seenParisPopup FROM players"),
+        "Ann,1000,4,2,0,0");
 
     struct Case {
         const char* what;
@@ -358,7 +388,8 @@ TEST_F(DataTest, PlayerFieldChangesAreWrittenAtOnce) {
     // Another city index changes nothing but still writes: a field changed in memory lands.
     dm->getThePlayer()->bodyType = 2;
     dm->userSeenCityPopup(3);
-    EXPECT_EQ(scalar("SELECT bodyType || ',' || seenParisPopup || ',' || seenHawaiiPopup FROM players"), "2,10,10");
+    EXPECT_EQ(scalar("SELECT bodyType || ',' || seenParisPopup || ',' || seenHawaiiPopup FROM players"),
+              "2,10,10");
     dm->updateLastPlayedVersion();
     EXPECT_FALSE(p.newCreate);
 }

@@ -3,8 +3,10 @@
 #include "data/SettingsManager.h"
 
 namespace {
-engine::UserDefaults& defaults() { return engine::UserDefaults::getInstance(); }
+engine::UserDefaults& defaults() {
+    return engine::UserDefaults::getInstance();
 }
+}  // namespace
 
 TEST_F(DataTest, AbsentOptionsReadAsOnAndAreWrittenBack) {
     SettingsManager settings;
@@ -34,8 +36,12 @@ TEST_F(DataTest, AllowanceRule) {
     };
     const Case cases[] = {
         {"first run stores today and is not due", {{10, "due?", false}, {20, "due?", false}}},
-        {"the next UTC day", {{10, "due?", false}, {86400, "due?", true}, {86500, "due?", true}, {86600, "reset", false},
-                              {86700, "due?", false}}},
+        {"the next UTC day",
+         {{10, "due?", false},
+          {86400, "due?", true},
+          {86500, "due?", true},
+          {86600, "reset", false},
+          {86700, "due?", false}}},
         {"23:59 then 00:00", {{86340, "reset", false}, {86399, "due?", false}, {86400, "due?", true}}},
         {"24 hours are not needed", {{86399, "reset", false}, {86400, "due?", true}}},
         {"clock moved back a day", {{86400 * 3, "reset", false}, {86400 * 2, "due?", true}}},
@@ -56,7 +62,8 @@ TEST_F(DataTest, AllowanceRule) {
                 EXPECT_EQ(settings.requireCreditCardRefill(), s.expected) << "at " << s.at;
             } else if (op == "reset") {
                 settings.resetCreditCardRefill();
-                EXPECT_EQ(defaults().getString(SettingsManager::kLastRefillKey), SettingsManager::todayDayNumber());
+                EXPECT_EQ(defaults().getString(SettingsManager::kLastRefillKey),
+                          SettingsManager::todayDayNumber());
             } else {
                 defaults().setString(SettingsManager::kLastRefillKey, op.substr(6));
             }

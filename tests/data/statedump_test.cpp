@@ -1,6 +1,7 @@
 // The state dump used by scripts and bug reports.
-#include "DataTestSupport.h"
 #include "data/StateDump.h"
+
+#include "DataTestSupport.h"
 
 TEST_F(DataTest, DumpHoldsThePlayerAndEveryList) {
     auto dm = managerInShop(0, 2, "Ann \"Quote\"\n");

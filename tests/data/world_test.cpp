@@ -107,7 +107,8 @@ namespace {
 
 const char* const kPlistHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">";
 
-std::string oneShopWorld(const std::string& cityKeys, const std::string& shopKeys, const std::string& itemKeys) {
+std::string oneShopWorld(const std::string& cityKeys, const std::string& shopKeys,
+                         const std::string& itemKeys) {
     return std::string(kPlistHead) + "<dict><key>cities</key><array><dict>" + cityKeys +
            "<key>cityShops</key><array><dict>" + shopKeys + "<key>shopItems</key><array><dict>" + itemKeys +
            "</dict></array></dict></array></dict></array></dict></plist>";
@@ -142,8 +143,10 @@ TEST_F(DataTest, WorldFaultsNameTheFileTheEntryAndTheKey) {
         {"missing file", "", false, "World file '@': file not found"},
         {"empty file", "", true, "World file '@': file is empty or unreadable"},
         {"not a property list", "{ \"cities\": [] }", true, "World file '@': not a property list"},
-        {"root is an array", std::string(kPlistHead) + "<array/></plist>", true, "World file '@': the root is not a dictionary"},
-        {"no cities", std::string(kPlistHead) + "<dict/></plist>", true, "World file '@': missing required key 'cities' (an array)"},
+        {"root is an array", std::string(kPlistHead) + "<array/></plist>", true,
+         "World file '@': the root is not a dictionary"},
+        {"no cities", std::string(kPlistHead) + "<dict/></plist>", true,
+         "World file '@': missing required key 'cities' (an array)"},
         {"city name", oneShopWorld(without(kCity, "name"), kShop, kItem), true,
          "World file '@': city 0: missing required key 'name'"},
         {"city music", oneShopWorld(without(kCity, "musicfile"), kShop, kItem), true,
@@ -151,10 +154,12 @@ TEST_F(DataTest, WorldFaultsNameTheFileTheEntryAndTheKey) {
         {"shop graphic", oneShopWorld(kCity, without(kShop, "graphic"), kItem), true,
          "World file '@': city 0 ('Rio'), shop 0 ('Samba'): missing required key 'graphic'"},
         {"item cost", oneShopWorld(kCity, kShop, without(kItem, "buyCost")), true,
-         "World file '@': city 0 ('Rio'), shop 0 ('Samba'), item 0 ('Samba_Item01'): missing required key 'buyCost'"},
+         "World file '@': city 0 ('Rio'), shop 0 ('Samba'), item 0 ('Samba_Item01'): missing required key "
+         "'buyCost'"},
         {"item type", oneShopWorld(kCity, kShop, without(kItem, "type")), true,
          "item 0 ('Samba_Item01'): missing required key 'type'"},
-        {"collection not an array", oneShopWorld(kCity, kShop, kItem + "<key>collection</key><string>x</string>"), true,
+        {"collection not an array",
+         oneShopWorld(kCity, kShop, kItem + "<key>collection</key><string>x</string>"), true,
          "item 0 ('Samba_Item01'): key 'collection' is not an array"},
     };
     for (const Case& c : cases) {
@@ -176,10 +181,11 @@ TEST_F(DataTest, WorldFaultsNameTheFileTheEntryAndTheKey) {
 }
 
 TEST_F(DataTest, JobShopNeedsNoItemListAndOptionalKeysTakeDefaults) {
-    std::string world = std::string(kPlistHead) + "<dict><key>cities</key><array><dict>" + kCity +
-                        "<key>cityShops</key><array><dict>" + kShop +
-                        "<key>shoptype</key><string>1</string><key>salary</key><string>12abc</string>"
-                        "<key>stylesPerItem</key><string></string></dict></array></dict></array></dict></plist>";
+    std::string world =
+        std::string(kPlistHead) + "<dict><key>cities</key><array><dict>" + kCity +
+        "<key>cityShops</key><array><dict>" + kShop +
+        "<key>shoptype</key><string>1</string><key>salary</key><string>12abc</string>"
+        "<key>stylesPerItem</key><string></string></dict></array></dict></array></dict></plist>";
     writeFile(dir + "/World_job.txt", world);
     auto dm = manager(false);
     ASSERT_TRUE(dm->loadWorld(dir + "/World_job.txt")) << dm->worldLoadError();

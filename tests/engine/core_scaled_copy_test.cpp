@@ -30,8 +30,8 @@ std::vector<uint8_t> picture(int w, int h, int seed) {
 }
 
 struct Copy {
-    float x, y, w, h;                          // destination, pixels from the top-left
-    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;      // part of the picture
+    float x, y, w, h;                      // destination, pixels from the top-left
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // part of the picture
     BlendMode blend = BlendMode::Alpha;
 };
 

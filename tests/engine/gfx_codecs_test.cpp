@@ -30,7 +30,9 @@ struct FormatCase {
     int version;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << pixelFormatName(c.format) << " v" << c.version; }
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << pixelFormatName(c.format) << " v" << c.version;
+}
 
 class PvrRoundTrip : public ::testing::TestWithParam<FormatCase> {};
 

@@ -20,7 +20,9 @@ struct FrameCase {
     Size original;
 };
 
-void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.frame; }
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.frame;
+}
 
 class SheetFormats : public GfxTest, public ::testing::WithParamInterface<FrameCase> {};
 

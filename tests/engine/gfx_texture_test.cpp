@@ -69,7 +69,9 @@ struct FormatMemory {
     PixelFormat format;
     size_t bytes;
 };
-void PrintTo(const FormatMemory& c, std::ostream* os) { *os << pixelFormatName(c.format); }
+void PrintTo(const FormatMemory& c, std::ostream* os) {
+    *os << pixelFormatName(c.format);
+}
 class TextureFormat : public TextureTest, public ::testing::WithParamInterface<FormatMemory> {};
 
 TEST_P(TextureFormat, DefaultFormatQuantisesAndAccountsMemory) {

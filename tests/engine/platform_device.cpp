@@ -14,7 +14,9 @@ struct LocaleCase {
     int number;
 };
 
-void PrintTo(const LocaleCase& c, std::ostream* os) { *os << '"' << c.locale << '"'; }
+void PrintTo(const LocaleCase& c, std::ostream* os) {
+    *os << '"' << c.locale << '"';
+}
 
 class DeviceLocale : public ::testing::TestWithParam<LocaleCase> {
   protected:

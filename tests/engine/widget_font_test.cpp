@@ -18,7 +18,9 @@ struct MeasureCase {
     int units;
 };
 
-void PrintTo(const MeasureCase& c, std::ostream* os) { *os << c.font << " '" << c.text << "' " << c.px << "px"; }
+void PrintTo(const MeasureCase& c, std::ostream* os) {
+    *os << c.font << " '" << c.text << "' " << c.px << "px";
+}
 
 class FontMeasure : public ::testing::TestWithParam<MeasureCase> {};
 

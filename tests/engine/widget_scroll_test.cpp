@@ -65,7 +65,9 @@ struct ThresholdCase {
     int page;  // from page 1 of 3
 };
 
-void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << (c.dx < 0 ? "left " : "right ") << std::abs(c.dx) << " px"; }
+void PrintTo(const ThresholdCase& c, std::ostream* os) {
+    *os << (c.dx < 0 ? "left " : "right ") << std::abs(c.dx) << " px";
+}
 
 class ScrollThresholds : public ScrollTest, public ::testing::WithParamInterface<ThresholdCase> {};
 

@@ -1,7 +1,6 @@
 // The desktop host: browser launch without a shell, the store simulator, photos, mail drafts
 // and notifications.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -23,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class RecordingLauncher : public ProcessLauncher {
-public:
+  public:
     bool launch(const std::vector<std::string>& argv) override {
         launched.push_back(argv);
         return true;
@@ -35,10 +34,11 @@ public:
     bool installed = true;
 };
 
-const std::vector<uint8_t> kTinyPng = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+const std::vector<uint8_t> kTinyPng = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,
+                                       0,    0,   0,   13,  'I',  'H',  'D',  'R'};
 
 class DesktopHostTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("trendora_desktop_" + std::to_string(::getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -65,8 +65,8 @@ protected:
     }
     std::string writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
         fs::path p = root / name;
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return p.string();
     }
     static std::string readText(const std::string& path) {
@@ -86,12 +86,13 @@ TEST_F(DesktopHostTest, LinksOpenWithXdgOpenAsOneArgument) {
     UtilityHandler::openURL("https://example.org/a b;rm -rf ~");  // a space: refused
     UtilityHandler::openURL("https://example.org/page?x=1&y=$(id)");
     ASSERT_EQ(launcher->launched.size(), 1u);
-    EXPECT_EQ(launcher->launched[0], (std::vector<std::string>{"xdg-open", "https://example.org/page?x=1&y=$(id)"}));
+    EXPECT_EQ(launcher->launched[0],
+              (std::vector<std::string>{"xdg-open", "https://example.org/page?x=1&y=$(id)"}));
 }
 
 TEST_F(DesktopHostTest, OnlyWebAddressesAreOpened) {
-    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "-h", "--manual", "ftp://x.org", "http://",
-                            "https:///path", "http://x.org/\n", "mailto:a@b.c", ""}) {
+    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "-h", "--manual", "ftp://x.org",
+                            "http://", "https:///path", "http://x.org/\n", "mailto:a@b.c", ""}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(host->openUrl(bad));
     }
@@ -117,7 +118,9 @@ TEST_F(DesktopHostTest, ReachabilityFollowsTheNetworkSetting) {
 
 TEST_F(DesktopHostTest, TheStoreSimulatorAnswersOnTheMainLoop) {
     struct Delegate : IAPWrapperXDelegate {
-        void iapGotResponse(const char* id, const char*, int state) override { answers.push_back({id, state}); }
+        void iapGotResponse(const char* id, const char*, int state) override {
+            answers.push_back({id, state});
+        }
         std::vector<std::pair<std::string, int>> answers;
     } d;
     IAPWrapperX::sharedInstance()->setDelegate(&d);
@@ -149,8 +152,12 @@ TEST_F(DesktopHostTest, TheStoreSimulatorAnswersOnTheMainLoop) {
             EXPECT_TRUE(d.answers.empty());
         }
     }
-    EXPECT_EQ(IAPWrapperX::getLocalPriceAtIndex(0), "\xC2\xA3" "0.79");
-    EXPECT_EQ(IAPWrapperX::getLocalPriceAtIndex(2), "\xC2\xA3" "14.99");
+    EXPECT_EQ(IAPWrapperX::getLocalPriceAtIndex(0),
+              "\xC2\xA3"
+              "0.79");
+    EXPECT_EQ(IAPWrapperX::getLocalPriceAtIndex(2),
+              "\xC2\xA3"
+              "14.99");
     StoreAnswer a;
     EXPECT_TRUE(parseStoreAnswer("cancelled", &a));
     EXPECT_EQ(a, StoreAnswer::Cancelled);
@@ -172,9 +179,14 @@ TEST_F(DesktopHostTest, FileNamesLoseSeparatorsQuotesAndLeadingDots) {
     struct Case {
         const char* in;
         const char* out;
-    } cases[] = {{"../../etc/passwd", "_.._etc_passwd"}, {"a/b\\c", "a_b_c"}, {"\"quoted\"", "_quoted_"},
-                 {"it's", "it_s"},                      {"...", "photo"},        {"", "photo"},
-                 {"ok name_1", "ok name_1"},            {"tab\there", "tab_here"}};
+    } cases[] = {{"../../etc/passwd", "_.._etc_passwd"},
+                 {"a/b\\c", "a_b_c"},
+                 {"\"quoted\"", "_quoted_"},
+                 {"it's", "it_s"},
+                 {"...", "photo"},
+                 {"", "photo"},
+                 {"ok name_1", "ok name_1"},
+                 {"tab\there", "tab_here"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(desktop::sanitizeFileName(c.in), c.out);
@@ -204,8 +216,9 @@ TEST_F(DesktopHostTest, EmailWritesAMimeDraftAndOpensTheMailProgram) {
         std::vector<int> results;
     } d;
     ImageSaveWrapperX::sharedInstance()->setDelegate(&d);
-    ImageSaveWrapperX::displayMailPopupWithImage(src, "Ann", "My look\r\nBcc: evil@x.org",
-                                                 "<p>Look at Ann's outfit! <a href=\"https://t.w/id1\">link</a>");
+    ImageSaveWrapperX::displayMailPopupWithImage(
+        src, "Ann", "My look\r\nBcc: evil@x.org",
+        "<p>Look at Ann's outfit! <a href=\"https://t.w/id1\">link</a>");
     ASSERT_EQ(d.results, std::vector<int>{1});
     std::string eml = readText(host->lastMailDraft());
     EXPECT_EQ(fs::path(host->lastMailDraft()).parent_path(), root / "data" / "mail");
@@ -250,8 +263,10 @@ TEST(DesktopFilesTest, Base64AndHeaderWords) {
 TEST_F(DesktopHostTest, NotificationsShowWhenDueUnlessCancelled) {
     auto clock = std::make_shared<engine::VirtualClock>();
     engine::Clock::install(clock);
-    hostCallVoid(host_methods::onSubmitNotification, {std::string("Shift over"), std::string("Collect"), int32_t{60}, int32_t{1}});
-    hostCallVoid(host_methods::onSubmitNotification, {std::string("Other"), std::string("x"), int32_t{30}, int32_t{2}});
+    hostCallVoid(host_methods::onSubmitNotification,
+                 {std::string("Shift over"), std::string("Collect"), int32_t{60}, int32_t{1}});
+    hostCallVoid(host_methods::onSubmitNotification,
+                 {std::string("Other"), std::string("x"), int32_t{30}, int32_t{2}});
     hostCallVoid(host_methods::onCancelNotification, {int32_t{2}});
     host->update();
     EXPECT_EQ(host->pendingNotifications().size(), 1u);
@@ -276,7 +291,9 @@ TEST_F(DesktopHostTest, TheVideoSimulatorPlaysOnTheEngineClockThenAnswers) {
         void adAttemptFinished(bool shown, const char*) override {
             heard.push_back("attempt " + std::to_string(shown));
         }
-        void adFinished(bool shown, const char*) override { heard.push_back("finished " + std::to_string(shown)); }
+        void adFinished(bool shown, const char*) override {
+            heard.push_back("finished " + std::to_string(shown));
+        }
         void videoAdFinished(bool shown, const char*, int amount) override {
             heard.push_back("video " + std::to_string(shown) + " " + std::to_string(amount));
         }

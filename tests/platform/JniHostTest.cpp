@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "jni/JniHost.h"
 #include "platform/AdColonyWrapperX.h"
+#include "platform/AppiraterWrapperX.h"
 #include "platform/ChartboostWrapperX.h"
 #include "platform/GoogleAnalyticsWrapperX.h"
 #include "platform/IAPWrapperX.h"
@@ -14,7 +15,6 @@
 #include "platform/LocalNotificationsX.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/UtilityHandler.h"
-#include "platform/AppiraterWrapperX.h"
 
 namespace {
 
@@ -30,14 +30,15 @@ JavaVM* theVm() {
         args.options = options;
         JavaVM* created = nullptr;
         JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK) return static_cast<JavaVM*>(nullptr);
+        if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&env), &args) != JNI_OK)
+            return static_cast<JavaVM*>(nullptr);
         return created;
     }();
     return vm;
 }
 
 class JniHostTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         vm = theVm();
         ASSERT_NE(vm, nullptr);
@@ -68,7 +69,8 @@ protected:
         return out;
     }
     void answerWith(bool b, const std::string& text) {
-        env->SetStaticBooleanField(base, env->GetStaticFieldID(base, "boolAnswer", "Z"), b ? JNI_TRUE : JNI_FALSE);
+        env->SetStaticBooleanField(base, env->GetStaticFieldID(base, "boolAnswer", "Z"),
+                                   b ? JNI_TRUE : JNI_FALSE);
         jstring s = JniHost::newJavaString(env, text);
         env->SetStaticObjectField(base, env->GetStaticFieldID(base, "stringAnswer", "Ljava/lang/String;"), s);
         env->DeleteLocalRef(s);
@@ -100,7 +102,8 @@ TEST_F(JniHostTest, AnswersComeBackFromJava) {
     IAPWrapperX::addProduct("com.trendora.world.coins_1000", 0, 1000);
     answerWith(true, "/sdcard/Pictures/O'Brien \xF0\x9F\x91\x97.png");
     EXPECT_TRUE(IAPWrapperX::requestPurchase(0, 1));
-    EXPECT_EQ(ImageSaveWrapperX::storeScreenshot("/data/x", "x"), "/sdcard/Pictures/O'Brien \xF0\x9F\x91\x97.png");
+    EXPECT_EQ(ImageSaveWrapperX::storeScreenshot("/data/x", "x"),
+              "/sdcard/Pictures/O'Brien \xF0\x9F\x91\x97.png");
     answerWith(false, "");
     EXPECT_FALSE(UtilityHandler::reachabilityTest("https://example.org"));
     EXPECT_EQ(takeCalls(),
@@ -117,7 +120,8 @@ TEST_F(JniHostTest, AMethodTheActivityLacksIsMissing) {
 }
 
 TEST_F(JniHostTest, WithoutItsClassesEveryMethodIsMissing) {
-    auto bare = std::make_shared<JniHost>(vm, env, "com/trendora/world/NoSuchActivity", "com/trendora/world/NoSuchGame");
+    auto bare = std::make_shared<JniHost>(vm, env, "com/trendora/world/NoSuchActivity",
+                                          "com/trendora/world/NoSuchGame");
     EXPECT_FALSE(bare->hasBaseClass());
     EXPECT_FALSE(bare->hasGameClass());
     EXPECT_FALSE(env->ExceptionCheck());
@@ -137,7 +141,9 @@ TEST_F(JniHostTest, BrokenTextStillReachesJava) {
 
 TEST_F(JniHostTest, NativeCallbacksFromAJavaThreadReachTheBridgesOnTheMainLoop) {
     struct Store : IAPWrapperXDelegate {
-        void iapGotResponse(const char* p, const char* n, int s) override { got = std::string(p) + " " + n + " " + std::to_string(s); }
+        void iapGotResponse(const char* p, const char* n, int s) override {
+            got = std::string(p) + " " + n + " " + std::to_string(s);
+        }
         std::string got;
     } store;
     struct Video : AdColonyWrapperXDelegate {
@@ -159,6 +165,8 @@ TEST_F(JniHostTest, NativeCallbacksFromAJavaThreadReachTheBridgesOnTheMainLoop) 
     EXPECT_EQ(MainThreadQueue::drain(), 3u);
     EXPECT_EQ(store.got, "com.trendora.world.coins_5000 order-\xC3\xA9\xF0\x9F\x91\x97 0");
     EXPECT_EQ(video.got, "1 vz-zone 25");
-    EXPECT_EQ(IAPWrapperX::getLocalPriceAtIndex(0), "\xC2\xA3" "0.79");
+    EXPECT_EQ(IAPWrapperX::getLocalPriceAtIndex(0),
+              "\xC2\xA3"
+              "0.79");
 }
 #endif

@@ -12,12 +12,12 @@ using testing::StrEq;
 
 namespace {
 class ImageDelegate : public ImageSaveWrapperXDelegate {
-public:
+  public:
     MOCK_METHOD(void, screenshotEmailFinished, (int), (override));
     MOCK_METHOD(void, screenshotSaveFinished, (bool), (override));
 };
 class SocialDelegate : public FacebookWrapperXDelegate {
-public:
+  public:
     MOCK_METHOD(void, fbDidLogin, (bool), (override));
     MOCK_METHOD(void, fbDidLogout, (bool), (override));
     MOCK_METHOD(void, fbDidGetUserName, (bool, const char*), (override));
@@ -25,7 +25,7 @@ public:
     MOCK_METHOD(void, fbDidPublishMessage, (bool), (override));
 };
 class VideoDelegate : public AdColonyWrapperXDelegate {
-public:
+  public:
     MOCK_METHOD(void, adStarted, (const char*), (override));
     MOCK_METHOD(void, adFinished, (bool, const char*), (override));
     MOCK_METHOD(void, videoAdFinished, (bool, const char*, int), (override));
@@ -154,11 +154,13 @@ TEST_F(BridgeTest, ServiceLogLinesCarryTheirArguments) {
     ChartboostWrapperX::didPassAgeGate(true);
     AdColonyWrapperX::setup("app1", "vz1");
     EXPECT_TRUE(log.contains("#DBG_ADJUST: cpp initAdjust appToken: tok123, production: 1"));
-    EXPECT_TRUE(log.contains("#DBG_ADJUST: cpp trackAdjustPurchaseEvent eventToken: ev, revenue: 2.99, currency: GBP"));
+    EXPECT_TRUE(log.contains(
+        "#DBG_ADJUST: cpp trackAdjustPurchaseEvent eventToken: ev, revenue: 2.99, currency: GBP"));
     EXPECT_TRUE(log.contains("#PELTOPLUGIN: tracking event start_game, withParams: 0"));
     EXPECT_TRUE(log.contains("#PELTOPLUGIN: adding param key=CHOSEN_CITY, value=Paris reset: 1"));
     EXPECT_TRUE(log.contains("#DBG_LOCAL_NOTIFY: cpp cancel notification 4"));
-    EXPECT_TRUE(log.contains("#DBG_CHARTBOOST: cpp initChartBoost appId: abc, appSignature: (hidden, 40 characters)"));
+    EXPECT_TRUE(log.contains(
+        "#DBG_CHARTBOOST: cpp initChartBoost appId: abc, appSignature: (hidden, 40 characters)"));
     EXPECT_FALSE(log.contains("0123456789abcdef"));
     EXPECT_TRUE(log.contains("#DBG_CHARTBOOST: cpp didPassAgeGate: 1"));
     EXPECT_TRUE(log.contains("#DBG_ADCOLONY: cpp setup appId: app1, zoneId: vz1"));

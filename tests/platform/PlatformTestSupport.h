@@ -14,7 +14,7 @@
 #include "platform/RecordingHost.h"
 
 class BridgeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host = std::make_shared<RecordingHost>();
         setHost(host);

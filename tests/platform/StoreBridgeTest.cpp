@@ -5,7 +5,7 @@
 
 namespace {
 class StoreDelegate : public IAPWrapperXDelegate {
-public:
+  public:
     MOCK_METHOD(void, iapGotResponse, (const char*, const char*, int), (override));
 };
 }  // namespace
@@ -42,9 +42,12 @@ TEST_F(BridgeTest, ListPricesAndCurrency) {
         const char* id;
         float price;
     } cases[] = {
-        {"com.trendora.world.coins_1000", 0.79f},  {"com.trendora.world.coins_5000", 2.99f},
-        {"com.trendora.world.coins_45000", 14.99f}, {"x.coins_25000", 7.99f},
-        {"x.coins_250", 0.0f},                      {"", 0.0f},
+        {"com.trendora.world.coins_1000", 0.79f},
+        {"com.trendora.world.coins_5000", 2.99f},
+        {"com.trendora.world.coins_45000", 14.99f},
+        {"x.coins_25000", 7.99f},
+        {"x.coins_250", 0.0f},
+        {"", 0.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -85,8 +88,9 @@ TEST_F(BridgeTest, RequestPurchaseOutsideTheListAnswersFalseWithoutTheHost) {
 TEST_F(BridgeTest, ItemDataSetsThePriceOfAKnownProductOnly) {
     addThreeProducts();
     IAPWrapperX::iapItemDataRecieved("com.trendora.world.coins_5000", "£2.99");
-    EXPECT_TRUE(log.contains("#DBG_IAP cpp item data received, productId: 'com.trendora.world.coins_5000', "
-                             "priceStr: '£2.99'"));
+    EXPECT_TRUE(
+        log.contains("#DBG_IAP cpp item data received, productId: 'com.trendora.world.coins_5000', "
+                     "priceStr: '£2.99'"));
     EXPECT_TRUE(log.contains("#DBG_IAP cpp matched product in list at index 1"));
     EXPECT_EQ(IAPWrapperX::getLocalPriceAtIndex(1), "£2.99");
     EXPECT_EQ(IAPWrapperX::getLocalPriceWithProductId("com.trendora.world.coins_5000"), "£2.99");
@@ -108,6 +112,7 @@ TEST_F(BridgeTest, StoreResponsesGoToTheDelegateOrAreLogged) {
     IAPWrapperX::sharedInstance()->setDelegate(&d);
     EXPECT_CALL(d, iapGotResponse(testing::StrEq("com.trendora.world.coins_5000"), testing::StrEq("n-1"), 2));
     IAPWrapperX::iapResponseRecieved("com.trendora.world.coins_5000", "n-1", 2);
-    EXPECT_TRUE(log.contains("#DBG_IAP cpp response received, productId: 'com.trendora.world.coins_5000', "
-                             "notificationId: 'n-1', state: 2"));
+    EXPECT_TRUE(
+        log.contains("#DBG_IAP cpp response received, productId: 'com.trendora.world.coins_5000', "
+                     "notificationId: 'n-1', state: 2"));
 }

@@ -19,8 +19,8 @@
 #include "app/GameScene.h"
 #include "app/RoutedScreens.h"
 #include "data/DataManager.h"
-#include "data/Shop.h"
 #include "data/SettingsManager.h"
+#include "data/Shop.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Device.h"
@@ -108,9 +108,9 @@ class ScreenHost : public RecordingHost {
   public:
     bool resourcesFromFiles = true;
     std::optional<HostValue> call(const HostMethod& method, const HostArgs& args) override {
-        const std::string* name =
-            resourcesFromFiles && method.name == "doesResourceExist" && !args.empty() ? std::get_if<std::string>(&args[0])
-                                                                                      : nullptr;
+        const std::string* name = resourcesFromFiles && method.name == "doesResourceExist" && !args.empty()
+                                      ? std::get_if<std::string>(&args[0])
+                                      : nullptr;
         if (!name) return RecordingHost::call(method, args);
         RecordingHost::call(method, args);  // recorded all the same
         return std::optional<HostValue>(std::in_place, engine::FileUtils::getInstance().isFileExist(*name));
@@ -126,8 +126,8 @@ class ScreenTest : public ::testing::Test {
         ASSERT_FALSE(dir.empty());
         host = std::make_shared<ScreenHost>();
         sandbox::Process process = sandbox::prepare(
-            dir, {std::string(TRENDORA_BUILD_DIR) + "/assets", std::string(TRENDORA_SOURCE_DIR) + "/assets"}, kEpoch,
-            host);
+            dir, {std::string(TRENDORA_BUILD_DIR) + "/assets", std::string(TRENDORA_SOURCE_DIR) + "/assets"},
+            kEpoch, host);
         clock = process.clock;
         audio = process.audio;
         srand48(12345);

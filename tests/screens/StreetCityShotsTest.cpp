@@ -63,8 +63,10 @@ struct Difference {
 Difference difference(const Frame& a, const Frame& b, engine::Rect r) {
     Difference out;
     if (a.w != b.w || a.h != b.h || a.rgba.size() != b.rgba.size()) return out;
-    int x0 = std::max(0, static_cast<int>(r.minX() * a.scale)), x1 = std::min(a.w, static_cast<int>(r.maxX() * a.scale));
-    int y0 = std::max(0, static_cast<int>(r.minY() * a.scale)), y1 = std::min(a.h, static_cast<int>(r.maxY() * a.scale));
+    int x0 = std::max(0, static_cast<int>(r.minX() * a.scale)),
+        x1 = std::min(a.w, static_cast<int>(r.maxX() * a.scale));
+    int y0 = std::max(0, static_cast<int>(r.minY() * a.scale)),
+        y1 = std::min(a.h, static_cast<int>(r.maxY() * a.scale));
     double sx = 0, sy = 0;
     for (int py = y0; py < y1; ++py)
         for (int px = x0; px < x1; ++px) {
@@ -76,7 +78,9 @@ Difference difference(const Frame& a, const Frame& b, engine::Rect r) {
                 sx += px, sy += py;
             }
         }
-    if (out.count) out.centre = engine::Vec2(static_cast<float>(sx / out.count / a.scale), static_cast<float>(sy / out.count / a.scale));
+    if (out.count)
+        out.centre = engine::Vec2(static_cast<float>(sx / out.count / a.scale),
+                                  static_cast<float>(sy / out.count / a.scale));
     return out;
 }
 
@@ -96,7 +100,7 @@ double commonestColourShare(const Frame& f) {
 }
 
 class StreetShotsTest : public StreetTest {
-protected:
+  protected:
     // Draws the running scene without writing a file.
     Frame render() {
         Frame out;
@@ -184,12 +188,14 @@ TEST_F(StreetShotsTest, SaleBannerShowsTheShopLogoTheCountdownAndAnArrowTowardsT
                 return engine::Rect(r.minX() + m, r.minY() + m, r.size.width - 2 * m, r.size.height - 2 * m);
             };
             engine::Node* pill = findAll<engine::MenuItem>(s->getMoneyMenu()).front();
-            EXPECT_FALSE(rim(boxAt).intersects(rim(windowRect(pill)))) << at << ": the banner covers the money";
+            EXPECT_FALSE(rim(boxAt).intersects(rim(windowRect(pill))))
+                << at << ": the banner covers the money";
             EXPECT_TRUE(inside(windowRect(logo), boxAt)) << at << ": the logo sits on the box";
             // Logo and countdown are not covered by the banner over them.
             engine::Rect logoAt = windowRect(logo);
             Difference logoShows = showing(logo);
-            EXPECT_GT(logoShows.count, 0.4 * logoAt.size.width * logoAt.size.height * std::pow(render().scale, 2))
+            EXPECT_GT(logoShows.count,
+                      0.4 * logoAt.size.width * logoAt.size.height * std::pow(render().scale, 2))
                 << at << ": the logo is hidden";
             engine::Label* time = n->getTimeLabel();
             ASSERT_FALSE(time->getString().empty()) << at;
@@ -215,7 +221,8 @@ TEST_F(StreetShotsTest, SaleBannerShowsTheShopLogoTheCountdownAndAnArrowTowardsT
                 // A fifth of the arrow's length, a sixth of its width across.
                 EXPECT_GT(d.count, (arrowLength / 5) * (arrow->getContentSize().width / 6) * scale * scale)
                     << at << ": the arrow hides behind the box for a shop at x " << shopX;
-                engine::Vec2 pivot = arrow->convertToWorldSpace({arrow->getContentSize().width / 2, arrowLength});
+                engine::Vec2 pivot =
+                    arrow->convertToWorldSpace({arrow->getContentSize().width / 2, arrowLength});
                 if (d.count == 0) continue;
                 if (shopX < 0.4f * W) {
                     EXPECT_LT(d.centre.x, pivot.x) << at << ": points left for x " << shopX;
@@ -225,8 +232,8 @@ TEST_F(StreetShotsTest, SaleBannerShowsTheShopLogoTheCountdownAndAnArrowTowardsT
                     EXPECT_NEAR(d.centre.x, W / 2, 2 * pointsPerDesign()) << at;
                 }
                 EXPECT_LT(d.centre.y, pivot.y) << at;
-        }
-        s->removeFromParent();
+            }
+            s->removeFromParent();
         }
     }
     useWindow(480, 320);
@@ -313,7 +320,8 @@ TEST_F(StreetShotsTest, TheMapOverTheStreetAtBothLayouts) {
         EXPECT_GT(mapAt.size.width, 0.8f * size.width) << at << ": the map fills the width";
         int cities = 0;
         for (engine::MenuItem* b : findAll<engine::MenuItem>(map->map)) {
-            EXPECT_TRUE(inside(windowRect(b), mapAt, 2)) << at << ": button " << b->getTag() << " off the map";
+            EXPECT_TRUE(inside(windowRect(b), mapAt, 2))
+                << at << ": button " << b->getTag() << " off the map";
             cities += b->getTag() >= 0 && b->getTag() < 8;
         }
         EXPECT_EQ(cities, 8) << at;
@@ -349,7 +357,8 @@ TEST_F(StreetShotsTest, TheChallengesFromTheStreetAtBothLayouts) {
         tap(buttons.front());
         runFor(1.5);
         auto* layer = dynamic_cast<ChallengeLayer*>(s->challengeLayer.get());
-        ASSERT_TRUE(layer && layer->cards && layer->description) << at << ": the phone button opens the challenges";
+        ASSERT_TRUE(layer && layer->cards && layer->description)
+            << at << ": the phone button opens the challenges";
         EXPECT_TRUE(inside(windowRect(layer->description), view())) << at;
         engine::Layer* page = layer->cards->getPage(layer->cards->getCurrentScreen());
         ASSERT_TRUE(page) << at;
@@ -397,7 +406,8 @@ TEST_F(StreetShotsTest, TheAllowanceAtBothLayouts) {
         engine::Sprite* card = findSprite(layer.get(), "credit_card.png");
         ASSERT_TRUE(card) << at;
         engine::Rect cardAt = windowRect(card);
-        EXPECT_GT(std::min(cardAt.maxX(), size.width) - std::max(cardAt.minX(), 0.0f), 0.5f * cardAt.size.width)
+        EXPECT_GT(std::min(cardAt.maxX(), size.width) - std::max(cardAt.minX(), 0.0f),
+                  0.5f * cardAt.size.width)
             << at << ": most of the card shows";
         Frame shot = render();
         EXPECT_LT(commonestColourShare(shot), 0.5) << at;
@@ -416,7 +426,8 @@ TEST_F(StreetShotsTest, TheExclusiveSignOverAFrontAtBothLayouts) {
     for (const auto& c : dm.getCitiesForWorld()) {
         for (size_t i = 0; i < c->cityShops.size() && shopIndex < 0; ++i)
             for (const auto& item : c->cityShops[i]->shopItems)
-                if (!item->collectionItems.empty() && c->cityShops[i]->shoptype == 0) shopIndex = static_cast<int>(i);
+                if (!item->collectionItems.empty() && c->cityShops[i]->shoptype == 0)
+                    shopIndex = static_cast<int>(i);
         if (shopIndex >= 0) {
             cityName = c->name;
             break;
@@ -529,7 +540,8 @@ TEST_F(StreetShotsTest, ChallengeTextsStayOnTheirPanelsInEveryLanguage) {
                     const std::string& f = sp->frameName();
                     if (f.size() < 9 || f.compare(f.size() - 9, 9, "_shop.png") != 0) continue;
                     ++itemCards;
-                    EXPECT_TRUE(inside(windowRect(sp), windowRect(iconBack), 1)) << f << " spills off its icon";
+                    EXPECT_TRUE(inside(windowRect(sp), windowRect(iconBack), 1))
+                        << f << " spills off its icon";
                 }
                 engine::Sprite* panel = findSprite(page.get(), "objectives_text_tall.png");
                 if (!panel) continue;  // a done card
@@ -537,11 +549,13 @@ TEST_F(StreetShotsTest, ChallengeTextsStayOnTheirPanelsInEveryLanguage) {
                 for (engine::Label* l : findAll<engine::Label>(page.get())) {
                     engine::Rect r = windowRect(l);
                     if (!r.intersects(panelAt)) continue;  // the reward or the cash count
-                    EXPECT_TRUE(inside(r, panelAt, 1)) << locale << ": '" << l->getString() << "' leaves its panel";
+                    EXPECT_TRUE(inside(r, panelAt, 1))
+                        << locale << ": '" << l->getString() << "' leaves its panel";
                 }
             }
             if (day == 0) {
-                EXPECT_FALSE(screenshot(std::string("street_challenges_") + locale + "_" + windowName()).empty());
+                EXPECT_FALSE(
+                    screenshot(std::string("street_challenges_") + locale + "_" + windowName()).empty());
                 // The first card (the item to buy) and the last (the present for the whole set).
                 layer->cards->selectPage(0);
                 EXPECT_FALSE(screenshot(std::string("street_challenges_first_") + locale).empty());

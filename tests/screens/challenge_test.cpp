@@ -1,8 +1,9 @@
 // The challenge screen: a card per challenge plus the set's card, texts with their targets,
 // rewards, ticks for completed challenges, the description for an open or a finished set,
 // closing marks every challenge seen, and pictures at both layouts.
-#include "ScreenFixture.h"
 #include "data/Challenge.h"
+
+#include "ScreenFixture.h"
 #include "engine/ScrollLayer.h"
 #include "street/ChallengeLayer.h"
 
@@ -11,7 +12,7 @@ using namespace screentest;
 namespace {
 
 class ChallengeTest : public ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         ASSERT_GT(app->dataManager->createPlayer("Amy", 0, 0), 0);
@@ -148,7 +149,8 @@ TEST_F(ChallengeTest, AFinishedSetTicksTheLastCardAndSaysSo) {
 TEST_F(ChallengeTest, BuyItemCardShowsTheItemInItsStyle) {
     useSet({0, 1, 2, 3});
     open();
-    EXPECT_TRUE(log.contains("#DBG_CHALLENGE: ChallengeItem Final Plist: Paris_crazy_topic_Item01_Texturedata_shop.plist"));
+    EXPECT_TRUE(log.contains(
+        "#DBG_CHALLENGE: ChallengeItem Final Plist: Paris_crazy_topic_Item01_Texturedata_shop.plist"));
     bool found = false;
     for (engine::Sprite* s : findAll<engine::Sprite>(card(0)))
         found |= s->frameName() == "Paris_crazy_topic_Item01_Colour03_shop.png";

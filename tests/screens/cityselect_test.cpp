@@ -13,7 +13,7 @@ namespace {
 
 // A street that holds the map over itself and records what the shell forwards to it.
 class MapStreet : public engine::Layer, public StreetRoutes {
-public:
+  public:
     void userLeftCitySelect() override {
         ++leftMap;
         if (map) {
@@ -46,7 +46,7 @@ public:
 };
 
 class CitySelectTest : public ScreenTest {
-public:
+  public:
     void SetUp() override {
         ScreenTest::SetUp();
         savedStreet = screenMakers().street;
@@ -84,7 +84,9 @@ public:
             if (m->getTag() == city && m != map->map) return m;
         return nullptr;
     }
-    static bool hasBadge(engine::Node* button) { return button && button->getChildByTag(CitySelectLayer::kNewBadgeTag); }
+    static bool hasBadge(engine::Node* button) {
+        return button && button->getChildByTag(CitySelectLayer::kNewBadgeTag);
+    }
     // A point on the map that is on none of its buttons.
     static engine::Vec2 bareMapPoint(CitySelectLayer* map) {
         auto items = findAll<engine::MenuItem>(map->map);
@@ -134,7 +136,8 @@ TEST_F(CitySelectTest, FirstVisitHasNoPlaneAndBadgesTheUnseenCities) {
                                {0.34f, 0.84f}, {0.13f, 0.69f}, {0.83f, 0.5f},   {0.36f, 0.266f}};
     for (int i = 0; i < 8; ++i) {
         engine::MenuItem* b = cityButton(map, i);
-        engine::Vec2 topLeft = map->map->convertToNodeSpace(b->convertToWorldSpace(engine::Vec2(0, b->getContentSize().height)));
+        engine::Vec2 topLeft =
+            map->map->convertToNodeSpace(b->convertToWorldSpace(engine::Vec2(0, b->getContentSize().height)));
         engine::Vec2 f = fractionOf(map->map, topLeft);
         EXPECT_NEAR(f.x, places[i][0], 0.01f) << i;
         EXPECT_NEAR(f.y, places[i][1], 0.01f) << i;
@@ -147,7 +150,8 @@ TEST_F(CitySelectTest, PlaneMarksTheCurrentCityAndSeenWelcomesLoseTheirBadge) {
     engine::Node* plane = map->map->getChildByTag(CitySelectLayer::kPlaneTag);
     ASSERT_NE(plane, nullptr);
     engine::MenuItem* ny = cityButton(map, 2);
-    engine::Vec2 corner = map->map->convertToNodeSpace(ny->convertToWorldSpace(engine::Vec2(0, ny->getContentSize().height)));
+    engine::Vec2 corner =
+        map->map->convertToNodeSpace(ny->convertToWorldSpace(engine::Vec2(0, ny->getContentSize().height)));
     EXPECT_NEAR(plane->getPositionX(), corner.x + 0.8f * ny->getContentSize().width, 0.5f);
     EXPECT_NEAR(plane->getPositionY(), corner.y - 0.8f * ny->getContentSize().height, 0.5f);
     EXPECT_FALSE(hasBadge(cityButton(map, 6)));
@@ -161,7 +165,8 @@ TEST_F(CitySelectTest, CurrentCityBackButtonOutsideTapAndBackKeyCloseWithoutTrav
     };
     const Case cases[] = {
         {"current city", [](CitySelectTest* t, CitySelectLayer* m) { tap(t->cityButton(m, 2)); }},
-        {"back button", [](CitySelectTest*, CitySelectLayer* m) { tap(findItem(m->map, CitySelectLayer::kBackTag)); }},
+        {"back button",
+         [](CitySelectTest*, CitySelectLayer* m) { tap(findItem(m->map, CitySelectLayer::kBackTag)); }},
         {"beside the map", [](CitySelectTest*, CitySelectLayer*) { tap(engine::Vec2(3, 3)); }},
         {"back key", [](CitySelectTest*, CitySelectLayer* m) { m->doBackKeyAction(); }},
     };

@@ -9,7 +9,7 @@ using namespace screentest;
 namespace {
 
 class CreditCardTest : public ScreenTest {
-protected:
+  protected:
     void SetUp() override {
         ScreenTest::SetUp();
         savedStreet = screenMakers().street;
@@ -54,8 +54,10 @@ TEST_F(CreditCardTest, ReceiptShowsMoneyAllowanceAndBudgetAndContinuePaysOnce) {
     ASSERT_TRUE(open());
     EXPECT_TRUE(layer->controlsOn);
     EXPECT_EQ(layer->allowance, 500);
-    for (const char* text : {"$120", "$500", "$620"}) EXPECT_NE(findLabel(layer->receipt, text), nullptr) << text;
-    for (const char* key : {"CreditCard_Title", "CreditCard_Left", "CreditCard_Allowance", "CreditCard_Budget"})
+    for (const char* text : {"$120", "$500", "$620"})
+        EXPECT_NE(findLabel(layer->receipt, text), nullptr) << text;
+    for (const char* key :
+         {"CreditCard_Title", "CreditCard_Left", "CreditCard_Allowance", "CreditCard_Budget"})
         EXPECT_NE(findLabel(layer->receipt, text(key)), nullptr) << key;
     EXPECT_EQ(countLabels(layer->receipt, text("OK")), 2);  // the text and its shadow
     ASSERT_FALSE(audio->callsOf("playEffect").empty());     // the card-refill sound once open
@@ -107,7 +109,8 @@ TEST_F(CreditCardTest, ReturningPlayerOnANewDayIsRoutedToTheAllowance) {
     auto* shown = dynamic_cast<CreditCardLayer*>(app->menuScene->creditCardRefillLayer.get());
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(app->topScreenName(), "CreditCardLayer");
-    EXPECT_EQ(engine::UserDefaults::getInstance().getString("CREDITCARD_LAST_REFILL", ""), std::to_string(today));
+    EXPECT_EQ(engine::UserDefaults::getInstance().getString("CREDITCARD_LAST_REFILL", ""),
+              std::to_string(today));
     runFor(0.6);
     layer = shown;
     tap(continueButton());

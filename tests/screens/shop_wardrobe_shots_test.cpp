@@ -80,8 +80,8 @@ bool overlaps(const engine::Rect& a, const engine::Rect& b) {
            b.minY() < a.maxY() - 0.5f;
 }
 std::string str(const engine::Rect& r) {
-    return "(" + std::to_string(r.minX()) + "," + std::to_string(r.minY()) + " " + std::to_string(r.size.width) +
-           "x" + std::to_string(r.size.height) + ")";
+    return "(" + std::to_string(r.minX()) + "," + std::to_string(r.minY()) + " " +
+           std::to_string(r.size.width) + "x" + std::to_string(r.size.height) + ")";
 }
 
 // A full-window picture covers the window and shows its own pixels once: no tiling seams.
@@ -185,14 +185,16 @@ class ShopWardrobeShots : public ScreenTest, public ::testing::WithParamInterfac
                 EXPECT_TRUE(inside(mb, fb)) << "style button";
             }
         }
-        for (int tag : {ShopWindowLayer::kBackTag, ShopWindowLayer::kMoneyTag, ShopWindowLayer::kMoneyPlusTag}) {
+        for (int tag :
+             {ShopWindowLayer::kBackTag, ShopWindowLayer::kMoneyTag, ShopWindowLayer::kMoneyPlusTag}) {
             engine::MenuItem* m = findItem(shop.get(), tag);
             ASSERT_NE(m, nullptr) << tag;
             EXPECT_TRUE(inside(worldBox(m), win)) << tag << " " << str(worldBox(m));
         }
         EXPECT_TRUE(inside(inkBox(shop->moneyLabel.get()), worldBox(shop->moneyButton.get())));
         if (engine::Sprite* coin = findSprite(shop->moneyButton.get(), "shop_coins.png")) {
-            EXPECT_FALSE(overlaps(worldBox(coin), inkBox(shop->moneyLabel.get()))) << shop->moneyLabel->getString();
+            EXPECT_FALSE(overlaps(worldBox(coin), inkBox(shop->moneyLabel.get())))
+                << shop->moneyLabel->getString();
         }
         engine::Sprite* sign = findSprite(shop.get(), "logo_" + shop->shop->graphic);
         ASSERT_NE(sign, nullptr);
@@ -222,7 +224,8 @@ class ShopWardrobeShots : public ScreenTest, public ::testing::WithParamInterfac
                 for (size_t k = 0; k < items.size() && out.size() < n; ++k) {
                     const Item& item = *items[k];
                     if (item.isExclusive || item.type != type || ItemPictures::isTShirt(item.name) ||
-                        ItemPictures::replacesHair(item.name) || dm()->doesUserOwnItemInAnyStyle(item.name) >= 0)
+                        ItemPictures::replacesHair(item.name) ||
+                        dm()->doesUserOwnItemInAnyStyle(item.name) >= 0)
                         continue;
                     if (dm()->userBoughtItem(static_cast<int>(k), 0, 0, -1) == 0) out.push_back(item.name);
                 }
@@ -344,7 +347,8 @@ TEST_P(ShopWardrobeShots, RegularShelfNormalSaleVoucherAndExclusive) {
         ASSERT_TRUE(shop->bogofActive);
         for (const auto& label : shop->priceLabels) {
             EXPECT_EQ(label->getString(), text("Free"));
-            EXPECT_TRUE(inside(inkBox(label.get()), worldBox(label->getParent()))) << str(inkBox(label.get()));
+            EXPECT_TRUE(inside(inkBox(label.get()), worldBox(label->getParent())))
+                << str(inkBox(label.get()));
         }
         if (std::string(lang) == "fr") shot("shots_shop_voucher_free_fr");
         shop->bogofActive = false;  // leave without the leaving question
@@ -411,7 +415,8 @@ TEST_P(ShopWardrobeShots, ChristmasShopWithOneStyleAndItsBadgeInView) {
     shop->shopPages->selectPage(ex);
     expectShelfLaidOut("palace");
     // Its items have their own shop sheets, and the shelf draws from them.
-    EXPECT_TRUE(log.contains("#DBG_SHOP_WNDW: Texture: Xmas_princess_palace_Item01_Spritesheet_shop.pvr.ccz"));
+    EXPECT_TRUE(
+        log.contains("#DBG_SHOP_WNDW: Texture: Xmas_princess_palace_Item01_Spritesheet_shop.pvr.ccz"));
     EXPECT_TRUE(shop->padlockMenu->isVisible());
     engine::Sprite* snow = findSprite(shop.get(), "xmas_snowverlay.png");
     ASSERT_NE(snow, nullptr);
@@ -642,7 +647,8 @@ TEST_P(ShopWardrobeShots, BackPartsFitWhatTheyBelongTo) {
     struct Case {
         const char* name;
         int type;
-        float maxTop, minBottom;  // of the back picture, as fractions of the body's drawn height from its feet
+        float maxTop,
+            minBottom;  // of the back picture, as fractions of the body's drawn height from its feet
     } cases[] = {
         {"Hawaii_aloha_Item02", kItemNecklace, 1.0f, 0.6f},
         {"Tokyo_school_days_Item04", kItemBag, 1.0f, 0.35f},
@@ -669,7 +675,8 @@ TEST_P(ShopWardrobeShots, BackPartsFitWhatTheyBelongTo) {
         engine::Rect b = drawnBox(back);
         EXPECT_NEAR(b.midX(), body.midX(), 0.1f * body.size.width);
         EXPECT_LE(b.maxY(), body.minY() + c.maxTop * body.size.height + 0.5f);
-        EXPECT_GE(b.minY(), body.minY() + c.minBottom * body.size.height - 0.5f) << str(b) << " body " << str(body);
+        EXPECT_GE(b.minY(), body.minY() + c.minBottom * body.size.height - 0.5f)
+            << str(b) << " body " << str(body);
         if (c.type == kItemNecklace) shot("shots_avatar_garland");
         scene->removeChild(avatar.get());
     }
@@ -677,7 +684,8 @@ TEST_P(ShopWardrobeShots, BackPartsFitWhatTheyBelongTo) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, ShopWardrobeShots, ::testing::Values(Window(480, 320), Window(1024, 768)),
                          [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
                          });
 
 }  // namespace

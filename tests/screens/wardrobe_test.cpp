@@ -95,7 +95,8 @@ class WardrobeTest : public ScreenTest {
     std::string buyType(int type, int style = 0) {
         return buy(
             [type](const Item& i) {
-                return i.type == type && !ItemPictures::replacesHair(i.name) && !ItemPictures::isTShirt(i.name);
+                return i.type == type && !ItemPictures::replacesHair(i.name) &&
+                       !ItemPictures::isTShirt(i.name);
             },
             style);
     }
@@ -173,7 +174,8 @@ class WardrobeTest : public ScreenTest {
     // Names of the items the visible slots show, in slot order.
     std::vector<std::string> slotNames() {
         std::vector<std::string> out;
-        for (int k : wardrobe->slotItems) out.push_back(wardrobe->categoryItems[static_cast<size_t>(k)]->name);
+        for (int k : wardrobe->slotItems)
+            out.push_back(wardrobe->categoryItems[static_cast<size_t>(k)]->name);
         return out;
     }
     std::vector<int> tickOpacities() {
@@ -181,7 +183,9 @@ class WardrobeTest : public ScreenTest {
         for (const auto& t : wardrobe->tickSprites) out.push_back(t->getOpacity());
         return out;
     }
-    int current() { return wardrobe->currentIndexPerCategory[static_cast<size_t>(wardrobe->currentCategory)]; }
+    int current() {
+        return wardrobe->currentIndexPerCategory[static_cast<size_t>(wardrobe->currentCategory)];
+    }
 
     engine::RefPtr<WardrobeLayer> wardrobe;
 };
@@ -197,7 +201,8 @@ TEST(WardrobeRules, CategoriesByItemType) {
     }
     Item odd;
     odd.type = 21;
-    for (int c = 0; c < WardrobeLayer::kCategoryCount; ++c) EXPECT_FALSE(WardrobeLayer::itemMatchesCategory(&odd, c));
+    for (int c = 0; c < WardrobeLayer::kCategoryCount; ++c)
+        EXPECT_FALSE(WardrobeLayer::itemMatchesCategory(&odd, c));
     EXPECT_FALSE(WardrobeLayer::itemMatchesCategory(nullptr, 0));
 }
 
@@ -230,13 +235,15 @@ TEST_F(WardrobeTest, EmptyCategoryShowsShadowedTextAndGreyArrows) {
         EXPECT_EQ(countLabels(w.itemStrip.get(), text), 2);
         int shadows = 0;
         for (engine::Label* l : findAll<engine::Label>(w.itemStrip.get()))
-            if (l->getString() == text) shadows += l->getColor().r == 0 && l->getColor().g == 0 && l->getColor().b == 0;
+            if (l->getString() == text)
+                shadows += l->getColor().r == 0 && l->getColor().g == 0 && l->getColor().b == 0;
         EXPECT_EQ(shadows, 1);
         EXPECT_FALSE(w.leftArrow->isEnabled());
         EXPECT_FALSE(w.rightArrow->isEnabled());
         EXPECT_TRUE(w.itemMenus.empty());
         // Both arrows lie wholly inside the window.
-        for (engine::MenuItem* arrow : {static_cast<engine::MenuItem*>(w.leftArrow.get()), static_cast<engine::MenuItem*>(w.rightArrow.get())}) {
+        for (engine::MenuItem* arrow : {static_cast<engine::MenuItem*>(w.leftArrow.get()),
+                                        static_cast<engine::MenuItem*>(w.rightArrow.get())}) {
             engine::Vec2 right = arrow->convertToWorldSpace({arrow->getContentSize().width, 0});
             EXPECT_LE(right.x, size.width + 0.5f);
         }
@@ -263,7 +270,8 @@ TEST_F(WardrobeTest, TapWearsAndTapAgainTakesOff) {
     EXPECT_EQ(w.tickSprites[0]->getOpacity(), 255);
     EXPECT_EQ(w.slotSprites[0]->getOpacity(), WardrobeLayer::kWornOpacity);
     bool onAvatar = false;
-    for (const auto& s : w.avatar->getItemSprites()) onAvatar |= s->frameName() == ItemPictures::wornFrame(hair, 1);
+    for (const auto& s : w.avatar->getItemSprites())
+        onAvatar |= s->frameName() == ItemPictures::wornFrame(hair, 1);
     EXPECT_TRUE(onAvatar);
 
     tapSlot(0);
@@ -460,7 +468,8 @@ TEST_F(WardrobeTest, SkinToneCyclesThroughSixAndIsSaved) {
         tap(w.bodyTypeButton.get());
         runFor(0.05);
         EXPECT_EQ(dm().getThePlayer()->bodyType, next);
-        EXPECT_EQ(findSprite(w.bodyTypeButton.get(), ItemPictures::raceChangeButton(next, false)) != nullptr, true)
+        EXPECT_EQ(findSprite(w.bodyTypeButton.get(), ItemPictures::raceChangeButton(next, false)) != nullptr,
+                  true)
             << next;
         EXPECT_EQ(w.avatar->getBodySprite()->textureName(), ItemPictures::bodyPicture(next));
     }
@@ -472,7 +481,8 @@ TEST_F(WardrobeTest, CategoryButtonHighlightFollowsTheChoice) {
     pressCategory(WardrobeLayer::CategoryDresses);
     EXPECT_EQ(w.currentCategory, WardrobeLayer::CategoryDresses);
     for (int i = 0; i < WardrobeLayer::kCategoryCount; ++i)
-        EXPECT_NE(findSprite(w.categoryButtons[static_cast<size_t>(i)].get(), ItemPictures::wardrobeCategoryIcon(i, i == 5)),
+        EXPECT_NE(findSprite(w.categoryButtons[static_cast<size_t>(i)].get(),
+                             ItemPictures::wardrobeCategoryIcon(i, i == 5)),
                   nullptr)
             << i;
 }
@@ -536,9 +546,11 @@ TEST_F(WardrobeTest, TShirtCardShowsTheTintedShirtWithItsDesign) {
     engine::Sprite* picture = w.slotSprites[0].get();
     auto endsWith = [](const std::string& s, const std::string& tail) {
         // Full path or plain name, depending on whether the texture cache had it already.
-        return s == tail || (s.size() > tail.size() && s.compare(s.size() - tail.size() - 1, tail.size() + 1, "/" + tail) == 0);
+        return s == tail || (s.size() > tail.size() &&
+                             s.compare(s.size() - tail.size() - 1, tail.size() + 1, "/" + tail) == 0);
     };
-    EXPECT_TRUE(endsWith(picture->textureName(), ItemPictures::tshirtWornPicture(shirt))) << picture->textureName();
+    EXPECT_TRUE(endsWith(picture->textureName(), ItemPictures::tshirtWornPicture(shirt)))
+        << picture->textureName();
     EXPECT_EQ(picture->getColor().r, 0x33);
     EXPECT_EQ(picture->getColor().g, 0x66);
     EXPECT_EQ(picture->getColor().b, 0xcc);

@@ -59,9 +59,11 @@ class ShopMemoryTest : public streettest::StreetTest {
         if (const City* city = app->dataManager->getCurrentCity())
             for (int kind = 1; kind <= city->numNPCTypes; ++kind) {
                 const std::string sheet = StreetSegment::walkerSheetName(city->name, kind);
-                if (engine::TextureCache::getInstance().textureForKey(sheet + "_Spritesheet.pvr.ccz")) ++walkerTextures;
+                if (engine::TextureCache::getInstance().textureForKey(sheet + "_Spritesheet.pvr.ccz"))
+                    ++walkerTextures;
                 for (int j = 1; j <= city->numNPCFrames; ++j)
-                    if (engine::SpriteFrameCache::getInstance().hasSpriteFrame(sheet + "_0" + std::to_string(j) + ".png"))
+                    if (engine::SpriteFrameCache::getInstance().hasSpriteFrame(sheet + "_0" +
+                                                                               std::to_string(j) + ".png"))
                         ++walkerFrames;
             }
         return {engine::TextureCache::getInstance().count() - walkerTextures,
@@ -116,7 +118,8 @@ TEST_F(ShopMemoryTest, RepeatedVisitsLeaveNothingOfTheShopBehind) {
         EXPECT_EQ(engine::TextureCache::getInstance().textureForKey(sheetPath), nullptr)
             << "the item sheet " << sheetPath << " is still held after leaving";
         for (int style = 0; style < styles; ++style)
-            EXPECT_FALSE(engine::SpriteFrameCache::getInstance().hasSpriteFrame(ItemPictures::shopFrame(item, style)))
+            EXPECT_FALSE(
+                engine::SpriteFrameCache::getInstance().hasSpriteFrame(ItemPictures::shopFrame(item, style)))
                 << ItemPictures::shopFrame(item, style);
     }
     // The same shop holds the same cache entries and textures on every visit (the walkers'

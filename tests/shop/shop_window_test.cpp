@@ -28,7 +28,6 @@ using screentest::findSprite;
 
 class ShopWindowTest : public screentest::ScreenTest {
   protected:
-
     void SetUp() override {
         ScreenTest::SetUp();
         ASSERT_GE(dm()->createPlayer("Ana", 0, 0), 0);
@@ -37,8 +36,8 @@ class ShopWindowTest : public screentest::ScreenTest {
     // Chooses the first regular shop for which `want` holds; false when the world has none.
     bool chooseShop(const std::function<bool(const Shop&)>& want) {
         return chooseFirstShop([&](const Shop& s) {
-            return s.shoptype == kShopRegular && !s.shopItems.empty() && want(s);
-        }) != nullptr;
+                   return s.shoptype == kShopRegular && !s.shopItems.empty() && want(s);
+               }) != nullptr;
     }
     bool chooseStyledShop() {
         return chooseShop([](const Shop& s) { return s.stylesPerItem > 1 && s.shopItems.size() >= 3; });
@@ -233,8 +232,11 @@ TEST_F(ShopWindowTest, MoneyLabelIsRebuiltOnlyWhenItsLengthChanges) {
         const char* text;
         float size;
         bool fits;
-    } cases[] = {{10000, "10,000", 19, false}, {20000, "20,000", 19, false}, {100000, "100,000", 15, false},
-                 {5, "5", 19, true}, {1250, "1,250", 19, true}};
+    } cases[] = {{10000, "10,000", 19, false},
+                 {20000, "20,000", 19, false},
+                 {100000, "100,000", 15, false},
+                 {5, "5", 19, true},
+                 {1250, "1,250", 19, true}};
     engine::Label* last = nullptr;
     int lastLength = -1;
     for (const auto& c : cases) {
@@ -247,8 +249,10 @@ TEST_F(ShopWindowTest, MoneyLabelIsRebuiltOnlyWhenItsLengthChanges) {
         }
         EXPECT_LE(shop->moneyLabel->getContentSize().width, shop->moneyLabelRoom + 0.5f) << c.text;
         int length = static_cast<int>(std::string(c.text).size());
-        if (length == lastLength) EXPECT_EQ(shop->moneyLabel.get(), last) << c.text;
-        else EXPECT_NE(shop->moneyLabel.get(), last) << c.text;
+        if (length == lastLength)
+            EXPECT_EQ(shop->moneyLabel.get(), last) << c.text;
+        else
+            EXPECT_NE(shop->moneyLabel.get(), last) << c.text;
         last = shop->moneyLabel.get();
         lastLength = length;
     }
@@ -613,7 +617,8 @@ TEST_F(ShopWindowTest, SpecialShopsOpenOnTheCommonFrameAndLeave) {
         setMoney(1234);
         log.clear();
         ASSERT_NE(open(false), nullptr);
-        EXPECT_TRUE(log.contains("#SHOP_WNDW_DB shop " + special->name + " has type: " + std::to_string(type)));
+        EXPECT_TRUE(
+            log.contains("#SHOP_WNDW_DB shop " + special->name + " has type: " + std::to_string(type)));
         EXPECT_TRUE(shop->getControlsOn());
         EXPECT_EQ(shop->shopPages, nullptr) << "no shelf";
         EXPECT_NE(findItem(shop.get(), ShopWindowLayer::kMoneyTag), nullptr);
@@ -680,7 +685,8 @@ TEST_P(ShopWindowShots, RegularShopStates) {
 INSTANTIATE_TEST_SUITE_P(Windows, ShopWindowShots,
                          ::testing::Values(std::make_pair(480, 320), std::make_pair(1024, 768)),
                          [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
                          });
 
 }  // namespace

@@ -91,8 +91,10 @@ TEST_F(StoreAnswerTest, AnswersOnTheStreetRebuildItThenShowTheOutcome) {
         bool controlsOn;
         bool tracked;
     } cases[] = {
-        {"purchased", kPack5000, 0, 5000, MessagePopup::Kind::Reward, "IAP_Purchase_Complete_Title", false, true},
-        {"failed", kPack5000, 1, 0, MessagePopup::Kind::LargeMessage, "IAP_Purchase_Fail_Title", false, false},
+        {"purchased", kPack5000, 0, 5000, MessagePopup::Kind::Reward, "IAP_Purchase_Complete_Title", false,
+         true},
+        {"failed", kPack5000, 1, 0, MessagePopup::Kind::LargeMessage, "IAP_Purchase_Fail_Title", false,
+         false},
         {"cancelled", kPack1000, 2, 0, MessagePopup::Kind::None, nullptr, true, false},
         {"unknown state", kPack1000, 9, 0, MessagePopup::Kind::None, nullptr, true, false},
     };
@@ -206,7 +208,8 @@ TEST_F(StoreAnswerTest, ARegularShelfIsRebuiltOnceWithoutStackingAndKeepsItsPage
     EXPECT_EQ(w->priceLabels.size(), items);
     EXPECT_EQ(w->itemPrices.size(), items);
     int signs = 0;
-    for (engine::Sprite* s : findAll<engine::Sprite>(w)) signs += s->textureName() == "logo_" + w->shop->graphic;
+    for (engine::Sprite* s : findAll<engine::Sprite>(w))
+        signs += s->textureName() == "logo_" + w->shop->graphic;
     EXPECT_EQ(signs, 1);
     // The answer shows on the window, with its money display up to date.
     EXPECT_EQ(money(), start + 5000);

@@ -30,7 +30,8 @@ class ShopWireTest : public streettest::StreetTest {
         for (const auto& seg : street->getSegments())
             for (const auto& front : seg->getShopFronts()) {
                 int i = front->getTag();
-                if (i < 0 || i >= static_cast<int>(shops.size()) || shops[i]->shoptype != kShopRegular) continue;
+                if (i < 0 || i >= static_cast<int>(shops.size()) || shops[i]->shoptype != kShopRegular)
+                    continue;
                 engine::Vec2 p = screentest::centreOf(front.get());
                 auto& d = engine::Director::getInstance();
                 d.dispatchTouchesBegan({{1, p}});

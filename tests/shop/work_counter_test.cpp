@@ -5,9 +5,9 @@
 #include "../screens/ScreenFixture.h"
 #include "data/City.h"
 #include "data/Job.h"
+#include "data/Lumo_I18n.h"
 #include "data/Player.h"
 #include "data/Shop.h"
-#include "data/Lumo_I18n.h"
 #include "engine/Device.h"
 #include "shop/ShopWindowLayer.h"
 #include "ui/MessagePopup.h"
@@ -18,7 +18,6 @@ using screentest::findLabel;
 
 class WorkCounterTest : public screentest::ScreenTest {
   protected:
-
     void SetUp() override {
         ScreenTest::SetUp();
         ASSERT_GE(dm()->createPlayer("Ana", 0, 0), 0);
@@ -43,7 +42,8 @@ class WorkCounterTest : public screentest::ScreenTest {
     // A copy: the shell answers from one buffer.
     std::string text(const char* key) { return app->getLocalisedString(key); }
     std::string popupShows(const char* key) {
-        return shop && shop->getPopup() && findLabel(shop->getPopup(), app->getLocalisedString(key)) ? key : "";
+        return shop && shop->getPopup() && findLabel(shop->getPopup(), app->getLocalisedString(key)) ? key
+                                                                                                     : "";
     }
 
     engine::RefPtr<ShopWindowLayer> shop;
@@ -55,8 +55,7 @@ TEST_F(WorkCounterTest, CounterShowsTheOfferOfTheShop) {
     ASSERT_NE(open(), nullptr);
     ASSERT_NE(shop->jobPanel, nullptr);
     EXPECT_FALSE(shop->workingHere);
-    EXPECT_EQ(shop->jobQuestionLabel->getString(),
-              text("Job_Title") + " " + place->name + "?");
+    EXPECT_EQ(shop->jobQuestionLabel->getString(), text("Job_Title") + " " + place->name + "?");
     EXPECT_EQ(shop->jobWageLabel->getString(), std::to_string(place->salary));
     EXPECT_EQ(shop->jobShiftLabel->getString(), MessagePopup::shiftLengthText(place->shifttime));
     EXPECT_EQ(shop->workButtonLabel->getString(), app->getLocalisedString("Work"));
@@ -93,7 +92,8 @@ TEST_F(WorkCounterTest, ShiftRefusesShoppingUntilQuitThenTheDailyLimitHolds) {
     close();
 
     // A regular shop refuses during the shift.
-    ASSERT_NE(choose([](const Shop& s) { return s.shoptype == kShopRegular && !s.shopItems.empty(); }), nullptr);
+    ASSERT_NE(choose([](const Shop& s) { return s.shoptype == kShopRegular && !s.shopItems.empty(); }),
+              nullptr);
     ASSERT_NE(open(), nullptr);
     int32_t money = dm()->getThePlayer()->money;
     runFor(60);
@@ -149,7 +149,9 @@ TEST_F(WorkCounterTest, PanelPlaceAndTextsFollowTheShopAndTheLanguage) {
     } places[] = {{true, 0.38f, 0.53f}, {false, 0.35f, 0.35f}};
     for (const auto& p : places) {
         SCOPED_TRACE(p.maidCafe ? "Maid Cafe" : "another workplace");
-        ASSERT_NE(choose([&](const Shop& s) { return s.shoptype == kShopJob && (s.name == "Maid Cafe") == p.maidCafe; }),
+        ASSERT_NE(choose([&](const Shop& s) {
+                      return s.shoptype == kShopJob && (s.name == "Maid Cafe") == p.maidCafe;
+                  }),
                   nullptr);
         ASSERT_NE(open(), nullptr);
         ASSERT_NE(shop->jobPanel, nullptr);
@@ -202,7 +204,8 @@ TEST_F(WorkCounterTest, TheRefusalsHoldTheShopUntilTheyAreAnswered) {
     ASSERT_GE(dm()->isPlayerWorkingNow(), 1);
     close();
 
-    ASSERT_NE(choose([](const Shop& s) { return s.shoptype == kShopRegular && !s.shopItems.empty(); }), nullptr);
+    ASSERT_NE(choose([](const Shop& s) { return s.shoptype == kShopRegular && !s.shopItems.empty(); }),
+              nullptr);
     ASSERT_NE(open(), nullptr);
     ASSERT_TRUE(shop->getControlsOn());
     // The notice: the back button behind it does not leave, "OK" gives the shop back.
@@ -311,7 +314,8 @@ TEST_P(WorkCounterShots, OfferAndQuit) {
 INSTANTIATE_TEST_SUITE_P(Windows, WorkCounterShots,
                          ::testing::Values(std::make_pair(480, 320), std::make_pair(1024, 768)),
                          [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
                          });
 
 }  // namespace

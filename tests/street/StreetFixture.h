@@ -16,7 +16,7 @@ namespace streettest {
 using screentest::ScreenTest;
 
 class StreetTest : public ScreenTest {
-protected:
+  protected:
     // The index of the city named `name` in the world, -1 when there is none.
     int cityNamed(const std::string& name) const {
         const auto& cities = app->dataManager->getCitiesForWorld();
@@ -41,7 +41,9 @@ protected:
     }
 
     // The x range of the window in the segments' own coordinates.
-    float viewLeftInSegments() const { return -StreetLayer::kSegmentRatio * street->getParallaxNode()->getPositionX(); }
+    float viewLeftInSegments() const {
+        return -StreetLayer::kSegmentRatio * street->getParallaxNode()->getPositionX();
+    }
 
     // True when the two segments together leave no gap over [left, left + width].
     static bool segmentsCover(const StreetLayer* s, float left, float width) {

@@ -15,10 +15,11 @@ constexpr engine::Color3B kRed{233, 39, 39};
 }  // namespace
 
 class HudMoneyTest : public StreetTest {
-protected:
+  protected:
     // Runs frame by frame for `seconds`, recording every change of the displayed amount and the
     // delta label's text at that moment, and the time of the first change.
-    void watchCount(double seconds, std::vector<int>& steps, std::vector<std::string>& deltas, double& first) {
+    void watchCount(double seconds, std::vector<int>& steps, std::vector<std::string>& deltas,
+                    double& first) {
         int shown = street->getDisplayedMoney();
         first = -1;
         int frames = static_cast<int>(seconds * 60);
@@ -119,8 +120,9 @@ TEST_F(HudMoneyTest, AmountsOverSixCharactersUseTheSmallerFont) {
         bool fits;
     };
     float previous = 1e9f;
-    for (const Case& c : {Case{5, "5", 19, true}, Case{1010, "1,010", 19, true}, Case{99999, "99,999", 19, false},
-                          Case{100000, "100,000", 15, false}, Case{1234567, "1,234,567", 15, false}}) {
+    for (const Case& c :
+         {Case{5, "5", 19, true}, Case{1010, "1,010", 19, true}, Case{99999, "99,999", 19, false},
+          Case{100000, "100,000", 15, false}, Case{1234567, "1,234,567", 15, false}}) {
         p->money = c.money;
         street->updateMoneyHUD(true);
         engine::Label* label = street->getMoneyLabel();
@@ -136,7 +138,8 @@ TEST_F(HudMoneyTest, AmountsOverSixCharactersUseTheSmallerFont) {
     }
     p->money = 5;
     street->updateMoneyHUD(true);
-    EXPECT_FLOAT_EQ(street->getMoneyLabel()->getFontSize(), GameApp::convertToiPadFloat(19)) << "back to full size";
+    EXPECT_FLOAT_EQ(street->getMoneyLabel()->getFontSize(), GameApp::convertToiPadFloat(19))
+        << "back to full size";
 }
 
 TEST_F(HudMoneyTest, TheWorkTextIsHoursMinutesSeconds) {
@@ -144,7 +147,7 @@ TEST_F(HudMoneyTest, TheWorkTextIsHoursMinutesSeconds) {
         int32_t left;
         const char* text;
     };
-    for (const Case& c : {Case{3909, "01:05:09"}, Case{0, "00:00:00"}, Case{59, "00:00:59"}, Case{3600, "01:00:00"},
-                          Case{36000 + 61, "10:01:01"}, Case{-5, "00:00:00"}})
+    for (const Case& c : {Case{3909, "01:05:09"}, Case{0, "00:00:00"}, Case{59, "00:00:59"},
+                          Case{3600, "01:00:00"}, Case{36000 + 61, "10:01:01"}, Case{-5, "00:00:00"}})
         EXPECT_EQ(StreetLayer::workTimeText(c.left), c.text) << c.left;
 }

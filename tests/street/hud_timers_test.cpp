@@ -10,7 +10,7 @@
 using namespace streettest;
 
 class HudTimersTest : public StreetTest {
-protected:
+  protected:
     // Puts the clock at `t` and runs one frame without moving it.
     void frameAt(double t) {
         clock->set(t);
@@ -142,7 +142,8 @@ TEST_F(HudTimersTest, AReloadShowsTheWorkDisplayOnlyWhileAShiftRuns) {
     street->userLeftShop();
     runFor(1.5);
     EXPECT_FLOAT_EQ(street->getWorkHUD()->getPositionY(), shown);
-    EXPECT_EQ(street->getWorkLabel()->getString(), StreetLayer::workTimeText(offer.endTime - clock->nowSeconds()));
+    EXPECT_EQ(street->getWorkLabel()->getString(),
+              StreetLayer::workTimeText(offer.endTime - clock->nowSeconds()));
 
     // Back from the shop where the shift was quit: no display, and none comes back.
     dm.userFinishedJob(true);
@@ -256,5 +257,6 @@ TEST_F(HudTimersTest, ALeaveWithoutItsScreenReloadsWithoutStackingSegments) {
     EXPECT_EQ(street->getSegments().size(), 2u);
     EXPECT_EQ(street->getBackgroundTiles().size(), 3u);
     runFor(1);
-    EXPECT_TRUE(segmentsCover(street, viewLeftInSegments(), engine::Director::getInstance().getWinSize().width));
+    EXPECT_TRUE(
+        segmentsCover(street, viewLeftInSegments(), engine::Director::getInstance().getWinSize().width));
 }

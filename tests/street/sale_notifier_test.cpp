@@ -59,7 +59,8 @@ TEST_F(SaleNotifierTest, HidingDuringTheSlideInTurnsBackFromWhereItIs) {
     ASSERT_TRUE(s);
     SaleNotifier* n = s->saleNotifier.get();
     float H = engine::Director::getInstance().getWinSize().height;
-    n->showNotifierForShop(app->dataManager->getShopsForCurrentCity()[0].get(), engine::Clock::current().nowSeconds() + 30);
+    n->showNotifierForShop(app->dataManager->getShopsForCurrentCity()[0].get(),
+                           engine::Clock::current().nowSeconds() + 30);
     runFor(0.3);
     float midway = n->getPositionY();
     EXPECT_LT(midway, 0.3f * H);

@@ -130,7 +130,8 @@ TEST_F(StreetLayerTest, FifteenPointsIsStillATapAndMoreNeverIs) {
         EXPECT_EQ(s->getControlsOn(), !c.taps) << c.move;
         EXPECT_FALSE(s->isDragging());
     }
-    EXPECT_EQ(app->dataManager->getCurrentShop(), app->dataManager->getShopsForCurrentCity()[front->getTag()].get());
+    EXPECT_EQ(app->dataManager->getCurrentShop(),
+              app->dataManager->getShopsForCurrentCity()[front->getTag()].get());
     runFor(1.5);
     EXPECT_NE(s->shopLayer, nullptr) << "the tap opens the shop window";
     EXPECT_FALSE(s->isStreetLoaded());
@@ -224,8 +225,9 @@ TEST_F(StreetLayerTest, TheShopPositionFollowsTheScroll) {
         s->updateBuildingPositions();
         StreetSegment* seg1 = s->getSegments()[1].get();
         engine::Sprite* front = seg1->getShopFronts()[0].get();
-        engine::Vec2 want(front->getPositionX() + 0.4f * px + seg1->getPositionX() + front->getContentSize().width / 2,
-                          front->getPositionY());
+        engine::Vec2 want(
+            front->getPositionX() + 0.4f * px + seg1->getPositionX() + front->getContentSize().width / 2,
+            front->getPositionY());
         engine::Vec2 got = s->getRelativePositionOfShop(shops[front->getTag()].get());
         EXPECT_FLOAT_EQ(got.x, want.x);
         EXPECT_FLOAT_EQ(got.y, want.y);
@@ -251,7 +253,8 @@ TEST_F(StreetLayerTest, TheViewCoverageReportSeesAGapOrAStreetOffTheWindow) {
     float shift = StreetLayer::kSegmentRatio * s->getParallaxNode()->getPositionX();
     float left = std::min(s->getSegments()[0]->getPositionX(), s->getSegments()[1]->getPositionX()) + shift;
     EXPECT_NEAR(number("segmentsMinX"), left, 0.01);
-    EXPECT_NEAR(number("segmentsMaxX"), left + s->getSegments()[0]->getWidth() + s->getSegments()[1]->getWidth(), 0.01);
+    EXPECT_NEAR(number("segmentsMaxX"),
+                left + s->getSegments()[0]->getWidth() + s->getSegments()[1]->getWidth(), 0.01);
 
     // A hole in the middle of the window between the two halves.
     StreetSegment* first = s->getSegments()[0].get();
@@ -279,9 +282,9 @@ TEST(StreetCoverage, ReachStopsAtTheFirstGapWiderThanHalfAPoint) {
     } cases[] = {
         {{}, 0, 0},
         {{{-10, 100}}, 0, 100},
-        {{{50, 100}}, 0, 0},                       // nothing starts at the edge
-        {{{100, 300}, {-5, 100.4f}}, 0, 300},      // order does not matter; 0.4 overlap gap is no gap
-        {{{-5, 100}, {100.6f, 300}}, 0, 100},      // 0.6 is a gap
+        {{{50, 100}}, 0, 0},                          // nothing starts at the edge
+        {{{100, 300}, {-5, 100.4f}}, 0, 300},         // order does not matter; 0.4 overlap gap is no gap
+        {{{-5, 100}, {100.6f, 300}}, 0, 100},         // 0.6 is a gap
         {{{-5, 400}, {10, 20}, {390, 500}}, 0, 500},  // spans inside others
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(StreetLayer::reachWithoutGap(c.spans, c.from), c.reach);

@@ -1,8 +1,8 @@
 // The street inside the game scene, reached through the application's routes: the back key's
 // order over the open sub-screens and the challenge screen opening by itself for a new set.
 #include "StreetFixture.h"
-#include "data/Challenge.h"
 #include "avatar/WardrobeLayer.h"
+#include "data/Challenge.h"
 #include "street/ChallengeLayer.h"
 
 using namespace streettest;
@@ -10,7 +10,7 @@ using namespace streettest;
 namespace {
 
 class StreetRoutesTest : public StreetTest {
-protected:
+  protected:
     StreetLayer* openGameStreet(const std::string& cityName) {
         DataManager& dm = *app->dataManager;
         if (!dm.getThePlayer()) dm.createPlayer("Ann", 1, 0);

@@ -10,7 +10,8 @@ using namespace streettest;
 TEST(StreetSegmentRules, HalvesSplitTheShopsWithTheOddOneInTheSecondHalf) {
     struct Case {
         int shops, half, first, last;
-    } cases[] = {{7, 0, 0, 3}, {7, 1, 3, 7}, {1, 0, 0, 0}, {1, 1, 0, 1}, {6, 0, 0, 3}, {6, 1, 3, 6}, {0, 1, 0, 0}};
+    } cases[] = {{7, 0, 0, 3}, {7, 1, 3, 7}, {1, 0, 0, 0}, {1, 1, 0, 1},
+                 {6, 0, 0, 3}, {6, 1, 3, 6}, {0, 1, 0, 0}};
     for (const Case& c : cases) {
         int first = -1, last = -1;
         StreetSegment::shopRangeForHalf(c.half, c.shops, first, last);
@@ -31,10 +32,14 @@ TEST(StreetSegmentRules, CitiesBorrowWalkersAndPickTheirVehicles) {
         long drawn;
         const char* picture;
         int draws;
-    } vehicles[] = {{"Hollywood", 5, "Milan_scooter.png", 0}, {"Milan", 0, "Milan_car.png", 1},
-                    {"Milan", 4, "Milan_scooter.png", 1},     {"Milan", 5, "Milan_tram.png", 1},
-                    {"Tokyo", 3, "Tokyo_motorbike.png", 1},   {"Tokyo", 8, "Tokyo_car.png", 1},
-                    {"Paris", 3, "Paris_car.png", 0},         {"Newyork", 1, "Newyork_car.png", 0},
+    } vehicles[] = {{"Hollywood", 5, "Milan_scooter.png", 0},
+                    {"Milan", 0, "Milan_car.png", 1},
+                    {"Milan", 4, "Milan_scooter.png", 1},
+                    {"Milan", 5, "Milan_tram.png", 1},
+                    {"Tokyo", 3, "Tokyo_motorbike.png", 1},
+                    {"Tokyo", 8, "Tokyo_car.png", 1},
+                    {"Paris", 3, "Paris_car.png", 0},
+                    {"Newyork", 1, "Newyork_car.png", 0},
                     {"Rio", 1, "Rio_car.png", 0}};
     for (const VehicleCase& c : vehicles) {
         int draws = 0;
@@ -91,8 +96,9 @@ TEST_F(StreetSegmentTest, TheLastFrontOfAHalfHasNoTreeAfterIt) {
         for (engine::Sprite* sp : screentest::findAll<engine::Sprite>(seg.get())) {
             auto frame = sp->getSpriteFrame();
             if (!frame || sp->getParent() != fronts.back()->getParent()) continue;
-            bool isTree = engine::SpriteFrameCache::getInstance().getSpriteFrameByName("tree1.png") == frame.get() ||
-                          engine::SpriteFrameCache::getInstance().getSpriteFrameByName("tree2.png") == frame.get();
+            bool isTree =
+                engine::SpriteFrameCache::getInstance().getSpriteFrameByName("tree1.png") == frame.get() ||
+                engine::SpriteFrameCache::getInstance().getSpriteFrameByName("tree2.png") == frame.get();
             if (isTree) {
                 EXPECT_LT(sp->getPositionX(), lastRight) << "a tree after the last front";
             }
@@ -134,8 +140,9 @@ TEST_F(StreetSegmentTest, TheSecondTreeBehindAFrontIsEitherTree) {
             EXPECT_EQ(first->getSpriteFrame(), frames.getSpriteFrameByName("tree1.png"));
             for (engine::Sprite* t : trees)
                 if (std::fabs(t->getPositionX() - (first->getPositionX() + 0.2f * w)) < 0.01f)
-                    secondTrees.insert(t->getSpriteFrame() == frames.getSpriteFrameByName("tree1.png") ? "tree1.png"
-                                                                                                       : "tree2.png");
+                    secondTrees.insert(t->getSpriteFrame() == frames.getSpriteFrameByName("tree1.png")
+                                           ? "tree1.png"
+                                           : "tree2.png");
         }
     }
     EXPECT_GT(firstTrees, 10);

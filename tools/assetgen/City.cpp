@@ -1,9 +1,10 @@
 // City pictures: skylines, street strips, shop fronts, signs and interiors, passers-by,
 // vehicles, the elf and the reindeer, and the photo backdrops.
+#include "City.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "City.h"
 #include "Pack.h"
 #include "Wear.h"
 
@@ -13,48 +14,88 @@ CityTheme cityTheme(const std::string& name) {
     CityTheme t;
     t.name = name;
     if (name == "Paris") {
-        t.skyTop = Col::hex(0x9FC9F0); t.skyBottom = Col::hex(0xFCE1EC);
-        t.far = Col::hex(0xB8B3D6); t.near = Col::hex(0xF3E6D2); t.roof = Col::hex(0x8793B8);
-        t.ground = Col::hex(0xD9CFC4); t.accent = Col::hex(0xF49AC1);
+        t.skyTop = Col::hex(0x9FC9F0);
+        t.skyBottom = Col::hex(0xFCE1EC);
+        t.far = Col::hex(0xB8B3D6);
+        t.near = Col::hex(0xF3E6D2);
+        t.roof = Col::hex(0x8793B8);
+        t.ground = Col::hex(0xD9CFC4);
+        t.accent = Col::hex(0xF49AC1);
     } else if (name == "Newyork") {
-        t.skyTop = Col::hex(0x7FB8EE); t.skyBottom = Col::hex(0xDDEFFF);
-        t.far = Col::hex(0x9AA9C9); t.near = Col::hex(0xC7B9A8); t.roof = Col::hex(0x6F7D9C);
-        t.ground = Col::hex(0xC9C9CF); t.accent = Col::hex(0xFFD166);
+        t.skyTop = Col::hex(0x7FB8EE);
+        t.skyBottom = Col::hex(0xDDEFFF);
+        t.far = Col::hex(0x9AA9C9);
+        t.near = Col::hex(0xC7B9A8);
+        t.roof = Col::hex(0x6F7D9C);
+        t.ground = Col::hex(0xC9C9CF);
+        t.accent = Col::hex(0xFFD166);
     } else if (name == "Hawaii") {
-        t.skyTop = Col::hex(0x6FD0F0); t.skyBottom = Col::hex(0xFFF1C9);
-        t.far = Col::hex(0x7EC9A8); t.near = Col::hex(0xFCE3B0); t.roof = Col::hex(0xE58F65);
-        t.ground = Col::hex(0xF4DDA8); t.accent = Col::hex(0xFF9F80);
+        t.skyTop = Col::hex(0x6FD0F0);
+        t.skyBottom = Col::hex(0xFFF1C9);
+        t.far = Col::hex(0x7EC9A8);
+        t.near = Col::hex(0xFCE3B0);
+        t.roof = Col::hex(0xE58F65);
+        t.ground = Col::hex(0xF4DDA8);
+        t.accent = Col::hex(0xFF9F80);
     } else if (name == "Milan") {
-        t.skyTop = Col::hex(0xA9C8EC); t.skyBottom = Col::hex(0xF6EBDD);
-        t.far = Col::hex(0xD9D2C9); t.near = Col::hex(0xEFC9A8); t.roof = Col::hex(0xC2735A);
-        t.ground = Col::hex(0xD8CBB8); t.accent = Col::hex(0x9AD0A4);
+        t.skyTop = Col::hex(0xA9C8EC);
+        t.skyBottom = Col::hex(0xF6EBDD);
+        t.far = Col::hex(0xD9D2C9);
+        t.near = Col::hex(0xEFC9A8);
+        t.roof = Col::hex(0xC2735A);
+        t.ground = Col::hex(0xD8CBB8);
+        t.accent = Col::hex(0x9AD0A4);
     } else if (name == "Xmas") {
-        t.skyTop = Col::hex(0x5B6FB5); t.skyBottom = Col::hex(0xC9D6F2);
-        t.far = Col::hex(0xE9F0FA); t.near = Col::hex(0xE88D8D); t.roof = Col::hex(0xFFFFFF);
-        t.ground = Col::hex(0xF4F7FC); t.accent = Col::hex(0xE0405E);
+        t.skyTop = Col::hex(0x5B6FB5);
+        t.skyBottom = Col::hex(0xC9D6F2);
+        t.far = Col::hex(0xE9F0FA);
+        t.near = Col::hex(0xE88D8D);
+        t.roof = Col::hex(0xFFFFFF);
+        t.ground = Col::hex(0xF4F7FC);
+        t.accent = Col::hex(0xE0405E);
     } else if (name == "Hollywood") {
-        t.skyTop = Col::hex(0xF7A6A0); t.skyBottom = Col::hex(0xFFE3B3);
-        t.far = Col::hex(0xC9A27E); t.near = Col::hex(0xF5D6C0); t.roof = Col::hex(0xB8860B);
-        t.ground = Col::hex(0xE4C9B7); t.accent = Col::hex(0xFFD166);
+        t.skyTop = Col::hex(0xF7A6A0);
+        t.skyBottom = Col::hex(0xFFE3B3);
+        t.far = Col::hex(0xC9A27E);
+        t.near = Col::hex(0xF5D6C0);
+        t.roof = Col::hex(0xB8860B);
+        t.ground = Col::hex(0xE4C9B7);
+        t.accent = Col::hex(0xFFD166);
     } else if (name == "Tokyo") {
-        t.skyTop = Col::hex(0x7D6BB5); t.skyBottom = Col::hex(0xF7C6DD);
-        t.far = Col::hex(0x9E93C8); t.near = Col::hex(0xF2E4EC); t.roof = Col::hex(0x5A4E7C);
-        t.ground = Col::hex(0xD6D0E0); t.accent = Col::hex(0xFF6FA8);
+        t.skyTop = Col::hex(0x7D6BB5);
+        t.skyBottom = Col::hex(0xF7C6DD);
+        t.far = Col::hex(0x9E93C8);
+        t.near = Col::hex(0xF2E4EC);
+        t.roof = Col::hex(0x5A4E7C);
+        t.ground = Col::hex(0xD6D0E0);
+        t.accent = Col::hex(0xFF6FA8);
     } else if (name == "Rio") {
-        t.skyTop = Col::hex(0x4FC3E8); t.skyBottom = Col::hex(0xFFF0B8);
-        t.far = Col::hex(0x6DBB8A); t.near = Col::hex(0xFFD9A8); t.roof = Col::hex(0x3FA37A);
-        t.ground = Col::hex(0xF6E2A6); t.accent = Col::hex(0xFFD166);
+        t.skyTop = Col::hex(0x4FC3E8);
+        t.skyBottom = Col::hex(0xFFF0B8);
+        t.far = Col::hex(0x6DBB8A);
+        t.near = Col::hex(0xFFD9A8);
+        t.roof = Col::hex(0x3FA37A);
+        t.ground = Col::hex(0xF6E2A6);
+        t.accent = Col::hex(0xFFD166);
     } else {
         uint32_t h = hashName(name);
-        t.skyTop = paletteColour(h).darker(0.95); t.skyBottom = paletteColour(h).lighter(0.7);
-        t.far = paletteColour(h + 3).lighter(0.3); t.near = paletteColour(h + 5).lighter(0.5);
-        t.roof = paletteColour(h + 7).darker(0.8); t.ground = Col::hex(0xDADADA); t.accent = paletteColour(h + 9);
+        t.skyTop = paletteColour(h).darker(0.95);
+        t.skyBottom = paletteColour(h).lighter(0.7);
+        t.far = paletteColour(h + 3).lighter(0.3);
+        t.near = paletteColour(h + 5).lighter(0.5);
+        t.roof = paletteColour(h + 7).darker(0.8);
+        t.ground = Col::hex(0xDADADA);
+        t.accent = paletteColour(h + 9);
     }
     return t;
 }
 
-double shopSpacing(const std::string& city) { return city == "Newyork" ? 296 : city == "Xmas" ? 380 : 330; }
-double shopFrontWidth(const std::string& city) { return std::floor(shopSpacing(city) * 0.76); }
+double shopSpacing(const std::string& city) {
+    return city == "Newyork" ? 296 : city == "Xmas" ? 380 : 330;
+}
+double shopFrontWidth(const std::string& city) {
+    return std::floor(shopSpacing(city) * 0.76);
+}
 
 namespace {
 
@@ -95,11 +136,14 @@ void buildingRow(cairo_t* cr, double w, double base, const Col& c, uint32_t seed
 void eiffel(cairo_t* cr, double cx, double base, double hgt, const Col& c) {
     cairo_new_sub_path(cr);
     cairo_move_to(cr, cx - hgt * 0.28, base);
-    cairo_curve_to(cr, cx - hgt * 0.12, base - hgt * 0.3, cx - hgt * 0.05, base - hgt * 0.6, cx - 2, base - hgt);
+    cairo_curve_to(cr, cx - hgt * 0.12, base - hgt * 0.3, cx - hgt * 0.05, base - hgt * 0.6, cx - 2,
+                   base - hgt);
     cairo_line_to(cr, cx + 2, base - hgt);
-    cairo_curve_to(cr, cx + hgt * 0.05, base - hgt * 0.6, cx + hgt * 0.12, base - hgt * 0.3, cx + hgt * 0.28, base);
+    cairo_curve_to(cr, cx + hgt * 0.05, base - hgt * 0.6, cx + hgt * 0.12, base - hgt * 0.3, cx + hgt * 0.28,
+                   base);
     cairo_line_to(cr, cx + hgt * 0.15, base);
-    cairo_curve_to(cr, cx + hgt * 0.1, base - hgt * 0.12, cx - hgt * 0.1, base - hgt * 0.12, cx - hgt * 0.15, base);
+    cairo_curve_to(cr, cx + hgt * 0.1, base - hgt * 0.12, cx - hgt * 0.1, base - hgt * 0.12, cx - hgt * 0.15,
+                   base);
     cairo_close_path(cr);
     fillSoft(cr, c, 1.2);
     for (double f : {0.3, 0.55}) {
@@ -192,7 +236,8 @@ void pagoda(cairo_t* cr, double cx, double base, double s, const Col& c) {
         fillSoft(cr, Col::hex(0xE6705A), 1);
         cairo_new_sub_path(cr);
         cairo_move_to(cr, cx - half - 6 * s, y - 14 * s);
-        cairo_curve_to(cr, cx - half * 0.5, y - 20 * s, cx + half * 0.5, y - 20 * s, cx + half + 6 * s, y - 14 * s);
+        cairo_curve_to(cr, cx - half * 0.5, y - 20 * s, cx + half * 0.5, y - 20 * s, cx + half + 6 * s,
+                       y - 14 * s);
         cairo_line_to(cr, cx + half * 0.7, y - 22 * s);
         cairo_line_to(cr, cx - half * 0.7, y - 22 * s);
         cairo_close_path(cr);
@@ -270,9 +315,12 @@ void skylineFor(cairo_t* cr, const CityTheme& t, double w, double h, uint32_t va
             cairo_close_path(cr);
             fillOnly(cr, t.far.mix(Col::hex(0xC9D6F2), 0.3 * i));
         }
-        for (int i = 0; i < 9; ++i) pine(cr, std::fmod(i * 61.0 + variant * 23, w), base - 10 - (i % 3) * 14, 60 + (i % 4) * 14, true);
+        for (int i = 0; i < 9; ++i)
+            pine(cr, std::fmod(i * 61.0 + variant * 23, w), base - 10 - (i % 3) * 14, 60 + (i % 4) * 14,
+                 true);
         setCol(cr, Col{1, 1, 1, 0.9});
-        for (int i = 0; i < 60; ++i) ellipse(cr, std::fmod(i * 37.3, w), std::fmod(i * 53.7, h * 0.8), 1.6, 1.6);
+        for (int i = 0; i < 60; ++i)
+            ellipse(cr, std::fmod(i * 37.3, w), std::fmod(i * 53.7, h * 0.8), 1.6, 1.6);
         cairo_fill(cr);
     } else if (n == "Hollywood") {
         cairo_new_sub_path(cr);
@@ -302,7 +350,9 @@ void skylineFor(cairo_t* cr, const CityTheme& t, double w, double h, uint32_t va
             text(cr, std::string(1, letters[i]), lx, ly, 22, Col::hex(0xFFFFFF), true);
         }
         // palms low enough to leave the sign readable
-        for (int i = 0; i < 6; ++i) palm(cr, std::fmod(i * 97.0 + 30 + variant * 50, w), base, 58 + (i % 3) * 14, Col::hex(0x6FAF6A), i % 2 ? 6 : -6);
+        for (int i = 0; i < 6; ++i)
+            palm(cr, std::fmod(i * 97.0 + 30 + variant * 50, w), base, 58 + (i % 3) * 14, Col::hex(0x6FAF6A),
+                 i % 2 ? 6 : -6);
     } else if (n == "Tokyo") {
         cairo_new_sub_path(cr);  // the snowy mountain far away
         double fx = w * (0.7 - 0.4 * (variant % 2));
@@ -360,8 +410,9 @@ void paintStreetStrip(cairo_t* cr, const CityTheme& t, double w, double h) {
         line(cr, 0, pave * 0.3, w, pave * 0.3, Col::hex(0x8A6A44), 1.6);
         line(cr, 0, pave * 0.7, w, pave * 0.7, Col::hex(0x8A6A44), 1.6);
     } else {
-        Col hedge = t.name == "Xmas" ? Col::hex(0x6FAF8A) : (t.name == "Hawaii" || t.name == "Rio") ? Col::hex(0x5DBB7A)
-                                                                                                     : Col::hex(0x86C48A);
+        Col hedge = t.name == "Xmas"                          ? Col::hex(0x6FAF8A)
+                    : (t.name == "Hawaii" || t.name == "Rio") ? Col::hex(0x5DBB7A)
+                                                              : Col::hex(0x86C48A);
         fillOnly(cr, hedge.darker(0.85));
         for (double x = -6; x < w + 12; x += 14) {
             ellipse(cr, x, std::max(8.0, pave * 0.25), 11, 10);
@@ -432,7 +483,9 @@ void awning(cairo_t* cr, double x, double y, double w, double h, const Col& c, i
     fillSoft(cr, c.darker(0.85), 1);
 }
 
-std::string prettyShopName(const WShop& s) { return s.name; }
+std::string prettyShopName(const WShop& s) {
+    return s.name;
+}
 
 }  // namespace
 
@@ -648,7 +701,8 @@ void paintLogo(cairo_t* cr, const WShop& shop, double w, double h, bool sale) {
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
     // The sale sign is small on the banner: its name takes more of the ribbon.
-    textShadowed(cr, shop.name, w / 2, h * 0.46, h * (sale ? 0.44 : 0.34), Col::hex(0xFFFFFF), w * (sale ? 0.66 : 0.74));
+    textShadowed(cr, shop.name, w / 2, h * 0.46, h * (sale ? 0.44 : 0.34), Col::hex(0xFFFFFF),
+                 w * (sale ? 0.66 : 0.74));
     if (sale) {
         starPath(cr, w * 0.1, h * 0.2, h * 0.2);
         fillSoft(cr, Col::hex(0xFFD166), 1);
@@ -786,7 +840,8 @@ void paintInterior(cairo_t* cr, const CityTheme& t, const WShop& shop, double w,
         for (int i = 0; i < 3; ++i) {  // menu boards
             rrect(cr, 90 + i * 110, 40, 90, 60, 8);
             fillSoft(cr, Col::hex(0x5A4A6E), 1.6);
-            for (int k = 0; k < 3; ++k) line(cr, 102 + i * 110, 58 + k * 14, 166 + i * 110, 58 + k * 14, Col::hex(0xFFFFFF, 0.7), 2);
+            for (int k = 0; k < 3; ++k)
+                line(cr, 102 + i * 110, 58 + k * 14, 166 + i * 110, 58 + k * 14, Col::hex(0xFFFFFF, 0.7), 2);
         }
     }
     // a plant by the wall
@@ -799,7 +854,9 @@ void paintInterior(cairo_t* cr, const CityTheme& t, const WShop& shop, double w,
 }
 
 namespace {
-bool palmCity(const std::string& n) { return n == "Hawaii" || n == "Rio" || n == "Hollywood"; }
+bool palmCity(const std::string& n) {
+    return n == "Hawaii" || n == "Rio" || n == "Hollywood";
+}
 }  // namespace
 
 double treeCanvasWidth(const std::string& cityName, int which) {
@@ -829,7 +886,8 @@ void paintTree(cairo_t* cr, const CityTheme& t, int which, double w, double h) {
         return;
     }
     // round trees; Tokyo's are in blossom
-    Col leaf = n == "Tokyo" ? Col::hex(which == 2 ? 0xF9C6DA : 0xF7B2CC) : Col::hex(which == 2 ? 0x8ACB88 : 0x74BC7E);
+    Col leaf = n == "Tokyo" ? Col::hex(which == 2 ? 0xF9C6DA : 0xF7B2CC)
+                            : Col::hex(which == 2 ? 0x8ACB88 : 0x74BC7E);
     rrect(cr, w / 2 - 4, h * 0.5, 8, h * 0.5, 3);
     fillSoft(cr, Col::hex(0xA8805E), 1.2);
     // The crown's five lobes reach 1.12 r either side of the trunk, plus their outline.
@@ -847,7 +905,9 @@ void paintTree(cairo_t* cr, const CityTheme& t, int which, double w, double h) {
 }
 
 void paintLampPost(cairo_t* cr, const CityTheme& t, double w, double h) {
-    Col post = t.name == "Paris" ? Col::hex(0x4A5A78) : t.name == "Tokyo" ? Col::hex(0xC0484E) : Col::hex(0x5E6680);
+    Col post = t.name == "Paris"   ? Col::hex(0x4A5A78)
+               : t.name == "Tokyo" ? Col::hex(0xC0484E)
+                                   : Col::hex(0x5E6680);
     rrect(cr, w / 2 - 2.5, 24, 5, h - 30, 2);
     fillSoft(cr, post, 1);
     rrect(cr, w / 2 - 6, h - 10, 12, 10, 3);
@@ -877,7 +937,8 @@ void paintLampPost(cairo_t* cr, const CityTheme& t, double w, double h) {
 
 // ---- passers-by ------------------------------------------------------------------------
 
-void paintWalker(cairo_t* cr, const std::string& prefix, int kind, int frame, int frames, double w, double h) {
+void paintWalker(cairo_t* cr, const std::string& prefix, int kind, int frame, int frames, double w,
+                 double h) {
     uint32_t hh = hashName(prefix + std::to_string(kind));
     double ph = frames > 0 ? 2 * M_PI * (frame - 1) / frames : 0;
     double swing = std::sin(ph) * 0.38;
@@ -927,7 +988,8 @@ void paintWalker(cairo_t* cr, const std::string& prefix, int kind, int frame, in
     fillSoft(cr, top, 1.1);
     // arm swinging opposite to the near leg
     double aa = -swing * 0.9, armLen = h * 0.24;
-    line(cr, cx, shoulderY + 3, cx + std::sin(aa) * armLen, shoulderY + 3 + std::cos(aa) * armLen, top.darker(0.75), 5);
+    line(cr, cx, shoulderY + 3, cx + std::sin(aa) * armLen, shoulderY + 3 + std::cos(aa) * armLen,
+         top.darker(0.75), 5);
     line(cr, cx, shoulderY + 3, cx + std::sin(aa) * armLen, shoulderY + 3 + std::cos(aa) * armLen, top, 3.6);
     ellipse(cr, cx + std::sin(aa) * armLen, shoulderY + 3 + std::cos(aa) * armLen, 2.2, 2.2);
     fillOnly(cr, skin);
@@ -977,7 +1039,8 @@ void wheel(cairo_t* cr, double x, double y, double r) {
     fillOnly(cr, Col::hex(0xD8D4E0));
 }
 
-void paintVehicle(cairo_t* cr, const std::string& kind, const Col& body, double w, double h, bool mirroredText) {
+void paintVehicle(cairo_t* cr, const std::string& kind, const Col& body, double w, double h,
+                  bool mirroredText) {
     // All vehicles face right.
     if (kind == "scooter" || kind == "motorbike") {
         wheel(cr, 12, h - 9, 8);
@@ -1069,7 +1132,8 @@ void paintVehicle(cairo_t* cr, const std::string& kind, const Col& body, double 
 
 // The elf walks with a present; the reindeer trots.
 void paintElf(cairo_t* cr, int frame, int frames, double w, double h) {
-    double ph = 2 * M_PI * (frame - 1) / frames, swing = std::sin(ph) * 0.45, bob = std::fabs(std::sin(ph)) * 1.5;
+    double ph = 2 * M_PI * (frame - 1) / frames, swing = std::sin(ph) * 0.45,
+           bob = std::fabs(std::sin(ph)) * 1.5;
     double cx = w / 2, hipY = h * 0.62 - bob, footY = h - 3;
     for (int leg = 0; leg < 2; ++leg) {
         double a = leg ? swing : -swing, len = footY - hipY;
@@ -1103,7 +1167,8 @@ void paintElf(cairo_t* cr, int frame, int frames, double w, double h) {
 }
 
 void paintReindeer(cairo_t* cr, int frame, int frames, double w, double h) {
-    double ph = 2 * M_PI * (frame - 1) / frames, swing = std::sin(ph) * 0.35, bob = std::fabs(std::sin(ph)) * 1.5;
+    double ph = 2 * M_PI * (frame - 1) / frames, swing = std::sin(ph) * 0.35,
+           bob = std::fabs(std::sin(ph)) * 1.5;
     Col fur = Col::hex(0xB98A62);
     double bodyY = h * 0.5 - bob, legTop = bodyY + 6, footY = h - 3;
     for (int i = 0; i < 4; ++i) {

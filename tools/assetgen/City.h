@@ -34,7 +34,8 @@ double treeCanvasWidth(const std::string& cityName, int which);
 void paintTree(cairo_t* cr, const CityTheme& t, int which, double w, double h);
 void paintLampPost(cairo_t* cr, const CityTheme& t, double w, double h);
 void paintWalker(cairo_t* cr, const std::string& prefix, int kind, int frame, int frames, double w, double h);
-void paintVehicle(cairo_t* cr, const std::string& kind, const Col& body, double w, double h, bool mirroredText);
+void paintVehicle(cairo_t* cr, const std::string& kind, const Col& body, double w, double h,
+                  bool mirroredText);
 void paintElf(cairo_t* cr, int frame, int frames, double w, double h);
 void paintReindeer(cairo_t* cr, int frame, int frames, double w, double h);
 

@@ -28,7 +28,8 @@ void paintForeStrip(cairo_t* cr, const CityTheme& t, double w, double h) {
         cairo_new_sub_path(cr);
         cairo_move_to(cr, 0, h);
         cairo_line_to(cr, 0, h - 14);
-        for (int i = 0; i < 8; ++i) cairo_curve_to(cr, i * w / 8 + 8, h - 24, i * w / 8 + 24, h - 22, (i + 1) * w / 8, h - 14);
+        for (int i = 0; i < 8; ++i)
+            cairo_curve_to(cr, i * w / 8 + 8, h - 24, i * w / 8 + 24, h - 22, (i + 1) * w / 8, h - 14);
         cairo_line_to(cr, w, h);
         cairo_close_path(cr);
         fillSoftOutline(cr, Col::hex(0xFFFFFF), Col::hex(0xC9D6F2), 1.2);
@@ -93,7 +94,8 @@ void paintPhotoBackdrop(cairo_t* cr, const std::string& city, int index, double 
     fillOnly(cr, Col{1, 1, 1, 0.25});
     if (mood == 2) {
         setCol(cr, Col{1, 1, 0.85, 0.9});
-        for (int i = 0; i < 30; ++i) starPath(cr, std::fmod(i * 71.3, w), std::fmod(i * 23.9, h * 0.4), 1.8 + (i % 3));
+        for (int i = 0; i < 30; ++i)
+            starPath(cr, std::fmod(i * 71.3, w), std::fmod(i * 23.9, h * 0.4), 1.8 + (i % 3));
         cairo_fill(cr);
     }
     // bunting across the top
@@ -115,9 +117,11 @@ void planCities(const World& world, Plan& plan) {
     for (const WCity& city : world.cities) {
         CityTheme t = cityTheme(city.name);
         const std::string cn = city.name;
-        plan.png(withPng(city.streetBkrdGraphic), 480, 320, [t](cairo_t* cr) { paintSkyline(cr, t, 480, 320, 0); });
+        plan.png(withPng(city.streetBkrdGraphic), 480, 320,
+                 [t](cairo_t* cr) { paintSkyline(cr, t, 480, 320, 0); });
         double stripH = streetStripHeight(cn);
-        plan.png(cn + "_layer1.png", 256, stripH, [t, stripH](cairo_t* cr) { paintStreetStrip(cr, t, 256, stripH); });
+        plan.png(cn + "_layer1.png", 256, stripH,
+                 [t, stripH](cairo_t* cr) { paintStreetStrip(cr, t, 256, stripH); });
         if (cn == "Paris" || cn == "Xmas")
             plan.png(cn + "_layer2.png", 256, 40, [t](cairo_t* cr) { paintForeStrip(cr, t, 256, 40); });
         else if (cn == "Milan" || cn == "Newyork" || cn == "Hollywood")
@@ -128,20 +132,26 @@ void planCities(const World& world, Plan& plan) {
         for (const WShop& shop : city.shops) {
             frames.push_back({withPng(shop.graphic), 0, fw, kShopFrontH,
                               [t, shop, fw](cairo_t* cr) { paintShopFront(cr, t, shop, fw, kShopFrontH); }});
-            plan.png("logo_" + withPng(shop.graphic), 220, 56, [shop](cairo_t* cr) { paintLogo(cr, shop, 220, 56, false); });
-            plan.png("sale_logo_" + withPng(shop.graphic), 116, 22, [shop](cairo_t* cr) { paintLogo(cr, shop, 116, 22, true); });
-            plan.png(withPng(shop.background), 480, 320, [t, shop](cairo_t* cr) { paintInterior(cr, t, shop, 480, 320); });
+            plan.png("logo_" + withPng(shop.graphic), 220, 56,
+                     [shop](cairo_t* cr) { paintLogo(cr, shop, 220, 56, false); });
+            plan.png("sale_logo_" + withPng(shop.graphic), 116, 22,
+                     [shop](cairo_t* cr) { paintLogo(cr, shop, 116, 22, true); });
+            plan.png(withPng(shop.background), 480, 320,
+                     [t, shop](cairo_t* cr) { paintInterior(cr, t, shop, 480, 320); });
         }
         frames.push_back({"lamppost.png", 0, 26, 150, [t](cairo_t* cr) { paintLampPost(cr, t, 26, 150); }});
         double t1w = treeCanvasWidth(cn, 1), t2w = treeCanvasWidth(cn, 2);
-        frames.push_back({"tree1.png", 0, t1w, 150, [t, t1w](cairo_t* cr) { paintTree(cr, t, 1, t1w, 150); }});
-        frames.push_back({"tree2.png", 0, t2w, 130, [t, t2w](cairo_t* cr) { paintTree(cr, t, 2, t2w, 130); }});
+        frames.push_back(
+            {"tree1.png", 0, t1w, 150, [t, t1w](cairo_t* cr) { paintTree(cr, t, 1, t1w, 150); }});
+        frames.push_back(
+            {"tree2.png", 0, t2w, 130, [t, t2w](cairo_t* cr) { paintTree(cr, t, 2, t2w, 130); }});
         plan.sheet(cn + "Street_Texturedata.plist", cn + "Street_Spritesheet.pvr.ccz", std::move(frames));
         // Photo backdrops: one sheet of one frame each.
         for (int i = 0; i < city.numPhotoBackgrounds; ++i) {
             std::string stem = cn + (i <= 8 ? "_bg0" : "_bg") + std::to_string(i + 1);
             plan.sheet(stem + ".plist", stem + ".pvr.ccz",
-                       {{stem + ".png", 0, 480, 320, [cn, i](cairo_t* cr) { paintPhotoBackdrop(cr, cn, i, 480, 320); }}});
+                       {{stem + ".png", 0, 480, 320,
+                         [cn, i](cairo_t* cr) { paintPhotoBackdrop(cr, cn, i, 480, 320); }}});
         }
         if (city.numNPCTypes > 0) {
             auto& e = npc[npcPrefix(cn)];
@@ -152,21 +162,27 @@ void planCities(const World& world, Plan& plan) {
         Col body = t.accent;
         if (cn == "Newyork") {
             Col taxi = Col::hex(0xFFD166);
-            plan.png("Newyork_car.png", 120, 64, [taxi](cairo_t* cr) { paintVehicle(cr, "taxi", taxi, 120, 64, false); });
+            plan.png("Newyork_car.png", 120, 64,
+                     [taxi](cairo_t* cr) { paintVehicle(cr, "taxi", taxi, 120, 64, false); });
             plan.png("Newyork_car_flipped.png", 120, 64,
                      [taxi](cairo_t* cr) { paintVehicle(cr, "taxi", taxi, 120, 64, true); });
         } else if (cn != "Xmas" && cn != "Hollywood") {
-            plan.png(cn + "_car.png", 120, 64, [body](cairo_t* cr) { paintVehicle(cr, "car", body, 120, 64, false); });
+            plan.png(cn + "_car.png", 120, 64,
+                     [body](cairo_t* cr) { paintVehicle(cr, "car", body, 120, 64, false); });
         }
         if (cn == "Milan" || cn == "Hollywood") {
             Col sc = Col::hex(0x9AD0A4);
-            plan.png("Milan_scooter.png", 70, 64, [sc](cairo_t* cr) { paintVehicle(cr, "scooter", sc, 70, 64, false); });
-            plan.png("Milan_car.png", 120, 64, [](cairo_t* cr) { paintVehicle(cr, "car", cityTheme("Milan").accent, 120, 64, false); });
-            plan.png("Milan_tram.png", 200, 72, [](cairo_t* cr) { paintVehicle(cr, "tram", Col::hex(0xF2B84B), 200, 72, false); });
+            plan.png("Milan_scooter.png", 70, 64,
+                     [sc](cairo_t* cr) { paintVehicle(cr, "scooter", sc, 70, 64, false); });
+            plan.png("Milan_car.png", 120, 64,
+                     [](cairo_t* cr) { paintVehicle(cr, "car", cityTheme("Milan").accent, 120, 64, false); });
+            plan.png("Milan_tram.png", 200, 72,
+                     [](cairo_t* cr) { paintVehicle(cr, "tram", Col::hex(0xF2B84B), 200, 72, false); });
         }
         if (cn == "Tokyo") {
             Col mc = Col::hex(0xFF6FA8);
-            plan.png("Tokyo_motorbike.png", 74, 64, [mc](cairo_t* cr) { paintVehicle(cr, "motorbike", mc, 74, 64, false); });
+            plan.png("Tokyo_motorbike.png", 74, 64,
+                     [mc](cairo_t* cr) { paintVehicle(cr, "motorbike", mc, 74, 64, false); });
         }
     }
     // Hollywood borrows Milan's walkers, Tokyo Paris's and Rio Hawaii's.
@@ -185,7 +201,8 @@ void planCities(const World& world, Plan& plan) {
     }
     std::vector<FrameJob> elf, deer;
     for (int j = 1; j <= 28; ++j)
-        elf.push_back({"Xmas_elf_" + twoDigits(j) + ".png", 0, 44, 60, [j](cairo_t* cr) { paintElf(cr, j, 28, 44, 60); }});
+        elf.push_back({"Xmas_elf_" + twoDigits(j) + ".png", 0, 44, 60,
+                       [j](cairo_t* cr) { paintElf(cr, j, 28, 44, 60); }});
     for (int j = 1; j <= 15; ++j)
         deer.push_back({"Xmas_reindeer_" + twoDigits(j) + ".png", 0, 90, 76,
                         [j](cairo_t* cr) { paintReindeer(cr, j, 15, 90, 76); }});

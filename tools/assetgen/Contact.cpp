@@ -49,7 +49,8 @@ Image imageFromRgba(const std::vector<uint8_t>& rgba, int texW, const SheetFrame
             const uint8_t* p = &rgba[(size_t(f.y + y) * texW + f.x + x) * 4];
             uint32_t a = p[3];
             uint32_t r = p[0] * a / 255, g = p[1] * a / 255, b = p[2] * a / 255;
-            if (f.srcX + x < f.srcW && f.srcY + y < f.srcH) row[f.srcX + x] = (a << 24) | (r << 16) | (g << 8) | b;
+            if (f.srcX + x < f.srcW && f.srcY + y < f.srcH)
+                row[f.srcX + x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
     cairo_surface_mark_dirty(img.surface());
@@ -107,15 +108,18 @@ bool readSheetPlist(const std::string& path, std::vector<SheetFrameInfo>& frames
         return false;
     }
     const tinyxml2::XMLElement* framesDict = nullptr;
-    for (const tinyxml2::XMLElement* k = root->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) {
+    for (const tinyxml2::XMLElement* k = root->FirstChildElement("key"); k;
+         k = k->NextSiblingElement("key")) {
         const tinyxml2::XMLElement* v = k->NextSiblingElement();
         if (!v) break;
         std::string key = k->GetText() ? k->GetText() : "";
         if (key == "frames") framesDict = v;
         if (key == "metadata") {
-            for (const tinyxml2::XMLElement* mk = v->FirstChildElement("key"); mk; mk = mk->NextSiblingElement("key")) {
+            for (const tinyxml2::XMLElement* mk = v->FirstChildElement("key"); mk;
+                 mk = mk->NextSiblingElement("key")) {
                 const tinyxml2::XMLElement* mv = mk->NextSiblingElement();
-                if (mv && mk->GetText() && std::strcmp(mk->GetText(), "textureFileName") == 0 && mv->GetText())
+                if (mv && mk->GetText() && std::strcmp(mk->GetText(), "textureFileName") == 0 &&
+                    mv->GetText())
                     texture = mv->GetText();
             }
         }
@@ -124,12 +128,14 @@ bool readSheetPlist(const std::string& path, std::vector<SheetFrameInfo>& frames
         error = path + ": no frames or no texture name";
         return false;
     }
-    for (const tinyxml2::XMLElement* k = framesDict->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) {
+    for (const tinyxml2::XMLElement* k = framesDict->FirstChildElement("key"); k;
+         k = k->NextSiblingElement("key")) {
         const tinyxml2::XMLElement* d = k->NextSiblingElement("dict");
         if (!d) break;
         SheetFrameInfo f;
         f.name = k->GetText() ? k->GetText() : "";
-        for (const tinyxml2::XMLElement* fk = d->FirstChildElement("key"); fk; fk = fk->NextSiblingElement("key")) {
+        for (const tinyxml2::XMLElement* fk = d->FirstChildElement("key"); fk;
+             fk = fk->NextSiblingElement("key")) {
             const tinyxml2::XMLElement* fv = fk->NextSiblingElement();
             if (!fv || !fk->GetText()) continue;
             std::string key = fk->GetText();
@@ -209,7 +215,8 @@ bool writeItemContactSheet(const std::string& dir, const std::string& outPng) {
         if (!loadSheet(dir, f, frames, rgba, tw, th, err)) continue;
         Entry e;
         e.item = "present " + std::to_string(k);
-        for (size_t i = 0; i < frames.size() && i < 6; ++i) e.frames.push_back(imageFromRgba(rgba, tw, frames[i]));
+        for (size_t i = 0; i < frames.size() && i < 6; ++i)
+            e.frames.push_back(imageFromRgba(rgba, tw, frames[i]));
         entries.push_back(std::move(e));
     }
     if (entries.empty()) {
@@ -231,7 +238,8 @@ bool writeItemContactSheet(const std::string& dir, const std::string& outPng) {
         label(cr, entries[i].item, gx + 3, gy + 11, 10, groupW - 12);
         for (size_t s = 0; s < entries[i].frames.size() && s < size_t(perRow); ++s) {
             const Image& im = entries[i].frames[s];
-            placeFit(cr, im.surface(), im.width(), im.height(), gx + double(s) * cellW, gy + 14, cellW - 2, cellH - 2);
+            placeFit(cr, im.surface(), im.width(), im.height(), gx + double(s) * cellW, gy + 14, cellW - 2,
+                     cellH - 2);
         }
     }
     cairo_destroy(cr);
@@ -266,7 +274,8 @@ bool writeUiContactSheet(const std::string& dir, const std::string& outPng) {
             }
         cairo_surface_t* s = cairo_image_surface_create_from_png((dir + "/" + names[i]).c_str());
         if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS)
-            placeFit(cr, s, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), x + 3, y + 3, 140, 100);
+            placeFit(cr, s, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), x + 3, y + 3,
+                     140, 100);
         cairo_surface_destroy(s);
         label(cr, names[i], x + 3, y + 116, 10, cellW - 8);
     }
@@ -284,7 +293,7 @@ namespace {
 
 // Pictures of the pack, by name: a PNG file or a frame of an already loaded sheet.
 class PackPictures {
-public:
+  public:
     explicit PackPictures(std::string dir) : dir_(std::move(dir)) {}
     ~PackPictures() {
         for (auto& kv : files_) cairo_surface_destroy(kv.second);
@@ -337,12 +346,15 @@ public:
     bool hasFrame(const std::string& name) const { return frames_.count(name) != 0; }
     double height(const std::string& name) {
         cairo_surface_t* png = cairo_image_surface_create_from_png((dir_ + "/" + name).c_str());
-        double h = cairo_surface_status(png) == CAIRO_STATUS_SUCCESS ? cairo_image_surface_get_height(png) / kScale : 0;
+        double h = cairo_surface_status(png) == CAIRO_STATUS_SUCCESS
+                       ? cairo_image_surface_get_height(png) / kScale
+                       : 0;
         cairo_surface_destroy(png);
         return h;
     }
     // As draw, then multiplies the picture's colours by a tint (the engine's sprite colour).
-    void drawTinted(cairo_t* cr, const std::string& name, double x, double y, double H, double r, double g, double b) {
+    void drawTinted(cairo_t* cr, const std::string& name, double x, double y, double H, double r, double g,
+                    double b) {
         cairo_push_group(cr);
         draw(cr, name, x, y, 0.5, 0.5, H);
         cairo_pattern_t* pic = cairo_pop_group(cr);
@@ -362,12 +374,14 @@ public:
         auto it = frames_.find(name);
         if (it != frames_.end()) return it->second->width() / kScale;
         cairo_surface_t* png = cairo_image_surface_create_from_png((dir_ + "/" + name).c_str());
-        double w = cairo_surface_status(png) == CAIRO_STATUS_SUCCESS ? cairo_image_surface_get_width(png) / kScale : 0;
+        double w = cairo_surface_status(png) == CAIRO_STATUS_SUCCESS
+                       ? cairo_image_surface_get_width(png) / kScale
+                       : 0;
         cairo_surface_destroy(png);
         return w;
     }
 
-private:
+  private:
     std::string dir_;
     std::map<std::string, std::shared_ptr<Image>> frames_;
     std::map<std::string, cairo_surface_t*> files_;
@@ -387,7 +401,10 @@ bool writeStreetPreview(const std::string& dir, const std::string& city, const s
     double lift = (city == "Hollywood" || city == "Paris") ? 115 : 0;
     pics.draw(cr, background, 0, H + lift, 0, 1, H, false, 1, (city == "Rio" || city == "Paris") ? 1.2 : 1);
     double lw = pics.width(city + "_layer1.png");
-    double lower = (city == "Tokyo" ? 0.4 : (city == "Hollywood" || city == "Rio") ? 0.25 : 0) * pics.height(city + "_layer1.png");
+    double lower = (city == "Tokyo"                          ? 0.4
+                    : (city == "Hollywood" || city == "Rio") ? 0.25
+                                                             : 0) *
+                   pics.height(city + "_layer1.png");
     for (double x = 0; lw > 0 && x < W; x += lw) pics.draw(cr, city + "_layer1.png", x, -lower, 0, 0, H);
     double x0 = -spacing * 0.35;
     for (size_t k = 0; k < fronts.size(); ++k) {
@@ -398,11 +415,15 @@ bool writeStreetPreview(const std::string& dir, const std::string& city, const s
         if (city == "Milan" || city == "Newyork" || city == "Hollywood")
             pics.draw(cr, city + "_layer2.png", fx + 0.9 * fw, 86 - (city == "Milan" ? 28 : 19), 0.5, 0.5, H);
     }
-    std::string npc = city == "Hollywood" ? "Milan" : city == "Tokyo" ? "Paris" : city == "Rio" ? "Hawaii" : city;
+    std::string npc = city == "Hollywood" ? "Milan"
+                      : city == "Tokyo"   ? "Paris"
+                      : city == "Rio"     ? "Hawaii"
+                                          : city;
     for (int k = 0; k < 4; ++k) {
         std::string sheet = npc + "_npc0" + std::to_string(k % 3 + 1);
         pics.loadSheet(sheet + "_Texturedata.plist");
-        pics.draw(cr, sheet + "_0" + std::to_string(k + 1) + ".png", 60 + k * 110, (54 - k) * 2, 0.5, 0.5, H, k % 2);
+        pics.draw(cr, sheet + "_0" + std::to_string(k + 1) + ".png", 60 + k * 110, (54 - k) * 2, 0.5, 0.5, H,
+                  k % 2);
     }
     if (city == "Xmas") {
         pics.loadSheet("Xmas_elf.plist");
@@ -412,8 +433,11 @@ bool writeStreetPreview(const std::string& dir, const std::string& city, const s
     } else {
         std::string car = city == "Hollywood" ? "Milan_scooter.png" : city + "_car.png";
         pics.draw(cr, car, 200, 56, 0.5, 0.5, H);
-        pics.draw(cr, city == "Newyork" ? "Newyork_car_flipped.png" : city == "Hollywood" ? "Milan_car.png" : car, 380, 30,
-                  0.5, 0.5, H, true);
+        pics.draw(cr,
+                  city == "Newyork"     ? "Newyork_car_flipped.png"
+                  : city == "Hollywood" ? "Milan_car.png"
+                                        : car,
+                  380, 30, 0.5, 0.5, H, true);
     }
     pics.draw(cr, "street_pickup_money.png", 250, 92, 0.5, 0.5, H);
     if (city == "Paris" || city == "Xmas") {
@@ -441,11 +465,13 @@ bool writeDressPreview(const std::string& dir, const std::vector<std::vector<std
         // back parts, body, then every worn frame centred on the body's position
         for (const std::string& item : outfits[i]) pics.loadSheet(item + "_Texturedata.plist");
         for (const std::string& item : outfits[i])
-            if (pics.hasFrame(item + "_Colour01_Back.png")) pics.draw(cr, item + "_Colour01_Back.png", cx, 146, 0.5, 0.5, H);
+            if (pics.hasFrame(item + "_Colour01_Back.png"))
+                pics.draw(cr, item + "_Colour01_Back.png", cx, 146, 0.5, 0.5, H);
         pics.draw(cr, "charcreate_body0" + std::to_string(tone) + ".png", cx, 146, 0.5, 0.5, H);
         for (const std::string& item : outfits[i]) {
-            std::string frame = item.rfind("Default_Item", 0) == 0 ? item + "_Colour0" + std::to_string(tone) + ".png"
-                                                                    : item + "_Colour01.png";
+            std::string frame = item.rfind("Default_Item", 0) == 0
+                                    ? item + "_Colour0" + std::to_string(tone) + ".png"
+                                    : item + "_Colour01.png";
             pics.draw(cr, frame, cx, 146, 0.5, 0.5, H);
         }
     }
@@ -453,8 +479,9 @@ bool writeDressPreview(const std::string& dir, const std::vector<std::vector<std
     return out.writePng(outPng);
 }
 
-bool writeShopPreview(const std::string& dir, const std::string& logo, const std::string& interior, uint32_t colour,
-                      const std::vector<std::pair<std::string, double>>& items, const std::string& outPng) {
+bool writeShopPreview(const std::string& dir, const std::string& logo, const std::string& interior,
+                      uint32_t colour, const std::vector<std::pair<std::string, double>>& items,
+                      const std::string& outPng) {
     const double W = 480, H = 320;
     Image out(int(W * kScale), int(H * kScale));
     cairo_t* cr = cairo_create(out.surface());
@@ -467,16 +494,20 @@ bool writeShopPreview(const std::string& dir, const std::string& logo, const std
     for (size_t i = 0; i < items.size() && i < 3; ++i) {
         double px = W * 0.5 + (double(i) - 1) * (W - 280);
         double fy = H * 0.475;
-        pics.drawTinted(cr, "Item_Background.png", px, fy + 35 - 35, H, 224 / 255.0, 224 / 255.0, 224 / 255.0);
+        pics.drawTinted(cr, "Item_Background.png", px, fy + 35 - 35, H, 224 / 255.0, 224 / 255.0,
+                        224 / 255.0);
         pics.drawTinted(cr, "Item_Button.png", px, fy, H, r, g, b);
         const std::string& item = items[i].first;
         pics.loadSheet(item + "_Texturedata_shop.plist");
         cairo_surface_t* probe = cairo_image_surface_create_from_png((dir + "/Item_Button.png").c_str());
-        double frameH = cairo_image_surface_get_height(probe) / kScale, frameW = cairo_image_surface_get_width(probe) / kScale;
+        double frameH = cairo_image_surface_get_height(probe) / kScale,
+               frameW = cairo_image_surface_get_width(probe) / kScale;
         cairo_surface_destroy(probe);
         pics.draw(cr, item + "_Colour01_shop.png", px, fy + frameH * 0.5 + items[i].second, 0.5, 0.5, H);
         double left = px - frameW / 2, bottom = fy - frameH / 2;
-        for (int j = 0; j < 4; ++j) pics.draw(cr, "shop_style_button.png", left + (0.2 + 0.2 * j) * frameW, bottom + 0.09 * frameH, 0.5, 0.5, H);
+        for (int j = 0; j < 4; ++j)
+            pics.draw(cr, "shop_style_button.png", left + (0.2 + 0.2 * j) * frameW, bottom + 0.09 * frameH,
+                      0.5, 0.5, H);
         pics.draw(cr, "shop_swatch_selected.png", left + 0.2 * frameW, bottom + 0.09 * frameH, 0.5, 0.5, H);
         pics.draw(cr, "shop_coins.png", left + 0.11 * frameW, bottom + 0.24 * frameH, 0.5, 0.5, H);
         pics.draw(cr, "shop_cart.png", left + 0.98 * frameW, bottom + 0.98 * frameH, 0.5, 0.5, H);

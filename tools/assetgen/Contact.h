@@ -25,8 +25,9 @@ bool writeStreetPreview(const std::string& packDir, const std::string& city, con
                         const std::vector<std::string>& fronts, double spacing, const std::string& outPng);
 // Each outfit: item names stacked in order on the body (the sheet must list "_Colour01" frames).
 // A shop window: interior, sign and three shelf pages (item name, vertical picture offset).
-bool writeShopPreview(const std::string& packDir, const std::string& logo, const std::string& interior, uint32_t colour,
-                      const std::vector<std::pair<std::string, double>>& items, const std::string& outPng);
+bool writeShopPreview(const std::string& packDir, const std::string& logo, const std::string& interior,
+                      uint32_t colour, const std::vector<std::pair<std::string, double>>& items,
+                      const std::string& outPng);
 bool writeDressPreview(const std::string& packDir, const std::vector<std::vector<std::string>>& outfits,
                        const std::string& outPng);
 

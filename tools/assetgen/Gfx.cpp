@@ -99,9 +99,13 @@ Pen::Pen(Image& img, double scale) {
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
 }
 
-Pen::~Pen() { cairo_destroy(cr_); }
+Pen::~Pen() {
+    cairo_destroy(cr_);
+}
 
-void setCol(cairo_t* cr, const Col& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setCol(cairo_t* cr, const Col& c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void rrect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::max(0.0, std::min(r, std::min(w, h) / 2));
@@ -221,10 +225,10 @@ uint32_t hashName(const std::string& s) {
 const std::vector<Col>& stylePalette() {
     // Distinct pastels first, deeper accents after, so that neighbouring styles differ clearly.
     static const std::vector<Col> pal = {
-        Col::hex(0xF49AC1), Col::hex(0x8FD3F4), Col::hex(0xB5E48C), Col::hex(0xFFD166), Col::hex(0xC3A6F0),
-        Col::hex(0xFF9F80), Col::hex(0x7ED8C3), Col::hex(0xF7F3E8), Col::hex(0xE0607E), Col::hex(0x5B8DEF),
-        Col::hex(0x3E4C6E), Col::hex(0xFFB5E8), Col::hex(0x9AD0A4), Col::hex(0xE8C07D), Col::hex(0xD4A5A5),
-        Col::hex(0x7F6BB5),
+        Col::hex(0xF49AC1), Col::hex(0x8FD3F4), Col::hex(0xB5E48C), Col::hex(0xFFD166),
+        Col::hex(0xC3A6F0), Col::hex(0xFF9F80), Col::hex(0x7ED8C3), Col::hex(0xF7F3E8),
+        Col::hex(0xE0607E), Col::hex(0x5B8DEF), Col::hex(0x3E4C6E), Col::hex(0xFFB5E8),
+        Col::hex(0x9AD0A4), Col::hex(0xE8C07D), Col::hex(0xD4A5A5), Col::hex(0x7F6BB5),
     };
     return pal;
 }

@@ -28,7 +28,7 @@ struct Col {
 
 // A premultiplied ARGB32 Cairo surface, owned.
 class Image {
-public:
+  public:
     Image() = default;
     Image(int w, int h);
     ~Image();
@@ -47,14 +47,14 @@ public:
     bool opaqueBounds(int& x, int& y, int& w, int& h) const;
     bool writePng(const std::string& path) const;
 
-private:
+  private:
     cairo_surface_t* s_ = nullptr;
     int w_ = 0, h_ = 0;
 };
 
 // A Cairo context on an image, already scaled from points to pixels.
 class Pen {
-public:
+  public:
     explicit Pen(Image& img, double scale = kScale);
     ~Pen();
     Pen(const Pen&) = delete;
@@ -62,7 +62,7 @@ public:
     cairo_t* operator*() const { return cr_; }
     cairo_t* get() const { return cr_; }
 
-private:
+  private:
     cairo_t* cr_;
 };
 
@@ -80,8 +80,8 @@ void line(cairo_t* cr, double x0, double y0, double x1, double y1, const Col& c,
 void starPath(cairo_t* cr, double cx, double cy, double r, double inner = 0.45, int points = 5);
 void heartPath(cairo_t* cr, double cx, double cy, double s);
 // Text in Liberation Sans, centred on (cx, cy); shrinks to fit maxWidth when given.
-void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, const Col& c, bool bold = true,
-          double maxWidth = 0);
+void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, const Col& c,
+          bool bold = true, double maxWidth = 0);
 void textShadowed(cairo_t* cr, const std::string& s, double cx, double cy, double size, const Col& c,
                   double maxWidth = 0);
 

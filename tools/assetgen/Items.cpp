@@ -6,23 +6,28 @@
 
 namespace assetgen {
 
-std::string styleSuffix(int n) { return "Colour0" + std::to_string(n); }
+std::string styleSuffix(int n) {
+    return "Colour0" + std::to_string(n);
+}
 
-std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string twoDigits(int n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
 bool isTeeShirt(const std::string& n) {
-    return n == "Newyork_t-shirt_style_01" || n == "Newyork_t-shirt_style_02" || n == "Newyork_t-shirt_style_03" ||
-           n == "Newyork_t-shirt_style_04";
+    return n == "Newyork_t-shirt_style_01" || n == "Newyork_t-shirt_style_02" ||
+           n == "Newyork_t-shirt_style_03" || n == "Newyork_t-shirt_style_04";
 }
 
 namespace {
 
 bool hasBackPart(const std::string& n) {
-    static const char* names[] = {"Hawaii_aloha_Item02",          "Rio_forest_Item06",         "Rio_carnivaldress_Cat6_Item01",
-                                  "Rio_carnivaldress_Cat6_Item02", "Rio_lets_carnival_Item05", "Rio_slots_rio_Item16",
-                                  "Rio_soccer_baby_Item06",        "Rio_stylish_summer_Item06", "Rio_wheel_rio_Item07",
-                                  "Tokyo_zhuanpandian_Item14",     "Tokyo_school_days_Item04", "Tokyo_sweet_lady_Item03",
-                                  "Tokyo_slot_machine_Item01"};
+    static const char* names[] = {
+        "Hawaii_aloha_Item02",           "Rio_forest_Item06",         "Rio_carnivaldress_Cat6_Item01",
+        "Rio_carnivaldress_Cat6_Item02", "Rio_lets_carnival_Item05",  "Rio_slots_rio_Item16",
+        "Rio_soccer_baby_Item06",        "Rio_stylish_summer_Item06", "Rio_wheel_rio_Item07",
+        "Tokyo_zhuanpandian_Item14",     "Tokyo_school_days_Item04",  "Tokyo_sweet_lady_Item03",
+        "Tokyo_slot_machine_Item01"};
     for (const char* s : names)
         if (n == s) return true;
     return false;
@@ -80,7 +85,8 @@ void drawPresent(cairo_t* cr, int box, int style, double w, double h) {
 
 }  // namespace
 
-void paintShopPicture(cairo_t* cr, const std::string& itemName, int type, const std::string& shopName, int style) {
+void paintShopPicture(cairo_t* cr, const std::string& itemName, int type, const std::string& shopName,
+                      int style) {
     WearSpec spec = specFor(itemName, type, shopName);
     {
         // The still-life views (a pair of shoes, an open compact, a bangle) span ~90 points;
@@ -111,11 +117,18 @@ void paintShopPicture(cairo_t* cr, const std::string& itemName, int type, const 
         // Frame the part of the head the piece belongs to, so that small pieces read as worn.
         double l, t, r, b;
         switch (headFraming(spec)) {
-            case 0: l = 36, t = 24, r = 94, b = 76; break;    // face: make-up, glasses, earrings
-            case 1: l = 38, t = 58, r = 92, b = 140; break;   // neck: necklaces, scarves
-            default: l = 34, t = 10, r = 96, b = 104; break;  // head: hair, hats
+            case 0:
+                l = 36, t = 24, r = 94, b = 76;
+                break;  // face: make-up, glasses, earrings
+            case 1:
+                l = 38, t = 58, r = 92, b = 140;
+                break;  // neck: necklaces, scarves
+            default:
+                l = 34, t = 10, r = 96, b = 104;
+                break;  // head: hair, hats
         }
-        double left = std::min(x0, l), top = std::min(y0, t), right = std::max(x0 + w, r), bottom = std::max(y0 + h, b);
+        double left = std::min(x0, l), top = std::min(y0, t), right = std::max(x0 + w, r),
+               bottom = std::max(y0 + h, b);
         x0 = left;
         y0 = top;
         w = right - left;
@@ -150,7 +163,8 @@ void planItems(const World& world, const std::set<std::string>& ownShopTexture, 
                 WearSpec spec = specFor(n, it.type, shop.name);
                 if (isTeeShirt(n)) {
                     int cut = n.back() - '1';
-                    plan.png(n + ".png", kBodyW, kBodyH, [cut](cairo_t* cr) { drawTeeShirt(cr, cut, false); });
+                    plan.png(n + ".png", kBodyW, kBodyH,
+                             [cut](cairo_t* cr) { drawTeeShirt(cr, cut, false); });
                     plan.png(n + "_shop.png", kShopW, kShopH, [cut](cairo_t* cr) {
                         cairo_translate(cr, kShopW / 2, kShopH / 2);
                         cairo_scale(cr, 1.45, 1.45);
@@ -173,7 +187,9 @@ void planItems(const World& world, const std::set<std::string>& ownShopTexture, 
                     std::string shopName = shop.name;
                     int type = it.type;
                     shopFrames.push_back({n + "_" + styleSuffix(st) + "_shop.png", 1, kShopW, kShopH,
-                                          [n, type, shopName, st](cairo_t* cr) { paintShopPicture(cr, n, type, shopName, st - 1); }});
+                                          [n, type, shopName, st](cairo_t* cr) {
+                                              paintShopPicture(cr, n, type, shopName, st - 1);
+                                          }});
                 }
                 // Only the shops the buy-item challenge skips own a shop texture; every other
                 // item's shop frames live in its worn texture.
@@ -184,8 +200,8 @@ void planItems(const World& world, const std::set<std::string>& ownShopTexture, 
                     plan.sheet(n + "_Texturedata_shop.plist", shopTexture, std::move(shopFrames));
                 } else {
                     for (auto& f : shopFrames) worn.push_back(std::move(f));
-                    plan.sharedSheet({n + "_Texturedata.plist", n + "_Texturedata_shop.plist"}, n + "_Spritesheet.pvr.ccz",
-                                     std::move(worn));
+                    plan.sharedSheet({n + "_Texturedata.plist", n + "_Texturedata_shop.plist"},
+                                     n + "_Spritesheet.pvr.ccz", std::move(worn));
                 }
             }
         }
@@ -205,7 +221,8 @@ void planItems(const World& world, const std::set<std::string>& ownShopTexture, 
             for (int n = 1; n <= fortuneStyles; ++n)
                 frames.push_back({s + "_" + styleSuffix(n) + "_present.png", 0, kPresent, kPresent,
                                   [k, n](cairo_t* cr) { drawPresent(cr, k, n - 1, kPresent, kPresent); }});
-        plan.sheet(stem + "_Texturedata_present.plist", stem + "_Spritesheet_present.pvr.ccz", std::move(frames));
+        plan.sheet(stem + "_Texturedata_present.plist", stem + "_Spritesheet_present.pvr.ccz",
+                   std::move(frames));
     }
     // T-shirt designs: worn prints sit on the chest of the body canvas; shop prints are centred.
     for (int d = 0; d < 25; ++d) {

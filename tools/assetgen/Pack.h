@@ -25,6 +25,7 @@ void planTextPictures(const std::vector<std::string>& names, Plan& plan);
 void planFallbackPicture(const std::string& name, Plan& plan);
 
 // Painters shared with the contact sheet.
-void paintShopPicture(cairo_t* cr, const std::string& itemName, int type, const std::string& shopName, int style);
+void paintShopPicture(cairo_t* cr, const std::string& itemName, int type, const std::string& shopName,
+                      int style);
 
 }  // namespace assetgen

@@ -1,8 +1,8 @@
 #include "Plan.h"
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <numeric>
@@ -21,7 +21,8 @@ bool isSafeFileName(const std::string& name) {
 
 bool Plan::refuseUnsafe(const std::string& name) {
     if (isSafeFileName(name)) return false;
-    std::fprintf(stderr, "assetgen: warning: refusing the resource name '%s' (not a plain file name)\n", name.c_str());
+    std::fprintf(stderr, "assetgen: warning: refusing the resource name '%s' (not a plain file name)\n",
+                 name.c_str());
     refused_.push_back(name);
     return true;
 }
@@ -40,7 +41,8 @@ bool Plan::png(const std::string& name, double w, double h, Painter paint) {
 }
 
 bool Plan::sheet(const std::string& plist, const std::string& texture, std::vector<FrameJob> frames) {
-    if (refuseUnsafe(plist) || refuseUnsafe(texture) || names_.count(plist) || names_.count(texture)) return false;
+    if (refuseUnsafe(plist) || refuseUnsafe(texture) || names_.count(plist) || names_.count(texture))
+        return false;
     names_.insert(plist);
     names_.insert(texture);
     Job j;
@@ -68,7 +70,8 @@ bool Plan::sharedSheet(const std::vector<std::string>& plists, const std::string
     return true;
 }
 
-bool Plan::raw(const std::string& name, std::function<bool(const std::string&, std::string&)> fn, double cost) {
+bool Plan::raw(const std::string& name, std::function<bool(const std::string&, std::string&)> fn,
+               double cost) {
     if (refuseUnsafe(name) || !names_.insert(name).second) return false;
     Job j;
     j.kind = Job::Raw;
@@ -143,7 +146,8 @@ bool runPlan(const Plan& plan, const std::string& outDir, int threads, std::stri
     const auto& jobs = plan.jobs();
     std::vector<size_t> order(jobs.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return jobs[a].cost > jobs[b].cost; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return jobs[a].cost > jobs[b].cost; });
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     std::mutex m;

@@ -14,17 +14,17 @@ using Painter = std::function<void(cairo_t*)>;
 
 struct FrameJob {
     std::string name;
-    int plist = 0;  // which of the job's sheet descriptions lists this frame
+    int plist = 0;        // which of the job's sheet descriptions lists this frame
     double w = 0, h = 0;  // points
     Painter paint;
 };
 
 struct Job {
     enum Kind { Png, Sheet, Raw } kind = Png;
-    std::string file;     // PNG name, first sheet description name or raw file name
+    std::string file;                      // PNG name, first sheet description name or raw file name
     std::vector<std::string> extraPlists;  // further descriptions sharing the texture (FrameJob::plist 1..)
-    std::string texture;  // sheet texture name
-    double w = 0, h = 0;  // PNG size in points
+    std::string texture;                   // sheet texture name
+    double w = 0, h = 0;                   // PNG size in points
     Painter paint;
     std::vector<FrameJob> frames;
     std::function<bool(const std::string& path, std::string& error)> raw;
@@ -36,13 +36,15 @@ struct Job {
 bool isSafeFileName(const std::string& name);
 
 class Plan {
-public:
+  public:
     // Each name is written once; a second request for the same name is ignored.
     bool png(const std::string& name, double w, double h, Painter paint);
     bool sheet(const std::string& plist, const std::string& texture, std::vector<FrameJob> frames);
     // One texture listed by several sheet descriptions; frames pick theirs by FrameJob::plist.
-    bool sharedSheet(const std::vector<std::string>& plists, const std::string& texture, std::vector<FrameJob> frames);
-    bool raw(const std::string& name, std::function<bool(const std::string&, std::string&)> fn, double cost = 1);
+    bool sharedSheet(const std::vector<std::string>& plists, const std::string& texture,
+                     std::vector<FrameJob> frames);
+    bool raw(const std::string& name, std::function<bool(const std::string&, std::string&)> fn,
+             double cost = 1);
     bool has(const std::string& name) const { return names_.count(name) != 0; }
     // Frame names written by sheets (a frame may also be wanted on its own).
     bool hasFrame(const std::string& name) const { return frameNames_.count(name) != 0; }
@@ -51,7 +53,7 @@ public:
     // Names refused as unsafe, with a warning each.
     const std::vector<std::string>& refused() const { return refused_; }
 
-private:
+  private:
     bool refuseUnsafe(const std::string& name);
     std::vector<std::string> refused_;
     std::vector<Job> jobs_;

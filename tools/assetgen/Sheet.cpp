@@ -25,18 +25,31 @@ void put32le(std::vector<uint8_t>& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
 }
 
-uint32_t get32le(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint32_t get32be(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+uint32_t get32le(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
+uint32_t get32be(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
 
 std::string xmlEscape(const std::string& s) {
     std::string o;
     for (char c : s) {
         switch (c) {
-            case '&': o += "&amp;"; break;
-            case '<': o += "&lt;"; break;
-            case '>': o += "&gt;"; break;
-            case '"': o += "&quot;"; break;
-            default: o += c;
+            case '&':
+                o += "&amp;";
+                break;
+            case '<':
+                o += "&lt;";
+                break;
+            case '>':
+                o += "&gt;";
+                break;
+            case '"':
+                o += "&quot;";
+                break;
+            default:
+                o += c;
         }
     }
     return o;
@@ -70,7 +83,8 @@ bool packFrames(std::vector<SheetFrame>& frames, std::vector<PackedFrame>& packe
     }
     std::vector<size_t> order(items.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return items[a].th > items[b].th; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return items[a].th > items[b].th; });
 
     // Try widths from a square-ish guess upward until everything fits.
     int w = std::max(nextPow2(widest), std::min(kMaxTexture, nextPow2(int(std::sqrt(double(area)) + 1))));
@@ -132,8 +146,8 @@ std::vector<uint8_t> encodePvrCcz(int w, int h, const std::vector<uint8_t>& rgba
     put32le(pvr, 0x03525650);  // version
     put32le(pvr, 0);           // flags: straight alpha
     // Pixel format: channel order "rgba" then bits per channel 8,8,8,8.
-    for (uint8_t c : {uint8_t('r'), uint8_t('g'), uint8_t('b'), uint8_t('a'), uint8_t(8), uint8_t(8), uint8_t(8),
-                      uint8_t(8)})
+    for (uint8_t c : {uint8_t('r'), uint8_t('g'), uint8_t('b'), uint8_t('a'), uint8_t(8), uint8_t(8),
+                      uint8_t(8), uint8_t(8)})
         pvr.push_back(c);
     put32le(pvr, 0);  // colour space: linear RGB
     put32le(pvr, 0);  // channel type: unsigned byte, normalised
@@ -210,10 +224,12 @@ bool decodePvrCcz(const std::vector<uint8_t>& file, int& w, int& h, std::vector<
     return true;
 }
 
-std::string sheetPlist(const std::vector<PackedFrame>& frames, int texW, int texH, const std::string& textureName) {
+std::string sheetPlist(const std::vector<PackedFrame>& frames, int texW, int texH,
+                       const std::string& textureName) {
     std::ostringstream o;
     o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
          "<plist version=\"1.0\">\n<dict>\n\t<key>frames</key>\n\t<dict>\n";
     for (const PackedFrame& f : frames) {
         // Offset of the trimmed rectangle's centre from the frame's centre, y up.
@@ -224,8 +240,8 @@ std::string sheetPlist(const std::vector<PackedFrame>& frames, int texW, int tex
           << "}}</string>\n";
         o << "\t\t\t<key>offset</key>\n\t\t\t<string>{" << ox << "," << oy << "}</string>\n";
         o << "\t\t\t<key>rotated</key>\n\t\t\t<false/>\n";
-        o << "\t\t\t<key>sourceColorRect</key>\n\t\t\t<string>{{" << f.srcX << "," << f.srcY << "},{" << f.w << ","
-          << f.h << "}}</string>\n";
+        o << "\t\t\t<key>sourceColorRect</key>\n\t\t\t<string>{{" << f.srcX << "," << f.srcY << "},{" << f.w
+          << "," << f.h << "}}</string>\n";
         o << "\t\t\t<key>sourceSize</key>\n\t\t\t<string>{" << f.srcW << "," << f.srcH << "}</string>\n";
         o << "\t\t</dict>\n";
     }

@@ -16,9 +16,9 @@ struct SheetFrame {
 
 struct PackedFrame {
     std::string name;
-    int x = 0, y = 0, w = 0, h = 0;         // place in the texture
-    int srcX = 0, srcY = 0;                 // trimmed rectangle's corner in the source frame
-    int srcW = 0, srcH = 0;                 // untrimmed frame size
+    int x = 0, y = 0, w = 0, h = 0;  // place in the texture
+    int srcX = 0, srcY = 0;          // trimmed rectangle's corner in the source frame
+    int srcW = 0, srcH = 0;          // untrimmed frame size
 };
 
 constexpr int kMaxTexture = 2048;
@@ -34,7 +34,8 @@ std::vector<uint8_t> encodePvrCcz(int w, int h, const std::vector<uint8_t>& rgba
 bool decodePvrCcz(const std::vector<uint8_t>& file, int& w, int& h, std::vector<uint8_t>& rgba,
                   std::string& error);
 
-std::string sheetPlist(const std::vector<PackedFrame>& frames, int texW, int texH, const std::string& textureName);
+std::string sheetPlist(const std::vector<PackedFrame>& frames, int texW, int texH,
+                       const std::string& textureName);
 
 // Packs and writes plistPath and texturePath (texturePath's file name goes into the plist).
 bool writeSheet(std::vector<SheetFrame>& frames, const std::string& plistPath, const std::string& texturePath,

@@ -1,5 +1,7 @@
 // Sound: short friendly effects (16-bit WAV) and seamless city tunes and street ambience
 // (Ogg Vorbis), synthesised from a few simple voices.
+#include "Sound.h"
+
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 
 #include "Pack.h"
 #include "Sheet.h"
-#include "Sound.h"
 
 namespace assetgen {
 
@@ -18,7 +19,9 @@ namespace {
 
 constexpr int kRate = 22050;
 
-double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double midiHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 // Voices: a soft plucked / bell / pad tone, written into a buffer, wrapping for loops.
 enum class Voice { Pluck, Bell, Pad, Square, Bass, Kick, Snare, Hat, Shaker };
@@ -39,14 +42,16 @@ void addNote(std::vector<float>& buf, double start, double dur, double hz, doubl
                 break;
             case Voice::Bell:
                 env = std::exp(-t * 3.2) * std::min(1.0, t * 400);
-                x = std::sin(ph) + 0.5 * std::sin(2.76 * ph) * std::exp(-t * 4) + 0.25 * std::sin(5.4 * ph) * std::exp(-t * 6);
+                x = std::sin(ph) + 0.5 * std::sin(2.76 * ph) * std::exp(-t * 4) +
+                    0.25 * std::sin(5.4 * ph) * std::exp(-t * 6);
                 break;
             case Voice::Pad:
                 env = std::min(1.0, t * 8) * (t < dur ? 1.0 : std::exp(-(t - dur) * 12));
                 x = std::sin(ph) + 0.3 * std::sin(ph * 1.005 + 1) + 0.2 * std::sin(2 * ph);
                 break;
             case Voice::Square:
-                env = std::min(1.0, t * 200) * (t < dur ? std::exp(-t * 1.5) : std::exp(-(t - dur) * 20) * std::exp(-dur * 1.5));
+                env = std::min(1.0, t * 200) *
+                      (t < dur ? std::exp(-t * 1.5) : std::exp(-(t - dur) * 20) * std::exp(-dur * 1.5));
                 x = (std::sin(ph) + std::sin(3 * ph) / 3 + std::sin(5 * ph) / 5) * 0.8;
                 break;
             case Voice::Bass:
@@ -211,7 +216,8 @@ std::vector<float> synthEffect(const std::string& name) {
     } else if (name == "sale.wav") {  // fanfare
         len(1.0);
         int notes[] = {72, 76, 79, 84};
-        for (int i = 0; i < 4; ++i) addNote(b, i * 0.1, i == 3 ? 0.35 : 0.09, midiHz(notes[i]), 0.5, Voice::Square, false);
+        for (int i = 0; i < 4; ++i)
+            addNote(b, i * 0.1, i == 3 ? 0.35 : 0.09, midiHz(notes[i]), 0.5, Voice::Square, false);
     } else if (name == "change_item.wav") {  // whoosh
         len(0.35);
         std::mt19937 rng(7);
@@ -259,8 +265,8 @@ namespace {
 
 struct Style {
     double bpm = 110;
-    int root = 60;            // tonic
-    std::vector<int> scale;   // semitone steps used by the melody
+    int root = 60;           // tonic
+    std::vector<int> scale;  // semitone steps used by the melody
     Voice lead = Voice::Pluck;
     int beatsPerBar = 4;
     bool drums = true;
@@ -270,15 +276,50 @@ struct Style {
 Style styleFor(const std::string& music) {
     Style s;
     s.scale = {0, 2, 4, 5, 7, 9, 11};
-    if (music == "paris") { s.bpm = 150; s.beatsPerBar = 3; s.root = 65; s.lead = Voice::Square; s.drums = false; }
-    else if (music == "newyork") { s.bpm = 118; s.root = 62; s.lead = Voice::Pluck; }
-    else if (music == "hawaii") { s.bpm = 96; s.root = 67; s.scale = {0, 2, 4, 7, 9}; s.lead = Voice::Pluck; s.shaker = true; s.drums = false; }
-    else if (music == "milan") { s.bpm = 100; s.root = 64; s.lead = Voice::Pad; s.drums = false; }
-    else if (music == "xmas") { s.bpm = 120; s.root = 67; s.lead = Voice::Bell; }
-    else if (music == "hollywood") { s.bpm = 112; s.root = 60; s.lead = Voice::Square; }
-    else if (music == "tokyo") { s.bpm = 124; s.root = 69; s.scale = {0, 2, 3, 7, 8}; s.lead = Voice::Bell; }
-    else if (music == "rio") { s.bpm = 126; s.root = 62; s.scale = {0, 2, 4, 7, 9}; s.lead = Voice::Pluck; s.shaker = true; }
-    else { s.root = 60 + int(hashName(music) % 7); }
+    if (music == "paris") {
+        s.bpm = 150;
+        s.beatsPerBar = 3;
+        s.root = 65;
+        s.lead = Voice::Square;
+        s.drums = false;
+    } else if (music == "newyork") {
+        s.bpm = 118;
+        s.root = 62;
+        s.lead = Voice::Pluck;
+    } else if (music == "hawaii") {
+        s.bpm = 96;
+        s.root = 67;
+        s.scale = {0, 2, 4, 7, 9};
+        s.lead = Voice::Pluck;
+        s.shaker = true;
+        s.drums = false;
+    } else if (music == "milan") {
+        s.bpm = 100;
+        s.root = 64;
+        s.lead = Voice::Pad;
+        s.drums = false;
+    } else if (music == "xmas") {
+        s.bpm = 120;
+        s.root = 67;
+        s.lead = Voice::Bell;
+    } else if (music == "hollywood") {
+        s.bpm = 112;
+        s.root = 60;
+        s.lead = Voice::Square;
+    } else if (music == "tokyo") {
+        s.bpm = 124;
+        s.root = 69;
+        s.scale = {0, 2, 3, 7, 8};
+        s.lead = Voice::Bell;
+    } else if (music == "rio") {
+        s.bpm = 126;
+        s.root = 62;
+        s.scale = {0, 2, 4, 7, 9};
+        s.lead = Voice::Pluck;
+        s.shaker = true;
+    } else {
+        s.root = 60 + int(hashName(music) % 7);
+    }
     return s;
 }
 
@@ -301,12 +342,13 @@ std::vector<float> synthMusic(const std::string& music, const std::string& kind)
         double t0 = bar * st.beatsPerBar * beat;
         // bass and chord pad
         addNote(buf, t0, beat * 0.9, midiHz(chordRoot - 12), 0.35, Voice::Bass, true);
-        if (st.beatsPerBar == 4) addNote(buf, t0 + 2 * beat, beat * 0.9, midiHz(chordRoot - 5), 0.3, Voice::Bass, true);
+        if (st.beatsPerBar == 4)
+            addNote(buf, t0 + 2 * beat, beat * 0.9, midiHz(chordRoot - 5), 0.3, Voice::Bass, true);
         int third = minor[bar % 4] ? 3 : 4;
         for (int b = (st.beatsPerBar == 3 ? 1 : 0); b < st.beatsPerBar; ++b) {
             for (int iv : {0, third, 7})
-                addNote(buf, t0 + b * beat, beat * 0.5, midiHz(chordRoot + 12 + iv), kind == "menu" ? 0.07 : 0.09,
-                        st.beatsPerBar == 3 ? Voice::Pluck : Voice::Pad, true);
+                addNote(buf, t0 + b * beat, beat * 0.5, midiHz(chordRoot + 12 + iv),
+                        kind == "menu" ? 0.07 : 0.09, st.beatsPerBar == 3 ? Voice::Pluck : Voice::Pad, true);
         }
         // melody: a stepwise walk on the scale, resting now and then. The second half repeats
         // the first phrase (so the tune is memorable) and the last bar comes home to the tonic.
@@ -323,15 +365,17 @@ std::vector<float> synthMusic(const std::string& music, const std::string& kind)
             if (last && i >= steps - 2) deg = int(st.scale.size());  // the tonic, an octave up
             int note = st.root + st.scale[size_t(deg) % st.scale.size()] + 12 * (deg / int(st.scale.size()));
             bool longNote = (i == steps - 1) || rng() % 4 == 0;
-            addNote(buf, t0 + i * beat / 2, beat * (longNote ? 0.9 : 0.45), midiHz(note), kind == "menu" ? 0.22 : 0.28,
-                    st.lead, true);
+            addNote(buf, t0 + i * beat / 2, beat * (longNote ? 0.9 : 0.45), midiHz(note),
+                    kind == "menu" ? 0.22 : 0.28, st.lead, true);
         }
         // drums
         if (st.drums && kind != "menu") {
             for (int b = 0; b < st.beatsPerBar; ++b) {
                 double tb = t0 + b * beat;
-                if (b % 2 == 0) addNote(buf, tb, 0.1, 0, 0.5, Voice::Kick, true);
-                else addNote(buf, tb, 0.1, 0, 0.25, Voice::Snare, true);
+                if (b % 2 == 0)
+                    addNote(buf, tb, 0.1, 0, 0.5, Voice::Kick, true);
+                else
+                    addNote(buf, tb, 0.1, 0, 0.25, Voice::Snare, true);
                 addNote(buf, tb + beat / 2, 0.05, 0, 0.08, Voice::Hat, true);
             }
         }
@@ -368,7 +412,8 @@ std::vector<float> synthAmbience(const std::string& name) {
     for (int k = 0; k < 6; ++k) {
         double t = (rng() % 1000) / 1000.0 * secs;
         if (sea || name.find("paris") != std::string::npos) {
-            for (int j = 0; j < 3; ++j) addNote(buf, t + j * 0.08, 0.05, midiHz(96 + int(rng() % 5)), 0.05, Voice::Pluck, true);
+            for (int j = 0; j < 3; ++j)
+                addNote(buf, t + j * 0.08, 0.05, midiHz(96 + int(rng() % 5)), 0.05, Voice::Pluck, true);
         } else if (name.find("newyork") != std::string::npos) {
             addNote(buf, t, 0.25, midiHz(58), 0.04, Voice::Square, true);
         } else {
@@ -380,33 +425,41 @@ std::vector<float> synthAmbience(const std::string& name) {
 }
 
 void planSounds(const World& world, Plan& plan) {
-    for (const char* e : {"menu_press.wav", "buy.wav", "menu_touch.wav", "otherclick.wav", "enter_shop.wav", "camera.wav",
-                          "card_refill.wav", "settings_press.wav", "sale.wav", "change_item.wav", "character_press.wav",
-                          "keyboard_type.wav", "round.wav", "stop.wav", "pickup.wav"}) {
+    for (const char* e :
+         {"menu_press.wav", "buy.wav", "menu_touch.wav", "otherclick.wav", "enter_shop.wav", "camera.wav",
+          "card_refill.wav", "settings_press.wav", "sale.wav", "change_item.wav", "character_press.wav",
+          "keyboard_type.wav", "round.wav", "stop.wav", "pickup.wav"}) {
         std::string name = e;
-        plan.raw(name, [name](const std::string& path, std::string& err) { return writeWav(path, synthEffect(name), err); });
+        plan.raw(name, [name](const std::string& path, std::string& err) {
+            return writeWav(path, synthEffect(name), err);
+        });
     }
     auto ogg = [&plan](const std::string& name, std::function<std::vector<float>()> make, double cost) {
-        plan.raw(name, [make](const std::string& path, std::string& err) {
-            std::vector<uint8_t> bytes;
-            if (!encodeOgg(make(), kRate, bytes) || !writeFile(path, bytes)) {
-                err = "cannot write " + path;
-                return false;
-            }
-            return true;
-        }, cost);
+        plan.raw(
+            name,
+            [make](const std::string& path, std::string& err) {
+                std::vector<uint8_t> bytes;
+                if (!encodeOgg(make(), kRate, bytes) || !writeFile(path, bytes)) {
+                    err = "cannot write " + path;
+                    return false;
+                }
+                return true;
+            },
+            cost);
     };
     for (const char* a : {"hawaii_street_loop_short1.ogg", "paris_street_loop.ogg", "newyork_street_loop.ogg",
                           "milan_street_loop.ogg"}) {
         std::string name = a;
-        ogg(name, [name] { return synthAmbience(name); }, 40);
+        ogg(
+            name, [name] { return synthAmbience(name); }, 40);
     }
     std::set<std::string> music = {"newyork", "paris"};
     for (const WCity& c : world.cities) music.insert(c.musicfile);
     for (const std::string& m : music)
         for (const char* kind : {"menu", "street", "shop"}) {
             std::string k = kind;
-            ogg(m + "_" + k + ".ogg", [m, k] { return synthMusic(m, k); }, 60);
+            ogg(
+                m + "_" + k + ".ogg", [m, k] { return synthMusic(m, k); }, 60);
         }
 }
 

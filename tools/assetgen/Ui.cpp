@@ -13,7 +13,8 @@ namespace {
 
 const Col kPink = Col::hex(0xF49AC1), kPinkDeep = Col::hex(0xE0709E), kLilac = Col::hex(0xC3A6F0),
           kSky = Col::hex(0x8FD3F4), kMint = Col::hex(0x7ED8C3), kGold = Col::hex(0xFFD166),
-          kCream = Col::hex(0xFFF7FB), kInk = Col::hex(0x5A4A6E), kGreen = Col::hex(0x7CCB7A), kRed = Col::hex(0xF0707E);
+          kCream = Col::hex(0xFFF7FB), kInk = Col::hex(0x5A4A6E), kGreen = Col::hex(0x7CCB7A),
+          kRed = Col::hex(0xF0707E);
 
 // A glossy pill / rounded button; pressed buttons are darker and sit lower.
 void buttonShape(cairo_t* cr, double w, double h, const Col& c, bool pressed, double r = -1) {
@@ -32,7 +33,9 @@ void buttonShape(cairo_t* cr, double w, double h, const Col& c, bool pressed, do
     fillOnly(cr, Col{1, 1, 1, pressed ? 0.18 : 0.35});
 }
 
-void roundButton(cairo_t* cr, double s, const Col& c, bool pressed) { buttonShape(cr, s, s, c, pressed, s / 2 - 1.5); }
+void roundButton(cairo_t* cr, double s, const Col& c, bool pressed) {
+    buttonShape(cr, s, s, c, pressed, s / 2 - 1.5);
+}
 
 void panel(cairo_t* cr, double w, double h, const Col& c, double r = 18) {
     rrect(cr, 3, 5, w - 6, h - 7, r);
@@ -219,15 +222,18 @@ void categorySymbol(cairo_t* cr, const std::string& word, double cx, double cy, 
         cairo_new_sub_path(cr);
         cairo_move_to(cr, cx - s * 0.32, cy + s * 0.4);
         cairo_curve_to(cr, cx - s * 0.45, cy - s * 0.1, cx - s * 0.4, cy - s * 0.46, cx, cy - s * 0.46);
-        cairo_curve_to(cr, cx + s * 0.4, cy - s * 0.46, cx + s * 0.45, cy - s * 0.1, cx + s * 0.32, cy + s * 0.4);
+        cairo_curve_to(cr, cx + s * 0.4, cy - s * 0.46, cx + s * 0.45, cy - s * 0.1, cx + s * 0.32,
+                       cy + s * 0.4);
         cairo_close_path(cr);
         fillSoftOutline(cr, Col::hex(0xA5683A), Col::hex(0x7A4A2A), 1.2);
         ellipse(cr, cx, cy, s * 0.22, s * 0.26);
         fillSoftOutline(cr, skinTone(1), skinTone(1).darker(0.7), 1);
         cairo_new_sub_path(cr);
         cairo_move_to(cr, cx - s * 0.25, cy - s * 0.08);
-        cairo_curve_to(cr, cx - s * 0.2, cy - s * 0.38, cx + s * 0.25, cy - s * 0.38, cx + s * 0.25, cy - s * 0.05);
-        cairo_curve_to(cr, cx + s * 0.1, cy - s * 0.2, cx - s * 0.1, cy - s * 0.2, cx - s * 0.25, cy - s * 0.08);
+        cairo_curve_to(cr, cx - s * 0.2, cy - s * 0.38, cx + s * 0.25, cy - s * 0.38, cx + s * 0.25,
+                       cy - s * 0.05);
+        cairo_curve_to(cr, cx + s * 0.1, cy - s * 0.2, cx - s * 0.1, cy - s * 0.2, cx - s * 0.25,
+                       cy - s * 0.08);
         cairo_close_path(cr);
         fillOnly(cr, Col::hex(0xA5683A));
     } else if (word == "accessories") {  // a handbag
@@ -266,7 +272,8 @@ void categorySymbol(cairo_t* cr, const std::string& word, double cx, double cy, 
         cairo_new_sub_path(cr);
         cairo_move_to(cr, cx - s * 0.42, cy + s * 0.2);
         cairo_curve_to(cr, cx - s * 0.42, cy - s * 0.05, cx - s * 0.2, cy - s * 0.02, cx, cy + s * 0.05);
-        cairo_curve_to(cr, cx + s * 0.15, cy - s * 0.25, cx + s * 0.3, cy - s * 0.3, cx + s * 0.42, cy - s * 0.28);
+        cairo_curve_to(cr, cx + s * 0.15, cy - s * 0.25, cx + s * 0.3, cy - s * 0.3, cx + s * 0.42,
+                       cy - s * 0.28);
         cairo_line_to(cr, cx + s * 0.42, cy + s * 0.05);
         cairo_line_to(cr, cx + s * 0.36, cy + s * 0.05);
         cairo_line_to(cr, cx + s * 0.34, cy + s * 0.3);
@@ -275,8 +282,7 @@ void categorySymbol(cairo_t* cr, const std::string& word, double cx, double cy, 
         cairo_curve_to(cr, cx + s * 0.1, cy + s * 0.12, cx, cy + s * 0.22, cx - s * 0.1, cy + s * 0.25);
         cairo_close_path(cr);
         fillSoftOutline(cr, kRed, kRed.darker(0.65), 1.2);
-    }
-    else if (word == "jacket" || word == "tops")
+    } else if (word == "jacket" || word == "tops")
         wearIcon("icon_jacket", 16, 125, 0.55);
     else if (word == "dresses" || word == "kimono")
         dressIcon(cr, cx, cy, s, c);
@@ -409,12 +415,24 @@ void colourWheel(cairo_t* cr, double s) {
         double f = h - std::floor(h);
         double rr, gg, bb;
         switch (k) {
-            case 0: rr = 1, gg = f, bb = 0; break;
-            case 1: rr = 1 - f, gg = 1, bb = 0; break;
-            case 2: rr = 0, gg = 1, bb = f; break;
-            case 3: rr = 0, gg = 1 - f, bb = 1; break;
-            case 4: rr = f, gg = 0, bb = 1; break;
-            default: rr = 1, gg = 0, bb = 1 - f; break;
+            case 0:
+                rr = 1, gg = f, bb = 0;
+                break;
+            case 1:
+                rr = 1 - f, gg = 1, bb = 0;
+                break;
+            case 2:
+                rr = 0, gg = 1, bb = f;
+                break;
+            case 3:
+                rr = 0, gg = 1 - f, bb = 1;
+                break;
+            case 4:
+                rr = f, gg = 0, bb = 1;
+                break;
+            default:
+                rr = 1, gg = 0, bb = 1 - f;
+                break;
         }
         cairo_move_to(cr, c, c);
         cairo_arc(cr, c, c, r, a0, a1);
@@ -458,13 +476,13 @@ void mapPicture(cairo_t* cr, double w, double h) {
         cairo_close_path(cr);
         fillSoftOutline(cr, land, edge, 2);
     };
-    blob(w * 0.24, h * 0.33, w * 0.14, h * 0.18, 1);   // north america
-    blob(w * 0.31, h * 0.72, w * 0.07, h * 0.17, 2);   // south america
-    blob(w * 0.52, h * 0.3, w * 0.08, h * 0.12, 3);    // europe
-    blob(w * 0.54, h * 0.62, w * 0.08, h * 0.18, 4);   // africa
-    blob(w * 0.74, h * 0.34, w * 0.15, h * 0.17, 5);   // asia
-    blob(w * 0.85, h * 0.75, w * 0.07, h * 0.08, 6);   // oceania
-    blob(w * 0.06, h * 0.52, w * 0.02, h * 0.03, 7);   // the islands
+    blob(w * 0.24, h * 0.33, w * 0.14, h * 0.18, 1);  // north america
+    blob(w * 0.31, h * 0.72, w * 0.07, h * 0.17, 2);  // south america
+    blob(w * 0.52, h * 0.3, w * 0.08, h * 0.12, 3);   // europe
+    blob(w * 0.54, h * 0.62, w * 0.08, h * 0.18, 4);  // africa
+    blob(w * 0.74, h * 0.34, w * 0.15, h * 0.17, 5);  // asia
+    blob(w * 0.85, h * 0.75, w * 0.07, h * 0.08, 6);  // oceania
+    blob(w * 0.06, h * 0.52, w * 0.02, h * 0.03, 7);  // the islands
     rrect(cr, 2, 2, w - 4, h - 4, 16);
     setCol(cr, Col::hex(0xFFFFFF));
     cairo_set_line_width(cr, 4);
@@ -481,8 +499,13 @@ void cityIcon(cairo_t* cr, const std::string& city, double cx, double cy, double
     cairo_translate(cr, cx - s / 2, cy - s / 2);
     cairo_scale(cr, s / 240, s / 240);
     // Crop the skyline around the city's landmark.
-    double focus = city == "Paris" ? 216 : city == "Rio" ? 50 : city == "Hollywood" ? 100 : city == "Xmas" ? 120
-                 : city == "Tokyo" ? 230 : city == "Newyork" ? 240 : 216;
+    double focus = city == "Paris"       ? 216
+                   : city == "Rio"       ? 50
+                   : city == "Hollywood" ? 100
+                   : city == "Xmas"      ? 120
+                   : city == "Tokyo"     ? 230
+                   : city == "Newyork"   ? 240
+                                         : 216;
     cairo_translate(cr, -focus, -80);
     paintSkyline(cr, t, 480, 320, 1);
     cairo_restore(cr);
@@ -792,7 +815,8 @@ void planUi(const World& world, Plan& plan) {
             }
             cityIcon(cr, cn, 32, 32, p ? 52 : 56);
         });
-        ui.add("objectives_icon_" + lower + ".png", 44, 44, [cn](cairo_t* cr) { cityIcon(cr, cn, 22, 22, 40); });
+        ui.add("objectives_icon_" + lower + ".png", 44, 44,
+               [cn](cairo_t* cr) { cityIcon(cr, cn, 22, 22, 40); });
     }
     for (const char* c : {"tokyo", "rio"}) {
         std::string cn = std::string(c) == "tokyo" ? "Tokyo" : "Rio";
@@ -938,8 +962,10 @@ void planUi(const World& world, Plan& plan) {
             categorySymbol(cr, word, 25, 24, 34, kGold);
         });
     }
-    ui.add("Tokyo_kimono_total_bar.png", 210, 42, [](cairo_t* cr) { buttonShape(cr, 210, 42, Col::hex(0xF7B2CC), false, 12); });
-    ui.add("Rio_carnivaldress_total_bar.png", 210, 42, [](cairo_t* cr) { buttonShape(cr, 210, 42, kGold, false, 12); });
+    ui.add("Tokyo_kimono_total_bar.png", 210, 42,
+           [](cairo_t* cr) { buttonShape(cr, 210, 42, Col::hex(0xF7B2CC), false, 12); });
+    ui.add("Rio_carnivaldress_total_bar.png", 210, 42,
+           [](cairo_t* cr) { buttonShape(cr, 210, 42, kGold, false, 12); });
     // Shop window pieces
     ui.pair("shop_cart", 50, 46, [](cairo_t* cr, bool p) {
         roundButton(cr, 46, kGreen, p);
@@ -1115,8 +1141,8 @@ void planUi(const World& world, Plan& plan) {
         for (int j = 1; j <= 10; ++j)
             sp.push_back({"street_pickup_money_sparkle0" + std::to_string(j) + ".png", 0, 20, 20,
                           [j](cairo_t* cr) { sparkle(cr, j, 20); }});
-        plan.sheet("street_pickup_money_sparkle_Texturedata.plist", "street_pickup_money_sparkle_Spritesheet.pvr.ccz",
-                   std::move(sp));
+        plan.sheet("street_pickup_money_sparkle_Texturedata.plist",
+                   "street_pickup_money_sparkle_Spritesheet.pvr.ccz", std::move(sp));
     }
     ui.add("snow.png", 16, 16, [](cairo_t* cr) {
         cairo_pattern_t* p = cairo_pattern_create_radial(8, 8, 0, 8, 8, 8);
@@ -1176,7 +1202,8 @@ void planUi(const World& world, Plan& plan) {
         fillVGrad(cr, 0, 320, Col{1, 1, 1, 0}, Col{1, 1, 0.9, 0.5});
     });
     for (int i = 1; i <= 12; ++i)
-        ui.add("charcreate_starsign" + twoDigits(i) + ".png", 56, 56, [i](cairo_t* cr) { starSign(cr, i, 56); });
+        ui.add("charcreate_starsign" + twoDigits(i) + ".png", 56, 56,
+               [i](cairo_t* cr) { starSign(cr, i, 56); });
     // Allowance card
     ui.add("credit_card.png", 200, 126, [](cairo_t* cr) {
         rrect(cr, 2, 2, 196, 122, 14);
@@ -1277,7 +1304,8 @@ void planUi(const World& world, Plan& plan) {
                 double x = 14 + i * 16, y = 18 + i * 6;
                 line(cr, x, y + 14, 22, 68, Col::hex(0x9A94A8), 1);
                 ellipse(cr, x, y, 11, 14);
-                fillSoftOutline(cr, paletteColour(uint32_t(b * 3 + i * 5)), paletteColour(uint32_t(b * 3 + i * 5)).darker(0.7), 1.4);
+                fillSoftOutline(cr, paletteColour(uint32_t(b * 3 + i * 5)),
+                                paletteColour(uint32_t(b * 3 + i * 5)).darker(0.7), 1.4);
                 ellipse(cr, x - 4, y - 5, 3, 4);
                 fillOnly(cr, Col::hex(0xFFFFFF, 0.5));
             }
@@ -1303,7 +1331,8 @@ void planUi(const World& world, Plan& plan) {
         ui.add(std::string("iap_") + packs[i] + "_button.png", 120, 150, [i](cairo_t* cr) {
             panel(cr, 120, 150, i == 0 ? kSky : i == 1 ? kPink : kGold, 16);
             int coins = 3 + i * 4;
-            for (int k = 0; k < coins; ++k) coin(cr, 60 + ((k % 3) - 1) * 20 + (k / 3) * 4, 80 - (k / 3) * 10, 14);
+            for (int k = 0; k < coins; ++k)
+                coin(cr, 60 + ((k % 3) - 1) * 20 + (k / 3) * 4, 80 - (k / 3) * 10, 14);
         });
     }
     ui.add("iap_popup_button.png", 210, 100, [](cairo_t* cr) {
@@ -1424,7 +1453,8 @@ void planFallbackPicture(const std::string& name, Plan& plan) {
             fillVGrad(cr, 0, 320, paletteColour(h).lighter(0.6), paletteColour(h + 1).lighter(0.4));
         });
     else if (button)
-        plan.png(name, 124, 42, [h, pressed](cairo_t* cr) { buttonShape(cr, 124, 42, paletteColour(h), pressed); });
+        plan.png(name, 124, 42,
+                 [h, pressed](cairo_t* cr) { buttonShape(cr, 124, 42, paletteColour(h), pressed); });
     else
         plan.png(name, 48, 48, [h, pressed](cairo_t* cr) {
             roundButton(cr, 48, paletteColour(h), pressed);

@@ -11,7 +11,9 @@ struct Pt {
     double x, y;
 };
 
-double mirrorX(double x) { return kBodyW - x; }
+double mirrorX(double x) {
+    return kBodyW - x;
+}
 
 // A limb-like outline around a centre line, with a width per point and round ends.
 void limbPath(cairo_t* cr, const std::vector<Pt>& c, const std::vector<double>& w) {
@@ -109,11 +111,39 @@ void paintPatterned(cairo_t* cr, const Col& c, int pattern, const Col& accent) {
 }
 
 enum class Kind {
-    Hair, Necklace, Blush, Shoes, Top, Dress, Bottom, Bag, Backdrop, Bracelet, Hat, Glasses, EyeShadow, Lips,
-    Scarf, Socks, Jacket, HandHeld, Belt, Earrings, HairBow, Pet, Kimono, Obi, Geta, Kanzashi, Wings, Headdress
+    Hair,
+    Necklace,
+    Blush,
+    Shoes,
+    Top,
+    Dress,
+    Bottom,
+    Bag,
+    Backdrop,
+    Bracelet,
+    Hat,
+    Glasses,
+    EyeShadow,
+    Lips,
+    Scarf,
+    Socks,
+    Jacket,
+    HandHeld,
+    Belt,
+    Earrings,
+    HairBow,
+    Pet,
+    Kimono,
+    Obi,
+    Geta,
+    Kanzashi,
+    Wings,
+    Headdress
 };
 
-bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+bool contains(const std::string& s, const char* part) {
+    return s.find(part) != std::string::npos;
+}
 
 Kind kindOf(const WearSpec& s) {
     if (isPet(s.name)) return Kind::Pet;
@@ -126,35 +156,57 @@ Kind kindOf(const WearSpec& s) {
     if (contains(s.name, "carnivaldress_Cat1")) return Kind::Wings;
     if (contains(s.name, "carnivaldress_Cat4")) return Kind::Headdress;
     switch (s.type) {
-        case 0: return Kind::Hair;
-        case 1: return Kind::Necklace;
-        case 2: return Kind::Blush;
-        case 3: return Kind::Shoes;
-        case 4: return Kind::Top;
-        case 5: return Kind::Dress;
-        case 6: return Kind::Bottom;
-        case 7: return Kind::Bag;
-        case 8: return Kind::Backdrop;
-        case 9: return Kind::Bracelet;
-        case 10: return Kind::Hat;
-        case 11: return Kind::Glasses;
-        case 12: return Kind::EyeShadow;
-        case 13: return Kind::Lips;
-        case 14: return Kind::Scarf;
-        case 15: return Kind::Socks;
-        case 16: return Kind::Jacket;
-        case 17: return Kind::HandHeld;
-        case 18: return Kind::Belt;
-        case 19: return Kind::Earrings;
-        case 20: return Kind::HairBow;
-        default: return Kind::Bracelet;
+        case 0:
+            return Kind::Hair;
+        case 1:
+            return Kind::Necklace;
+        case 2:
+            return Kind::Blush;
+        case 3:
+            return Kind::Shoes;
+        case 4:
+            return Kind::Top;
+        case 5:
+            return Kind::Dress;
+        case 6:
+            return Kind::Bottom;
+        case 7:
+            return Kind::Bag;
+        case 8:
+            return Kind::Backdrop;
+        case 9:
+            return Kind::Bracelet;
+        case 10:
+            return Kind::Hat;
+        case 11:
+            return Kind::Glasses;
+        case 12:
+            return Kind::EyeShadow;
+        case 13:
+            return Kind::Lips;
+        case 14:
+            return Kind::Scarf;
+        case 15:
+            return Kind::Socks;
+        case 16:
+            return Kind::Jacket;
+        case 17:
+            return Kind::HandHeld;
+        case 18:
+            return Kind::Belt;
+        case 19:
+            return Kind::Earrings;
+        case 20:
+            return Kind::HairBow;
+        default:
+            return Kind::Bracelet;
     }
 }
 
 const std::vector<Col>& hairPalette() {
-    static const std::vector<Col> p = {Col::hex(0xF2D16B), Col::hex(0x8B5A2B), Col::hex(0x3B2A24), Col::hex(0xC0583A),
-                                       Col::hex(0xF49AC1), Col::hex(0xB39DDB), Col::hex(0x7EC8E3), Col::hex(0xEDE4D3),
-                                       Col::hex(0x5A3A2A), Col::hex(0xE07A9A)};
+    static const std::vector<Col> p = {
+        Col::hex(0xF2D16B), Col::hex(0x8B5A2B), Col::hex(0x3B2A24), Col::hex(0xC0583A), Col::hex(0xF49AC1),
+        Col::hex(0xB39DDB), Col::hex(0x7EC8E3), Col::hex(0xEDE4D3), Col::hex(0x5A3A2A), Col::hex(0xE07A9A)};
     return p;
 }
 
@@ -254,9 +306,11 @@ void skirtPath(cairo_t* cr, double top, double hem, double halfHem, double wave)
 }
 
 void drawDress(cairo_t* cr, const Col& c, uint32_t h, const Col& acc, const WearSpec& spec) {
-    bool gown = contains(spec.shopName, "Gown") || contains(spec.shopName, "Carpet") || contains(spec.shopName, "Mermaid") ||
-                contains(spec.shopName, "Princess") || contains(spec.shopName, "Belle") || contains(spec.shopName, "Glam") ||
-                contains(spec.name, "gown") || contains(spec.name, "red_carpet") || contains(spec.name, "belle");
+    bool gown = contains(spec.shopName, "Gown") || contains(spec.shopName, "Carpet") ||
+                contains(spec.shopName, "Mermaid") || contains(spec.shopName, "Princess") ||
+                contains(spec.shopName, "Belle") || contains(spec.shopName, "Glam") ||
+                contains(spec.name, "gown") || contains(spec.name, "red_carpet") ||
+                contains(spec.name, "belle");
     int len = gown ? 2 : int(h % 3);
     double hem = len == 0 ? 198 : len == 1 ? 222 : 252;
     double half = len == 0 ? 26 : len == 1 ? 32 : 40 + (h >> 4) % 8;
@@ -449,14 +503,17 @@ void drawHairFront(cairo_t* cr, const Col& c, uint32_t h, bool hasBack) {
         cairo_new_sub_path(cr);
         cairo_move_to(cr, o + s * 47, 30);
         cairo_curve_to(cr, o + s * 38, 40, o + s * outer, 60, o + s * outer, sideEnd - 14);
-        cairo_curve_to(cr, o + s * outer, sideEnd - 4, o + s * (outer + 4), sideEnd + 2, o + s * (outer + 9), sideEnd);
-        cairo_curve_to(cr, o + s * (outer + 14), sideEnd - 2, o + s * 52, sideEnd - 8, o + s * 51, sideEnd - 16);
+        cairo_curve_to(cr, o + s * outer, sideEnd - 4, o + s * (outer + 4), sideEnd + 2, o + s * (outer + 9),
+                       sideEnd);
+        cairo_curve_to(cr, o + s * (outer + 14), sideEnd - 2, o + s * 52, sideEnd - 8, o + s * 51,
+                       sideEnd - 16);
         cairo_curve_to(cr, o + s * 49, sideEnd - 34, o + s * 46, 62, o + s * 47.5, 44);
         cairo_close_path(cr);
         fillSoft(cr, c);
         // a strand line for texture
         cairo_move_to(cr, o + s * (outer + 5), 56);
-        cairo_curve_to(cr, o + s * (outer + 4), sideEnd - 24, o + s * (outer + 5), sideEnd - 10, o + s * (outer + 8), sideEnd - 4);
+        cairo_curve_to(cr, o + s * (outer + 4), sideEnd - 24, o + s * (outer + 5), sideEnd - 10,
+                       o + s * (outer + 8), sideEnd - 4);
         setCol(cr, c.darker(0.8).alpha(0.6));
         cairo_set_line_width(cr, 0.9);
         cairo_stroke(cr);
@@ -853,13 +910,23 @@ Col hairColourForTone(int tone) {
 }
 
 bool isPet(const std::string& name) {
-    return contains(name, "Newyork_pet_Item") || contains(name, "Xmas_christmas_pet_Item") || contains(name, "_pet_Item");
+    return contains(name, "Newyork_pet_Item") || contains(name, "Xmas_christmas_pet_Item") ||
+           contains(name, "_pet_Item");
 }
 
 bool headPiece(const WearSpec& spec) {
     switch (kindOf(spec)) {
-        case Kind::Hair: case Kind::Hat: case Kind::Glasses: case Kind::Blush: case Kind::EyeShadow: case Kind::Lips:
-        case Kind::Earrings: case Kind::HairBow: case Kind::Kanzashi: case Kind::Headdress: case Kind::Necklace:
+        case Kind::Hair:
+        case Kind::Hat:
+        case Kind::Glasses:
+        case Kind::Blush:
+        case Kind::EyeShadow:
+        case Kind::Lips:
+        case Kind::Earrings:
+        case Kind::HairBow:
+        case Kind::Kanzashi:
+        case Kind::Headdress:
+        case Kind::Necklace:
         case Kind::Scarf:
             return true;
         default:
@@ -879,20 +946,26 @@ void shoeProfile(cairo_t* cr, double x, double base, double len, int v, const Co
         cairo_line_to(cr, x, base - hgt * 2.2);
         cairo_line_to(cr, x + len * 0.38, base - hgt * 2.2);
         cairo_line_to(cr, x + len * 0.42, base - hgt * 0.8);
-        cairo_curve_to(cr, x + len * 0.7, base - hgt * 0.75, x + len, base - hgt * 0.6, x + len, base - hgt * 0.15);
+        cairo_curve_to(cr, x + len * 0.7, base - hgt * 0.75, x + len, base - hgt * 0.6, x + len,
+                       base - hgt * 0.15);
         cairo_line_to(cr, x + len, base);
     } else if (heel) {
         cairo_move_to(cr, x, base - hgt * 1.1);
-        cairo_curve_to(cr, x + len * 0.2, base - hgt * 1.2, x + len * 0.3, base - hgt * 0.9, x + len * 0.45, base - hgt * 0.5);
-        cairo_curve_to(cr, x + len * 0.7, base - hgt * 0.55, x + len, base - hgt * 0.4, x + len, base - hgt * 0.05);
+        cairo_curve_to(cr, x + len * 0.2, base - hgt * 1.2, x + len * 0.3, base - hgt * 0.9, x + len * 0.45,
+                       base - hgt * 0.5);
+        cairo_curve_to(cr, x + len * 0.7, base - hgt * 0.55, x + len, base - hgt * 0.4, x + len,
+                       base - hgt * 0.05);
         cairo_line_to(cr, x + len * 0.5, base);
-        cairo_curve_to(cr, x + len * 0.3, base - hgt * 0.3, x + len * 0.15, base - hgt * 0.55, x + len * 0.12, base - hgt * 0.6);
+        cairo_curve_to(cr, x + len * 0.3, base - hgt * 0.3, x + len * 0.15, base - hgt * 0.55, x + len * 0.12,
+                       base - hgt * 0.6);
         cairo_line_to(cr, x + len * 0.1, base);
         cairo_line_to(cr, x + len * 0.02, base);
     } else {  // sneaker
         cairo_move_to(cr, x, base);
-        cairo_curve_to(cr, x - len * 0.04, base - hgt * 0.6, x + len * 0.05, base - hgt * 1.05, x + len * 0.3, base - hgt);
-        cairo_curve_to(cr, x + len * 0.55, base - hgt * 0.75, x + len, base - hgt * 0.6, x + len, base - hgt * 0.1);
+        cairo_curve_to(cr, x - len * 0.04, base - hgt * 0.6, x + len * 0.05, base - hgt * 1.05, x + len * 0.3,
+                       base - hgt);
+        cairo_curve_to(cr, x + len * 0.55, base - hgt * 0.75, x + len, base - hgt * 0.6, x + len,
+                       base - hgt * 0.1);
         cairo_line_to(cr, x + len, base);
     }
     cairo_close_path(cr);
@@ -900,8 +973,9 @@ void shoeProfile(cairo_t* cr, double x, double base, double len, int v, const Co
     if (v == 2) {
         rrect(cr, x - 1, base - hgt * 0.22, len + 2, hgt * 0.28, hgt * 0.12);
         fillSoft(cr, Col::hex(0xFFFFFF), 1.2);
-        for (int i = 0; i < 3; ++i) line(cr, x + len * (0.32 + i * 0.1), base - hgt * 0.85 + i * 2.5, x + len * (0.4 + i * 0.1),
-                                         base - hgt * 0.95 + i * 2.5, Col::hex(0xFFFFFF), 1.4);
+        for (int i = 0; i < 3; ++i)
+            line(cr, x + len * (0.32 + i * 0.1), base - hgt * 0.85 + i * 2.5, x + len * (0.4 + i * 0.1),
+                 base - hgt * 0.95 + i * 2.5, Col::hex(0xFFFFFF), 1.4);
     } else if (v == 1) {
         rrect(cr, x - 1, base - hgt * 2.3, len * 0.42, hgt * 0.3, 2);
         fillSoft(cr, acc, 1.2);
@@ -915,7 +989,8 @@ void shoeProfile(cairo_t* cr, double x, double base, double len, int v, const Co
 
 bool drawShopView(cairo_t* cr, const WearSpec& spec, int style, double w, double h) {
     Kind k = kindOf(spec);
-    if (k != Kind::Shoes && k != Kind::Bracelet && k != Kind::Blush && k != Kind::EyeShadow && k != Kind::Lips)
+    if (k != Kind::Shoes && k != Kind::Bracelet && k != Kind::Blush && k != Kind::EyeShadow &&
+        k != Kind::Lips)
         return false;
     Col c = styleColour(spec, style);
     Col acc = paletteColour(spec.hash / 7 + 3 + uint32_t(style) * 5 + 2);
@@ -986,9 +1061,17 @@ bool drawShopView(cairo_t* cr, const WearSpec& spec, int style, double w, double
 
 int headFraming(const WearSpec& spec) {
     switch (kindOf(spec)) {
-        case Kind::Blush: case Kind::EyeShadow: case Kind::Lips: case Kind::Glasses: case Kind::Earrings: return 0;
-        case Kind::Necklace: case Kind::Scarf: return 1;
-        default: return 2;
+        case Kind::Blush:
+        case Kind::EyeShadow:
+        case Kind::Lips:
+        case Kind::Glasses:
+        case Kind::Earrings:
+            return 0;
+        case Kind::Necklace:
+        case Kind::Scarf:
+            return 1;
+        default:
+            return 2;
     }
 }
 
@@ -1000,10 +1083,14 @@ Col styleColour(const WearSpec& spec, int style) {
         static const uint32_t pants[6] = {0x8FB8E8, 0x7FA7DA, 0x9C8FD8, 0x6F9BD1, 0x7C8FC9, 0x8A7CC0};
         int t = ((style % 6) + 6) % 6;
         switch (spec.name.back()) {
-            case '1': return hairColourForTone(t);
-            case '2': return Col::hex(tops[t]);
-            case '3': return Col::hex(lips[t]);
-            default: return Col::hex(pants[t]);
+            case '1':
+                return hairColourForTone(t);
+            case '2':
+                return Col::hex(tops[t]);
+            case '3':
+                return Col::hex(lips[t]);
+            default:
+                return Col::hex(pants[t]);
         }
     }
     if (kindOf(spec) == Kind::Hair) {
@@ -1139,9 +1226,11 @@ void drawWorn(cairo_t* cr, const WearSpec& spec, int style, Part part) {
     uint32_t h = spec.hash;
     Kind k = kindOf(spec);
     if (part == Part::Back) {
-        if (k == Kind::Hair || spec.name == "Tokyo_sweet_lady_Item01" || contains(spec.name, "slot_machine_Item01")) {
+        if (k == Kind::Hair || spec.name == "Tokyo_sweet_lady_Item01" ||
+            contains(spec.name, "slot_machine_Item01")) {
             drawHairBack(cr, k == Kind::Hair ? c : hairPalette()[h % hairPalette().size()], h);
-        } else if (contains(spec.name, "carnival") || contains(spec.name, "rio") || contains(spec.name, "Rio_")) {
+        } else if (contains(spec.name, "carnival") || contains(spec.name, "rio") ||
+                   contains(spec.name, "Rio_")) {
             drawWings(cr, c, acc, 52, 120);
         } else if (k == Kind::Necklace) {
             // the garland's strand behind the neck, showing over the shoulders (a cape read
@@ -1168,27 +1257,47 @@ void drawWorn(cairo_t* cr, const WearSpec& spec, int style, Part part) {
         return;
     }
     switch (k) {
-        case Kind::Hair: drawHairFront(cr, c, h, false); break;
-        case Kind::Necklace: drawNecklace(cr, c, h); break;
+        case Kind::Hair:
+            drawHairFront(cr, c, h, false);
+            break;
+        case Kind::Necklace:
+            drawNecklace(cr, c, h);
+            break;
         case Kind::Blush:
             ellipse(cr, 52, 59, 4.5, 2.8);
             ellipse(cr, 78, 59, 4.5, 2.8);
             fillOnly(cr, c.alpha(0.55));
             break;
-        case Kind::Shoes: drawShoes(cr, c, h, acc); break;
-        case Kind::Top: drawTop(cr, c, h, acc); break;
-        case Kind::Dress: drawDress(cr, c, h, acc, spec); break;
-        case Kind::Bottom: drawBottom(cr, c, h, acc); break;
-        case Kind::Bag: drawBag(cr, c, h, acc); break;
-        case Kind::Backdrop: drawBackdrop(cr, c, h, acc); break;
+        case Kind::Shoes:
+            drawShoes(cr, c, h, acc);
+            break;
+        case Kind::Top:
+            drawTop(cr, c, h, acc);
+            break;
+        case Kind::Dress:
+            drawDress(cr, c, h, acc, spec);
+            break;
+        case Kind::Bottom:
+            drawBottom(cr, c, h, acc);
+            break;
+        case Kind::Bag:
+            drawBag(cr, c, h, acc);
+            break;
+        case Kind::Backdrop:
+            drawBackdrop(cr, c, h, acc);
+            break;
         case Kind::Bracelet:
             for (int side = 0; side < 2; ++side) {
                 rrect(cr, (side ? mirrorX(37) : 37) - 4.5, 163, 9, 4, 2);
                 fillSoft(cr, c);
             }
             break;
-        case Kind::Hat: drawHat(cr, c, h, acc, spec); break;
-        case Kind::Glasses: drawGlasses(cr, c, h); break;
+        case Kind::Hat:
+            drawHat(cr, c, h, acc, spec);
+            break;
+        case Kind::Glasses:
+            drawGlasses(cr, c, h);
+            break;
         case Kind::EyeShadow:
             for (int side = 0; side < 2; ++side) {
                 double ex = side ? 73.5 : 56.5;
@@ -1209,9 +1318,15 @@ void drawWorn(cairo_t* cr, const WearSpec& spec, int style, Part part) {
             cairo_close_path(cr);
             fillSoft(cr, c, 0.7);
             break;
-        case Kind::Scarf: drawScarf(cr, c, h, acc); break;
-        case Kind::Socks: drawSocks(cr, c, h, acc); break;
-        case Kind::Jacket: drawJacket(cr, c, h, acc); break;
+        case Kind::Scarf:
+            drawScarf(cr, c, h, acc);
+            break;
+        case Kind::Socks:
+            drawSocks(cr, c, h, acc);
+            break;
+        case Kind::Jacket:
+            drawJacket(cr, c, h, acc);
+            break;
         case Kind::HandHeld:  // a flower bouquet / fan in the left hand
             for (int i = 0; i < 5; ++i) {
                 ellipse(cr, 30 + (i % 3) * 6, 160 + (i / 3) * 6, 4, 4);
@@ -1245,13 +1360,27 @@ void drawWorn(cairo_t* cr, const WearSpec& spec, int style, Part part) {
             ellipse(cr, 76, 24, 3, 3);
             fillSoft(cr, acc);
             break;
-        case Kind::Pet: drawPet(cr, c, h); break;
-        case Kind::Kimono: drawKimono(cr, c, h, acc); break;
-        case Kind::Obi: drawObi(cr, c, h, acc); break;
-        case Kind::Geta: drawGeta(cr, c, acc); break;
-        case Kind::Kanzashi: drawKanzashi(cr, c, h, acc); break;
-        case Kind::Wings: drawWings(cr, c, acc, 40, 100); break;
-        case Kind::Headdress: drawHeaddress(cr, c, acc); break;
+        case Kind::Pet:
+            drawPet(cr, c, h);
+            break;
+        case Kind::Kimono:
+            drawKimono(cr, c, h, acc);
+            break;
+        case Kind::Obi:
+            drawObi(cr, c, h, acc);
+            break;
+        case Kind::Geta:
+            drawGeta(cr, c, acc);
+            break;
+        case Kind::Kanzashi:
+            drawKanzashi(cr, c, h, acc);
+            break;
+        case Kind::Wings:
+            drawWings(cr, c, acc, 40, 100);
+            break;
+        case Kind::Headdress:
+            drawHeaddress(cr, c, acc);
+            break;
     }
 }
 
@@ -1332,8 +1461,14 @@ void drawTeeDesign(cairo_t* cr, int d, double cx, double cy, double s) {
     Col ink = Col::hex(0x3E4C6E);
     double r = s / 2;
     switch (d % 10) {
-        case 0: heartPath(cr, cx, cy, r * 0.9); fillSoftOutline(cr, a, ink, 1.2); break;
-        case 1: starPath(cr, cx, cy, r); fillSoftOutline(cr, Col::hex(0xFFD166), ink, 1.2); break;
+        case 0:
+            heartPath(cr, cx, cy, r * 0.9);
+            fillSoftOutline(cr, a, ink, 1.2);
+            break;
+        case 1:
+            starPath(cr, cx, cy, r);
+            fillSoftOutline(cr, Col::hex(0xFFD166), ink, 1.2);
+            break;
         case 2:  // rainbow
             for (int i = 0; i < 4; ++i) {
                 cairo_new_sub_path(cr);

@@ -69,7 +69,9 @@ bool optional(const PValue& d, const char* key, std::string& out) {
     return true;
 }
 
-int toInt(const std::string& s) { return int(std::strtol(s.c_str(), nullptr, 10)); }
+int toInt(const std::string& s) {
+    return int(std::strtol(s.c_str(), nullptr, 10));
+}
 
 bool requiredString(const PValue& d, const char* key, std::string& out, const std::string& where,
                     std::string& error) {
@@ -110,7 +112,8 @@ bool readShop(const PValue& d, WShop& shop, const std::string& where, std::strin
     if (!requiredString(d, "background", shop.background, w, error)) return false;
     if (!requiredString(d, "graphic", shop.graphic, w, error)) return false;
     std::string s;
-    if (optional(d, "colour", s)) shop.colour = s.size() > 2 ? uint32_t(std::strtoul(s.c_str() + 2, nullptr, 16)) : 0;
+    if (optional(d, "colour", s))
+        shop.colour = s.size() > 2 ? uint32_t(std::strtoul(s.c_str() + 2, nullptr, 16)) : 0;
     if (optional(d, "shoptype", s)) shop.shoptype = toInt(s);
     if (optional(d, "stylesPerItem", s)) shop.stylesPerItem = toInt(s);
     if (optional(d, "kimonoItemsPerCategory", s)) shop.kimonoItemsPerCategory = toInt(s);
@@ -205,7 +208,8 @@ bool loadStrings(const std::string& path, std::vector<std::pair<std::string, std
         error = path + " has no <resources>";
         return false;
     }
-    for (const tinyxml2::XMLElement* e = res->FirstChildElement("string"); e; e = e->NextSiblingElement("string")) {
+    for (const tinyxml2::XMLElement* e = res->FirstChildElement("string"); e;
+         e = e->NextSiblingElement("string")) {
         const char* k = e->Attribute("name");
         out.emplace_back(k ? k : "", e->GetText() ? e->GetText() : "");
     }

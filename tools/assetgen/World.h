@@ -47,6 +47,7 @@ bool loadWorld(const std::string& path, World& world, std::string& error);
 bool parseWorld(const std::string& xml, World& world, std::string& error);
 
 // Every string value of an Android string-resource file, in file order (key, text).
-bool loadStrings(const std::string& path, std::vector<std::pair<std::string, std::string>>& out, std::string& error);
+bool loadStrings(const std::string& path, std::vector<std::pair<std::string, std::string>>& out,
+                 std::string& error);
 
 }  // namespace assetgen

@@ -12,15 +12,15 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <string>
-#include <thread>
 #include <map>
 #include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "Contact.h"
-#include "Sheet.h"
 #include "Pack.h"
+#include "Sheet.h"
 #include "World.h"
 
 using namespace assetgen;
@@ -101,7 +101,8 @@ int checkRequired(const std::string& listPath, const std::string& out) {
             it = sheetFrames.emplace(file, std::move(names)).first;
         }
         if (!it->second.count(frame)) {
-            if (missing < 20) std::fprintf(stderr, "assetgen: missing frame %s in %s\n", frame.c_str(), file.c_str());
+            if (missing < 20)
+                std::fprintf(stderr, "assetgen: missing frame %s in %s\n", frame.c_str(), file.c_str());
             ++missing;
         }
     }
@@ -127,18 +128,26 @@ int writePreviews(const std::string& data, const std::string& pack, const std::s
             std::vector<std::pair<std::string, double>> items;
             for (size_t i = 0; i < 3; ++i) {
                 int t = s.items[i].type;
-                double dy = t == 0 ? -98 : t == 1 ? -100 : t == 5 ? -90 : t == 7 ? -84 : t == 10 || t == 11 ? -100 : -96;
+                double dy = t == 0               ? -98
+                            : t == 1             ? -100
+                            : t == 5             ? -90
+                            : t == 7             ? -84
+                            : t == 10 || t == 11 ? -100
+                                                 : -96;
                 items.push_back({s.items[i].name, dy});
             }
-            writeShopPreview(pack, "logo_" + s.graphic, s.background, s.colour, items, outDir + "/shop_" + c.name + ".png");
+            writeShopPreview(pack, "logo_" + s.graphic, s.background, s.colour, items,
+                             outDir + "/shop_" + c.name + ".png");
             break;
         }
-        writeStreetPreview(pack, c.name, c.streetBkrdGraphic, fronts, spacing, outDir + "/street_" + c.name + ".png");
+        writeStreetPreview(pack, c.name, c.streetBkrdGraphic, fronts, spacing,
+                           outDir + "/street_" + c.name + ".png");
         // One outfit per city: whatever the city sells of each kind, over the default clothing.
         std::map<int, std::string> byType;
         for (const WShop& s : c.shops)
             for (const WItem& it : s.items)
-                if (!byType.count(it.type) && it.name.find("t-shirt") == std::string::npos) byType[it.type] = it.name;
+                if (!byType.count(it.type) && it.name.find("t-shirt") == std::string::npos)
+                    byType[it.type] = it.name;
         std::vector<std::string> outfit;
         bool dress = byType.count(5);
         if (!byType.count(6) && !dress) outfit.push_back("Default_Item04");
@@ -162,7 +171,8 @@ int generate(const std::string& data, const std::string& out, int threads) {
     std::string err;
     if (!fileExists(data + "/World.txt")) {
         // Without a world there are no city or item pictures, but the rest of the pack still builds.
-        std::fprintf(stderr, "assetgen: warning: %s/World.txt is missing; writing the pictures it does not name\n",
+        std::fprintf(stderr,
+                     "assetgen: warning: %s/World.txt is missing; writing the pictures it does not name\n",
                      data.c_str());
     } else if (!loadWorld(data + "/World.txt", world, err)) {
         std::fprintf(stderr, "assetgen: World.txt refused: %s\n", err.c_str());
@@ -180,7 +190,8 @@ int generate(const std::string& data, const std::string& out, int threads) {
         }
         for (const auto& kv : strings) {
             const std::string& t = kv.second;
-            if (t.find(".png") != std::string::npos && t.find(' ') == std::string::npos && t.find('/') == std::string::npos)
+            if (t.find(".png") != std::string::npos && t.find(' ') == std::string::npos &&
+                t.find('/') == std::string::npos)
                 textPictures.push_back(t);
         }
     }
@@ -191,7 +202,8 @@ int generate(const std::string& data, const std::string& out, int threads) {
     std::vector<std::string> required = readNameList(data + "/required_resources.txt");
     std::set<std::string> ownShopTextures;
     for (const std::string& n : required)
-        if (n.size() > 25 && n.compare(n.size() - 25, 25, "_Spritesheet_shop.pvr.ccz") == 0) ownShopTextures.insert(n);
+        if (n.size() > 25 && n.compare(n.size() - 25, 25, "_Spritesheet_shop.pvr.ccz") == 0)
+            ownShopTextures.insert(n);
     Plan plan;
     // The data files travel with the pack.
     for (const char* f : {"World.txt", "values-en.xml", "values-fr.xml", "values-de.xml"}) {
@@ -218,7 +230,8 @@ int generate(const std::string& data, const std::string& out, int threads) {
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
             planFallbackPicture(name, plan);
         } else {
-            std::fprintf(stderr, "assetgen: warning: no generator for the fixed resource '%s'\n", name.c_str());
+            std::fprintf(stderr, "assetgen: warning: no generator for the fixed resource '%s'\n",
+                         name.c_str());
             ++unknown;
         }
     }
@@ -228,10 +241,12 @@ int generate(const std::string& data, const std::string& out, int threads) {
     }
     int missing = checkRequired(data + "/required_resources.txt", out);
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("assetgen: wrote %zu files (%zu jobs) into %s in %.1f s with %d threads; %d required resources missing%s%s\n",
-                plan.names().size(), plan.jobs().size(), out.c_str(), secs, threads, missing,
-                unknown ? " (some fixed names unknown)" : "",
-                plan.refused().empty() ? "" : "; some names refused as unsafe");
+    std::printf(
+        "assetgen: wrote %zu files (%zu jobs) into %s in %.1f s with %d threads; %d required resources "
+        "missing%s%s\n",
+        plan.names().size(), plan.jobs().size(), out.c_str(), secs, threads, missing,
+        unknown ? " (some fixed names unknown)" : "",
+        plan.refused().empty() ? "" : "; some names refused as unsafe");
     return 0;
 }
 

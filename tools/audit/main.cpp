@@ -21,8 +21,9 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: trendora-audit [--data DIR] [--assets DIR] [--sources DIR]... [--write-required FILE]\n");
+    std::fprintf(
+        stderr,
+        "usage: trendora-audit [--data DIR] [--assets DIR] [--sources DIR]... [--write-required FILE]\n");
     return 2;
 }
 
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
             continue;
         }
         if (!audit::parseStringTable(xml, *table, error)) faults.push_back(path + ": " + error);
-        for (auto& f : audit::checkAndroidEscaping(xml, "values-" + std::string(lang) + ".xml")) faults.push_back(f);
+        for (auto& f : audit::checkAndroidEscaping(xml, "values-" + std::string(lang) + ".xml"))
+            faults.push_back(f);
     }
     for (auto& f : audit::compareTranslations(en, fr, "values-fr.xml")) faults.push_back(f);
     for (auto& f : audit::compareTranslations(en, de, "values-de.xml")) faults.push_back(f);
@@ -93,7 +95,8 @@ int main(int argc, char** argv) {
     for (const auto& dir : sourceDirs)
         for (const auto& use : audit::keysLookedUpInSources(dir))
             if (!english.count(use.key))
-                faults.push_back(use.file + ":" + std::to_string(use.line) + ": values-en.xml lacks the key \"" + use.key + "\"");
+                faults.push_back(use.file + ":" + std::to_string(use.line) +
+                                 ": values-en.xml lacks the key \"" + use.key + "\"");
 
     const audit::RequiredList required = audit::deriveRequired(world, audit::creditPictures(en));
     std::set<std::string> requiredNames;
@@ -115,7 +118,8 @@ int main(int argc, char** argv) {
     } else {
         std::string onDisk;
         if (!readText(dataDir + "/required_resources.txt", onDisk) || onDisk != listText)
-            faults.push_back(dataDir + "/required_resources.txt is out of date: run trendora-audit --write-required " +
+            faults.push_back(dataDir +
+                             "/required_resources.txt is out of date: run trendora-audit --write-required " +
                              dataDir + "/required_resources.txt");
     }
 

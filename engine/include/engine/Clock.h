@@ -7,7 +7,7 @@
 namespace engine {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Seconds since the Unix epoch, with sub-second precision.
     virtual double now() const = 0;
@@ -20,19 +20,19 @@ public:
 };
 
 class RealClock : public Clock {
-public:
+  public:
     double now() const override;
 };
 
 // Advances only when told to. Starts at `epoch` seconds.
 class VirtualClock : public Clock {
-public:
+  public:
     explicit VirtualClock(double epoch = 1767225600.0 /* 2026-01-01 00:00 UTC */) : t_(epoch) {}
     double now() const override { return t_; }
     void advance(double seconds) { t_ += seconds; }
     void set(double t) { t_ = t; }
 
-private:
+  private:
     double t_;
 };
 

@@ -24,7 +24,7 @@ void removeLogSink(int id);
 
 // Collects every line written while it lives (for tests).
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -34,7 +34,7 @@ public:
     bool contains(const std::string& needle) const;  // substring of any line
     void clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<std::string> lines_;
     int id_;
 };

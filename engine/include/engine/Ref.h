@@ -6,7 +6,7 @@
 namespace engine {
 
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(const Ref&) {}
     Ref& operator=(const Ref&) { return *this; }
@@ -18,13 +18,13 @@ public:
     }
     int referenceCount() const { return refs_; }
 
-private:
+  private:
     mutable int refs_ = 0;
 };
 
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* p) : p_(p) {
@@ -50,7 +50,7 @@ public:
     bool operator==(const RefPtr& o) const { return p_ == o.p_; }
     bool operator==(const T* o) const { return p_ == o; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 

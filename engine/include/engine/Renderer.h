@@ -16,9 +16,9 @@ namespace engine {
 using TextureId = uint32_t;
 
 struct Vertex {
-    float x, y;      // window pixels, origin top-left (the renderer flips from points)
-    Color4B color;   // tint and opacity; premultiplied as the blend mode needs
-    float u, v;      // texture coordinates 0..1 (may exceed 1 on repeat-wrapped textures)
+    float x, y;     // window pixels, origin top-left (the renderer flips from points)
+    Color4B color;  // tint and opacity; premultiplied as the blend mode needs
+    float u, v;     // texture coordinates 0..1 (may exceed 1 on repeat-wrapped textures)
 };
 
 enum class BlendMode { Alpha, PremultipliedAlpha, Additive };
@@ -29,7 +29,7 @@ struct TextureParams {
 };
 
 class Renderer {
-public:
+  public:
     // Textures uploaded to a renderer being destroyed forget their ids (they reload on the next).
     virtual ~Renderer();
 
@@ -84,9 +84,9 @@ public:
 
     // What the current frame cost so far (reset by beginFrame).
     struct FrameStats {
-        int fastQuads = 0;      // quads that took the plain-copy path
-        int geometryCalls = 0;  // batched triangle submissions
-        int triangles = 0;      // triangles in those submissions
+        int fastQuads = 0;           // quads that took the plain-copy path
+        int geometryCalls = 0;       // batched triangle submissions
+        int triangles = 0;           // triangles in those submissions
         int cachedScaledCopies = 0;  // fast quads drawn from an already scaled copy
     };
     virtual FrameStats frameStats() const { return {}; }

@@ -15,7 +15,7 @@ using ValueArray = std::vector<Value>;
 
 // A dictionary that keeps insertion order; lookups are linear, which suits property lists.
 class ValueMap {
-public:
+  public:
     using Entry = std::pair<std::string, Value>;
     const Value* find(const std::string& key) const;
     Value* find(const std::string& key);
@@ -26,12 +26,12 @@ public:
     std::vector<Entry>::const_iterator begin() const;
     std::vector<Entry>::const_iterator end() const;
 
-private:
+  private:
     std::shared_ptr<std::vector<Entry>> entries_ = std::make_shared<std::vector<Entry>>();
 };
 
 class Value {
-public:
+  public:
     enum class Type { Null, Bool, Integer, Real, String, Array, Dictionary };
 
     Value() = default;
@@ -65,8 +65,9 @@ public:
     // Dictionary lookup; a null value when absent or when this is not a dictionary.
     const Value& operator[](const std::string& key) const;
 
-private:
-    std::variant<std::monostate, bool, int64_t, double, std::string, std::shared_ptr<ValueArray>, ValueMap> v_;
+  private:
+    std::variant<std::monostate, bool, int64_t, double, std::string, std::shared_ptr<ValueArray>, ValueMap>
+        v_;
 };
 
 }  // namespace engine

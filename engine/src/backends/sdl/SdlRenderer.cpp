@@ -20,8 +20,12 @@ namespace {
 // which the leak checker then reports without a stack to blame. Those are not ours to free.
 struct ThirdPartyAllocations {
 #if defined(__SANITIZE_ADDRESS__)
-    ThirdPartyAllocations() { __lsan_disable(); }
-    ~ThirdPartyAllocations() { __lsan_enable(); }
+    ThirdPartyAllocations() {
+        __lsan_disable();
+    }
+    ~ThirdPartyAllocations() {
+        __lsan_enable();
+    }
 #endif
 };
 
@@ -631,7 +635,8 @@ void SdlRenderer::forgetScaledCopies(TextureId id) {
 }
 
 void SdlRenderer::evictScaledCopies(size_t needed) {
-    while (!scaledLru_.empty() && scaledBytes_ + needed > scaledLimit_) dropScaledCopy(std::prev(scaledLru_.end()));
+    while (!scaledLru_.empty() && scaledBytes_ + needed > scaledLimit_)
+        dropScaledCopy(std::prev(scaledLru_.end()));
 }
 
 SDL_Texture* SdlRenderer::scaledCopy(TextureId id, const Texture& tex, const SDL_Rect& src, int dw, int dh) {
@@ -660,7 +665,8 @@ SDL_Texture* SdlRenderer::scaledCopy(TextureId id, const Texture& tex, const SDL
     // of the destination's size (this is SDL's own intermediate step for a blended scaled copy).
     SDL_Texture* current = SDL_GetRenderTarget(renderer_);
     SDL_Rect whole{0, 0, dw, dh};
-    bool ok = SDL_SetRenderTarget(renderer_, t) == 0 && SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_NONE) == 0 &&
+    bool ok = SDL_SetRenderTarget(renderer_, t) == 0 &&
+              SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_NONE) == 0 &&
               SDL_RenderCopy(renderer_, tex.tex, &src, &whole) == 0;
     SDL_SetRenderTarget(renderer_, current);  // runs the copy
     SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_BLEND);
