@@ -1,6 +1,7 @@
 #include "app/RoutedScreens.h"
 
 #include "avatar/CreateCharacterLayer.h"
+#include "shop/ShopWindowLayer.h"
 #include "street/CreditCardLayer.h"
 #include "street/StreetLayer.h"
 #include "ui/MainMenuLayer.h"
@@ -36,6 +37,7 @@ void registerGameScreens(ScreenMakers& makers) {
 
 void registerScreenScriptCommands(engine::ScriptDriver& driver) {
     StreetLayer::addScriptCommands(driver);
+    ShopWindowLayer::addScriptCommands(driver);
 }
 
 void addScreenAsKeyboardDelegate(engine::Layer* layer) {
