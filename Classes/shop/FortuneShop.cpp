@@ -32,7 +32,6 @@ void FortuneShop::setupForFortune() {
     engine::log("#\n\nSHOP_WNDW_DB: setting up for fortune");
     presentSprites.clear();
     presentBoxes.clear();
-    itemShowable.clear();
     priceStrikes.clear();
     window.setupForShop();
     // A voucher for this shop is never offered here.
@@ -58,11 +57,10 @@ void FortuneShop::pageBuilt(int i, engine::Layer* page, engine::Sprite* frame, e
     if (presentSprites.size() <= slot) {
         presentSprites.resize(slot + 1);
         presentBoxes.resize(slot + 1, 0);
-        itemShowable.resize(slot + 1, false);
     }
     const Item& item = *window.items[slot];
-    itemShowable[slot] = picture && !picture->frameName().empty();
-    if (!itemShowable[slot])
+    (void)picture;
+    if (!mayBuy(i))
         engine::log("#SHOP_WNDW_DB: ERROR item '%s' has no shop picture: it is not sold", item.name.c_str());
 
     const int box = ItemPictures::presentBoxForSlot(i);
@@ -73,8 +71,9 @@ void FortuneShop::pageBuilt(int i, engine::Layer* page, engine::Sprite* frame, e
     engine::log("#DBG_SHOP_WNDW: fortunefashion present Plist: %s", plist.c_str());
     engine::log("#DBG_SHOP_WNDW: fortunefashion present Texture: %s", texture.c_str());
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist, texture);
-    auto present =
-        engine::Sprite::createWithSpriteFrameName(ItemPictures::presentFrame(box, item.boughtStyle));
+    auto presentFrame = engine::SpriteFrameCache::getInstance().getSpriteFrameByName(
+        ItemPictures::presentFrame(box, item.boughtStyle));
+    auto present = presentFrame ? engine::Sprite::createWithSpriteFrame(presentFrame) : nullptr;
     if (present) {
         auto batch = engine::SpriteBatchNode::create(texture);
         if (batch) {
@@ -128,8 +127,12 @@ void FortuneShop::itemBought(int i) {
     showUnwrapped(i, true);
 }
 
+// Sold only when the picture it unwraps to can be shown.
 bool FortuneShop::mayBuy(int i) const {
-    return i >= 0 && static_cast<size_t>(i) < itemShowable.size() && itemShowable[static_cast<size_t>(i)];
+    if (i < 0 || static_cast<size_t>(i) >= window.items.size()) return false;
+    const Item& item = *window.items[static_cast<size_t>(i)];
+    return engine::SpriteFrameCache::getInstance().getSpriteFrameByName(
+               ItemPictures::shopFrame(item.name, item.boughtStyle)) != nullptr;
 }
 
 void FortuneShop::showUnwrapped(int i, bool unwrapped) {

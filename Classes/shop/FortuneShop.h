@@ -30,8 +30,6 @@ class FortuneShop : public SpecialShop {
     // The wrapped present of each page (null where its box could not be drawn), by item index.
     std::vector<engine::RefPtr<engine::Sprite>> presentSprites;
     std::vector<int> presentBoxes;
-    // Whether each page's item picture could be drawn: one that cannot is not sold.
-    std::vector<bool> itemShowable;
     // The red line through each full price of a sale, by item index.
     std::vector<engine::RefPtr<engine::DebugDraw>> priceStrikes;
 

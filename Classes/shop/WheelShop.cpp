@@ -197,7 +197,8 @@ engine::RefPtr<engine::Sprite> WheelShop::loadShopPicture(const Item& item, cons
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist, texture);
     // The wheel always shows style 1.
     const std::string frameName = ItemPictures::shopFrame(item.name, 0);
-    auto sprite = engine::Sprite::createWithSpriteFrameName(frameName);
+    auto frame = engine::SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
+    auto sprite = frame ? engine::Sprite::createWithSpriteFrame(frame) : nullptr;
     if (!sprite) {
         engine::log("#SHOP_WNDW_DB: ERROR no shop picture '%s' for item '%s'", frameName.c_str(),
                     item.name.c_str());
