@@ -1,7 +1,6 @@
 #include "app/RoutedScreens.h"
 
 #include "avatar/CreateCharacterLayer.h"
-#include "shop/ShopWindowLayer.h"
 #include "street/CreditCardLayer.h"
 #include "street/StreetLayer.h"
 #include "ui/MainMenuLayer.h"
@@ -33,11 +32,6 @@ void registerGameScreens(ScreenMakers& makers) {
         makers.creditCardRefill = []() -> engine::RefPtr<engine::Layer> {
             return CreditCardLayer::makeLoading();
         };
-}
-
-void registerScreenScriptCommands(engine::ScriptDriver& driver) {
-    StreetLayer::addScriptCommands(driver);
-    ShopWindowLayer::addScriptCommands(driver);
 }
 
 void addScreenAsKeyboardDelegate(engine::Layer* layer) {

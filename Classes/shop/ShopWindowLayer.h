@@ -21,9 +21,6 @@
 #include "engine/Value.h"
 #include "shop/SpecialShop.h"
 
-namespace engine {
-class ScriptDriver;
-}
 class ExclusiveLayer;
 class Item;
 class Player;
@@ -98,8 +95,6 @@ class ShopWindowLayer : public TrendoraLayer {
     void tryQuitWork(bool leaveShop);
 
     static bool doesShopTextureExistForItem(const std::string& name);
-    // Playthrough commands inside a shop (ShopScripting.cpp).
-    static void addScriptCommands(engine::ScriptDriver& driver);
 
     // What the window shows, for dump-state (ShopWindowState.cpp): the shop, the page, each
     // item's shown style and prices, the exclusive marks, the voucher offer, the exclusive panel

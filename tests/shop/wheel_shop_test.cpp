@@ -113,7 +113,9 @@ class WheelShopTest : public screentest::ScreenTest {
     void buyOwned(const std::string& name, int style = 0) {
         const auto& items = dm()->getItemsForCurrentShop();
         for (size_t i = 0; i < items.size(); ++i)
-            if (items[i]->name == name) ASSERT_EQ(dm()->userBoughtItem(static_cast<int>(i), style, 0, -1), 0);
+            if (items[i]->name == name) {
+                ASSERT_EQ(dm()->userBoughtItem(static_cast<int>(i), style, 0, -1), 0);
+            }
     }
     std::string popupKind() {
         return window->getPopup() ? MessagePopup::kindName(window->getPopup()->kind()) : "";

@@ -8,6 +8,7 @@
 #include "engine/ScriptDriver.h"
 #include "shop/ShopWindowLayer.h"
 #include "shop/WheelShop.h"
+#include "test_support/GameScriptCommands.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ ShopWindowLayer* findShopWindow(engine::Node* node) {
 
 }  // namespace
 
-void ShopWindowLayer::addScriptCommands(engine::ScriptDriver& driver) {
+void addShopScriptCommands(engine::ScriptDriver& driver) {
     driver.addCommand(
         "wheel-variance",
         [](const engine::ScriptCommand& c) -> std::string {
