@@ -6,6 +6,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/MessagePopup.h"
 #include "data/Challenge.h"
 #include "data/City.h"
 #include "data/DataManager.h"
@@ -25,9 +26,8 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
 #include "shop/ExclusiveLayer.h"
-#include "street/ParticleShop.h"
-#include "street/StreetLayer.h"
-#include "ui/MessagePopup.h"
+#include "widgets/ParticleShop.h"
+#include "widgets/TextFitting.h"
 
 namespace {
 
@@ -904,7 +904,7 @@ void ShopWindowLayer::updateMoneyLabel(int amount) {
     if (length != moneyTextLength && moneyButton) createMoneyLabel(moneyButton.get(), size);
     if (moneyLabel) {
         moneyLabel->setString(text);
-        StreetLayer::fitLabelFontSize(moneyLabel.get(), conv(size), moneyLabelRoom);
+        fitLabelFontSize(moneyLabel.get(), conv(size), moneyLabelRoom);
     }
     moneyTextLength = length;
 }

@@ -1,10 +1,10 @@
 // The shop window's report for dump-state: what a player sees, so playthroughs can check the
 // shelf, the prices, the voucher offer and the popups without reading pixels.
+#include "app/MessagePopup.h"
 #include "data/Item.h"
 #include "data/Shop.h"
 #include "shop/ExclusiveLayer.h"
 #include "shop/ShopWindowLayer.h"
-#include "ui/MessagePopup.h"
 
 namespace {
 

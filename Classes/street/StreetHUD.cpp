@@ -22,6 +22,7 @@
 #include "engine/Log.h"
 #include "street/SaleNotifier.h"
 #include "street/StreetLayer.h"
+#include "widgets/TextFitting.h"
 
 namespace {
 
@@ -176,13 +177,6 @@ void StreetLayer::createMoneyLabel(engine::Node* parent, float size) {
     parent->addChild(moneyLabel, 90);
     // A new label starts at rest; the styling puts the pulse back when money is low.
     lowMoneyPulseRunning = false;
-}
-
-void StreetLayer::fitLabelFontSize(engine::Label* label, float size, float room) {
-    if (!label) return;
-    if (label->getFontSize() != size) label->setFontSize(size);
-    float width = label->getContentSize().width;
-    if (room > 0 && width > room) label->setFontSize(size * room / width);
 }
 
 void StreetLayer::updateMoneyLabel(int value) {

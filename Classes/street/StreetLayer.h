@@ -142,9 +142,6 @@ class StreetLayer : public TrendoraLayer, public StreetRoutes {
     virtual void hideWorkHUD(bool instant);
     void updateWardrobeButtonTexture();
     void updateMoneyLabel(int value);
-    // Sets `label` to `size` points, or smaller when its text would be wider than `room` (a room
-    // of 0 or less keeps `size`).
-    static void fitLabelFontSize(engine::Label* label, float size, float room);
     void createMoneyLabel(engine::Node* parent, float size);
     // The low-money colour and pulse.
     void applyPeltoSettings();

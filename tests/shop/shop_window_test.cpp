@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "../screens/ScreenFixture.h"
+#include "app/MessagePopup.h"
 #include "data/Challenge.h"
 #include "data/City.h"
 #include "data/Item.h"
@@ -16,8 +17,7 @@
 #include "engine/ParticleSystem.h"
 #include "shop/ExclusiveLayer.h"
 #include "shop/ShopWindowLayer.h"
-#include "street/ParticleShop.h"
-#include "ui/MessagePopup.h"
+#include "widgets/ParticleShop.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 // nothing; a refused request shows the store error; the video pays on the window or the street.
 // Also where the parental gate of the shell opens, and the photo answers reaching a photoshoot.
 #include "../street/StreetFixture.h"
+#include "app/MessagePopup.h"
+#include "app/ParentalGateLayer.h"
 #include "data/DataManager.h"
 #include "data/Item.h"
 #include "engine/ScrollLayer.h"
@@ -11,8 +13,6 @@
 #include "platform/NativeCallbacks.h"
 #include "shop/ShopWindowLayer.h"
 #include "street/CitySelectLayer.h"
-#include "ui/MessagePopup.h"
-#include "ui/ParentalGateLayer.h"
 
 namespace {
 
