@@ -20,8 +20,9 @@ engine::ValueMap ShopWindowLayer::describeShopState() const {
     m["shopType"] = shop ? shop->shoptype : -1;
     m["isSaleShop"] = isSaleShop;
     m["controlsOn"] = controlsOn;
+    engine::Label* moneyLabel = moneyDisplay ? moneyDisplay->label() : nullptr;
     m["money"] = moneyLabel ? moneyLabel->getString() : std::string();
-    m["lowMoneyPulseRunning"] = lowMoneyPulseRunning;
+    m["lowMoneyPulseRunning"] = moneyDisplay && moneyDisplay->isPulsing();
     m["page"] = shopPages ? shopPages->getCurrentScreen() : -1;
     m["pages"] = shopPages ? shopPages->getTotalScreens() : 0;
 

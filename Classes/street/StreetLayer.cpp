@@ -162,8 +162,10 @@ void StreetLayer::doReloadLayer() {
     if (paused) resume();
     loadStreet();
     showBottomUI();
-    if (moneyMenu) moneyMenu->setVisible(true);
-    if (moneyLabel) moneyLabel->setVisible(true);
+    if (moneyDisplay) {
+        moneyDisplay->setVisible(true);
+        if (moneyDisplay->label()) moneyDisplay->label()->setVisible(true);
+    }
     // The end time of the running shift, -1 without one. The flag goes with the display, so
     // that the next shift's tick shows it again.
     if (a->dataManager->isPlayerWorkingNow() >= 0) {
