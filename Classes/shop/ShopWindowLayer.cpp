@@ -351,9 +351,9 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
     auto frame = engine::Sprite::create("Item_Button.png");
     if (!frame) frame = engine::Sprite::create();
     frame->setPosition(w.width * 0.5f, w.height * 0.475f);
-    frame->setColor(engine::Color3B(static_cast<uint8_t>((shop->colour >> 16) & 0xFF),
+    frame->setColor(engine::Color3B{static_cast<uint8_t>((shop->colour >> 16) & 0xFF),
                                     static_cast<uint8_t>((shop->colour >> 8) & 0xFF),
-                                    static_cast<uint8_t>(shop->colour & 0xFF)));
+                                    static_cast<uint8_t>(shop->colour & 0xFF)});
     page->addChild(frame, 2);
     engine::Size fs = frame->getContentSize();
 
@@ -361,7 +361,7 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
     auto target = engine::MenuItemImage::create(
         "Item_Background.png", "", "", whenControlsOn([this](engine::MenuItem* s) { buyButtonPressed(s); }));
     target->setTag(i);
-    target->setColor(engine::Color3B(224, 224, 224));
+    target->setColor(engine::Color3B{224, 224, 224});
     auto targetMenu = engine::Menu::create({target});
     targetMenu->setPosition(w.width * 0.5f, frame->getPositionY() + conv(35));
     page->addChild(targetMenu, 0);
