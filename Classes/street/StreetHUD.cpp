@@ -265,7 +265,8 @@ bool StreetLayer::runTimedChecks() {
             showChallengeLayer();
             return true;
         }
-        if (c->challengeType == 2 && !c->complete && !popup && city && city->name == c->cityNameToVisit) {
+        if (c->challengeType == kChallengeVisitCity && !c->complete && !popup && city &&
+            city->name == c->cityNameToVisit) {
             engine::log("#DBG_CHALLENGE: city match!");
             int reward = c->reward;
             dm.userFinishedChallenge(c);
@@ -306,7 +307,7 @@ bool StreetLayer::runTimedChecks() {
             a->playSoundEffect(SoundCardRefill);
             showRewardPopup(L("Work_Finished"), L("Work_Finished_Text_NoMoney"), L("OK"), job->wage);
             for (auto& c : std::vector<engine::RefPtr<Challenge>>(dm.getStartedChallenges())) {
-                if (c->complete || c->challengeType != 5) continue;
+                if (c->complete || c->challengeType != kChallengeCompleteJob) continue;
                 engine::log("challenge job name : %s", c->jobNameToComplete.c_str());
                 engine::log("job's shop name : %s", job->shopName.c_str());
                 if (c->jobNameToComplete == job->shopName) {
@@ -334,7 +335,7 @@ bool StreetLayer::runTimedChecks() {
     if (nextSaleTime < now && !saleActive) {
         std::vector<Shop*> regular;
         for (auto& s : dm.getShopsForCurrentCity())
-            if (s->shoptype == 0) regular.push_back(s.get());
+            if (s->shoptype == kShopRegular) regular.push_back(s.get());
         if (regular.empty()) {
             // No regular shop here: nothing can be on sale, look again later.
             nextSaleTime = clock.nowSeconds() + static_cast<int32_t>(lrand48() % 30) + 30;
