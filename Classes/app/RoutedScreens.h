@@ -12,10 +12,6 @@
 #include "engine/Ref.h"
 #include "engine/Value.h"
 
-namespace engine {
-class ScriptDriver;
-}
-
 // The screens the scenes hold (defined by their areas).
 class SplashLayer;
 class MainMenuLayer;
@@ -99,10 +95,6 @@ ScreenMakers& screenMakers();
 // Called once at instance set-up; defined above the shell, with the screen areas
 // (street/GameScreens.cpp), each of which adds its registration there.
 void registerGameScreens(ScreenMakers& makers);
-
-// Script commands of the screen areas (street shortcuts for playthroughs), added by
-// GameApp::addScriptCommands.
-void registerScreenScriptCommands(engine::ScriptDriver& driver);
 
 // Back-key registration of a routed screen (engine key input for layers without the base).
 void addScreenAsKeyboardDelegate(engine::Layer* layer);

@@ -29,7 +29,3 @@ void registerGameScreens(ScreenMakers& makers) {
             return CreditCardLayer::makeLoading();
         };
 }
-
-void registerScreenScriptCommands(engine::ScriptDriver& driver) {
-    StreetLayer::addScriptCommands(driver);
-}
