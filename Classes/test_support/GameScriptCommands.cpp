@@ -156,4 +156,5 @@ void addGameScriptCommands(GameApp& app, engine::ScriptDriver& driver) {
         },
         "choose-city INDEX");
     addStreetScriptCommands(driver);
+    addShopScriptCommands(driver);
 }
