@@ -7,6 +7,7 @@
 
 #include "../screens/LayoutChecks.h"
 #include "../screens/ScreenFixture.h"
+#include "app/MessagePopup.h"
 #include "data/Item.h"
 #include "data/Lumo_I18n.h"
 #include "data/Player.h"
@@ -14,7 +15,6 @@
 #include "shop/FortuneShop.h"
 #include "shop/ShopWindowLayer.h"
 #include "shop/WheelShop.h"
-#include "ui/MessagePopup.h"
 
 using namespace screentest;
 
@@ -63,7 +63,7 @@ class SpecialShopShots : public ScreenTest, public ::testing::WithParamInterface
             ASSERT_NE(m, nullptr) << tag;
             EXPECT_TRUE(inside(worldBox(m), win())) << tag << " " << str(worldBox(m));
         }
-        EXPECT_TRUE(inside(inkBox(window->moneyLabel.get()), worldBox(window->moneyButton.get())));
+        EXPECT_TRUE(inside(inkBox(window->moneyDisplay->label()), worldBox(window->moneyDisplay->button())));
         engine::Sprite* sign = findSprite(window.get(), "logo_" + window->shop->graphic);
         ASSERT_NE(sign, nullptr);
         EXPECT_TRUE(inside(worldBox(sign), win())) << str(worldBox(sign));
