@@ -156,6 +156,7 @@ void ShopWindowLayer::doLoadingLayer() {
     if (app() && dm && dm->getCurrentCity()) app()->playShopMusic(dm->getCurrentCity()->musicfile);
     shop = dm ? dm->getCurrentShop() : nullptr;
     player = dm ? dm->getThePlayer() : nullptr;
+    if (dm) dm->beginShopVisit();
     engine::Size w = win();
 
     if (shop) {
@@ -247,7 +248,7 @@ void ShopWindowLayer::setupForShop() {
     // A second run (the store's answer rebuilds the shelf) replaces the first shelf rather than
     // stacking another over it, and keeps the page shown and a free item the voucher still owes.
     const int keepPage = shopPages ? shopPages->getCurrentScreen() : -1;
-    const bool freeItemDue = bogofOffered && bogofActive;
+    const bool freeItemDue = dm && dm->freeItemOwedInCurrentShop();
     removeShelf();
     std::vector<engine::Node*> frameNodes;
     for (const auto& child : getChildren()) frameNodes.push_back(child.get());
@@ -310,7 +311,7 @@ void ShopWindowLayer::setupForShop() {
         addChild(shopPages, 3);
     }
 
-    bogofOffered = !isSaleShop && dm && (dm->ownVoucherForShop(shop) || freeItemDue);
+    bogofOffered = dm && dm->voucherOfferedInCurrentShop(isSaleShop);
     if (bogofOffered) {
         bogofActive = false;
         int language = engine::Device::getLanguageNumber();
@@ -564,34 +565,38 @@ void ShopWindowLayer::buyItem(int i) {
     DataManager* dm = data();
     if (!dm || i < 0 || i >= static_cast<int>(items.size())) return;
     Item* item = items[i].get();
-    if (item->exclusiveLocked) {
+    const PurchaseOutcome outcome = dm->buyShelfItem(i, item->boughtStyle, isSaleShop);
+    if (outcome.result == BuyResult::Locked) {
         engine::log("#DBG_SHOP_WNDW: Item is locked!");
         showExclusiveForItem(item);
         return;
     }
-    if (checkIfWorking()) return;
-
-    int32_t price = isSaleShop ? item->buyCost / 2 : item->buyCost;
-    if (bogofOffered && bogofActive) price = 0;
-    int result = dm->userBoughtItem(i, item->boughtStyle, price, -1);
-    engine::log("#SHOP_WNDW_DB: buy ok? %d\n", result);
-    if (result == DataManager::kBuyNotEnoughMoney) {
-        play(SoundMenuTouch);
-        controlsOn = false;
-        showMessagePopup(localised("Item_Buy_No_Cash_Title"), localised("Item_Buy_No_Cash_Text"),
-                         localised("OK"));
+    if (outcome.result == BuyResult::Working) {
+        checkIfWorking();  // raises the working notice
         return;
     }
-    if (result == DataManager::kBuyAlreadyOwned) {
-        play(SoundMenuTouch);
-        showMessagePopup(localised("Item_Buy_Owned_Title"), localised("Item_Buy_Owned_Text"),
-                         localised("OK"));
-        controlsOn = false;
-        return;
-    }
-    if (result != DataManager::kBuyOk) {
-        engine::log("#SHOP_WNDW_DB: unexpected buy ok result");
-        return;
+    engine::log("#SHOP_WNDW_DB: buy ok? %d\n", outcome.legacyCode());
+    switch (outcome.result) {
+        case BuyResult::Ok:
+            break;
+        case BuyResult::NotEnoughMoney:
+            play(SoundMenuTouch);
+            controlsOn = false;
+            showMessagePopup(localised("Item_Buy_No_Cash_Title"), localised("Item_Buy_No_Cash_Text"),
+                             localised("OK"));
+            return;
+        case BuyResult::AlreadyOwned:
+            play(SoundMenuTouch);
+            showMessagePopup(localised("Item_Buy_Owned_Title"), localised("Item_Buy_Owned_Text"),
+                             localised("OK"));
+            controlsOn = false;
+            return;
+        case BuyResult::SaveFailed:
+            play(SoundMenuTouch);  // the data layer has had the player told
+            return;
+        default:
+            engine::log("#SHOP_WNDW_DB: unexpected buy ok result");
+            return;
     }
 
     play(SoundBuy);
@@ -601,13 +606,12 @@ void ShopWindowLayer::buyItem(int i) {
     updateMoneyHUD();
 
     engine::log("#SHOP_WNDW_DB: BOGOF settings %s active %s", yesNo(bogofOffered), yesNo(bogofActive));
-    if (bogofOffered && !bogofActive) {
+    if (outcome.voucherSpent) {
         bogofActive = true;
         for (auto& l : priceLabels) l->setString(localised("Free"));
         for (auto& l : priceShadowLabels)
             if (l) l->setString(localised("Free"));
-        dm->removeVoucherForShop(shop);
-    } else if (bogofOffered && bogofActive) {
+    } else if (outcome.freeItemTaken) {
         bogofOffered = false;
         bogofActive = false;
         for (size_t k = 0; k < priceLabels.size() && k < itemPrices.size(); ++k) {
@@ -618,26 +622,16 @@ void ShopWindowLayer::buyItem(int i) {
         moveBogofBanner(-0.2f * win().height);
     }
 
-    checkPurchaseChallenges(item);
+    showPurchaseChallenges(outcome);
     checkExclusivityOfItems();
 }
 
-void ShopWindowLayer::checkPurchaseChallenges(const Item* item) {
-    DataManager* dm = data();
-    if (!dm) return;
-    std::vector<engine::RefPtr<Challenge>> started = dm->getStartedChallenges();
-    for (const auto& c : started) {
-        if (!c || c->complete) continue;
-        const char* textKey = nullptr;
-        if (c->challengeType == kChallengeBuyItem && c->itemName == item->name &&
-            c->itemStyle == item->boughtStyle)
-            textKey = "Challenge_Complete_BuyItem";
-        else if (c->challengeType == kChallengeBuySaleItem && isSaleShop)
-            textKey = "Challenge_Complete_BuySaleItem";
-        if (!textKey) continue;
-        dm->userFinishedChallenge(c.get());
+void ShopWindowLayer::showPurchaseChallenges(const PurchaseOutcome& outcome) {
+    for (const CompletedChallenge& c : outcome.challenges) {
+        const char* textKey =
+            c.type == kChallengeBuySaleItem ? "Challenge_Complete_BuySaleItem" : "Challenge_Complete_BuyItem";
         challengeCompletedHere = true;
-        showRewardPopup(localised("ChallengeComplete_Title"), localised(textKey), localised("OK"), c->reward);
+        showRewardPopup(localised("ChallengeComplete_Title"), localised(textKey), localised("OK"), c.reward);
         updateMoneyHUD();
         controlsOn = false;
     }

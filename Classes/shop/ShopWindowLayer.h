@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/TrendoraLayer.h"
+#include "data/Purchase.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Ref.h"
@@ -142,7 +143,8 @@ class ShopWindowLayer : public TrendoraLayer {
     float badgeFloor = 0;
     void buildItemPage(int index, std::vector<engine::RefPtr<engine::Layer>>& pages);
     void checkVisitShopChallenges();
-    void checkPurchaseChallenges(const Item* item);
+    // The reward popup of each challenge a purchase met (the second replaces the first).
+    void showPurchaseChallenges(const PurchaseOutcome& outcome);
     void moveBogofBanner(float byY);
     void removeShelf();
     engine::Size win() const;
