@@ -869,7 +869,21 @@ bool ShopWindowLayer::checkIfWorking() {
 void ShopWindowLayer::tryQuitWork(bool leaveShop) {
     if (!controlsOn) return;
     play(SoundSettingsPress);
-    if (DataManager* dm = data()) dm->userFinishedJob(true);
+    DataManager* dm = data();
+    const ShiftOutcome shift = dm ? dm->quitShift() : ShiftOutcome{};
+    if (shift.result == ShiftResult::Paid) {
+        // The shift had run to its end while the question was up: it was worked, so it is paid
+        // (with its job challenge) instead of thrown away.
+        if (app()) app()->updateStreetLayerMoneyHUD(true);
+        updateMoneyHUD();
+        if (!leaveShop) {
+            play(SoundCardRefill);
+            controlsOn = false;
+            showRewardPopup(localised("Work_Finished"), localised("Work_Finished_Text_NoMoney"),
+                            localised("OK"), shift.wage);
+            return;
+        }
+    }
     if (leaveShop) {
         controlsOn = false;
         startExitLayer([this] { exitLayer(); });
