@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "../screens/ScreenFixture.h"
+#include "app/MessagePopup.h"
 #include "data/Challenge.h"
 #include "data/City.h"
 #include "data/DataManager.h"
@@ -12,7 +13,6 @@
 #include "data/Shop.h"
 #include "engine/Device.h"
 #include "shop/ShopWindowLayer.h"
-#include "ui/MessagePopup.h"
 
 namespace {
 
