@@ -25,6 +25,8 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
 #include "shop/ExclusiveLayer.h"
+#include "shop/OutfitBuilder.h"
+#include "shop/TShirtDesigner.h"
 #include "street/ParticleShop.h"
 #include "street/StreetLayer.h"
 #include "ui/MessagePopup.h"
@@ -69,11 +71,46 @@ engine::RefPtr<engine::Label> addShadowedLabel(engine::Node* parent, const std::
     return label;
 }
 
-// A full-window picture, anchored at the origin, showing the middle of the picture once.
-// The pictures are drawn for the 3:2 design window, so on the large layout (2x art shown at
-// 1x) the picture is smaller than the window: it is enlarged to cover it rather than repeated,
-// which would show a seam of the picture's top across the floor.
-engine::RefPtr<engine::Sprite> tiledBackground(const std::string& file, engine::Size win, float scale) {
+// The shelf's pages take a swipe only while the window takes input: not under a popup or the
+// exclusive panel, where the player would come back to another page than the one she left.
+class ShelfPages : public engine::ScrollLayer {
+  public:
+    explicit ShelfPages(const TrendoraLayer* owner) : owner_(owner) {}
+    bool touchBegan(engine::Touch* touch) override {
+        return owner_ && owner_->getControlsOn() && engine::ScrollLayer::touchBegan(touch);
+    }
+
+  private:
+    const TrendoraLayer* owner_;  // the shop window, whose child the shelf is
+};
+
+}  // namespace
+
+ShopWindowLayer::ShopWindowLayer(bool saleShop) : isSaleShop(saleShop) {}
+
+ShopWindowLayer::~ShopWindowLayer() {
+    specialShop = nullptr;
+    priceLabels.clear();
+    priceShadowLabels.clear();
+    salePriceLabels.clear();
+    itemPrices.clear();
+    shelfSprites.clear();
+    buyParticles.clear();
+    swatchMarkers.clear();
+    shop = nullptr;
+    player = nullptr;
+    removeAllChildren();
+}
+
+engine::RefPtr<ShopWindowLayer> ShopWindowLayer::makeLoading(bool saleShop) {
+    auto layer = engine::make<ShopWindowLayer>(saleShop);
+    if (!layer->init()) return nullptr;
+    layer->startLoadingLayer();
+    return layer;
+}
+
+engine::RefPtr<engine::Sprite> ShopWindowLayer::roomPicture(const std::string& file, engine::Size win,
+                                                            float scale) {
     auto sprite = engine::Sprite::create(file);
     if (!sprite) return nullptr;
     engine::Size picture = win;
@@ -95,43 +132,6 @@ engine::RefPtr<engine::Sprite> tiledBackground(const std::string& file, engine::
     sprite->setPosition(0, 0);
     sprite->setScale(scale);
     return sprite;
-}
-
-// The shelf's pages take a swipe only while the window takes input: not under a popup or the
-// exclusive panel, where the player would come back to another page than the one she left.
-class ShelfPages : public engine::ScrollLayer {
-  public:
-    explicit ShelfPages(const TrendoraLayer* owner) : owner_(owner) {}
-    bool touchBegan(engine::Touch* touch) override {
-        return owner_ && owner_->getControlsOn() && engine::ScrollLayer::touchBegan(touch);
-    }
-
-  private:
-    const TrendoraLayer* owner_;  // the shop window, whose child the shelf is
-};
-
-}  // namespace
-
-ShopWindowLayer::ShopWindowLayer(bool saleShop) : isSaleShop(saleShop) {}
-
-ShopWindowLayer::~ShopWindowLayer() {
-    priceLabels.clear();
-    priceShadowLabels.clear();
-    salePriceLabels.clear();
-    itemPrices.clear();
-    shelfSprites.clear();
-    buyParticles.clear();
-    swatchMarkers.clear();
-    shop = nullptr;
-    player = nullptr;
-    removeAllChildren();
-}
-
-engine::RefPtr<ShopWindowLayer> ShopWindowLayer::makeLoading(bool saleShop) {
-    auto layer = engine::make<ShopWindowLayer>(saleShop);
-    if (!layer->init()) return nullptr;
-    layer->startLoadingLayer();
-    return layer;
 }
 
 engine::Size ShopWindowLayer::win() const {
@@ -166,6 +166,12 @@ void ShopWindowLayer::doLoadingLayer() {
                 break;
             case kShopJob:
                 setupForJob();
+                break;
+            case kShopTShirt:
+                openSpecialShop(engine::make<TShirtDesigner>(this));
+                break;
+            case kShopOutfitBuilder:
+                openSpecialShop(engine::make<OutfitBuilder>(this));
                 break;
             // The other kinds build on the common frame only for now.
             default:
@@ -216,6 +222,22 @@ void ShopWindowLayer::doLoadingLayer() {
     engine::log("#SHOP_WNDW_DB: doLoadingLayer() Done");
 }
 
+void ShopWindowLayer::openSpecialShop(engine::RefPtr<SpecialShop> content) {
+    specialShop = std::move(content);
+    addChild(specialShop, kSpecialShopDepth);
+    specialShop->setup();
+}
+
+void ShopWindowLayer::touchesMoved(const engine::TouchSet& touches) {
+    if (!controlsOn || !specialShop) return;
+    for (engine::Touch* t : touches) specialShop->touchMovedAt(t->getLocation());
+}
+
+void ShopWindowLayer::touchesEnded(const engine::TouchSet& touches) {
+    if (!controlsOn || !specialShop) return;
+    for (engine::Touch* t : touches) specialShop->touchEndedAt(t->getLocation());
+}
+
 void ShopWindowLayer::finishLoadingLayer() {
     TrendoraLayer::finishLoadingLayer();
     play(SoundEnterShop);
@@ -264,8 +286,8 @@ void ShopWindowLayer::setupForShop() {
     }
 
     engine::log("#SHOP_WNDW_DB: interior graphic: %s", shop->background.c_str());
-    if (auto interior = tiledBackground(shop->background, w, imageScale)) addChild(interior, 0);
-    if (auto overlay = tiledBackground("shop_overlay.png", w, 1.0f)) addChild(overlay, 0);
+    if (auto interior = roomPicture(shop->background, w, imageScale)) addChild(interior, 0);
+    if (auto overlay = roomPicture("shop_overlay.png", w, 1.0f)) addChild(overlay, 0);
 
     City* city = dm ? dm->getCurrentCity() : nullptr;
     badgeFloor = conv(2);
@@ -710,7 +732,7 @@ void ShopWindowLayer::setupForJob() {
     engine::Size w = win();
     float imageScale = app() ? app()->imageScale : 1.0f;
 
-    if (auto room = tiledBackground(shop->background, w, imageScale)) {
+    if (auto room = roomPicture(shop->background, w, imageScale)) {
         // The middle of the room, at the image scale.
         addChild(room, 0);
     } else {
