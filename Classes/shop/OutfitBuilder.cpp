@@ -45,8 +45,8 @@ engine::RefPtr<engine::Sprite> picture(const std::string& file) {
     return engine::Sprite::create();
 }
 engine::Color3B rgb(int32_t packed) {
-    return engine::Color3B(static_cast<uint8_t>((packed >> 16) & 0xFF),
-                           static_cast<uint8_t>((packed >> 8) & 0xFF), static_cast<uint8_t>(packed & 0xFF));
+    return engine::Color3B{static_cast<uint8_t>((packed >> 16) & 0xFF),
+                           static_cast<uint8_t>((packed >> 8) & 0xFF), static_cast<uint8_t>(packed & 0xFF)};
 }
 // The category buttons in screen order, by category index.
 const std::vector<int> kKimonoMenuOrder = {0, 3, 2, 1};
@@ -230,7 +230,7 @@ void OutfitBuilder::buildItemFrame(engine::Size w) {
     auto target = engine::MenuItemImage::create(
         "Item_Background.png", "", "", window()->whenControlsOn([this] { kimonoWearButtonPressed(); }));
     target->setTag(kWearTag);
-    target->setColor(engine::Color3B(224, 224, 224));
+    target->setColor(engine::Color3B{224, 224, 224});
     auto targetMenu = engine::Menu::create({target});
     targetMenu->setPosition(itemFrame->getPositionX(), itemFrame->getPositionY() + conv(35));
     addChild(targetMenu, 1);

@@ -11,13 +11,13 @@ engine::RefPtr<engine::MenuItemImage> SpecialShop::makeArrow(bool pointsRight,
                                                              engine::MenuItem::Callback callback) {
     auto arrow =
         engine::MenuItemImage::create("UI_Back.png", "UI_Back_selected.png", "", std::move(callback));
-    arrow->setColor(engine::Color3B(153, 223, 249));
+    arrow->setColor(engine::Color3B{153, 223, 249});
     arrow->setScale(0.8f);
     // The pictures turn, not the button: its touch box stays where it is.
     for (engine::Node* picture : {arrow->getNormalImage(), arrow->getSelectedImage()})
         if (auto* sprite = dynamic_cast<engine::Sprite*>(picture)) {
             sprite->setFlipX(pointsRight);
-            sprite->setColor(engine::Color3B(153, 223, 249));
+            sprite->setColor(engine::Color3B{153, 223, 249});
         }
     return arrow;
 }

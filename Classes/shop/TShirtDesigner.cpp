@@ -244,7 +244,7 @@ void TShirtDesigner::getColourForLocation(engine::Vec2 point) {
     if (index < 0) return;
     const uint8_t* p = paletteImage.data() + static_cast<size_t>(index) * 4;
     if (p[0] == 0 && p[1] == 0 && p[2] == 0) return;
-    shirtColour = engine::Color3B(p[0], p[1], p[2]);
+    shirtColour = engine::Color3B{p[0], p[1], p[2]};
     if (shirtPreview) shirtPreview->setColor(shirtColour);
 }
 

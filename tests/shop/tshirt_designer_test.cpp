@@ -41,7 +41,7 @@ class TShirtDesignerTest : public shoptest::ShopTest {
                                               t.paletteScanLineWidth, t.paletteImage.height());
         if (i < 0) return engine::Color3B::black();
         const uint8_t* px = t.paletteImage.data() + static_cast<size_t>(i) * 4;
-        return engine::Color3B(px[0], px[1], px[2]);
+        return engine::Color3B{px[0], px[1], px[2]};
     }
     // Where the print of a designer picture lies in the window (72 x 54 from the top-left of the
     // generated 120 x 260 canvas).
@@ -216,7 +216,7 @@ TEST_F(TShirtDesignerTest, BuysTheCutWithItsDesignAndPackedColour) {
     setMoney(100);
     t->tshirtStyleRight();                             // cut 2
     for (int i = 0; i < 4; ++i) t->tshirtLogoRight();  // design 5
-    t->shirtColour = engine::Color3B(255, 0, 0);
+    t->shirtColour = engine::Color3B{255, 0, 0};
     log.clear();
     tap(findItem(shop.get(), TShirtDesigner::kCartTag));
     EXPECT_TRUE(log.contains("#SHOP_WNDW_DB: buying tshirt. Colour: 255 0 0"));
@@ -232,7 +232,7 @@ TEST_F(TShirtDesignerTest, BuysTheCutWithItsDesignAndPackedColour) {
     EXPECT_EQ(shop->getPopup(), nullptr);
 
     // The same cut and design in another colour is owned already.
-    t->shirtColour = engine::Color3B(0, 0, 255);
+    t->shirtColour = engine::Color3B{0, 0, 255};
     t->buyTShirtItem();
     EXPECT_TRUE(popupShows("Item_Buy_Owned_Title"));
     EXPECT_EQ(lastEffect(), "menu_touch.wav");
@@ -274,7 +274,7 @@ TEST_F(TShirtDesignerTest, BoughtShirtIsWornInTheWardrobeInItsColourWithItsDesig
     setMoney(100);
     t->tshirtStyleLeft();                              // cut 4
     for (int i = 0; i < 9; ++i) t->tshirtLogoRight();  // design 10
-    t->shirtColour = engine::Color3B(40, 180, 90);
+    t->shirtColour = engine::Color3B{40, 180, 90};
     t->buyTShirtItem();
     ASSERT_EQ(savedMoney(), 60);
     shop->removeFromParent();
