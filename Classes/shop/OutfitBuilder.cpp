@@ -513,8 +513,16 @@ engine::ValueMap OutfitBuilder::describeState() const {
         outfit[c] = engine::Value(outfitChoice[c]);
         styles[c] = engine::Value(styleChoice[c]);
     }
+    // The same in one line each, "-1,0,-1,0", for playthroughs to match.
+    std::string outfitLine, styleLine;
+    for (size_t c = 0; c < outfit.size(); ++c) {
+        outfitLine += (c ? "," : "") + std::to_string(outfitChoice[c]);
+        styleLine += (c ? "," : "") + std::to_string(styleChoice[c]);
+    }
     m["outfitChoice"] = std::move(outfit);
     m["styleChoice"] = std::move(styles);
+    m["outfit"] = outfitLine;
+    m["styles"] = styleLine;
     m["total"] = totalKimonoOutfitPrice();
     m["totalShown"] = totalPriceLabel ? totalPriceLabel->getString() : std::string();
     m["ownedTick"] = ownedTick && ownedTick->isVisible();
