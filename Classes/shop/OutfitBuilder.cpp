@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
+#include "shop/ShopDressing.h"
 #include "shop/ShopWindowLayer.h"
 #include "street/ParticleShop.h"
 
@@ -25,18 +26,11 @@ GameApp* app() {
 DataManager* data() {
     return app() ? app()->dataManager.get() : nullptr;
 }
-const char* localised(const char* key) {
-    return app() ? app()->getLocalisedString(key) : key;
-}
 float conv(float v) {
     return GameApp::convertToiPadFloat(v);
 }
 void play(TrendoraSoundEffect e) {
     if (app()) app()->playSoundEffect(e);
-}
-engine::Vec2 at(engine::Node* parent, float fx, float fy) {
-    engine::Size s = parent->getContentSize();
-    return engine::Vec2(fx * s.width, fy * s.height);
 }
 engine::RefPtr<engine::Sprite> picture(const std::string& file) {
     auto s = engine::Sprite::create(file);
@@ -54,7 +48,7 @@ const std::vector<int> kCarnivalMenuOrder = {3, 4, 0, 1, 5, 2};
 
 }  // namespace
 
-OutfitBuilder::OutfitBuilder(ShopWindowLayer* w) : SpecialShop(w) {
+OutfitBuilder::OutfitBuilder(ShopWindowLayer& w) : SpecialShop(w) {
     outfitChoice.fill(-1);
     styleChoice.fill(0);
 }
@@ -88,7 +82,7 @@ Item* OutfitBuilder::piece(int category, int item) const {
 
 bool OutfitBuilder::loadPiecePicture(int category, int item, int style, std::string& frameName) const {
     const Item* p = piece(category, item);
-    const Shop* s = window()->shop;
+    const Shop* s = window.shop;
     if (!p || !s) return false;
     const std::string plist = ItemPictures::shopSheet(p->name);
     const std::string texture =
@@ -104,9 +98,11 @@ bool OutfitBuilder::loadPiecePicture(int category, int item, int style, std::str
 // --- the screen ---------------------------------------------------------------------------------
 
 void OutfitBuilder::setupForKimonoMaker() {
-    ShopWindowLayer* shopWindow = window();
+    ShopWindowLayer* shopWindow = &window;
     const Shop* s = shopWindow->shop;
     if (!s) return;
+    room = engine::make<engine::Node>();
+    window.addChild(room, 1);
     engine::Size w = engine::Director::getInstance().getWinSize();
     carnival = ItemPictures::isCarnivalBuilder(s->name);
     shopWindow->bogofOffered = false;
@@ -115,13 +111,11 @@ void OutfitBuilder::setupForKimonoMaker() {
     DataManager* dm = data();
     items_ = dm ? dm->getItemsForCurrentShop() : std::vector<engine::RefPtr<Item>>{};
 
-    if (auto sign = engine::Sprite::create(ItemPictures::shopLogo(s->graphic))) {
-        sign->setPosition(w.width * 0.5f, w.height - conv(28));
-        addChild(sign, 90);
-    }
+    ShopDressing::addSign(room.get(), *s, w);
     const float imageScale = app() ? app()->imageScale : 1.0f;
-    if (auto room = ShopWindowLayer::roomPicture(s->background, w, imageScale)) addChild(room, 0);
-    if (auto overlay = ShopWindowLayer::roomPicture("shop_overlay.png", w, imageScale)) addChild(overlay, 0);
+    if (auto room = ShopDressing::tiledBackground(s->background, w, imageScale)) room->addChild(room, 0);
+    if (auto overlay = ShopDressing::tiledBackground("shop_overlay.png", w, imageScale))
+        room->addChild(overlay, 0);
 
     const std::string fault = layoutFault(*s);
     if (!fault.empty()) {
@@ -154,13 +148,14 @@ void OutfitBuilder::setupForKimonoMaker() {
     outfitAvatar->setupForDressing(false);
     const float excessWidth = app() ? app()->excess.width : 0.0f;
     outfitAvatar->setPosition(totalBar->getPositionX() - conv(100) - excessWidth, w.height * 0.04f);
-    addChild(outfitAvatar, 3);
+    room->addChild(outfitAvatar, 3);
 
     outfitSparkle = ParticleShop::node();
     outfitSparkle->setTextureFile("shop_star.png");
     outfitSparkle->setPosition(outfitAvatar->getPosition() + engine::Vec2(conv(100), conv(180)));
     outfitSparkle->stopSystem();
-    addChild(outfitSparkle, 5);
+    room->addChild(outfitSparkle, 5);
+    sparkleIndex_ = static_cast<int>(shopWindow->buyParticles.size());
     shopWindow->buyParticles.push_back(outfitSparkle);
 
     updateKimonoAvatar();
@@ -169,13 +164,12 @@ void OutfitBuilder::setupForKimonoMaker() {
 }
 
 void OutfitBuilder::buildCategoryMenu(engine::Size w) {
-    const Shop* s = window()->shop;
+    const Shop* s = window.shop;
     std::vector<engine::RefPtr<engine::MenuItem>> buttons;
     for (int c : carnival ? kCarnivalMenuOrder : kKimonoMenuOrder) {
         if (c >= categories) continue;
         const std::string normal = ItemPictures::builderCategoryPicture(s->name, c, false);
-        auto handler =
-            window()->whenControlsOn([this](engine::MenuItem* b) { kimonoCategoryButtonPressed(b); });
+        auto handler = window.whenControlsOn([this](engine::MenuItem* b) { kimonoCategoryButtonPressed(b); });
         engine::RefPtr<engine::MenuItem> button;
         if (carnival) {
             auto selected = picture(normal);
@@ -200,62 +194,64 @@ void OutfitBuilder::buildCategoryMenu(engine::Size w) {
         categoryMenu->alignItemsVertically(conv(14));
         categoryMenu->setPosition(w.width * 0.66f, w.height * 0.48f);
     }
-    addChild(categoryMenu, 4);
+    room->addChild(categoryMenu, 4);
 }
 
 void OutfitBuilder::buildTotalBar(engine::Size w) {
-    totalBar = picture(ItemPictures::builderTotalBar(window()->shop->name));
+    totalBar = picture(ItemPictures::builderTotalBar(window.shop->name));
     totalBar->setPosition(w.width * 0.85f, conv(25));
-    addChild(totalBar, 1);
+    room->addChild(totalBar, 1);
     auto coins = picture("shop_coins.png");
-    coins->setPosition(at(totalBar.get(), 0.15f, 0.6f));
+    coins->setPosition(ShopDressing::at(totalBar.get(), 0.15f, 0.6f));
     totalBar->addChild(coins, 1);
-    totalPriceLabel = addShadowedLabel(totalBar.get(), "0", 17, at(totalBar.get(), 0.42f, 0.6f), {0.5f, 0.5f},
-                                       2, &totalPriceShadow);
+    totalPriceLabel =
+        ShopDressing::addShadowedLabel(totalBar.get(), "0", 17, ShopDressing::at(totalBar.get(), 0.42f, 0.6f),
+                                       {0.5f, 0.5f}, 2, &totalPriceShadow);
     auto buy = engine::MenuItemImage::create("shop_cart.png", "shop_cart_selected.png", "",
-                                             window()->whenControlsOn([this] { kimonoBuyButtonPressed(); }));
+                                             window.whenControlsOn([this] { kimonoBuyButtonPressed(); }));
     buy->setTag(kBuyTag);
     auto menu = engine::Menu::create({buy});
-    menu->setPosition(at(totalBar.get(), 0.95f, 0.6f));
+    menu->setPosition(ShopDressing::at(totalBar.get(), 0.95f, 0.6f));
     totalBar->addChild(menu, 2);
-    keepInWindow(buy.get(), menu.get());
+    ShopDressing::keepInWindow(buy.get(), menu.get());
 }
 
 void OutfitBuilder::buildItemFrame(engine::Size w) {
     itemFrame = picture("Item_Button.png");
     itemFrame->setPosition(w.width * (carnival ? 0.305f : 0.355f), w.height * 0.49f);
-    itemFrame->setColor(rgb(window()->shop->colour));
-    addChild(itemFrame, 2);
+    itemFrame->setColor(rgb(window.shop->colour));
+    room->addChild(itemFrame, 2);
 
-    auto target = engine::MenuItemImage::create(
-        "Item_Background.png", "", "", window()->whenControlsOn([this] { kimonoWearButtonPressed(); }));
+    auto target = engine::MenuItemImage::create("Item_Background.png", "", "",
+                                                window.whenControlsOn([this] { kimonoWearButtonPressed(); }));
     target->setTag(kWearTag);
     target->setColor(engine::Color3B{224, 224, 224});
     auto targetMenu = engine::Menu::create({target});
     targetMenu->setPosition(itemFrame->getPositionX(), itemFrame->getPositionY() + conv(35));
-    addChild(targetMenu, 1);
+    room->addChild(targetMenu, 1);
 
     for (int tag : {0, 1}) {
-        auto arrow = makeArrow(tag == 1, window()->whenControlsOn(
-                                             [this](engine::MenuItem* b) { kimonoScrollButtonPressed(b); }));
+        auto arrow = ShopDressing::arrowButton(
+            tag == 1, window.whenControlsOn([this](engine::MenuItem* b) { kimonoScrollButtonPressed(b); }));
         arrow->setTag(tag == 0 ? kScrollLeftTag : kScrollRightTag);
         auto menu = engine::Menu::create({arrow});
-        menu->setPosition(at(itemFrame.get(), tag == 0 ? 0.0f : 1.05f, 0.6f));
+        menu->setPosition(ShopDressing::at(itemFrame.get(), tag == 0 ? 0.0f : 1.05f, 0.6f));
         itemFrame->addChild(menu, 3);
     }
     auto coins = picture("shop_coins.png");
-    coins->setPosition(at(itemFrame.get(), 0.11f, 0.24f));
+    coins->setPosition(ShopDressing::at(itemFrame.get(), 0.11f, 0.24f));
     itemFrame->addChild(coins, 2);
-    itemPriceLabel = addShadowedLabel(itemFrame.get(), "", 20, at(itemFrame.get(), 0.18f, 0.24f), {0, 0.5f},
-                                      2, &itemPriceShadow);
+    itemPriceLabel = ShopDressing::addShadowedLabel(itemFrame.get(), "", 20,
+                                                    ShopDressing::at(itemFrame.get(), 0.18f, 0.24f),
+                                                    {0, 0.5f}, 2, &itemPriceShadow);
     ownedTick = picture("UI_tick_green.png");
-    ownedTick->setPosition(at(itemFrame.get(), 0.85f, 0.9f));
+    ownedTick->setPosition(ShopDressing::at(itemFrame.get(), 0.85f, 0.9f));
     ownedTick->setVisible(false);
     itemFrame->addChild(ownedTick, 10);
     itemPictureLayer = engine::make<engine::Layer>();
     itemPictureLayer->init();
     itemPictureLayer->setContentSize(engine::Size());
-    itemPictureLayer->setPosition(at(itemFrame.get(), 0.5f, 1.05f));
+    itemPictureLayer->setPosition(ShopDressing::at(itemFrame.get(), 0.5f, 1.05f));
     itemFrame->addChild(itemPictureLayer, 5);
 }
 
@@ -301,11 +297,11 @@ void OutfitBuilder::showKimonoItem(int category, int item, int style) {
         for (int j = 0; j < stylesPerItem; ++j) {
             auto button = engine::MenuItemImage::create(
                 "shop_style_button.png", "shop_style_button.png", "",
-                window()->whenControlsOn([this](engine::MenuItem* b) { kimonoStyleButtonPressed(b); }));
+                window.whenControlsOn([this](engine::MenuItem* b) { kimonoStyleButtonPressed(b); }));
             button->setTag(kStyleTagBase + j);
             auto number = engine::Label::create(std::to_string(j + 1), "Arial-BoldMT", conv(20));
             number->setColor(engine::Color3B::white());
-            number->setPosition(at(button.get(), 0.5f, 0.5f));
+            number->setPosition(ShopDressing::at(button.get(), 0.5f, 0.5f));
             button->addChild(number, 2);
             auto menu = engine::Menu::create({button});
             menu->setPosition(fs.width * (-0.3f + 0.2f * j), fs.height * -0.96f);
@@ -325,7 +321,7 @@ void OutfitBuilder::scrollKimonoItem(bool left) {
     engine::log("#SHOP_WNDW_DB: scroll kimono left:%d, currentindex: %d, category: %d, max:%d", left ? 1 : 0,
                 currentItem, currentCategory, perCategory);
     if (!usable) return;
-    currentItem = scrollTarget(window()->shop->name, currentCategory, currentItem, perCategory, left);
+    currentItem = scrollTarget(window.shop->name, currentCategory, currentItem, perCategory, left);
     currentStyle = 0;
     showKimonoItem(currentCategory, currentItem, 0);
 }
@@ -420,23 +416,18 @@ int OutfitBuilder::purchase(const std::vector<Choice>& pieces, int32_t total) {
 void OutfitBuilder::buyKimonoOutfit() {
     const int32_t total = totalKimonoOutfitPrice();
     engine::log("\n\n#SHOP_WNDW_DB: buying kimono. total cost: %d", total);
-    ShopWindowLayer* shopWindow = window();
+    ShopWindowLayer* shopWindow = &window;
     if (!usable || shopWindow->checkIfWorking()) return;
     DataManager* dm = data();
     Player* p = dm ? dm->getThePlayer() : nullptr;
     if (!p) return;
+    // The whole outfit or nothing: not even the pieces the money would cover.
     if (p->money < total) {
-        play(SoundMenuTouch);
-        shopWindow->setControlsOn(false);
-        shopWindow->showMessagePopup(localised("Item_Buy_No_Cash_Title"), localised("Item_Buy_No_Cash_Text"),
-                                     localised("OK"));
+        shopWindow->refusePurchase(DataManager::kBuyNotEnoughMoney);
         return;
     }
     if (total == 0) {
-        play(SoundMenuTouch);
-        shopWindow->showMessagePopup(localised("Item_Buy_Owned_Title"), localised("Item_Buy_Owned_Text"),
-                                     localised("OK"));
-        shopWindow->setControlsOn(false);
+        shopWindow->refusePurchase(DataManager::kBuyAlreadyOwned);
         return;
     }
     std::vector<Choice> due;
@@ -460,10 +451,7 @@ void OutfitBuilder::buyKimonoOutfit() {
     const int bought = purchase(due, total);
     engine::log("#SHOP_WNDW_DB: numItemsPurchased: %d", bought);
     if (bought > 0) {
-        play(SoundBuy);
-        if (outfitSparkle) outfitSparkle->resetSystem();
-        if (app()) app()->updateStreetLayerMoneyHUD(true);
-        shopWindow->updateMoneyHUD();
+        shopWindow->celebratePurchase(sparkleIndex_);
         showKimonoItem(currentCategory, currentItem, currentStyle);
     }
     updateTotalPriceHUD();
@@ -472,32 +460,32 @@ void OutfitBuilder::buyKimonoOutfit() {
 // --- buttons ----------------------------------------------------------------------------------------
 
 void OutfitBuilder::kimonoCategoryButtonPressed(engine::MenuItem* sender) {
-    if (!window()->getControlsOn() || !sender) return;
+    if (!window.getControlsOn() || !sender) return;
     changeKimonoCategory(sender->getTag() - kCategoryTagBase);
 }
 
 void OutfitBuilder::kimonoScrollButtonPressed(engine::MenuItem* sender) {
-    if (!window()->getControlsOn() || !sender) return;
+    if (!window.getControlsOn() || !sender) return;
     scrollKimonoItem(sender->getTag() == kScrollLeftTag);
 }
 
 void OutfitBuilder::kimonoStyleButtonPressed(engine::MenuItem* sender) {
-    if (!window()->getControlsOn() || !sender) return;
+    if (!window.getControlsOn() || !sender) return;
     play(SoundOtherClick);
     swapKimonoStyle(sender->getTag() - kStyleTagBase);
 }
 
 void OutfitBuilder::kimonoWearButtonPressed() {
-    if (window()->getControlsOn()) wearKimonoItem();
+    if (window.getControlsOn()) wearKimonoItem();
 }
 
 void OutfitBuilder::kimonoBuyButtonPressed() {
-    if (window()->getControlsOn()) buyKimonoOutfit();
+    if (window.getControlsOn()) buyKimonoOutfit();
 }
 
 // --- report ----------------------------------------------------------------------------------------
 
-engine::ValueMap OutfitBuilder::describeState() const {
+void OutfitBuilder::describeState(engine::ValueMap& state) const {
     engine::ValueMap m;
     m["variant"] = carnival ? "carnival" : "kimono";
     m["usable"] = usable;
@@ -527,5 +515,5 @@ engine::ValueMap OutfitBuilder::describeState() const {
     m["totalShown"] = totalPriceLabel ? totalPriceLabel->getString() : std::string();
     m["ownedTick"] = ownedTick && ownedTick->isVisible();
     m["avatarPictures"] = outfitAvatar ? outfitAvatar->describePictures() : engine::ValueArray{};
-    return m;
+    state["builder"] = std::move(m);
 }

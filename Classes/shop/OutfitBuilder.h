@@ -15,6 +15,7 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
+#include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "shop/SpecialShop.h"
@@ -36,12 +37,12 @@ class OutfitBuilder : public SpecialShop {
     static constexpr int kBuyTag = 4213;
     static constexpr int kStyleTagBase = 4220;
 
-    explicit OutfitBuilder(ShopWindowLayer* window);
+    explicit OutfitBuilder(ShopWindowLayer& window);
     ~OutfitBuilder() override;
 
     void setup() override { setupForKimonoMaker(); }
-    std::string stateKey() const override { return "builder"; }
-    engine::ValueMap describeState() const override;
+    // Under "builder".
+    void describeState(engine::ValueMap& state) const override;
 
     void setupForKimonoMaker();
     void showKimonoItem(int category, int item, int style);
@@ -76,6 +77,8 @@ class OutfitBuilder : public SpecialShop {
     std::array<int32_t, kMaxCategories> outfitChoice{};
     std::array<int32_t, kMaxCategories> styleChoice{};
     bool pieceShown = false;  // the frame shows the current piece's picture
+    // Everything the shop adds to the window, below the frame's buttons.
+    engine::RefPtr<engine::Node> room;
     engine::RefPtr<engine::Sprite> itemFrame;
     engine::RefPtr<engine::Layer> itemPictureLayer;
     engine::RefPtr<engine::Sprite> pieceSprite;
@@ -111,4 +114,5 @@ class OutfitBuilder : public SpecialShop {
     int purchase(const std::vector<Choice>& pieces, int32_t total);
 
     std::vector<engine::RefPtr<Item>> items_;
+    int sparkleIndex_ = -1;  // in the window's buyParticles
 };

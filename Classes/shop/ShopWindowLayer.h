@@ -8,6 +8,7 @@
 // Opening: `ShopWindowLayer::makeLoading(isSaleShop)` (create, init, loading curtain), then the
 // street adds it at depth 90. Leaving ends in GameApp::userLeftShop(); the street removes it.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,7 @@ class ShopWindowLayer : public TrendoraLayer {
     static constexpr int kCartTagBase = 1000;
     static constexpr int kPadlockTagBase = 2000;
     static constexpr int kStyleTagBase = 3000;
-    static constexpr int kDepth = 90;            // in the street
-    static constexpr int kSpecialShopDepth = 1;  // a special shop's room, below the frame
+    static constexpr int kDepth = 90;  // in the street
 
     explicit ShopWindowLayer(bool isSaleShop = false);
     ~ShopWindowLayer() override;
@@ -45,14 +45,15 @@ class ShopWindowLayer : public TrendoraLayer {
     // Created, initialised, loading curtain started; null when init fails.
     static engine::RefPtr<ShopWindowLayer> makeLoading(bool isSaleShop);
 
+    // Raw touches go to the special shop (the wheel spins on a tap anywhere).
+    bool touchBegan(engine::Touch* touch) override;
+    void touchMoved(engine::Touch* touch) override;
+    void touchEnded(engine::Touch* touch) override;
     void popupCloseButtonPressed() override;
     void popupConfirmButtonPressed() override;
     void doLoadingLayer() override;
     void finishLoadingLayer() override;
     void doBackKeyAction() override { closeLayer(); }
-    // Raw touches that no button took go to the special shop while the window takes input.
-    void touchesMoved(const engine::TouchSet& touches) override;
-    void touchesEnded(const engine::TouchSet& touches) override;
     // The back button and the street's back key.
     virtual void closeLayer();
     void exitLayer();
@@ -61,6 +62,11 @@ class ShopWindowLayer : public TrendoraLayer {
     void setupForShop();
     void swapStyle(int itemIndex, int style);
     void buyItem(int itemIndex);
+    // The answer of a purchase: the popups of a refusal (true: nothing was bought), or the
+    // celebration of a purchase (sound, the sparkle of buyParticles[particleIndex], both money
+    // displays).
+    bool refusePurchase(int result);
+    void celebratePurchase(int particleIndex);
     void styleButtonPressed(engine::MenuItem* sender);
     void buyButtonPressed(engine::MenuItem* sender);
     void closeButtonPressed();
@@ -89,11 +95,6 @@ class ShopWindowLayer : public TrendoraLayer {
     void tryQuitWork(bool leaveShop);
 
     static bool doesShopTextureExistForItem(const std::string& name);
-    // A full-window room picture, anchored at the origin, showing the middle of the picture
-    // once. The pictures are drawn for the 3:2 design window, so on the large layout (2x art
-    // shown at 1x) the picture is smaller than the window: it is enlarged to cover it rather than
-    // repeated, which would show a seam of the picture's top across the floor. Null when missing.
-    static engine::RefPtr<engine::Sprite> roomPicture(const std::string& file, engine::Size win, float scale);
 
     // What the window shows, for dump-state (ShopWindowState.cpp): the shop, the page, each
     // item's shown style and prices, the exclusive marks, the voucher offer, the exclusive panel
@@ -142,17 +143,16 @@ class ShopWindowLayer : public TrendoraLayer {
     engine::RefPtr<engine::Menu> moneyMenu;
     engine::RefPtr<engine::MenuItem> moneyButton;
     engine::RefPtr<engine::ScrollLayer> shopPages;
-    // The designer, builder, wheel or fortune shelf of a special shop; null in the others.
-    engine::RefPtr<SpecialShop> specialShop;
     // What setupForShop added to the window (sign, interior, lights, pages, banner), removed by
     // the next run.
     std::vector<engine::RefPtr<engine::Node>> shelfNodes;
+    // The kind that builds its own room in this frame (wheel, fortune shop...), or null.
+    std::unique_ptr<SpecialShop> specialShop;
 
   private:
     // The lowest the exclusive badge may sit in the window: in view, and above the snow of the
     // Christmas shops, which is drawn over the shelf.
     float badgeFloor = 0;
-    void openSpecialShop(engine::RefPtr<SpecialShop> content);
     void buildItemPage(int index, std::vector<engine::RefPtr<engine::Layer>>& pages);
     void checkVisitShopChallenges();
     void checkPurchaseChallenges(const Item* item);

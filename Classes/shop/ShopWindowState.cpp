@@ -65,7 +65,7 @@ engine::ValueMap ShopWindowLayer::describeShopState() const {
         m["workButton"] = workButtonLabel ? workButtonLabel->getString() : std::string();
     }
 
-    if (specialShop) m[specialShop->stateKey()] = specialShop->describeState();
+    if (specialShop) specialShop->describeState(m);
 
     MessagePopup* shown = getPopup();
     m["popup"] = shown ? engine::Value(MessagePopup::kindName(shown->kind())) : engine::Value();

@@ -1,52 +1,74 @@
 #pragma once
-// The content of a special shop (designer, outfit builder, wheel, fortune shelf) inside the shop
-// window's frame. The window keeps the frame (back button, money display, popups, leaving) and
-// routes to the shop its raw touches and its report; the shop builds its room as a child of the
-// window, below the frame's buttons and popups.
+// A shop kind that builds its own room inside the shop window. The window keeps what every shop
+// shares (back button, money display, popups, the purchase answers, leaving) and hands the kind
+// its raw touches; the kind builds its content in setup() and says what it shows for
+// dump-state. Kinds that re-dress the regular shelf (the fortune shop) describe how in
+// shelfLook() and follow the shelf through the three shelf hooks.
 //
-//   auto designer = engine::make<TShirtDesigner>(window);
-//   window->addChild(designer, ShopWindowLayer::kSpecialShopDepth);
-//   designer->setup();
-#include <string>
+// A new kind: a class derived from this one in its own files, and its line in makeForKind().
+#include <memory>
 
 #include "engine/Geometry.h"
-#include "engine/Label.h"
-#include "engine/MenuItem.h"
-#include "engine/Node.h"
 #include "engine/Value.h"
 
+namespace engine {
+class Label;
+class Layer;
+class Sprite;
+}  // namespace engine
 class ShopWindowLayer;
 
-class SpecialShop : public engine::Node {
-  public:
-    explicit SpecialShop(ShopWindowLayer* window) : window_(window) {}
+// How a kind's shelf differs from the regular one. The defaults are the regular shelf.
+struct ShelfLook {
+    bool scaleInterior = true;            // the interior picture at the image scale
+    bool christmasDressing = true;        // the snow and garland in the Christmas city
+    bool offersVoucher = true;            // the buy-one-get-one-free offer for a held voucher
+    bool shortFrameForOneStyle = false;   // no style row: the frame is cut to 0.82 of its height
+    engine::Vec2 sparkleAt{0.56f, 0.6f};  // on the frame, as fractions of its size
+    float priceDropForOneStyle = 0;       // design units the price row sits lower without styles
+    bool wrapped = false;                 // the items are hidden in presents (its own log lines)
+};
 
-    // Builds the room; called once, after the shop and the player are known to the window.
+class SpecialShop {
+  public:
+    explicit SpecialShop(ShopWindowLayer& window) : window(window) {}
+    virtual ~SpecialShop() = default;
+    SpecialShop(const SpecialShop&) = delete;
+    SpecialShop& operator=(const SpecialShop&) = delete;
+
+    // The kind for a shop type, or null for the kinds the window builds itself (regular, job)
+    // and for unknown types (the window then shows only its frame).
+    static std::unique_ptr<SpecialShop> makeForKind(int shoptype, ShopWindowLayer& window);
+
+    // Builds the room; doLoadingLayer calls it before it adds the frame's buttons.
     virtual void setup() = 0;
-    // A touch that moved or ended outside the buttons, in window points; only while the window
-    // takes input.
-    virtual void touchMovedAt(engine::Vec2 point) { (void)point; }
-    virtual void touchEndedAt(engine::Vec2 point) { (void)point; }
-    // The key of this shop's report in the window's report, and the report itself.
-    virtual std::string stateKey() const = 0;
-    virtual engine::ValueMap describeState() const = 0;
+    // Raw touches, in window points, while the window takes them and its controls are on.
+    virtual void touchMoved(engine::Vec2 at) { (void)at; }
+    virtual void touchEnded(engine::Vec2 at) { (void)at; }
+    // What the kind shows, added to the window's entry under "shopWindow" in dump-state.
+    virtual void describeState(engine::ValueMap& state) const { (void)state; }
+
+    // --- kinds built on the regular shelf ------------------------------------------------------
+    virtual ShelfLook shelfLook() const { return {}; }
+    // A page of the shelf is built: `picture` is item i's sprite on `frame`.
+    virtual void pageBuilt(int itemIndex, engine::Layer* page, engine::Sprite* frame,
+                           engine::Sprite* picture) {
+        (void)itemIndex, (void)page, (void)frame, (void)picture;
+    }
+    // Strikes the full price of a sale; false leaves it to the regular strike-through picture.
+    virtual bool strikeThroughPrice(engine::Sprite* frame, engine::Label* price) {
+        (void)frame, (void)price;
+        return false;
+    }
+    // After the shelf showed item i in another style / after item i was bought.
+    virtual void styleSwapped(int itemIndex, int style) { (void)itemIndex, (void)style; }
+    virtual void itemBought(int itemIndex) { (void)itemIndex; }
+    // False when item i cannot be sold here (its picture could not be drawn).
+    virtual bool mayBuy(int itemIndex) const {
+        (void)itemIndex;
+        return true;
+    }
 
   protected:
-    ShopWindowLayer* window() const { return window_; }
-
-    // The light-blue arrow of the special shops (the back arrow, tinted and at 0.8), pointing
-    // right when `pointsRight`.
-    static engine::RefPtr<engine::MenuItemImage> makeArrow(bool pointsRight,
-                                                           engine::MenuItem::Callback callback);
-    // A white label of `size` design units with the game's drop shadow, added to `parent`.
-    static engine::RefPtr<engine::Label> addShadowedLabel(engine::Node* parent, const std::string& text,
-                                                          float size, engine::Vec2 pos, engine::Vec2 anchor,
-                                                          int depth,
-                                                          engine::RefPtr<engine::Label>* shadowOut = nullptr);
-    // Moves `moved` (the node itself, or the menu holding a button) so that the box of `node`
-    // lies inside the window.
-    static void keepInWindow(engine::Node* node, engine::Node* moved);
-
-  private:
-    ShopWindowLayer* window_;  // the parent; outlives its content
+    ShopWindowLayer& window;
 };

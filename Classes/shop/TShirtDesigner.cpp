@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/RenderTexture.h"
+#include "shop/ShopDressing.h"
 #include "shop/ShopWindowLayer.h"
 #include "street/ParticleShop.h"
 
@@ -19,15 +20,8 @@ GameApp* app() {
 DataManager* data() {
     return app() ? app()->dataManager.get() : nullptr;
 }
-const char* localised(const char* key) {
-    return app() ? app()->getLocalisedString(key) : key;
-}
 float conv(float v) {
     return GameApp::convertToiPadFloat(v);
-}
-engine::Vec2 at(engine::Node* parent, float fx, float fy) {
-    engine::Size s = parent->getContentSize();
-    return engine::Vec2(fx * s.width, fy * s.height);
 }
 // A picture, or an empty sprite (logged) so that the layout and its pointers hold.
 engine::RefPtr<engine::Sprite> picture(const std::string& file) {
@@ -39,7 +33,7 @@ engine::RefPtr<engine::Sprite> picture(const std::string& file) {
 
 }  // namespace
 
-TShirtDesigner::TShirtDesigner(ShopWindowLayer* w) : SpecialShop(w) {}
+TShirtDesigner::TShirtDesigner(ShopWindowLayer& w) : SpecialShop(w) {}
 
 TShirtDesigner::~TShirtDesigner() {
     // The wheel's pixels belong to this visit only.
@@ -71,10 +65,11 @@ int32_t TShirtDesigner::packColour(engine::Color3B c) {
 
 engine::RefPtr<engine::Menu> TShirtDesigner::addArrow(engine::Sprite* box, float fx, bool pointsRight,
                                                       int tag, void (TShirtDesigner::*handler)()) {
-    auto arrow = makeArrow(pointsRight, window()->whenControlsOn([this, handler] { (this->*handler)(); }));
+    auto arrow = ShopDressing::arrowButton(pointsRight,
+                                           window.whenControlsOn([this, handler] { (this->*handler)(); }));
     arrow->setTag(tag);
     auto menu = engine::Menu::create({arrow});
-    menu->setPosition(at(box, fx, 0.14f));
+    menu->setPosition(ShopDressing::at(box, fx, 0.14f));
     box->addChild(menu, 3);
     return menu;
 }
@@ -82,24 +77,26 @@ engine::RefPtr<engine::Menu> TShirtDesigner::addArrow(engine::Sprite* box, float
 void TShirtDesigner::setupForTeeShirt() {
     engine::log("#SHOP_WNDW_DB: setting up for t-shirt");
     engine::Size w = engine::Director::getInstance().getWinSize();
+    room = engine::make<engine::Node>();
+    window.addChild(room, 1);
     const float imageScale = app() ? app()->imageScale : 1.0f;
 
     auto background = picture("tshirt_background.png");
     background->setAnchorPoint({0.5f, 1});
     background->setPosition(w.width * 0.5f, w.height);
     background->setScale(imageScale);
-    addChild(background, 0);
+    room->addChild(background, 0);
 
     auto centre = picture("tshirt_box.png");
     centre->setPosition(w.width * 0.5f, w.height * 0.5f);
-    addChild(centre, 1);
+    room->addChild(centre, 1);
     const float boxWidth = centre->getContentSize().width;
     auto left = picture("tshirt_box.png");
     left->setPosition(centre->getPositionX() - 1.075f * boxWidth, w.height * 0.5f);
-    addChild(left, 1);
+    room->addChild(left, 1);
     auto right = picture("tshirt_box.png");
     right->setPosition(centre->getPositionX() + 1.075f * boxWidth, w.height * 0.5f);
-    addChild(right, 1);
+    room->addChild(right, 1);
     for (engine::Sprite* box : {left.get(), right.get()}) {
         auto overlay = picture("tshirt_box_overlay.png");
         engine::Size bs = box->getContentSize();
@@ -109,10 +106,10 @@ void TShirtDesigner::setupForTeeShirt() {
 
     auto ring = picture("tshirt_colours_circle.png");
     ring->setPosition(w.width * 0.5f, w.height * 0.5f);
-    addChild(ring, 2);
+    room->addChild(ring, 2);
     colourWheel = picture("tshirt_colours.png");
     colourWheel->setPosition(w.width * 0.5f, w.height * 0.5f);
-    addChild(colourWheel, 3);
+    room->addChild(colourWheel, 3);
 
     addArrow(left.get(), 0.25f, false, kDesignLeftTag, &TShirtDesigner::tshirtLogoLeftButtonPressed);
     addArrow(left.get(), 0.82f, true, kDesignRightTag, &TShirtDesigner::tshirtLogoRightButtonPressed);
@@ -131,25 +128,26 @@ void TShirtDesigner::setupForTeeShirt() {
     shirtDesignPreview->setPosition(shirtAt);
     right->addChild(shirtDesignPreview, 2);
 
-    auto cart =
-        engine::MenuItemImage::create("shop_cart.png", "shop_cart_selected.png", "",
-                                      window()->whenControlsOn([this] { teeShirtBuyButtonPressed(); }));
+    auto cart = engine::MenuItemImage::create("shop_cart.png", "shop_cart_selected.png", "",
+                                              window.whenControlsOn([this] { teeShirtBuyButtonPressed(); }));
     cart->setTag(kCartTag);
     auto cartMenu = engine::Menu::create({cart});
-    cartMenu->setPosition(at(right.get(), 0.885f, 0.98f));
+    cartMenu->setPosition(ShopDressing::at(right.get(), 0.885f, 0.98f));
     right->addChild(cartMenu, 3);
     // On the corner of the box, which on a 3:2 window is the edge of the window.
-    keepInWindow(cart.get(), cartMenu.get());
-    priceLabel = addShadowedLabel(right.get(), std::to_string(kPrice), 20, at(right.get(), 0.48f, 0.13f),
-                                  {0, 0.5f}, 2);
+    ShopDressing::keepInWindow(cart.get(), cartMenu.get());
+    priceLabel = ShopDressing::addShadowedLabel(right.get(), std::to_string(kPrice), 20,
+                                                ShopDressing::at(right.get(), 0.48f, 0.13f), {0, 0.5f}, 2);
     auto coins = picture("shop_coins.png");
-    coins->setPosition(at(right.get(), 0.4f, 0.13f));
+    coins->setPosition(ShopDressing::at(right.get(), 0.4f, 0.13f));
     right->addChild(coins, 1);
     teeShirtSparkle = ParticleShop::node();
     teeShirtSparkle->setTextureFile("shop_star.png");
-    teeShirtSparkle->setPosition(at(right.get(), 0.5f, 0.6f));
+    teeShirtSparkle->setPosition(ShopDressing::at(right.get(), 0.5f, 0.6f));
     teeShirtSparkle->stopSystem();
     right->addChild(teeShirtSparkle, 2);
+    sparkleIndex_ = static_cast<int>(window.buyParticles.size());
+    window.buyParticles.push_back(teeShirtSparkle);
 
     capturePalette();
 
@@ -157,9 +155,10 @@ void TShirtDesigner::setupForTeeShirt() {
     shirtPreview->setColor(shirtColour);
     designIndex = 0;
     cutIndex = 0;
-    window()->bogofOffered = false;
-    window()->bogofActive = false;
-    window()->setTouchEnabled(true);
+    window.bogofOffered = false;
+    window.bogofActive = false;
+    window.setTouchMode(engine::TouchMode::OneByOne);
+    window.setTouchEnabled(true);
 }
 
 void TShirtDesigner::capturePalette() {
@@ -188,16 +187,16 @@ void TShirtDesigner::capturePalette() {
 // --- arrows ----------------------------------------------------------------------------------------
 
 void TShirtDesigner::tshirtLogoLeftButtonPressed() {
-    if (window()->getControlsOn()) tshirtLogoLeft();
+    if (window.getControlsOn()) tshirtLogoLeft();
 }
 void TShirtDesigner::tshirtLogoRightButtonPressed() {
-    if (window()->getControlsOn()) tshirtLogoRight();
+    if (window.getControlsOn()) tshirtLogoRight();
 }
 void TShirtDesigner::tshirtTypeLeftButtonPressed() {
-    if (window()->getControlsOn()) tshirtStyleLeft();
+    if (window.getControlsOn()) tshirtStyleLeft();
 }
 void TShirtDesigner::tshirtTypeRightButtonPressed() {
-    if (window()->getControlsOn()) tshirtStyleRight();
+    if (window.getControlsOn()) tshirtStyleRight();
 }
 
 void TShirtDesigner::tshirtLogoLeft() {
@@ -251,7 +250,7 @@ void TShirtDesigner::getColourForLocation(engine::Vec2 point) {
 // --- buying -------------------------------------------------------------------------------------------
 
 void TShirtDesigner::teeShirtBuyButtonPressed() {
-    if (window()->getControlsOn()) buyTShirtItem();
+    if (window.getControlsOn()) buyTShirtItem();
 }
 
 int TShirtDesigner::purchase(int32_t packedColour) {
@@ -262,39 +261,17 @@ int TShirtDesigner::purchase(int32_t packedColour) {
 void TShirtDesigner::buyTShirtItem() {
     engine::log("\n\n#SHOP_WNDW_DB: buying tshirt. Colour: %d %d %d", shirtColour.r, shirtColour.g,
                 shirtColour.b);
-    ShopWindowLayer* shopWindow = window();
+    ShopWindowLayer* shopWindow = &window;
     if (shopWindow->checkIfWorking()) return;
     const int result = purchase(packColour(shirtColour));
     engine::log("#SHOP_WNDW_DB: buy ok? %d", result);
-    if (result == DataManager::kBuyNotEnoughMoney) {
-        if (app()) app()->playSoundEffect(SoundMenuTouch);
-        shopWindow->setControlsOn(false);
-        shopWindow->showMessagePopup(localised("Item_Buy_No_Cash_Title"), localised("Item_Buy_No_Cash_Text"),
-                                     localised("OK"));
-        return;
-    }
-    if (result == DataManager::kBuyAlreadyOwned) {
-        if (app()) app()->playSoundEffect(SoundMenuTouch);
-        shopWindow->showMessagePopup(localised("Item_Buy_Owned_Title"), localised("Item_Buy_Owned_Text"),
-                                     localised("OK"));
-        shopWindow->setControlsOn(false);
-        return;
-    }
-    if (result != DataManager::kBuyOk) {
-        engine::log("#SHOP_WNDW_DB: unexpected buy ok result");
-        return;
-    }
-    if (app()) {
-        app()->playSoundEffect(SoundBuy);
-        app()->updateStreetLayerMoneyHUD(true);
-    }
-    if (teeShirtSparkle) teeShirtSparkle->resetSystem();
-    shopWindow->updateMoneyHUD();
+    if (shopWindow->refusePurchase(result)) return;
+    shopWindow->celebratePurchase(sparkleIndex_);
 }
 
 // --- report -------------------------------------------------------------------------------------------
 
-engine::ValueMap TShirtDesigner::describeState() const {
+void TShirtDesigner::describeState(engine::ValueMap& state) const {
     engine::ValueMap m;
     m["cut"] = cutIndex;
     m["design"] = designIndex;
@@ -311,5 +288,5 @@ engine::ValueMap TShirtDesigner::describeState() const {
         m["shirtTint"] = packColour(tint);
     }
     m["paletteSize"] = std::to_string(paletteImage.width()) + "x" + std::to_string(paletteImage.height());
-    return m;
+    state["designer"] = std::move(m);
 }

@@ -14,6 +14,7 @@
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
+#include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "shop/SpecialShop.h"
@@ -30,14 +31,14 @@ class TShirtDesigner : public SpecialShop {
     static constexpr int kCutRightTag = 4104;
     static constexpr int kCartTag = 4105;
 
-    explicit TShirtDesigner(ShopWindowLayer* window);
+    explicit TShirtDesigner(ShopWindowLayer& window);
     ~TShirtDesigner() override;
 
     void setup() override { setupForTeeShirt(); }
-    void touchMovedAt(engine::Vec2 point) override { getColourForLocation(point); }
-    void touchEndedAt(engine::Vec2 point) override { getColourForLocation(point); }
-    std::string stateKey() const override { return "designer"; }
-    engine::ValueMap describeState() const override;
+    void touchMoved(engine::Vec2 at) override { getColourForLocation(at); }
+    void touchEnded(engine::Vec2 at) override { getColourForLocation(at); }
+    // Under "designer".
+    void describeState(engine::ValueMap& state) const override;
 
     void setupForTeeShirt();
     void tshirtLogoLeftButtonPressed();
@@ -68,6 +69,8 @@ class TShirtDesigner : public SpecialShop {
     engine::Color3B shirtColour = engine::Color3B::white();
     engine::Image paletteImage;
     int32_t paletteScanLineWidth = 0;
+    // Everything the shop adds to the window, below the frame's buttons.
+    engine::RefPtr<engine::Node> room;
     engine::RefPtr<engine::Sprite> colourWheel;
     engine::RefPtr<engine::Sprite> designPreview;
     engine::RefPtr<engine::Sprite> shirtPreview;
@@ -82,4 +85,5 @@ class TShirtDesigner : public SpecialShop {
     int purchase(int32_t packedColour);
     engine::RefPtr<engine::Menu> addArrow(engine::Sprite* box, float fx, bool pointsRight, int tag,
                                           void (TShirtDesigner::*handler)());
+    int sparkleIndex_ = -1;  // in the window's buyParticles
 };
