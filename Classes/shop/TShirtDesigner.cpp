@@ -10,7 +10,7 @@
 #include "engine/RenderTexture.h"
 #include "shop/ShopDressing.h"
 #include "shop/ShopWindowLayer.h"
-#include "street/ParticleShop.h"
+#include "widgets/ParticleShop.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "../screens/ScreenFixture.h"
+#include "app/MessagePopup.h"
 #include "data/Lumo_I18n.h"
 #include "data/Shop.h"
 #include "engine/SceneInspector.h"
 #include "shop/ShopWindowLayer.h"
-#include "ui/MessagePopup.h"
 
 namespace shoptest {
 

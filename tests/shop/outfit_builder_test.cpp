@@ -10,7 +10,7 @@
 #include "data/Job.h"
 #include "data/Player.h"
 #include "shop/OutfitBuilder.h"
-#include "street/ParticleShop.h"
+#include "widgets/ParticleShop.h"
 
 namespace {
 
@@ -191,7 +191,7 @@ TEST_F(OutfitBuilderTest, KimonoWithOneOwnedPieceChargesOnlyTheNewOne) {
     EXPECT_TRUE(b->ownedTick->isVisible()) << "the shown shoes are owned now";
     EXPECT_EQ(b->totalPriceLabel->getString(), "0");
     EXPECT_TRUE(b->outfitSparkle->isActive());
-    EXPECT_EQ(shop->moneyLabel->getString(), std::to_string(1000 - shoes.buyCost));
+    EXPECT_EQ(shop->moneyDisplay->label()->getString(), std::to_string(1000 - shoes.buyCost));
     // Nothing due: the owned message, nothing charged.
     tapTag(OutfitBuilder::kBuyTag);
     EXPECT_TRUE(popupShows("Item_Buy_Owned_Title"));

@@ -13,7 +13,7 @@
 #include "data/Player.h"
 #include "engine/Touch.h"
 #include "shop/TShirtDesigner.h"
-#include "street/ParticleShop.h"
+#include "widgets/ParticleShop.h"
 
 namespace {
 
@@ -223,7 +223,7 @@ TEST_F(TShirtDesignerTest, BuysTheCutWithItsDesignAndPackedColour) {
     EXPECT_TRUE(log.contains("#SHOP_WNDW_DB: buy ok? 0"));
     EXPECT_EQ(lastEffect(), "buy.wav");
     EXPECT_EQ(savedMoney(), 60);
-    EXPECT_EQ(shop->moneyLabel->getString(), "60");
+    EXPECT_EQ(shop->moneyDisplay->label()->getString(), "60");
     EXPECT_EQ(
         query("SELECT colour FROM playerItems WHERE name = 'Newyork_t-shirt_style_02' AND boughtStyle = 4"),
         255 * 65536);
