@@ -774,6 +774,10 @@ std::string GameApp::dumpStateJson() const {
         if (!shop.empty()) root["shopWindow"] = engine::Value(std::move(shop));
         engine::ValueMap wardrobe = street->describeWardrobeState();
         if (!wardrobe.empty()) root["wardrobe"] = engine::Value(std::move(wardrobe));
+        engine::ValueMap photo = street->describePhotoshootState();
+        if (!photo.empty()) root["photoshoot"] = engine::Value(std::move(photo));
+        engine::ValueMap settings = street->describeSettingsState();
+        if (!settings.empty()) root["settings"] = engine::Value(std::move(settings));
     }
     return valueToJson(state);
 }

@@ -87,6 +87,8 @@ class StreetLayer : public TrendoraLayer, public StreetRoutes {
     engine::ValueMap describeStreetState() const override;
     engine::ValueMap describeShopWindowState() const override;
     engine::ValueMap describeWardrobeState() const override;
+    engine::ValueMap describePhotoshootState() const override;
+    engine::ValueMap describeSettingsState() const override;
 
     // --- playthrough shortcuts (StreetScripting.cpp) ---------------------------------------------
     // Registers "tap-shop", "street-ticket" and "street-sale" (see app/README.md).

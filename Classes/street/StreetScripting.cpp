@@ -9,6 +9,7 @@
 #include "app/Common.h"
 #include "app/GameApp.h"
 #include "app/GameScene.h"
+#include "avatar/PhotoshootLayer.h"
 #include "avatar/WardrobeLayer.h"
 #include "data/Challenge.h"
 #include "data/City.h"
@@ -25,6 +26,7 @@
 #include "street/SaleNotifier.h"
 #include "street/StreetLayer.h"
 #include "street/StreetSegment.h"
+#include "ui/SettingsLayer.h"
 
 namespace {
 
@@ -145,6 +147,18 @@ engine::ValueMap StreetLayer::describeShopWindowState() const {
 engine::ValueMap StreetLayer::describeWardrobeState() const {
     if (auto* wardrobe = dynamic_cast<WardrobeLayer*>(wardrobeLayer.get()))
         return wardrobe->describeWardrobeState();
+    return {};
+}
+
+engine::ValueMap StreetLayer::describePhotoshootState() const {
+    if (auto* photo = dynamic_cast<PhotoshootLayer*>(photoshootLayer.get()))
+        return photo->describePhotoshootState();
+    return {};
+}
+
+engine::ValueMap StreetLayer::describeSettingsState() const {
+    if (auto* settings = dynamic_cast<SettingsLayer*>(settingsLayer.get()))
+        return settings->describeSettingsState();
     return {};
 }
 
