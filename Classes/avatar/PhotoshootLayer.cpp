@@ -16,6 +16,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/ImageCodecs.h"
 #include "engine/Log.h"
 #include "engine/RenderTexture.h"
 #include "engine/SpriteFrameCache.h"
@@ -66,7 +67,7 @@ constexpr WobbleStep kWobble[] = {
 // Player names become file names: bounded well inside any file system's name limit.
 constexpr size_t kMaxNameBytes = 64;
 
-// A label with its shadow, as every caption of the game.
+// A plain caption (the receipt prints black on white, without a shadow).
 engine::RefPtr<engine::Label> addLabel(engine::Node* parent, const std::string& text, float size,
                                        engine::Color3B colour, Vec2 at, int z) {
     auto label = engine::Label::create(text, "Arial-BoldMT", size);
@@ -235,23 +236,26 @@ void PhotoshootLayer::doLoadingLayer() {
     receiptShownY = 0;
     receiptTuckedY = -0.8f * rs.height;
     totalCostText_ = getTotalCostString();
-    addLabel(receiptItem.get(), localised("Total_Price"), 18, {0, 0, 0},
+    // The receipt's picture doubles on the large layout; its captions with it.
+    addLabel(receiptItem.get(), localised("Total_Price"), conv(18), {0, 0, 0},
              Vec2(0.5f * rs.width, 0.28f * rs.width), 1);
-    addLabel(receiptItem.get(), totalCostText_, 24, {0, 0, 0}, Vec2(0.5f * rs.width, 0.13f * rs.width), 1);
+    addLabel(receiptItem.get(), totalCostText_, conv(24), {0, 0, 0}, Vec2(0.5f * rs.width, 0.13f * rs.width),
+             1);
 
     const engine::Size helpBox(0.75f * W, 0.2f * H);
     helpLabel = engine::Label::create(localised("Photoshoot_Help"), "Arial-BoldMT", conv(18), helpBox,
                                       engine::TextHAlignment::Center, engine::TextVAlignment::Top);
     helpLabel->setColor({255, 255, 255});
     helpLabel->setAnchorPoint({0.5f, 1});
-    helpLabel->setPosition(0.5f * W, H);
+    // A hair below the top edge, so the first line's ascenders are not cut.
+    helpLabel->setPosition(0.5f * W, H - conv(3));
     addChild(helpLabel, 5);
     helpShadow = engine::Label::create(localised("Photoshoot_Help"), "Arial-BoldMT", conv(18), helpBox,
                                        engine::TextHAlignment::Center, engine::TextVAlignment::Top);
     helpShadow->setColor({0, 0, 0});
     helpShadow->setOpacity(200);
     helpShadow->setAnchorPoint({0.5f, 1});
-    helpShadow->setPosition(0.5f * W + conv(1.5f), H - conv(1.5f));
+    helpShadow->setPosition(0.5f * W + conv(1.5f), H - conv(3) - conv(1.5f));
     addChild(helpShadow, 4);
     helpVisible = true;
 
@@ -472,7 +476,11 @@ bool PhotoshootLayer::writePicture(std::string& path, std::string& title) {
     // Two pictures in one second keep apart: an earlier one is never overwritten.
     path = dir + title;
     for (int n = 2; files.isFileExist(path) && n < 1000; ++n) path = dir + title + "-" + std::to_string(n);
-    if (!target->saveToFile(path)) {
+    // The screen is opaque; the target's blending can leave alpha below 255 where soft shapes
+    // overlap, which a gallery would show as see-through.
+    engine::Image picture = target->newImage();
+    for (size_t i = 3; i < picture.pixels().size(); i += 4) picture.pixels()[i] = 255;
+    if (picture.empty() || !engine::savePng(picture, path)) {
         engine::log("#DBG_PHOTOSHOOT: the picture could not be written to '%s'", path.c_str());
         return false;
     }

@@ -1416,18 +1416,20 @@ void planUi(const World& world, Plan& plan) {
         fillSoftOutline(cr, Col::hex(0xFFFFFF), Col::hex(0xD8D0E0), 1.6);
         for (int i = 0; i < 6; ++i) line(cr, 16, 40 + i * 24, 144, 40 + i * 24, Col::hex(0xEDE4F5), 2);
     });
+    // A narrow mat, so that what sits at the screen's edges (the receipt's total) stays in the
+    // picture.
     ui.add("frame.png", 480, 320, [](cairo_t* cr) {
         rrect(cr, 0, 0, 480, 320, 0);
-        rrect(cr, 16, 16, 448, 288, 14);
+        rrect(cr, 7, 7, 466, 306, 12);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         fillOnly(cr, Col::hex(0xFFFFFF));
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        rrect(cr, 16, 16, 448, 288, 14);
+        rrect(cr, 7, 7, 466, 306, 12);
         setCol(cr, kPink);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
         for (int i = 0; i < 4; ++i) {
-            heartPath(cr, i % 2 ? 464 : 16, i / 2 ? 304 : 16, 9);
+            heartPath(cr, i % 2 ? 471 : 9, i / 2 ? 311 : 9, 7);
             fillSoftOutline(cr, kPink, kPinkDeep, 1.2);
         }
     });
