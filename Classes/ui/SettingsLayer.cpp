@@ -1,5 +1,7 @@
 #include "ui/SettingsLayer.h"
 
+#include <algorithm>
+
 #include "app/Common.h"
 #include "app/GameApp.h"
 #include "app/GameScene.h"
@@ -74,8 +76,9 @@ void caption(engine::Node* button, const char* text, float size, float fx = 0.48
     label->setColor({255, 255, 255});
     const engine::Size s = button->getContentSize();
     label->setPosition(fx * s.width, fy * s.height);
-    // A long translation shrinks to stay on its button.
-    const float room = 0.9f * s.width;
+    // A long translation shrinks to stay on its button, with a margin on both sides of where it
+    // is centred.
+    const float room = 0.85f * 2 * std::min(fx, 1 - fx) * s.width;
     if (label->getContentSize().width > room) label->setScale(room / label->getContentSize().width);
     button->addChild(label, 2);
     if (auto shadow = engine::Label::addDropShadow(label.get(), Vec2(conv(1.5f), conv(-1.5f))))

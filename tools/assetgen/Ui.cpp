@@ -616,7 +616,8 @@ void planUi(const World& world, Plan& plan) {
     ui.pair("UI_Button", 124, 32, [](cairo_t* cr, bool p) { buttonShape(cr, 124, 32, kPink, p); });
     ui.pair("UI_Button_Long", 220, 42, [](cairo_t* cr, bool p) { buttonShape(cr, 220, 42, kLilac, p); });
     ui.pair("UI_Button_floating", 170, 38, [](cairo_t* cr, bool p) { buttonShape(cr, 170, 38, kSky, p); });
-    ui.pair("UI_Button_settings", 170, 46, [](cairo_t* cr, bool p) { buttonShape(cr, 170, 46, kMint, p); });
+    // Two sit side by side on the 320-wide settings panel, at 0.26 and 0.74 of it.
+    ui.pair("UI_Button_settings", 150, 46, [](cairo_t* cr, bool p) { buttonShape(cr, 150, 46, kMint, p); });
     ui.pair("UI_button_menu_centre", 170, 64, [](cairo_t* cr, bool p) {
         buttonShape(cr, 170, 64, kPink, p);
         for (int i = 0; i < 5; ++i) {
