@@ -10,7 +10,4 @@ namespace app {
 // engine demo). This is the one place that names the game's application class.
 std::unique_ptr<engine::Application> createGameApplication();
 
-// The engine demo: sprites, labels, a menu, actions and particles on one screen.
-std::unique_ptr<engine::Application> createDemoApplication();
-
 }  // namespace app

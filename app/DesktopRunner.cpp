@@ -23,6 +23,7 @@
 #include "engine/ScriptCommands.h"
 #include "engine/TextInput.h"
 #include "engine/UserDefaults.h"
+#include "test_support/DemoApplication.h"
 
 namespace app {
 namespace {

@@ -373,9 +373,9 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
     auto frame = engine::Sprite::create("Item_Button.png");
     if (!frame) frame = engine::Sprite::create();
     frame->setPosition(w.width * 0.5f, w.height * 0.475f);
-    frame->setColor(engine::Color3B(static_cast<uint8_t>((shop->colour >> 16) & 0xFF),
+    frame->setColor(engine::Color3B{static_cast<uint8_t>((shop->colour >> 16) & 0xFF),
                                     static_cast<uint8_t>((shop->colour >> 8) & 0xFF),
-                                    static_cast<uint8_t>(shop->colour & 0xFF)));
+                                    static_cast<uint8_t>(shop->colour & 0xFF)});
     page->addChild(frame, 2);
     engine::Size fs = frame->getContentSize();
 
@@ -383,7 +383,7 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
     auto target = engine::MenuItemImage::create(
         "Item_Background.png", "", "", whenControlsOn([this](engine::MenuItem* s) { buyButtonPressed(s); }));
     target->setTag(i);
-    target->setColor(engine::Color3B(224, 224, 224));
+    target->setColor(engine::Color3B{224, 224, 224});
     auto targetMenu = engine::Menu::create({target});
     targetMenu->setPosition(w.width * 0.5f, frame->getPositionY() + conv(35));
     page->addChild(targetMenu, 0);
@@ -914,7 +914,7 @@ void ShopWindowLayer::createMoneyLabel(engine::Node* parent, float fontSize) {
     if (moneyLabel) moneyLabel->removeFromParent();
     moneyLabel = engine::Label::create("", "Arial-BoldMT", conv(fontSize));
     moneyLabel->setPosition(at(parent, 0.66f, 0.47f));
-    moneyLabel->setColor(engine::Color3B(219, 82, 169));
+    moneyLabel->setColor(engine::Color3B{219, 82, 169});
     parent->addChild(moneyLabel, 90);
     // A new label starts steady: the pulse belonged to the old one.
     lowMoneyPulseRunning = false;
@@ -924,7 +924,7 @@ void ShopWindowLayer::applyPeltoSettings() {
     if (!moneyLabel) return;
     int32_t money = player ? player->money : 0;
     if (money > 49) {
-        moneyLabel->setColor(engine::Color3B(219, 82, 169));
+        moneyLabel->setColor(engine::Color3B{219, 82, 169});
         moneyLabel->stopAllActions();
         moneyLabel->setOpacity(255);
         moneyLabel->setScale(1.0f);
@@ -934,7 +934,7 @@ void ShopWindowLayer::applyPeltoSettings() {
     const long colourValue = 0xE92727;
     engine::log("#DBG_PELTO_SETTINGS: colourValue: %ld rgb:(%.2f,%.2f,%.2f) animationType:%d running:%d",
                 colourValue, 233.0, 39.0, 39.0, 2, lowMoneyPulseRunning ? 1 : 0);
-    moneyLabel->setColor(engine::Color3B(233, 39, 39));
+    moneyLabel->setColor(engine::Color3B{233, 39, 39});
     if (!lowMoneyPulseRunning) {
         lowMoneyPulseRunning = true;
         moneyLabel->runAction(engine::RepeatForever::create(engine::Sequence::create(

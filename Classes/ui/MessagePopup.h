@@ -56,6 +56,7 @@ class MessagePopup : public engine::Layer {
     virtual void tick(float dt);
     // False when the layer cannot be initialised.
     virtual bool init(TrendoraLayer* owner);
+    using engine::Layer::init;
 
     // --- creation: exactly one, right after init --------------------------------------------
     void createMessagePopup(const std::string& title, const std::string& text, const std::string& button);

@@ -22,6 +22,7 @@ class ParentalGateLayer : public engine::Layer {
     ~ParentalGateLayer() override;
 
     bool init(TrendoraLayer* owner);
+    using engine::Layer::init;
     // Builds (or rebuilds) the gate with a new question.
     void showGate();
 

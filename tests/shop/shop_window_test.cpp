@@ -202,7 +202,7 @@ TEST_F(ShopWindowTest, NotEnoughMoneyChangesNothing) {
     setMoney(item->buyCost);
     shop->buyItem(1);
     EXPECT_EQ(money(), 0);
-    EXPECT_EQ(shop->moneyLabel->getColor(), engine::Color3B(233, 39, 39));
+    EXPECT_EQ(shop->moneyLabel->getColor(), (engine::Color3B{233, 39, 39}));
     EXPECT_TRUE(shop->lowMoneyPulseRunning);
 }
 
@@ -210,13 +210,13 @@ TEST_F(ShopWindowTest, LowMoneyWarningPulsesAndStops) {
     ASSERT_TRUE(chooseStyledShop());
     setMoney(49);
     ASSERT_NE(open(false), nullptr);
-    EXPECT_EQ(shop->moneyLabel->getColor(), engine::Color3B(233, 39, 39));
+    EXPECT_EQ(shop->moneyLabel->getColor(), (engine::Color3B{233, 39, 39}));
     EXPECT_TRUE(shop->lowMoneyPulseRunning);
     runFor(0.8);
     EXPECT_NEAR(shop->moneyLabel->getScale(), 1.4f, 0.05f);
     dm()->giveUserMoney(1);
     shop->updateMoneyHUD();
-    EXPECT_EQ(shop->moneyLabel->getColor(), engine::Color3B(219, 82, 169));
+    EXPECT_EQ(shop->moneyLabel->getColor(), (engine::Color3B{219, 82, 169}));
     EXPECT_FLOAT_EQ(shop->moneyLabel->getScale(), 1.0f);
     EXPECT_FALSE(shop->lowMoneyPulseRunning);
     runFor(1.0);

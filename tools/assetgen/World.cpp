@@ -17,14 +17,24 @@ struct PValue {
     enum Kind { String, Array, Dict } kind = String;
     std::string str;
     std::vector<PValue> arr;
-    std::vector<std::pair<std::string, PValue>> dict;
+    struct Entry;
+    std::vector<Entry> dict;
 
-    const PValue* get(const std::string& key) const {
-        for (const auto& kv : dict)
-            if (kv.first == key) return &kv.second;
-        return nullptr;
-    }
+    const PValue* get(const std::string& key) const;
 };
+
+// A dictionary entry is declared after PValue is complete (a std::pair of it inside PValue is not
+// portable).
+struct PValue::Entry {
+    std::string first;
+    PValue second;
+};
+
+const PValue* PValue::get(const std::string& key) const {
+    for (const auto& kv : dict)
+        if (kv.first == key) return &kv.second;
+    return nullptr;
+}
 
 bool readValue(const tinyxml2::XMLElement* e, PValue& out, int depth) {
     if (depth > 32) return false;
@@ -39,7 +49,7 @@ bool readValue(const tinyxml2::XMLElement* e, PValue& out, int depth) {
             if (!v) return false;
             PValue pv;
             if (!readValue(v, pv, depth + 1)) return false;
-            out.dict.emplace_back(key, std::move(pv));
+            out.dict.push_back({key, std::move(pv)});
             c = v->NextSiblingElement();
         }
         return true;
