@@ -616,8 +616,8 @@ void planUi(const World& world, Plan& plan) {
     ui.pair("UI_Button", 124, 32, [](cairo_t* cr, bool p) { buttonShape(cr, 124, 32, kPink, p); });
     ui.pair("UI_Button_Long", 220, 42, [](cairo_t* cr, bool p) { buttonShape(cr, 220, 42, kLilac, p); });
     ui.pair("UI_Button_floating", 170, 38, [](cairo_t* cr, bool p) { buttonShape(cr, 170, 38, kSky, p); });
-    // Two sit side by side on the 320-wide settings panel, at 0.26 and 0.74 of it.
-    ui.pair("UI_Button_settings", 150, 46, [](cairo_t* cr, bool p) { buttonShape(cr, 150, 46, kMint, p); });
+    // Two sit side by side on the 340-wide settings panel, at 0.26 and 0.74 of it.
+    ui.pair("UI_Button_settings", 160, 46, [](cairo_t* cr, bool p) { buttonShape(cr, 160, 46, kMint, p); });
     ui.pair("UI_button_menu_centre", 170, 64, [](cairo_t* cr, bool p) {
         buttonShape(cr, 170, 64, kPink, p);
         for (int i = 0; i < 5; ++i) {
@@ -730,7 +730,7 @@ void planUi(const World& world, Plan& plan) {
     ui.add("UI_locked_box.png", 360, 260, [](cairo_t* cr) { textPanel(cr, 360, 260, kLilac); });
     ui.add("UI_Intro_Tall.png", 280, 290, [](cairo_t* cr) { textPanel(cr, 280, 290, kSky); });
     ui.add("UI_settings_background.png", 320, 250, [](cairo_t* cr) { textPanel(cr, 320, 250, kMint); });
-    ui.add("Pop-up_settings.png", 320, 250, [](cairo_t* cr) { panel(cr, 320, 250, kPink); });
+    ui.add("Pop-up_settings.png", 340, 250, [](cairo_t* cr) { panel(cr, 340, 250, kPink); });
     ui.add("UI_padlock_big.png", 60, 72, [](cairo_t* cr) {
         cairo_new_sub_path(cr);
         cairo_arc(cr, 30, 30, 15, M_PI, 2 * M_PI);
