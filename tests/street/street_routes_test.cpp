@@ -140,4 +140,36 @@ TEST_F(StreetRoutesTest, TheStreetsCameraClearsTheStreetUnderThePhotoshootAndSet
     EXPECT_TRUE(street->getControlsOn());
 }
 
+// Effects off in the settings silence the street's ambience at once and it stays quiet; on again
+// it starts at once in Paris, and in Tokyo and Rio (no ambience) nothing starts.
+TEST_F(StreetRoutesTest, TheEffectsToggleSilencesAndRestartsTheStreetsAmbience) {
+    struct Case {
+        const char* city;
+        bool ambience;
+    };
+    for (const Case& c : {Case{"Paris", true}, Case{"Tokyo", false}, Case{"Rio", false}}) {
+        SCOPED_TRACE(c.city);
+        ASSERT_TRUE(openGameStreet(c.city));
+        street->showSettingsLayer();
+        auto* settings = dynamic_cast<SettingsLayer*>(street->settingsLayer.get());
+        ASSERT_TRUE(settings);
+        runFor(0.5);
+        const size_t stops = audio->callsOf("stopAllEffects").size();
+        settings->sfxButtonPressed();
+        EXPECT_EQ(audio->callsOf("stopAllEffects").size(), stops + 1);
+        EXPECT_EQ(audio->activeEffectCount(), 0u) << "silent at once";
+        const size_t played = audio->callsOf("playEffect").size();
+        runFor(12);
+        EXPECT_EQ(audio->callsOf("playEffect").size(), played) << "and it stays quiet";
+        settings->sfxButtonPressed();
+        const size_t after = audio->callsOf("playEffect").size();
+        // The toggle's own click, then the ambience when the city has one.
+        EXPECT_EQ(after, played + (c.ambience ? 2u : 1u));
+        settings->closeButtonPressed();
+        EXPECT_FALSE(street->settingsLayer);
+        app->gameScene = nullptr;
+        street = nullptr;
+    }
+}
+
 }  // namespace
