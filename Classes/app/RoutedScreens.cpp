@@ -34,10 +34,6 @@ void registerGameScreens(ScreenMakers& makers) {
         };
 }
 
-void registerScreenScriptCommands(engine::ScriptDriver& driver) {
-    StreetLayer::addScriptCommands(driver);
-}
-
 void addScreenAsKeyboardDelegate(engine::Layer* layer) {
     if (!layer) return;
     if (auto* routed = dynamic_cast<RoutedScreen*>(layer))

@@ -11,10 +11,6 @@
 #include "engine/Ref.h"
 #include "engine/Value.h"
 
-namespace engine {
-class ScriptDriver;
-}
-
 // The screens the scenes hold (defined by their areas).
 class SplashLayer;
 class MainMenuLayer;
@@ -101,10 +97,6 @@ ScreenMakers& screenMakers();
 
 // Called once at instance set-up; each screen area adds its registration here.
 void registerGameScreens(ScreenMakers& makers);
-
-// Script commands of the screen areas (street shortcuts for playthroughs), added by
-// GameApp::addScriptCommands.
-void registerScreenScriptCommands(engine::ScriptDriver& driver);
 
 // Back-key registration of a routed screen (engine key input for layers without the base).
 void addScreenAsKeyboardDelegate(engine::Layer* layer);

@@ -8,6 +8,7 @@
 // Opening: `ShopWindowLayer::makeLoading(isSaleShop)` (create, init, loading curtain), then the
 // street adds it at depth 90. Leaving ends in GameApp::userLeftShop(); the street removes it.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/ScrollLayer.h"
 #include "engine/Sprite.h"
 #include "engine/Value.h"
+#include "shop/SpecialShop.h"
 
 class ExclusiveLayer;
 class Item;
@@ -43,6 +45,10 @@ class ShopWindowLayer : public TrendoraLayer {
     // Created, initialised, loading curtain started; null when init fails.
     static engine::RefPtr<ShopWindowLayer> makeLoading(bool isSaleShop);
 
+    // Raw touches go to the special shop (the wheel spins on a tap anywhere).
+    bool touchBegan(engine::Touch* touch) override;
+    void touchMoved(engine::Touch* touch) override;
+    void touchEnded(engine::Touch* touch) override;
     void popupCloseButtonPressed() override;
     void popupConfirmButtonPressed() override;
     void doLoadingLayer() override;
@@ -56,6 +62,11 @@ class ShopWindowLayer : public TrendoraLayer {
     void setupForShop();
     void swapStyle(int itemIndex, int style);
     void buyItem(int itemIndex);
+    // The answer of a purchase: the popups of a refusal (true: nothing was bought), or the
+    // celebration of a purchase (sound, the sparkle of buyParticles[particleIndex], both money
+    // displays).
+    bool refusePurchase(int result);
+    void celebratePurchase(int particleIndex);
     void styleButtonPressed(engine::MenuItem* sender);
     void buyButtonPressed(engine::MenuItem* sender);
     void closeButtonPressed();
@@ -135,6 +146,8 @@ class ShopWindowLayer : public TrendoraLayer {
     // What setupForShop added to the window (sign, interior, lights, pages, banner), removed by
     // the next run.
     std::vector<engine::RefPtr<engine::Node>> shelfNodes;
+    // The kind that builds its own room in this frame (wheel, fortune shop...), or null.
+    std::unique_ptr<SpecialShop> specialShop;
 
   private:
     // The lowest the exclusive badge may sit in the window: in view, and above the snow of the

@@ -65,6 +65,8 @@ engine::ValueMap ShopWindowLayer::describeShopState() const {
         m["workButton"] = workButtonLabel ? workButtonLabel->getString() : std::string();
     }
 
+    if (specialShop) specialShop->describeState(m);
+
     MessagePopup* shown = getPopup();
     m["popup"] = shown ? engine::Value(MessagePopup::kindName(shown->kind())) : engine::Value();
     m["popupTitle"] = shown ? shown->titleText() : std::string();

@@ -24,10 +24,6 @@ class Shop;
 class StreetSegment;
 class SaleNotifier;
 class ShopWindowLayer;
-namespace engine {
-class ScriptDriver;
-}
-
 class StreetLayer : public TrendoraLayer, public StreetRoutes {
   public:
     // The movement needed before a touch is a drag rather than a tap, in points.
@@ -90,9 +86,7 @@ class StreetLayer : public TrendoraLayer, public StreetRoutes {
     engine::ValueMap describePhotoshootState() const override;
     engine::ValueMap describeSettingsState() const override;
 
-    // --- playthrough shortcuts (StreetScripting.cpp) ---------------------------------------------
-    // Registers "tap-shop", "street-ticket" and "street-sale" (see app/README.md).
-    static void addScriptCommands(engine::ScriptDriver& driver);
+    // --- playthrough shortcuts (StreetShortcuts.cpp; the commands are in test_support) ---------
     // Scrolls the street until the front of the shop at `shopIndex` of the city is in the middle
     // of the window; answers the front's window centre, or false when it is not on the street.
     bool scrollShopFrontIntoView(int shopIndex, engine::Vec2& centre);

@@ -1,12 +1,8 @@
 #include "DesktopGameApp.h"
 
-#include <signal.h>
-
 #include <cstdlib>
 #include <sstream>
 
-#include "data/Challenge.h"
-#include "data/DataManager.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
@@ -169,40 +165,4 @@ void DesktopGameApp::addScriptCommands(engine::ScriptDriver& driver) {
             return "";
         },
         "photo-check FILE.json X0 Y0 X1 Y1 RRGGBB");
-    // The open photograph challenge of the day's set asks for an outfit worth COST (pin its type
-    // first with challenge-set 4).
-    driver.addCommand(
-        "photo-target",
-        [this](const engine::ScriptCommand& c) -> std::string {
-            if (c.args.size() != 1) return "usage: photo-target COST";
-            char* end = nullptr;
-            const long cost = std::strtol(c.args[0].c_str(), &end, 10);
-            if (*end || cost < 0 || cost > 1000000) return "usage: photo-target COST";
-            if (!dataManager) return "no data manager";
-            for (const auto& challenge : dataManager->getStartedChallenges())
-                if (challenge->challengeType == kChallengePhotographOutfit && !challenge->complete) {
-                    challenge->outfitCostToPhotograph = static_cast<int32_t>(cost);
-                    challenge->dehydrate();
-                    return "";
-                }
-            return "no open photograph challenge";
-        },
-        "photo-target COST");
-    // For the crash test of a new game: the process is killed after statement N of the clear.
-    driver.addCommand(
-        "kill-during-clear",
-        [this](const engine::ScriptCommand& c) -> std::string {
-            if (c.args.size() != 1) return "usage: kill-during-clear STATEMENT";
-            const int at = std::atoi(c.args[0].c_str());
-            if (at < 1) return "usage: kill-during-clear STATEMENT (1 or more)";
-            if (!dataManager) return "no data manager";
-            dataManager->setClearStepHook([at](int step) {
-                if (step == at) {
-                    engine::log("#HOST_DESKTOP: killed after statement %d of the clear", step);
-                    raise(SIGKILL);
-                }
-            });
-            return "";
-        },
-        "kill-during-clear STATEMENT");
 }

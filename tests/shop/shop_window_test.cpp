@@ -620,7 +620,11 @@ TEST_F(ShopWindowTest, SpecialShopsOpenOnTheCommonFrameAndLeave) {
         EXPECT_TRUE(
             log.contains("#SHOP_WNDW_DB shop " + special->name + " has type: " + std::to_string(type)));
         EXPECT_TRUE(shop->getControlsOn());
-        EXPECT_EQ(shop->shopPages, nullptr) << "no shelf";
+        // The fortune shop's presents sit on the regular shelf; the others have none.
+        if (type == kShopFortune)
+            EXPECT_NE(shop->shopPages, nullptr);
+        else
+            EXPECT_EQ(shop->shopPages, nullptr) << "no shelf";
         EXPECT_NE(findItem(shop.get(), ShopWindowLayer::kMoneyTag), nullptr);
         EXPECT_EQ(shop->moneyLabel->getString(), "1,234");
         tap(findItem(shop.get(), ShopWindowLayer::kBackTag));
