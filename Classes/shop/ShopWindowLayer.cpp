@@ -6,6 +6,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/MessagePopup.h"
 #include "data/Challenge.h"
 #include "data/City.h"
 #include "data/DataManager.h"
@@ -28,9 +29,7 @@
 #include "shop/ExclusiveLayer.h"
 #include "shop/ShopDressing.h"
 #include "shop/SpecialShop.h"
-#include "street/ParticleShop.h"
-#include "street/StreetLayer.h"
-#include "ui/MessagePopup.h"
+#include "widgets/ParticleShop.h"
 
 namespace {
 
@@ -146,31 +145,10 @@ void ShopWindowLayer::doLoadingLayer() {
     backMenu->setPosition(conv(5), w.height - conv(5));
     addChild(backMenu, 90);
 
-    moneyButton = engine::MenuItemImage::create("UI_Money.png", "UI_Money.png", "",
-                                                whenControlsOn([this] { moneyPressed(); }));
-    moneyButton->setTag(kMoneyTag);
-    engine::Size mb = moneyButton->getContentSize();
-    moneyMenu = engine::Menu::create({moneyButton});
-    moneyMenu->setPosition(w.width - 0.67f * mb.width, w.height - conv(20));
-    addChild(moneyMenu, 60);
-    float coinRight = 0.34f * mb.width;
-    auto coins = engine::Sprite::create("shop_coins.png");
-    if (coins) {
-        coins->setPosition(at(moneyButton.get(), 0.34f, 0.48f));
-        moneyButton->addChild(coins, 1);
-        coinRight += coins->getContentSize().width / 2;
-    }
-    auto plus = engine::MenuItemImage::create("UI_Money_plus.png", "UI_Money_plus_selected.png", "",
-                                              whenControlsOn([this] { moneyPressed(); }));
-    plus->setTag(kMoneyPlusTag);
-    auto plusMenu = engine::Menu::create({plus});
-    plusMenu->setPosition(at(moneyButton.get(), 1.03f, 0.48f));
-    moneyButton->addChild(plusMenu, 2);
-    // Six digits at the standard size run into the coin: the text gets the room between the
-    // coin and the plus, centred where the label sits, and a smaller size when it needs one.
-    const float labelX = 0.66f * mb.width, plusLeft = 1.03f * mb.width - plus->getContentSize().width / 2;
-    moneyLabelRoom = 2 * std::min(labelX - coinRight, plusLeft - labelX) - conv(2);
-    createMoneyLabel(moneyButton.get(), 19);
+    moneyDisplay = MoneyDisplay::create(whenControlsOn([this] { moneyPressed(); }), false);
+    engine::Size mb = moneyDisplay->button()->getContentSize();
+    moneyDisplay->setPosition(w.width - 0.67f * mb.width, w.height - conv(20));
+    addChild(moneyDisplay, 60);
     updateMoneyHUD();
 
     checkVisitShopChallenges();
@@ -896,53 +874,10 @@ void ShopWindowLayer::moneyPressed() {
 void ShopWindowLayer::updateMoneyHUD() {
     DataManager* dm = data();
     player = dm ? dm->getThePlayer() : nullptr;
-    updateMoneyLabel(player ? player->money : 0);
-    applyPeltoSettings();
-}
-
-void ShopWindowLayer::updateMoneyLabel(int amount) {
-    std::string text = GameApp::addCommaToNumberString(amount);
-    int32_t length = static_cast<int32_t>(text.size());
-    const float size = length <= 6 ? 19 : 15;
-    if (length != moneyTextLength && moneyButton) createMoneyLabel(moneyButton.get(), size);
-    if (moneyLabel) {
-        moneyLabel->setString(text);
-        StreetLayer::fitLabelFontSize(moneyLabel.get(), conv(size), moneyLabelRoom);
-    }
-    moneyTextLength = length;
-}
-
-void ShopWindowLayer::createMoneyLabel(engine::Node* parent, float fontSize) {
-    if (!parent) return;
-    if (moneyLabel) moneyLabel->removeFromParent();
-    moneyLabel = engine::Label::create("", "Arial-BoldMT", conv(fontSize));
-    moneyLabel->setPosition(at(parent, 0.66f, 0.47f));
-    moneyLabel->setColor(engine::Color3B{219, 82, 169});
-    parent->addChild(moneyLabel, 90);
-    // A new label starts steady: the pulse belonged to the old one.
-    lowMoneyPulseRunning = false;
-}
-
-void ShopWindowLayer::applyPeltoSettings() {
-    if (!moneyLabel) return;
-    int32_t money = player ? player->money : 0;
-    if (money > 49) {
-        moneyLabel->setColor(engine::Color3B{219, 82, 169});
-        moneyLabel->stopAllActions();
-        moneyLabel->setOpacity(255);
-        moneyLabel->setScale(1.0f);
-        lowMoneyPulseRunning = false;
-        return;
-    }
-    const long colourValue = 0xE92727;
-    engine::log("#DBG_PELTO_SETTINGS: colourValue: %ld rgb:(%.2f,%.2f,%.2f) animationType:%d running:%d",
-                colourValue, 233.0, 39.0, 39.0, 2, lowMoneyPulseRunning ? 1 : 0);
-    moneyLabel->setColor(engine::Color3B{233, 39, 39});
-    if (!lowMoneyPulseRunning) {
-        lowMoneyPulseRunning = true;
-        moneyLabel->runAction(engine::RepeatForever::create(engine::Sequence::create(
-            engine::ScaleTo::create(0.8f, 1.4f), engine::ScaleTo::create(0.8f, 1.0f))));
-    }
+    if (!moneyDisplay) return;
+    int money = player ? player->money : 0;
+    moneyDisplay->setAmount(money);
+    moneyDisplay->applyMoneyStyle(money);
 }
 
 // --- leaving and popups ----------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "engine/Sprite.h"
 #include "engine/Value.h"
 #include "shop/SpecialShop.h"
+#include "widgets/MoneyDisplay.h"
 
 class ExclusiveLayer;
 class Item;
@@ -32,8 +33,8 @@ class ShopWindowLayer : public TrendoraLayer {
     // Tags of the buttons, for tests and scripts: buy targets carry the item index, style
     // buttons stylesPerItem x index + style (offset by kStyleTagBase so the two never meet).
     static constexpr int kBackTag = 9001;
-    static constexpr int kMoneyTag = 9002;
-    static constexpr int kMoneyPlusTag = 9003;
+    static constexpr int kMoneyTag = MoneyDisplay::kButtonTag;
+    static constexpr int kMoneyPlusTag = MoneyDisplay::kPlusTag;
     static constexpr int kCartTagBase = 1000;
     static constexpr int kPadlockTagBase = 2000;
     static constexpr int kStyleTagBase = 3000;
@@ -74,9 +75,6 @@ class ShopWindowLayer : public TrendoraLayer {
 
     // --- money display -----------------------------------------------------------------------
     void updateMoneyHUD();
-    void updateMoneyLabel(int amount);
-    void createMoneyLabel(engine::Node* parent, float fontSize);
-    void applyPeltoSettings();
 
     // --- exclusive item ------------------------------------------------------------------------
     void checkExclusivityOfItems();
@@ -117,11 +115,6 @@ class ShopWindowLayer : public TrendoraLayer {
     // The halved price beside the struck-through one, per page (sale shop only).
     std::vector<engine::RefPtr<engine::Label>> salePriceLabels;
     std::vector<int32_t> itemPrices;
-    engine::RefPtr<engine::Label> moneyLabel;
-    int32_t moneyTextLength = 0;
-    // The width the money text may take between the coin and the plus (as on the street).
-    float moneyLabelRoom = 0;
-    bool lowMoneyPulseRunning = false;
     bool bogofOffered = false;
     bool bogofActive = false;
     bool challengeCompletedHere = false;
@@ -140,8 +133,7 @@ class ShopWindowLayer : public TrendoraLayer {
     bool workingNoticeShown = false;
     bool stopWorkingConfirmShown = false;
     engine::RefPtr<engine::Menu> backMenu;
-    engine::RefPtr<engine::Menu> moneyMenu;
-    engine::RefPtr<engine::MenuItem> moneyButton;
+    engine::RefPtr<MoneyDisplay> moneyDisplay;
     engine::RefPtr<engine::ScrollLayer> shopPages;
     // What setupForShop added to the window (sign, interior, lights, pages, banner), removed by
     // the next run.

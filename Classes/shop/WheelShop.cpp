@@ -23,7 +23,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "shop/ShopDressing.h"
 #include "shop/ShopWindowLayer.h"
-#include "street/ParticleShop.h"
+#include "widgets/ParticleShop.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/DebugDraw.h"
 #include "shop/FortuneShop.h"
 #include "shop/ShopWindowLayer.h"
-#include "street/ParticleShop.h"
+#include "widgets/ParticleShop.h"
 
 namespace {
 

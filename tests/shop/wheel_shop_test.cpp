@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "../screens/ScreenFixture.h"
+#include "app/MessagePopup.h"
 #include "data/Item.h"
 #include "data/ItemPictures.h"
 #include "data/Job.h"
@@ -15,8 +16,7 @@
 #include "data/Shop.h"
 #include "shop/ShopWindowLayer.h"
 #include "shop/WheelShop.h"
-#include "street/ParticleShop.h"
-#include "ui/MessagePopup.h"
+#include "widgets/ParticleShop.h"
 
 namespace {
 
@@ -244,7 +244,8 @@ TEST_F(WheelShopTest, ThePrizeIsBoughtAtItsPriceInStyleOne) {
     EXPECT_EQ(effects("buy.wav"), 1);
     EXPECT_TRUE(log.contains("#SHOP_WNDW_DB: ShopWindowLayer: buy ok? 0"));
     EXPECT_TRUE(window->buyParticles[0]->isActive());
-    EXPECT_EQ(window->moneyLabel->getString(), GameApp::addCommaToNumberString(1000 - prize->buyCost));
+    EXPECT_EQ(window->moneyDisplay->label()->getString(),
+              GameApp::addCommaToNumberString(1000 - prize->buyCost));
     // A second tap: already owned in that style.
     tap(findItem(window.get(), WheelShop::kPrizeTargetTag));
     EXPECT_EQ(popupKind(), "Message");
