@@ -4,6 +4,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/MessagePopup.h"
 #include "avatar/PlayerAvatar.h"
 #include "data/Challenge.h"
 #include "data/City.h"
@@ -25,7 +26,6 @@
 #include "platform/BuildSettings.h"
 #include "platform/ImageSaveWrapperX.h"
 #include "platform/SafeFileName.h"
-#include "ui/MessagePopup.h"
 
 using engine::Vec2;
 

@@ -10,6 +10,7 @@
 
 #include "ScreenFixture.h"
 #include "StandInStreet.h"
+#include "app/MessagePopup.h"
 #include "avatar/PhotoshootLayer.h"
 #include "avatar/PlayerAvatar.h"
 #include "data/Challenge.h"
@@ -19,7 +20,6 @@
 #include "data/Lumo_I18n.h"
 #include "data/Player.h"
 #include "data/Shop.h"
-#include "ui/MessagePopup.h"
 
 using namespace screentest;
 

@@ -10,13 +10,13 @@
 
 #include "ScreenFixture.h"
 #include "StandInStreet.h"
+#include "app/MessagePopup.h"
+#include "app/ParentalGateLayer.h"
 #include "data/GameDatabase.h"
 #include "data/Job.h"
 #include "data/Lumo_I18n.h"
 #include "data/Player.h"
 #include "data/Voucher.h"
-#include "ui/MessagePopup.h"
-#include "ui/ParentalGateLayer.h"
 #include "ui/SettingsLayer.h"
 
 using namespace screentest;
