@@ -10,7 +10,8 @@ namespace app {
 // engine demo). This is the one place that names the game's application class.
 std::unique_ptr<engine::Application> createGameApplication();
 
-// The engine demo: sprites, labels, a menu, actions and particles on one screen.
-std::unique_ptr<engine::Application> createDemoApplication();
+// The game's playthrough commands (dump-state, new-player, the street's shortcuts...) for an
+// application made by createGameApplication; nothing for any other.
+void addGameScriptCommands(engine::Application& app, engine::ScriptDriver& driver);
 
 }  // namespace app

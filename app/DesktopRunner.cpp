@@ -23,6 +23,7 @@
 #include "engine/ScriptCommands.h"
 #include "engine/TextInput.h"
 #include "engine/UserDefaults.h"
+#include "test_support/DemoApplication.h"
 
 namespace app {
 namespace {
@@ -157,6 +158,7 @@ bool DesktopRunner::launch(std::string& error) {
     }
     app_->setLaunchOptions(options_);
     app_->addScriptCommands(driver_);
+    addGameScriptCommands(*app_, driver_);
     app_->initInstance();
     if (!app_->applicationDidFinishLaunching()) {
         error = app_->launchError().empty() ? "the application failed to launch" : app_->launchError();

@@ -41,8 +41,8 @@
 #include "engine/UserDefaults.h"
 #include "platform/IAPWrapperX.h"
 #include "platform/MainThreadQueue.h"
-#include "platform/RecordingHost.h"
 #include "street/StreetLayer.h"
+#include "test_support/RecordingHost.h"
 
 namespace benchgame {
 

@@ -5,10 +5,11 @@
 #include <cstdlib>
 
 #include "app/Common.h"
+#include "app/MessagePopup.h"
+#include "app/ParentalGateLayer.h"
 #include "data/DataManager.h"
 #include "data/Lumo_I18n.h"
 #include "data/SettingsManager.h"
-#include "data/StateDump.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Device.h"
@@ -16,7 +17,6 @@
 #include "engine/FileUtils.h"
 #include "engine/ImageCodecs.h"
 #include "engine/Log.h"
-#include "engine/ScriptDriver.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Touch.h"
 #include "engine/Value.h"
@@ -33,8 +33,6 @@
 #include "platform/LocalNotificationsX.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/UtilityHandler.h"
-#include "ui/MessagePopup.h"
-#include "ui/ParentalGateLayer.h"
 
 namespace {
 engine::Director& director() {
@@ -42,59 +40,6 @@ engine::Director& director() {
 }
 engine::AudioEngine& audio() {
     return engine::AudioEngine::getInstance();
-}
-
-// The parental gate under `node` that takes digits, the frontmost when there are several.
-ParentalGateLayer* findOpenGate(engine::Node* node) {
-    if (!node) return nullptr;
-    ParentalGateLayer* found = nullptr;
-    if (auto* gate = dynamic_cast<ParentalGateLayer*>(node))
-        if (gate->acceptingInput && gate->isVisible()) found = gate;
-    for (const auto& child : node->getChildren())
-        if (ParentalGateLayer* inner = findOpenGate(child.get())) found = inner;
-    return found;
-}
-
-// The popup shown frontmost under `node` (the one a player sees), null when none is.
-MessagePopup* findFrontPopup(engine::Node* node) {
-    if (!node || !node->isVisible()) return nullptr;
-    MessagePopup* found = dynamic_cast<MessagePopup*>(node);
-    if (found && found->kind() == MessagePopup::Kind::None) found = nullptr;
-    for (const auto& child : node->getChildren())
-        if (MessagePopup* inner = findFrontPopup(child.get())) found = inner;
-    return found;
-}
-
-const char* popupKindName(MessagePopup::Kind k) {
-    using K = MessagePopup::Kind;
-    switch (k) {
-        case K::Message:
-            return "Message";
-        case K::LargeMessage:
-            return "LargeMessage";
-        case K::LargeSprite:
-            return "LargeSprite";
-        case K::LargeConfirm:
-            return "LargeConfirm";
-        case K::LargeTime:
-            return "LargeTime";
-        case K::QuitConfirm:
-            return "QuitConfirm";
-        case K::Reward:
-            return "Reward";
-        case K::NewShops:
-            return "NewShops";
-        case K::LargeNewShops:
-            return "LargeNewShops";
-        case K::StopWorking:
-            return "StopWorking";
-        case K::Loading:
-            return "Loading";
-        case K::IAPPrompt:
-            return "IAPPrompt";
-        default:
-            return "None";
-    }
 }
 
 // The first "%s" of `text` replaced by `value`; a text without one is kept as it is.
@@ -755,86 +700,4 @@ std::string GameApp::topScreenName() const {
     if (running && running == menuScene.get()) return menuScene->topScreenName();
     if (running && running == gameScene.get()) return gameScene->topScreenName();
     return "";
-}
-
-std::string GameApp::dumpStateJson() const {
-    engine::Value state = dataManager ? dumpGameState(*dataManager) : engine::Value(engine::ValueMap());
-    engine::ValueMap& root = state.mutableDictionary();
-    std::string top = topScreenName();
-    root["screen"] = top.empty() ? engine::Value() : engine::Value(top);
-    root["scene"] = director().getRunningScene() == gameScene.get() && gameScene   ? "GameScene"
-                    : director().getRunningScene() == menuScene.get() && menuScene ? "MenuScene"
-                                                                                   : "";
-    // The popup in front (its kind), so that a playthrough can tell a reward from a failure
-    // from none at all.
-    MessagePopup* popup =
-        findFrontPopup(director().getNextScene() ? director().getNextScene() : director().getRunningScene());
-    root["popup"] = popup ? engine::Value(std::string(popupKindName(popup->kind()))) : engine::Value();
-    if (StreetRoutes* street = gameScene ? gameScene->street() : nullptr) {
-        engine::ValueMap s = street->describeStreetState();
-        if (!s.empty()) root["street"] = engine::Value(std::move(s));
-        engine::ValueMap shop = street->describeShopWindowState();
-        if (!shop.empty()) root["shopWindow"] = engine::Value(std::move(shop));
-        engine::ValueMap wardrobe = street->describeWardrobeState();
-        if (!wardrobe.empty()) root["wardrobe"] = engine::Value(std::move(wardrobe));
-    }
-    return valueToJson(state);
-}
-
-void GameApp::addScriptCommands(engine::ScriptDriver& driver) {
-    driver.addCommand(
-        "dump-state",
-        [this](const engine::ScriptCommand& c) -> std::string {
-            if (c.args.size() != 1) return "usage: dump-state FILE.json";
-            if (!engine::FileUtils::getInstance().writeStringToFile(c.args[0], dumpStateJson() + "\n"))
-                return "cannot write " + c.args[0];
-            return "";
-        },
-        "dump-state FILE.json");
-    // Shortcuts for playthroughs and bug reports: a player without the creation screens, and a
-    // city without the map.
-    driver.addCommand(
-        "new-player",
-        [this](const engine::ScriptCommand& c) -> std::string {
-            if (c.args.size() != 2) return "usage: new-player NAME BODYTYPE";
-            if (!dataManager) return "no data manager";
-            dataManager->createPlayer(c.args[0], std::atoi(c.args[1].c_str()), 0);
-            return "";
-        },
-        "new-player NAME BODYTYPE");
-    // The parental gate answered through its own keys (right, or wrong with 0 then 0), so that a
-    // playthrough does not depend on which question the random draw made.
-    driver.addCommand(
-        "answer-gate",
-        [](const engine::ScriptCommand& c) -> std::string {
-            if (c.args.size() > 1 || (c.args.size() == 1 && c.args[0] != "right" && c.args[0] != "wrong"))
-                return "usage: answer-gate [right|wrong]";
-            ParentalGateLayer* gate = findOpenGate(director().getRunningScene());
-            if (!gate) return "no parental gate is waiting for an answer";
-            bool right = c.args.empty() || c.args[0] == "right";
-            std::string digits = right ? std::to_string(gate->correctAnswer) : "00";
-            for (char digit : digits) {
-                engine::Node* key = gate->digitKey(digit - '0');
-                if (!key) return std::string("the gate has no key ") + digit;
-                engine::Size ks = key->getContentSize();
-                engine::Vec2 p = key->convertToWorldSpace(engine::Vec2(ks.width / 2, ks.height / 2));
-                director().dispatchTouchesBegan({engine::TouchPoint{1, p}});
-                director().dispatchTouchesEnded({engine::TouchPoint{1, p}});
-            }
-            return "";
-        },
-        "answer-gate [right|wrong]");
-    driver.addCommand(
-        "choose-city",
-        [this](const engine::ScriptCommand& c) -> std::string {
-            if (c.args.size() != 1) return "usage: choose-city INDEX";
-            int index = std::atoi(c.args[0].c_str());
-            if (!dataManager || index < 0 ||
-                index >= static_cast<int>(dataManager->getCitiesForWorld().size()))
-                return "no city " + c.args[0];
-            userChoseCity(index);
-            return "";
-        },
-        "choose-city INDEX");
-    registerScreenScriptCommands(driver);
 }

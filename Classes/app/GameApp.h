@@ -20,10 +20,6 @@ class DataManager;
 class SettingsManager;
 class Lumo_I18n;
 
-namespace engine {
-class ScriptDriver;
-}
-
 class GameApp : public engine::Application,
                 public ImageSaveWrapperXDelegate,
                 public IAPWrapperXDelegate,
@@ -43,7 +39,6 @@ class GameApp : public engine::Application,
     virtual void applicationWillResignActive();
     virtual void applicationDidBecomeActive();
     void applicationWillTerminate() override;
-    void addScriptCommands(engine::ScriptDriver& driver) override;
 
     const std::string& startError() const { return startError_; }
     std::string launchError() const override { return startError_; }
@@ -140,8 +135,6 @@ class GameApp : public engine::Application,
     // The class name of the screen on top ("SplashLayer", "StreetLayer", "ShopWindowLayer" ...),
     // "" when none is.
     std::string topScreenName() const;
-    // The state for the script driver and bug reports: the game state and the screen on top.
-    std::string dumpStateJson() const;
 
     // --- fields ---------------------------------------------------------------------------
     std::unique_ptr<DataManager> dataManager;

@@ -1,19 +1,16 @@
 #pragma once
 // The seam between the application shell and the screens it routes to. The screens are built
-// in their own areas (ui, avatar, street); each registers a maker for its screen here, and the
-// screen classes implement the interfaces below (the common screen base implements
-// RoutedScreen, the street layer StreetRoutes). Until a screen is registered a route to it is
-// logged and leaves its slot empty, so the shell runs safely at every stage of the build.
+// in their own areas (ui, avatar, street), each with a maker registered in
+// street/GameScreens.cpp, and the screen classes implement the interfaces below (the common
+// screen base implements RoutedScreen, the street layer StreetRoutes). Until a screen is
+// registered a route to it is logged and leaves its slot empty, so the shell runs safely at
+// every stage of the build.
 #include <functional>
 #include <string>
 
 #include "engine/Layer.h"
 #include "engine/Ref.h"
 #include "engine/Value.h"
-
-namespace engine {
-class ScriptDriver;
-}
 
 // The screens the scenes hold (defined by their areas).
 class SplashLayer;
@@ -95,12 +92,9 @@ struct ScreenMakers {
 };
 ScreenMakers& screenMakers();
 
-// Called once at instance set-up; each screen area adds its registration here.
+// Called once at instance set-up; defined above the shell, with the screen areas
+// (street/GameScreens.cpp), each of which adds its registration there.
 void registerGameScreens(ScreenMakers& makers);
-
-// Script commands of the screen areas (street shortcuts for playthroughs), added by
-// GameApp::addScriptCommands.
-void registerScreenScriptCommands(engine::ScriptDriver& driver);
 
 // Back-key registration of a routed screen (engine key input for layers without the base).
 void addScreenAsKeyboardDelegate(engine::Layer* layer);

@@ -17,6 +17,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
+#include "widgets/MoneyDisplay.h"
 
 class City;
 class Player;
@@ -24,10 +25,6 @@ class Shop;
 class StreetSegment;
 class SaleNotifier;
 class ShopWindowLayer;
-namespace engine {
-class ScriptDriver;
-}
-
 class StreetLayer : public TrendoraLayer, public StreetRoutes {
   public:
     // The movement needed before a touch is a drag rather than a tap, in points.
@@ -88,9 +85,7 @@ class StreetLayer : public TrendoraLayer, public StreetRoutes {
     engine::ValueMap describeShopWindowState() const override;
     engine::ValueMap describeWardrobeState() const override;
 
-    // --- playthrough shortcuts (StreetScripting.cpp) ---------------------------------------------
-    // Registers "tap-shop", "street-ticket" and "street-sale" (see app/README.md).
-    static void addScriptCommands(engine::ScriptDriver& driver);
+    // --- playthrough shortcuts (StreetShortcuts.cpp; the commands are in test_support) ---------
     // Scrolls the street until the front of the shop at `shopIndex` of the city is in the middle
     // of the window; answers the front's window centre, or false when it is not on the street.
     bool scrollShopFrontIntoView(int shopIndex, engine::Vec2& centre);
@@ -141,13 +136,6 @@ class StreetLayer : public TrendoraLayer, public StreetRoutes {
     virtual void showWorkHUD();
     virtual void hideWorkHUD(bool instant);
     void updateWardrobeButtonTexture();
-    void updateMoneyLabel(int value);
-    // Sets `label` to `size` points, or smaller when its text would be wider than `room` (a room
-    // of 0 or less keeps `size`).
-    static void fitLabelFontSize(engine::Label* label, float size, float room);
-    void createMoneyLabel(engine::Node* parent, float size);
-    // The low-money colour and pulse.
-    void applyPeltoSettings();
     // One step of the money count.
     void tickMoneyHUD(float dt);
     void checkForCityPopups();
@@ -158,14 +146,14 @@ class StreetLayer : public TrendoraLayer, public StreetRoutes {
 
     // HUD state, read by tests and dump-state.
     int getDisplayedMoney() const { return displayedMoney; }
-    engine::Label* getMoneyLabel() const { return moneyLabel.get(); }
-    engine::Label* getMoneyDeltaLabel() const { return moneyDeltaLabel.get(); }
+    engine::Label* getMoneyLabel() const { return moneyDisplay ? moneyDisplay->label() : nullptr; }
+    engine::Label* getMoneyDeltaLabel() const { return moneyDisplay ? moneyDisplay->changeLabel() : nullptr; }
     engine::Label* getWorkLabel() const { return workLabel.get(); }
     engine::Sprite* getWorkHUD() const { return workHUD.get(); }
     engine::Node* getBottomBar() const { return bottomBar.get(); }
-    engine::Menu* getMoneyMenu() const { return moneyMenu.get(); }
+    engine::Menu* getMoneyMenu() const { return moneyDisplay.get(); }
     engine::Menu* getChallengeMenu() const { return challengeMenu.get(); }
-    bool isLowMoneyPulseRunning() const { return lowMoneyPulseRunning; }
+    bool isLowMoneyPulseRunning() const { return moneyDisplay && moneyDisplay->isPulsing(); }
     bool isWorkHUDShown() const { return workHUDShown; }
     bool isSaleActive() const { return saleActive; }
     Shop* getSaleShop() const { return saleShop.get(); }
@@ -222,17 +210,10 @@ class StreetLayer : public TrendoraLayer, public StreetRoutes {
     bool paused = false;
     // The HUD (built by buildHUD).
     engine::RefPtr<engine::MenuItemImage> wardrobeItem;
-    engine::RefPtr<engine::Menu> moneyMenu;
-    engine::RefPtr<engine::MenuItemImage> moneyButton;
-    engine::RefPtr<engine::Label> moneyLabel;
-    engine::RefPtr<engine::Label> moneyDeltaLabel;
+    engine::RefPtr<MoneyDisplay> moneyDisplay;
     engine::RefPtr<engine::Menu> challengeMenu;
     engine::RefPtr<engine::Sprite> workHUD;
     engine::RefPtr<engine::Label> workLabel;
-    int moneyTextLength = 0;
-    // The width the amount may take between the coin and the plus button.
-    float moneyLabelRoom = 0;
-    bool lowMoneyPulseRunning = false;
     bool workHUDShown = false;
     bool jobChallengePopupPending = false;
 

@@ -25,7 +25,7 @@
 #include "engine/UserDefaults.h"
 #include "platform/IAPWrapperX.h"
 #include "platform/MainThreadQueue.h"
-#include "platform/RecordingHost.h"
+#include "test_support/RecordingHost.h"
 
 // Records the shell's calls on a screen.
 class StandInScreen : public engine::Layer, public RoutedScreen {

@@ -5,6 +5,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "platform/APKExpansionHelper.h"
 #include "platform/AdColonyWrapperX.h"
+#include "test_support/GameScriptCommands.h"
 
 TEST_F(AppTest, InstanceSetUpWiresTheSharedObjectsAndServices) {
     startApp(false);
@@ -313,7 +314,7 @@ TEST_F(AppTest, DumpStateNamesTheScreenOnTop) {
     standInScreens();
     startApp();
     app->userCreatedCharacter(3, "O'Brien \"x\"", 16);
-    std::string json = app->dumpStateJson();
+    std::string json = gameStateJson(*app);
     EXPECT_NE(json.find("\"screen\": \"TutorialLayer\""), std::string::npos) << json;
     EXPECT_NE(json.find("O'Brien \\\"x\\\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"currentCityIndex\": 2"), std::string::npos) << json;

@@ -1,5 +1,5 @@
 // The state dump used by scripts and bug reports.
-#include "data/StateDump.h"
+#include "test_support/StateDump.h"
 
 #include "DataTestSupport.h"
 

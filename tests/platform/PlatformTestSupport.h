@@ -11,7 +11,7 @@
 #include "platform/IAPWrapperX.h"
 #include "platform/ImageSaveWrapperX.h"
 #include "platform/MainThreadQueue.h"
-#include "platform/RecordingHost.h"
+#include "test_support/RecordingHost.h"
 
 class BridgeTest : public ::testing::Test {
   protected:

@@ -43,7 +43,7 @@
 #include "engine/UserDefaults.h"
 #include "platform/IAPWrapperX.h"
 #include "platform/MainThreadQueue.h"
-#include "platform/RecordingHost.h"
+#include "test_support/RecordingHost.h"
 
 namespace screentest {
 

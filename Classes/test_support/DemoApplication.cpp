@@ -1,10 +1,11 @@
 // The engine demo the runner shows until the game's application exists (and with --demo):
 // one screen exercising the scene graph, actions, touches and the back key.
+#include "test_support/DemoApplication.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
-#include "ApplicationFactory.h"
 #include "engine/Action.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"

@@ -1,4 +1,4 @@
-#include "data/StateDump.h"
+#include "test_support/StateDump.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,28 +3,23 @@
 // gives one only 1 time in 100), and a known shop for the sale the timer started (the draw is
 // random), and a known challenge in the day's set (the set is a random draw too). The taps still
 // go through the street's own touch handling.
-#include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "app/Common.h"
 #include "app/GameApp.h"
 #include "app/GameScene.h"
-#include "avatar/WardrobeLayer.h"
 #include "data/Challenge.h"
-#include "data/City.h"
 #include "data/DataManager.h"
 #include "data/Player.h"
 #include "data/Shop.h"
 #include "data/Voucher.h"
 #include "engine/Director.h"
-#include "engine/SceneInspector.h"
 #include "engine/ScriptCommands.h"
 #include "engine/ScriptDriver.h"
 #include "engine/Touch.h"
-#include "shop/ShopWindowLayer.h"
-#include "street/SaleNotifier.h"
 #include "street/StreetLayer.h"
-#include "street/StreetSegment.h"
+#include "test_support/GameScriptCommands.h"
 
 namespace {
 
@@ -33,10 +28,6 @@ constexpr int kScriptTouchId = 1;
 GameApp* app() {
     return Common::theSharedCommon()->application;
 }
-engine::Size winSize() {
-    return engine::Director::getInstance().getWinSize();
-}
-
 StreetLayer* runningStreet() {
     GameApp* a = app();
     if (!a || !a->gameScene) return nullptr;
@@ -93,62 +84,7 @@ int shopIndexFor(const StreetLayer& street, const std::string& which, std::strin
 
 }  // namespace
 
-bool StreetLayer::scrollShopFrontIntoView(int shopIndex, engine::Vec2& centre) {
-    if (!parallaxNode) return false;
-    const float W = winSize().width;
-    // A leapfrog may move the other half after a scroll: look again until the front settles.
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        engine::Sprite* front = nullptr;
-        for (auto& seg : segments)
-            for (auto& f : seg->getShopFronts())
-                if (f->getTag() == shopIndex) front = f.get();
-        if (!front) return false;
-        parallaxNode->updateChildPositions();
-        engine::Rect box = engine::SceneInspector::worldBoundingBox(*front);
-        centre = engine::Vec2(box.midX(), box.midY());
-        if (std::fabs(centre.x - W / 2) < 0.25f * W) return true;
-        scrollVelocity = engine::Vec2();
-        parallaxNode->setPosition(engine::Vec2(
-            parallaxNode->getPositionX() + (W / 2 - centre.x) / kSegmentRatio, parallaxNode->getPositionY()));
-        updateBuildingPositions();
-    }
-    return false;
-}
-
-engine::Sprite* StreetLayer::giveTicketToWalkerInView() {
-    engine::Size w = winSize();
-    for (auto& seg : segments) {
-        const auto& walkers = seg->getWalkers();
-        for (size_t k = 0; k < walkers.size(); ++k) {
-            engine::Rect box = engine::SceneInspector::worldBoundingBox(*walkers[k]);
-            // Wholly in the window, with room above for the ticket.
-            if (box.minX() < 0.1f * w.width || box.maxX() > 0.9f * w.width || box.maxY() > 0.8f * w.height)
-                continue;
-            return seg->addTicketForWalker(static_cast<int>(k));
-        }
-    }
-    return nullptr;
-}
-
-bool StreetLayer::moveRunningSaleTo(Shop* shop) {
-    if (!saleActive || !shop) return false;
-    saleShop = shop;
-    if (saleNotifier) saleNotifier->showNotifierForShop(shop, saleEndTime);
-    return true;
-}
-
-engine::ValueMap StreetLayer::describeShopWindowState() const {
-    if (auto* window = dynamic_cast<ShopWindowLayer*>(shopLayer.get())) return window->describeShopState();
-    return {};
-}
-
-engine::ValueMap StreetLayer::describeWardrobeState() const {
-    if (auto* wardrobe = dynamic_cast<WardrobeLayer*>(wardrobeLayer.get()))
-        return wardrobe->describeWardrobeState();
-    return {};
-}
-
-void StreetLayer::addScriptCommands(engine::ScriptDriver& driver) {
+void addStreetScriptCommands(engine::ScriptDriver& driver) {
     driver.addCommand(
         "tap-shop",
         [](const engine::ScriptCommand& c) -> std::string {
@@ -179,7 +115,10 @@ void StreetLayer::addScriptCommands(engine::ScriptDriver& driver) {
             int index = shopIndexFor(*street, name, error);
             if (index < 0) return error;
             Shop* shop = app()->dataManager->getShopsForCurrentCity()[static_cast<size_t>(index)].get();
-            if (shop->shoptype != kShopRegular) return "shop '" + name + "' is not a regular shop";
+            // The fortune shop sells at half price as a sale shop too, though the street's own draw
+            // keeps to regular shops.
+            if (shop->shoptype != kShopRegular && shop->shoptype != kShopFortune)
+                return "shop '" + name + "' is neither a regular nor a fortune shop";
             return street->moveRunningSaleTo(shop) ? "" : "no sale is running";
         },
         "street-sale NAME");

@@ -1,4 +1,4 @@
-#include "platform/RecordingHost.h"
+#include "test_support/RecordingHost.h"
 
 std::optional<HostValue> RecordingHost::call(const HostMethod& method, const HostArgs& args) {
     std::lock_guard lock(mutex_);

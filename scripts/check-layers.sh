@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Prints the include graph between the tree's areas and fails on an arrow that points up a layer,
+# on SDL included outside the engine's SDL backend, or on a game name in the engine. The build's
+# include roots already refuse most wrong-way includes; this also catches the spellings a
+# compiler would find anyway (<SDL2/SDL.h>, "../street/X.h").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# area directory -> layer (an area may include only areas of its own layer or below)
+declare -A layer=(
+  [engine]=0
+  [Classes/data]=1
+  [Classes/platform]=2
+  [Classes/test_support]=4 [host/desktop]=4 [host/jni]=4
+  [app]=5
+)
+# include spelling prefix -> area directory
+declare -A area_of=(
+  [engine]=engine [data]=Classes/data [platform]=Classes/platform
+  [test_support]=Classes/test_support [desktop]=host/desktop [jni]=host/jni
+)
+# every other folder of Classes is a screen area (app, ui, street, shop, avatar, ...)
+for dir in Classes/*/; do
+  dir=${dir%/}
+  name=${dir#Classes/}
+  [ -n "${layer[$dir]:-}" ] && continue
+  layer[$dir]=3
+  area_of[$name]=$dir
+done
+
+status=0
+declare -A edges=()
+for from in "${!layer[@]}"; do
+  [ -d "$from" ] || continue
+  while IFS= read -r line; do
+    file=${line%%:*}
+    spelled=$(sed -E 's/^[^"]*"([^"]+)".*/\1/' <<<"${line#*:}")
+    if [[ $spelled == ../* ]]; then
+      echo "relative include across areas: $file: $spelled"
+      status=1
+      continue
+    fi
+    prefix=${spelled%%/*}
+    [ "$prefix" != "$spelled" ] || continue
+    to=${area_of[$prefix]:-}
+    [ -n "$to" ] || continue
+    # the runner's own "app/..." spelling never occurs; app/ includes its files by bare name
+    [ "$to" != "$from" ] || continue
+    edges["$from -> $to"]=$((${edges["$from -> $to"]:-0} + 1))
+    if ((layer[$to] > layer[$from])); then
+      echo "wrong-way include: $file: \"$spelled\" ($from is below $to)"
+      status=1
+    fi
+  done < <(grep -rHE '^\s*#\s*include\s+"' "$from" --include='*.cpp' --include='*.h' | grep -v '^engine/' || true)
+done
+# the engine's own includes: only engine/...
+while IFS= read -r line; do
+  echo "the engine includes the game: $line"
+  status=1
+done < <(grep -rHE '^\s*#\s*include\s+"(data|platform|app|ui|street|shop|avatar|test_support|desktop|jni)/' engine || true)
+
+while IFS= read -r line; do
+  echo "SDL outside the engine's SDL backend: $line"
+  status=1
+done < <(grep -rHE '^\s*#\s*include\s+[<"](SDL2/)?SDL[^>"]*[>"]' engine Classes host app \
+  --include='*.cpp' --include='*.h' | grep -v '^engine/src/backends/sdl/' || true)
+
+while IFS= read -r line; do
+  echo "a game name in the engine: $line"
+  status=1
+done < <(grep -rniE 'trendora' engine --include='*.cpp' --include='*.h' || true)
+
+if [ "${1:-}" = "--graph" ]; then
+  for e in "${!edges[@]}"; do echo "$e (${edges[$e]})"; done | sort
+fi
+exit $status
