@@ -8,6 +8,19 @@
 #include "engine/ScriptDriver.h"
 #include "platform/BuildSettings.h"
 
+std::vector<engine::ExtraLaunchOption> DesktopGameApp::launchOptions() {
+    return {
+        {"--store",
+         "ANSWER",
+         {"purchased", "failed", "cancelled", "unavailable"},
+         "the simulated store: purchased (default), failed, cancelled, unavailable"},
+        {"--network",
+         "MODE",
+         {"auto", "online", "offline"},
+         "link reachability: auto (default), online, offline"},
+    };
+}
+
 DesktopHostSettings DesktopGameApp::settingsFor(const engine::LaunchOptions& options) {
     DesktopHostSettings s;
     s.dataDirectory = engine::FileUtils::getInstance().getWritablePath();
@@ -16,7 +29,7 @@ DesktopHostSettings DesktopGameApp::settingsFor(const engine::LaunchOptions& opt
     s.launchPrograms = !options.headless;
     s.network = options.headless ? NetworkMode::Online : NetworkMode::Auto;
 
-    std::string store = options.store, network = options.network;
+    std::string store = options.extra("--store"), network = options.extra("--network");
     if (store.empty())
         if (const char* env = std::getenv("TRENDORA_STORE")) store = env;
     if (network.empty())
