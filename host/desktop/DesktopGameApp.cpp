@@ -7,6 +7,8 @@
 #include "engine/Log.h"
 #include "engine/ScriptDriver.h"
 #include "platform/BuildSettings.h"
+#include "platform/FileOperationX.h"
+#include "platform/IAPWrapperX.h"
 
 std::vector<engine::ExtraLaunchOption> DesktopGameApp::launchOptions() {
     return {
@@ -42,7 +44,17 @@ DesktopHostSettings DesktopGameApp::settingsFor(const engine::LaunchOptions& opt
     if (!network.empty() && !parseNetworkMode(network, &s.network))
         engine::log("#HOST_DESKTOP: unknown network mode '%s'", network.c_str());
     s.onQuit = [] { engine::Director::getInstance().end(); };
+    s.listPrice = [](const std::string& productId) { return IAPWrapperX::getPriceWithProductId(productId); };
+    s.storePageUrl = buildSettings().storeLinkUrl;
+    s.moreGamesUrl = buildSettings().moreGamesUrl;
     return s;
+}
+
+std::shared_ptr<DesktopHost> installDesktopHost(DesktopHostSettings settings) {
+    if (!settings.dataDirectory.empty()) FileOperationX::setPrivateDirectory(settings.dataDirectory);
+    auto host = std::make_shared<DesktopHost>(std::move(settings));
+    setHost(host);
+    return host;
 }
 
 void DesktopGameApp::initInstance() {

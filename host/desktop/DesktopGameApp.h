@@ -28,3 +28,7 @@ class DesktopGameApp : public GameApp {
   private:
     std::shared_ptr<DesktopHost> host_;
 };
+
+// Installs the desktop host as the game's host and points the game's file bridge at its data
+// directory (the private directory).
+std::shared_ptr<DesktopHost> installDesktopHost(DesktopHostSettings settings);
