@@ -16,8 +16,8 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/UserDefaults.h"
-#include "street/ParticleHearts.h"
-#include "street/ParticleMoney.h"
+#include "widgets/ParticleHearts.h"
+#include "widgets/ParticleMoney.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "app/Common.h"
+#include "app/MessagePopup.h"
+#include "app/ParentalGateLayer.h"
 #include "data/DataManager.h"
 #include "data/Lumo_I18n.h"
 #include "data/SettingsManager.h"
@@ -31,8 +33,6 @@
 #include "platform/LocalNotificationsX.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/UtilityHandler.h"
-#include "ui/MessagePopup.h"
-#include "ui/ParentalGateLayer.h"
 
 namespace {
 engine::Director& director() {

@@ -1,9 +1,10 @@
 #pragma once
 // The seam between the application shell and the screens it routes to. The screens are built
-// in their own areas (ui, avatar, street); each registers a maker for its screen here, and the
-// screen classes implement the interfaces below (the common screen base implements
-// RoutedScreen, the street layer StreetRoutes). Until a screen is registered a route to it is
-// logged and leaves its slot empty, so the shell runs safely at every stage of the build.
+// in their own areas (ui, avatar, street), each with a maker registered in
+// street/GameScreens.cpp, and the screen classes implement the interfaces below (the common
+// screen base implements RoutedScreen, the street layer StreetRoutes). Until a screen is
+// registered a route to it is logged and leaves its slot empty, so the shell runs safely at
+// every stage of the build.
 #include <functional>
 #include <string>
 
@@ -91,7 +92,8 @@ struct ScreenMakers {
 };
 ScreenMakers& screenMakers();
 
-// Called once at instance set-up; each screen area adds its registration here.
+// Called once at instance set-up; defined above the shell, with the screen areas
+// (street/GameScreens.cpp), each of which adds its registration there.
 void registerGameScreens(ScreenMakers& makers);
 
 // Back-key registration of a routed screen (engine key input for layers without the base).

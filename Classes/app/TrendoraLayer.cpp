@@ -1,7 +1,11 @@
 #include "app/TrendoraLayer.h"
 
+#include <vector>
+
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/MessagePopup.h"
+#include "app/ParentalGateLayer.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -10,9 +14,8 @@
 #include "engine/Log.h"
 #include "platform/AppiraterWrapperX.h"
 #include "platform/ChartboostWrapperX.h"
+#include "platform/IAPWrapperX.h"
 #include "platform/UtilityHandler.h"
-#include "ui/MessagePopup.h"
-#include "ui/ParentalGateLayer.h"
 
 namespace {
 
@@ -34,6 +37,18 @@ void playButtonSound() {
 
 engine::Size winSize() {
     return engine::Director::getInstance().getWinSize();
+}
+
+// The three coin packs as the store knows them now.
+std::vector<MessagePopup::PackOffer> storePackOffers() {
+    // Fresh product data is asked for each time the offer opens; the answer updates the store's
+    // list for the next time.
+    IAPWrapperX::sharedInstance();
+    IAPWrapperX::requestProducts();
+    std::vector<MessagePopup::PackOffer> packs;
+    for (int i = 0; i < 3; ++i)
+        packs.push_back({IAPWrapperX::getRewardAtIndex(i), IAPWrapperX::getLocalPriceAtIndex(i)});
+    return packs;
 }
 
 constexpr float kCurtainMove = 0.4f;
@@ -340,9 +355,21 @@ void TrendoraLayer::showIAPPromptPopup(int productIndex) {
 void TrendoraLayer::showIAPPromptPopupAfterGate() {
     controlsOn = false;
     if (auto p = makePopup()) {
-        p->createIAPPromptPopup(iapPromptProductIndex);
+        p->createIAPPromptPopup(iapPromptProductIndex, storePackOffers());
         attachPopup(p);
     }
+}
+
+void TrendoraLayer::popupPackChosen(int productIndex) {
+    // The waiting box replaces the offer before the store hears of it, a second later.
+    std::string title = localised("IAP_Product_Wait_Title");
+    std::string text = localised("IAP_Product_Wait_Text");
+    showLoadingPopup(title, text, false);
+    GameApp* a = app();
+    if (a && a->gameScene)
+        a->gameScene->schedulePurchaseRequest(productIndex);
+    else
+        engine::log("#DBG_IAP: no game scene for the purchase of product %d", productIndex);
 }
 
 void TrendoraLayer::popupConfirmButtonPressed() {

@@ -50,6 +50,9 @@ class TrendoraLayer : public engine::Layer, public RoutedScreen {
     virtual void popupConfirmButtonPressed();
     virtual void quitCloseButtonPressed();
     virtual void quitConfirmButtonPressed();
+    // A coin pack of the offer was pressed: the waiting box replaces the offer, and the store is
+    // asked for the pack a second later.
+    virtual void popupPackChosen(int productIndex);
     virtual void parentalGateSuccceded();
     // The engine's back-key callback: backKeyPressed().
     void keyBackClicked() override;

@@ -13,7 +13,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextInput.h"
 #include "engine/TextureCache.h"
-#include "street/ParticleHearts.h"
+#include "widgets/ParticleHearts.h"
 
 using engine::Vec2;
 

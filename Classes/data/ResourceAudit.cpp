@@ -19,7 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace audit {
-namespace {
 
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -29,6 +28,8 @@ bool readFile(const std::string& path, std::string& out) {
     out = ss.str();
     return true;
 }
+
+namespace {
 
 std::string inQuotes(const std::string& s) {
     return "\"" + s + "\"";

@@ -18,6 +18,9 @@
 
 namespace audit {
 
+// The whole file at `path` (a plain path, not a resource name); false when it cannot be read.
+bool readFile(const std::string& path, std::string& out);
+
 // ---- The world ---------------------------------------------------------------------------------
 // The records the game's own reader (WorldReader) builds, so the audit judges exactly the world
 // the game will load.

@@ -6,6 +6,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/MessagePopup.h"
 #include "data/Challenge.h"
 #include "data/City.h"
 #include "data/DataManager.h"
@@ -24,10 +25,11 @@
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
+#include "engine/Touch.h"
 #include "shop/ExclusiveLayer.h"
-#include "street/ParticleShop.h"
-#include "street/StreetLayer.h"
-#include "ui/MessagePopup.h"
+#include "shop/ShopDressing.h"
+#include "shop/SpecialShop.h"
+#include "widgets/ParticleShop.h"
 
 namespace {
 
@@ -54,49 +56,6 @@ const char* yesNo(bool b) {
     return b ? "true" : "false";
 }
 
-// A white label of `font` at `size` with the game's drop shadow, added to `parent`.
-engine::RefPtr<engine::Label> addShadowedLabel(engine::Node* parent, const std::string& text, float size,
-                                               engine::Vec2 pos, engine::Vec2 anchor, int depth,
-                                               engine::RefPtr<engine::Label>* shadowOut = nullptr) {
-    auto label = engine::Label::create(text, "Arial-BoldMT", conv(size));
-    label->setColor(engine::Color3B::white());
-    label->setAnchorPoint(anchor);
-    label->setPosition(pos);
-    parent->addChild(label, depth);
-    float d = conv(1.5f);
-    auto shadow = engine::Label::addDropShadow(label.get(), {d, -d});
-    if (shadowOut) *shadowOut = shadow;
-    return label;
-}
-
-// A full-window picture, anchored at the origin, showing the middle of the picture once.
-// The pictures are drawn for the 3:2 design window, so on the large layout (2x art shown at
-// 1x) the picture is smaller than the window: it is enlarged to cover it rather than repeated,
-// which would show a seam of the picture's top across the floor.
-engine::RefPtr<engine::Sprite> tiledBackground(const std::string& file, engine::Size win, float scale) {
-    auto sprite = engine::Sprite::create(file);
-    if (!sprite) return nullptr;
-    engine::Size picture = win;
-    if (auto* tex = sprite->getTexture()) {
-        engine::TextureParams params = tex->getTexParameters();
-        params.repeat = true;
-        params.linear = true;
-        tex->setTexParameters(params);
-        picture = tex->getContentSize();
-    }
-    if (picture.width > 0 && picture.height > 0)
-        scale = std::max({scale, win.width / picture.width, win.height / picture.height});
-    if (scale <= 0) scale = 1.0f;
-    engine::Size shown(win.width / scale, win.height / scale);
-    sprite->setTextureRect(engine::Rect(std::max(0.0f, (picture.width - shown.width) / 2),
-                                        std::max(0.0f, (picture.height - shown.height) / 2), shown.width,
-                                        shown.height));
-    sprite->setAnchorPoint({0, 0});
-    sprite->setPosition(0, 0);
-    sprite->setScale(scale);
-    return sprite;
-}
-
 // The shelf's pages take a swipe only while the window takes input: not under a popup or the
 // exclusive panel, where the player would come back to another page than the one she left.
 class ShelfPages : public engine::ScrollLayer {
@@ -115,6 +74,8 @@ class ShelfPages : public engine::ScrollLayer {
 ShopWindowLayer::ShopWindowLayer(bool saleShop) : isSaleShop(saleShop) {}
 
 ShopWindowLayer::~ShopWindowLayer() {
+    // The kind's callbacks and nodes go first: it points back at this window.
+    specialShop.reset();
     priceLabels.clear();
     priceShadowLabels.clear();
     salePriceLabels.clear();
@@ -167,8 +128,9 @@ void ShopWindowLayer::doLoadingLayer() {
             case kShopJob:
                 setupForJob();
                 break;
-            // The other kinds build on the common frame only for now.
             default:
+                specialShop = SpecialShop::makeForKind(shop->shoptype, *this);
+                if (specialShop) specialShop->setup();
                 break;
         }
     } else {
@@ -183,31 +145,10 @@ void ShopWindowLayer::doLoadingLayer() {
     backMenu->setPosition(conv(5), w.height - conv(5));
     addChild(backMenu, 90);
 
-    moneyButton = engine::MenuItemImage::create("UI_Money.png", "UI_Money.png", "",
-                                                whenControlsOn([this] { moneyPressed(); }));
-    moneyButton->setTag(kMoneyTag);
-    engine::Size mb = moneyButton->getContentSize();
-    moneyMenu = engine::Menu::create({moneyButton});
-    moneyMenu->setPosition(w.width - 0.67f * mb.width, w.height - conv(20));
-    addChild(moneyMenu, 60);
-    float coinRight = 0.34f * mb.width;
-    auto coins = engine::Sprite::create("shop_coins.png");
-    if (coins) {
-        coins->setPosition(at(moneyButton.get(), 0.34f, 0.48f));
-        moneyButton->addChild(coins, 1);
-        coinRight += coins->getContentSize().width / 2;
-    }
-    auto plus = engine::MenuItemImage::create("UI_Money_plus.png", "UI_Money_plus_selected.png", "",
-                                              whenControlsOn([this] { moneyPressed(); }));
-    plus->setTag(kMoneyPlusTag);
-    auto plusMenu = engine::Menu::create({plus});
-    plusMenu->setPosition(at(moneyButton.get(), 1.03f, 0.48f));
-    moneyButton->addChild(plusMenu, 2);
-    // Six digits at the standard size run into the coin: the text gets the room between the
-    // coin and the plus, centred where the label sits, and a smaller size when it needs one.
-    const float labelX = 0.66f * mb.width, plusLeft = 1.03f * mb.width - plus->getContentSize().width / 2;
-    moneyLabelRoom = 2 * std::min(labelX - coinRight, plusLeft - labelX) - conv(2);
-    createMoneyLabel(moneyButton.get(), 19);
+    moneyDisplay = MoneyDisplay::create(whenControlsOn([this] { moneyPressed(); }), false);
+    engine::Size mb = moneyDisplay->button()->getContentSize();
+    moneyDisplay->setPosition(w.width - 0.67f * mb.width, w.height - conv(20));
+    addChild(moneyDisplay, 60);
     updateMoneyHUD();
 
     checkVisitShopChallenges();
@@ -257,19 +198,19 @@ void ShopWindowLayer::setupForShop() {
     items = dm ? dm->getItemsForCurrentShop() : std::vector<engine::RefPtr<Item>>{};
     engine::Size w = win();
     float imageScale = app() ? app()->imageScale : 1.0f;
+    const ShelfLook look = specialShop ? specialShop->shelfLook() : ShelfLook{};
 
-    if (auto sign = engine::Sprite::create(ItemPictures::shopLogo(shop->graphic))) {
-        sign->setPosition(w.width * 0.5f, w.height - conv(28));
-        addChild(sign, 90);
-    }
+    ShopDressing::addSign(this, *shop, w);
 
     engine::log("#SHOP_WNDW_DB: interior graphic: %s", shop->background.c_str());
-    if (auto interior = tiledBackground(shop->background, w, imageScale)) addChild(interior, 0);
-    if (auto overlay = tiledBackground("shop_overlay.png", w, 1.0f)) addChild(overlay, 0);
+    if (auto interior =
+            ShopDressing::tiledBackground(shop->background, w, look.scaleInterior ? imageScale : 1.0f))
+        addChild(interior, 0);
+    if (auto overlay = ShopDressing::tiledBackground("shop_overlay.png", w, 1.0f)) addChild(overlay, 0);
 
     City* city = dm ? dm->getCurrentCity() : nullptr;
     badgeFloor = conv(2);
-    if (city && city->name == "Xmas") {
+    if (look.christmasDressing && city && city->name == "Xmas") {
         if (auto snow = engine::Sprite::create("xmas_snowverlay.png")) {
             snow->setAnchorPoint({0.5f, 0.1f});
             snow->setPosition(w.width * 0.5f, 0);
@@ -283,16 +224,7 @@ void ShopWindowLayer::setupForShop() {
             addChild(deco, 0);
         }
     } else {
-        const float xs[4] = {0.2083f, 0.333f, 0.7916f, 0.666f};
-        for (int k = 0; k < 4; ++k) {
-            auto light = engine::Sprite::create("shop_light.png");
-            if (!light) continue;
-            light->setAnchorPoint({0.5f, 0});
-            light->setPosition(w.width * xs[k], 0);
-            light->setFlipY(true);
-            light->setFlipX(k >= 2);
-            addChild(light, 0);
-        }
+        ShopDressing::addLights(this, w, 0.2083f);
     }
 
     checkExclusivityOfItems();
@@ -310,7 +242,7 @@ void ShopWindowLayer::setupForShop() {
         addChild(shopPages, 3);
     }
 
-    bogofOffered = !isSaleShop && dm && (dm->ownVoucherForShop(shop) || freeItemDue);
+    bogofOffered = look.offersVoucher && !isSaleShop && dm && (dm->ownVoucherForShop(shop) || freeItemDue);
     if (bogofOffered) {
         bogofActive = false;
         int language = engine::Device::getLanguageNumber();
@@ -367,11 +299,17 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
     Item* item = items[i].get();
     engine::Size w = win();
     const int styles = std::max(1, shop->stylesPerItem);
+    const ShelfLook look = specialShop ? specialShop->shelfLook() : ShelfLook{};
+    const bool oneStyle = shop->stylesPerItem <= 1;
     auto page = engine::make<engine::Layer>();
     page->init();
 
     auto frame = engine::Sprite::create("Item_Button.png");
     if (!frame) frame = engine::Sprite::create();
+    if (look.shortFrameForOneStyle && oneStyle) {
+        engine::Size full = frame->getContentSize();
+        frame->setTextureRect(engine::Rect(0, 0, full.width, 0.82f * full.height));
+    }
     frame->setPosition(w.width * 0.5f, w.height * 0.475f);
     frame->setColor(engine::Color3B{static_cast<uint8_t>((shop->colour >> 16) & 0xFF),
                                     static_cast<uint8_t>((shop->colour >> 8) & 0xFF),
@@ -385,7 +323,8 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
     target->setTag(i);
     target->setColor(engine::Color3B{224, 224, 224});
     auto targetMenu = engine::Menu::create({target});
-    targetMenu->setPosition(w.width * 0.5f, frame->getPositionY() + conv(35));
+    targetMenu->setPosition(w.width * 0.5f,
+                            frame->getPositionY() + conv(look.shortFrameForOneStyle && oneStyle ? 13 : 35));
     page->addChild(targetMenu, 0);
 
     engine::log("\n\n#DBG_SHOP_WNDW - Item %d is %s. Type %d. Cost %d", i, item->name.c_str(), item->type,
@@ -394,8 +333,13 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
     const std::string plist = ItemPictures::shopSheet(item->name);
     const std::string texture =
         ItemPictures::shopTexture(item->name, doesShopTextureExistForItem(item->name));
-    engine::log("#DBG_SHOP_WNDW: Plist: %s", plist.c_str());
-    engine::log("#DBG_SHOP_WNDW: Texture: %s", texture.c_str());
+    if (look.wrapped) {
+        engine::log("#DBG_SHOP_WNDW: fortunefashion item Plist: %s", plist.c_str());
+        engine::log("#DBG_SHOP_WNDW: fortunefashion item Texture: %s", texture.c_str());
+    } else {
+        engine::log("#DBG_SHOP_WNDW: Plist: %s", plist.c_str());
+        engine::log("#DBG_SHOP_WNDW: Texture: %s", texture.c_str());
+    }
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist, texture);
     auto batch = engine::SpriteBatchNode::create(texture);
     if (batch) page->addChild(batch, 1);
@@ -404,7 +348,10 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
     engine::log("#DBG_SHOP_WNDW: random swatch is %d from %d", swatch, styles);
     item->boughtStyle = swatch - 1;
     const std::string frameName = ItemPictures::shopFrame(item->name, item->boughtStyle);
-    engine::log("#SHOP_WNDW_DB: sprite frame: %s", frameName.c_str());
+    if (look.wrapped)
+        engine::log("#DBG_SHOP_WNDW: item framename: %s", frameName.c_str());
+    else
+        engine::log("#SHOP_WNDW_DB: sprite frame: %s", frameName.c_str());
     auto picture = engine::Sprite::createWithSpriteFrameName(frameName);
     if (!picture) picture = engine::Sprite::create();  // logged by the cache; keeps the indices
     engine::Vec2 offset = Item::getShopOffsetForItem(item);
@@ -453,7 +400,7 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
 
     auto sparkle = ParticleShop::node();
     sparkle->setTextureFile("shop_star.png");
-    sparkle->setPosition(at(frame.get(), 0.56f, 0.6f));
+    sparkle->setPosition(at(frame.get(), look.sparkleAt.x, look.sparkleAt.y));
     sparkle->stopSystem();
     frame->addChild(sparkle, 2);
     buyParticles.push_back(sparkle);
@@ -483,12 +430,15 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
 
     itemPrices.push_back(item->buyCost);
     engine::RefPtr<engine::Label> shadow;
-    auto price = addShadowedLabel(frame.get(), std::to_string(item->buyCost), 20,
-                                  at(frame.get(), 0.18f, 0.24f), {0, 0.5f}, 2, &shadow);
+    const float priceY = 0.24f * fs.height - (shop->stylesPerItem < 2 ? conv(look.priceDropForOneStyle) : 0);
+    auto price =
+        ShopDressing::addShadowedLabel(frame.get(), std::to_string(item->buyCost), 20,
+                                       engine::Vec2(0.18f * fs.width, priceY), {0, 0.5f}, 2, &shadow);
     priceLabels.push_back(price);
     priceShadowLabels.push_back(shadow);
     if (isSaleShop) {
-        if (auto cut = engine::Sprite::create("price_cut.png")) {
+        const bool struck = specialShop && specialShop->strikeThroughPrice(frame.get(), price.get());
+        if (auto cut = struck ? nullptr : engine::Sprite::create("price_cut.png")) {
             cut->setAnchorPoint({0, 0.5f});
             cut->setPosition(price->getPosition());
             engine::Size ps = price->getContentSize();
@@ -501,12 +451,12 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
         }
         engine::Vec2 salePos(price->getPositionX() + 1.2f * price->getContentSize().width,
                              price->getPositionY());
-        salePriceLabels.push_back(
-            addShadowedLabel(frame.get(), std::to_string(item->buyCost / 2), 20, salePos, {0, 0.5f}, 2));
+        salePriceLabels.push_back(ShopDressing::addShadowedLabel(
+            frame.get(), std::to_string(item->buyCost / 2), 20, salePos, {0, 0.5f}, 2));
     }
 
     if (auto coin = engine::Sprite::create("shop_coins.png")) {
-        coin->setPosition(at(frame.get(), 0.11f, 0.24f));
+        coin->setPosition(0.11f * fs.width, priceY);
         frame->addChild(coin, 1);
     }
 
@@ -518,6 +468,7 @@ void ShopWindowLayer::buildItemPage(int i, std::vector<engine::RefPtr<engine::La
     cartMenu->setPosition(at(frame.get(), 0.98f, 0.98f));
     frame->addChild(cartMenu, 6);
 
+    if (specialShop) specialShop->pageBuilt(i, page.get(), frame.get(), picture.get());
     pages.push_back(page);
 }
 
@@ -546,6 +497,7 @@ void ShopWindowLayer::swapStyle(int itemIndex, int style) {
         if (auto f = engine::SpriteFrameCache::getInstance().getSpriteFrameByName(frameName))
             shelfSprites[itemIndex]->setSpriteFrame(f);
     }
+    if (specialShop) specialShop->styleSwapped(itemIndex, style);
     item->boughtStyle = style;
 }
 
@@ -570,35 +522,18 @@ void ShopWindowLayer::buyItem(int i) {
         return;
     }
     if (checkIfWorking()) return;
+    if (specialShop && !specialShop->mayBuy(i)) {
+        engine::log("#SHOP_WNDW_DB: item %d cannot be shown, it is not sold", i);
+        return;
+    }
 
     int32_t price = isSaleShop ? item->buyCost / 2 : item->buyCost;
     if (bogofOffered && bogofActive) price = 0;
     int result = dm->userBoughtItem(i, item->boughtStyle, price, -1);
     engine::log("#SHOP_WNDW_DB: buy ok? %d\n", result);
-    if (result == DataManager::kBuyNotEnoughMoney) {
-        play(SoundMenuTouch);
-        controlsOn = false;
-        showMessagePopup(localised("Item_Buy_No_Cash_Title"), localised("Item_Buy_No_Cash_Text"),
-                         localised("OK"));
-        return;
-    }
-    if (result == DataManager::kBuyAlreadyOwned) {
-        play(SoundMenuTouch);
-        showMessagePopup(localised("Item_Buy_Owned_Title"), localised("Item_Buy_Owned_Text"),
-                         localised("OK"));
-        controlsOn = false;
-        return;
-    }
-    if (result != DataManager::kBuyOk) {
-        engine::log("#SHOP_WNDW_DB: unexpected buy ok result");
-        return;
-    }
-
-    play(SoundBuy);
-    if (app()) app()->updateStreetLayerMoneyHUD(true);
-    if (i < static_cast<int>(buyParticles.size()) && buyParticles[i]) buyParticles[i]->resetSystem();
-    player = dm->getThePlayer();
-    updateMoneyHUD();
+    if (refusePurchase(result)) return;
+    celebratePurchase(i);
+    if (specialShop) specialShop->itemBought(i);
 
     engine::log("#SHOP_WNDW_DB: BOGOF settings %s active %s", yesNo(bogofOffered), yesNo(bogofActive));
     if (bogofOffered && !bogofActive) {
@@ -620,6 +555,52 @@ void ShopWindowLayer::buyItem(int i) {
 
     checkPurchaseChallenges(item);
     checkExclusivityOfItems();
+}
+
+bool ShopWindowLayer::refusePurchase(int result) {
+    if (result == DataManager::kBuyNotEnoughMoney) {
+        play(SoundMenuTouch);
+        controlsOn = false;
+        showMessagePopup(localised("Item_Buy_No_Cash_Title"), localised("Item_Buy_No_Cash_Text"),
+                         localised("OK"));
+        return true;
+    }
+    if (result == DataManager::kBuyAlreadyOwned) {
+        play(SoundMenuTouch);
+        showMessagePopup(localised("Item_Buy_Owned_Title"), localised("Item_Buy_Owned_Text"),
+                         localised("OK"));
+        controlsOn = false;
+        return true;
+    }
+    if (result != DataManager::kBuyOk) {
+        engine::log("#SHOP_WNDW_DB: unexpected buy ok result");
+        return true;
+    }
+    return false;
+}
+
+void ShopWindowLayer::celebratePurchase(int particleIndex) {
+    play(SoundBuy);
+    if (app()) app()->updateStreetLayerMoneyHUD(true);
+    if (particleIndex >= 0 && particleIndex < static_cast<int>(buyParticles.size()) &&
+        buyParticles[particleIndex])
+        buyParticles[particleIndex]->resetSystem();
+    updateMoneyHUD();
+}
+
+// --- raw touches ---------------------------------------------------------------------------------
+
+bool ShopWindowLayer::touchBegan(engine::Touch* touch) {
+    (void)touch;
+    return controlsOn && specialShop != nullptr;
+}
+
+void ShopWindowLayer::touchMoved(engine::Touch* touch) {
+    if (controlsOn && specialShop && touch) specialShop->touchMoved(touch->getLocation());
+}
+
+void ShopWindowLayer::touchEnded(engine::Touch* touch) {
+    if (controlsOn && specialShop && touch) specialShop->touchEnded(touch->getLocation());
 }
 
 void ShopWindowLayer::checkPurchaseChallenges(const Item* item) {
@@ -710,7 +691,7 @@ void ShopWindowLayer::setupForJob() {
     engine::Size w = win();
     float imageScale = app() ? app()->imageScale : 1.0f;
 
-    if (auto room = tiledBackground(shop->background, w, imageScale)) {
+    if (auto room = ShopDressing::tiledBackground(shop->background, w, imageScale)) {
         // The middle of the room, at the image scale.
         addChild(room, 0);
     } else {
@@ -799,9 +780,9 @@ void ShopWindowLayer::setupForJob() {
         [this](engine::MenuItem*) { workingHere ? quitWorkButtonPressed() : workButtonPressed(); });
     if (workButton) {
         engine::Size b = workButton->getContentSize();
-        workButtonLabel =
-            addShadowedLabel(workButton.get(), localised(workingHere ? "quit_working_button" : "Work"), 20,
-                             engine::Vec2(b.width / 2, b.height / 2), {0.5f, 0.5f}, 2);
+        workButtonLabel = ShopDressing::addShadowedLabel(
+            workButton.get(), localised(workingHere ? "quit_working_button" : "Work"), 20,
+            engine::Vec2(b.width / 2, b.height / 2), {0.5f, 0.5f}, 2);
         auto menu = engine::Menu::create({workButton});
         menu->setPosition(at(jobPanel.get(), 0.5f, 0.18f));
         jobPanel->addChild(menu, 3);
@@ -893,53 +874,10 @@ void ShopWindowLayer::moneyPressed() {
 void ShopWindowLayer::updateMoneyHUD() {
     DataManager* dm = data();
     player = dm ? dm->getThePlayer() : nullptr;
-    updateMoneyLabel(player ? player->money : 0);
-    applyPeltoSettings();
-}
-
-void ShopWindowLayer::updateMoneyLabel(int amount) {
-    std::string text = GameApp::addCommaToNumberString(amount);
-    int32_t length = static_cast<int32_t>(text.size());
-    const float size = length <= 6 ? 19 : 15;
-    if (length != moneyTextLength && moneyButton) createMoneyLabel(moneyButton.get(), size);
-    if (moneyLabel) {
-        moneyLabel->setString(text);
-        StreetLayer::fitLabelFontSize(moneyLabel.get(), conv(size), moneyLabelRoom);
-    }
-    moneyTextLength = length;
-}
-
-void ShopWindowLayer::createMoneyLabel(engine::Node* parent, float fontSize) {
-    if (!parent) return;
-    if (moneyLabel) moneyLabel->removeFromParent();
-    moneyLabel = engine::Label::create("", "Arial-BoldMT", conv(fontSize));
-    moneyLabel->setPosition(at(parent, 0.66f, 0.47f));
-    moneyLabel->setColor(engine::Color3B{219, 82, 169});
-    parent->addChild(moneyLabel, 90);
-    // A new label starts steady: the pulse belonged to the old one.
-    lowMoneyPulseRunning = false;
-}
-
-void ShopWindowLayer::applyPeltoSettings() {
-    if (!moneyLabel) return;
-    int32_t money = player ? player->money : 0;
-    if (money > 49) {
-        moneyLabel->setColor(engine::Color3B{219, 82, 169});
-        moneyLabel->stopAllActions();
-        moneyLabel->setOpacity(255);
-        moneyLabel->setScale(1.0f);
-        lowMoneyPulseRunning = false;
-        return;
-    }
-    const long colourValue = 0xE92727;
-    engine::log("#DBG_PELTO_SETTINGS: colourValue: %ld rgb:(%.2f,%.2f,%.2f) animationType:%d running:%d",
-                colourValue, 233.0, 39.0, 39.0, 2, lowMoneyPulseRunning ? 1 : 0);
-    moneyLabel->setColor(engine::Color3B{233, 39, 39});
-    if (!lowMoneyPulseRunning) {
-        lowMoneyPulseRunning = true;
-        moneyLabel->runAction(engine::RepeatForever::create(engine::Sequence::create(
-            engine::ScaleTo::create(0.8f, 1.4f), engine::ScaleTo::create(0.8f, 1.0f))));
-    }
+    if (!moneyDisplay) return;
+    int money = player ? player->money : 0;
+    moneyDisplay->setAmount(money);
+    moneyDisplay->applyMoneyStyle(money);
 }
 
 // --- leaving and popups ----------------------------------------------------------------------------

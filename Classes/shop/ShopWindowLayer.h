@@ -8,6 +8,7 @@
 // Opening: `ShopWindowLayer::makeLoading(isSaleShop)` (create, init, loading curtain), then the
 // street adds it at depth 90. Leaving ends in GameApp::userLeftShop(); the street removes it.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "engine/ScrollLayer.h"
 #include "engine/Sprite.h"
 #include "engine/Value.h"
+#include "shop/SpecialShop.h"
+#include "widgets/MoneyDisplay.h"
 
 class ExclusiveLayer;
 class Item;
@@ -30,8 +33,8 @@ class ShopWindowLayer : public TrendoraLayer {
     // Tags of the buttons, for tests and scripts: buy targets carry the item index, style
     // buttons stylesPerItem x index + style (offset by kStyleTagBase so the two never meet).
     static constexpr int kBackTag = 9001;
-    static constexpr int kMoneyTag = 9002;
-    static constexpr int kMoneyPlusTag = 9003;
+    static constexpr int kMoneyTag = MoneyDisplay::kButtonTag;
+    static constexpr int kMoneyPlusTag = MoneyDisplay::kPlusTag;
     static constexpr int kCartTagBase = 1000;
     static constexpr int kPadlockTagBase = 2000;
     static constexpr int kStyleTagBase = 3000;
@@ -43,6 +46,10 @@ class ShopWindowLayer : public TrendoraLayer {
     // Created, initialised, loading curtain started; null when init fails.
     static engine::RefPtr<ShopWindowLayer> makeLoading(bool isSaleShop);
 
+    // Raw touches go to the special shop (the wheel spins on a tap anywhere).
+    bool touchBegan(engine::Touch* touch) override;
+    void touchMoved(engine::Touch* touch) override;
+    void touchEnded(engine::Touch* touch) override;
     void popupCloseButtonPressed() override;
     void popupConfirmButtonPressed() override;
     void doLoadingLayer() override;
@@ -56,6 +63,11 @@ class ShopWindowLayer : public TrendoraLayer {
     void setupForShop();
     void swapStyle(int itemIndex, int style);
     void buyItem(int itemIndex);
+    // The answer of a purchase: the popups of a refusal (true: nothing was bought), or the
+    // celebration of a purchase (sound, the sparkle of buyParticles[particleIndex], both money
+    // displays).
+    bool refusePurchase(int result);
+    void celebratePurchase(int particleIndex);
     void styleButtonPressed(engine::MenuItem* sender);
     void buyButtonPressed(engine::MenuItem* sender);
     void closeButtonPressed();
@@ -63,9 +75,6 @@ class ShopWindowLayer : public TrendoraLayer {
 
     // --- money display -----------------------------------------------------------------------
     void updateMoneyHUD();
-    void updateMoneyLabel(int amount);
-    void createMoneyLabel(engine::Node* parent, float fontSize);
-    void applyPeltoSettings();
 
     // --- exclusive item ------------------------------------------------------------------------
     void checkExclusivityOfItems();
@@ -106,11 +115,6 @@ class ShopWindowLayer : public TrendoraLayer {
     // The halved price beside the struck-through one, per page (sale shop only).
     std::vector<engine::RefPtr<engine::Label>> salePriceLabels;
     std::vector<int32_t> itemPrices;
-    engine::RefPtr<engine::Label> moneyLabel;
-    int32_t moneyTextLength = 0;
-    // The width the money text may take between the coin and the plus (as on the street).
-    float moneyLabelRoom = 0;
-    bool lowMoneyPulseRunning = false;
     bool bogofOffered = false;
     bool bogofActive = false;
     bool challengeCompletedHere = false;
@@ -129,12 +133,13 @@ class ShopWindowLayer : public TrendoraLayer {
     bool workingNoticeShown = false;
     bool stopWorkingConfirmShown = false;
     engine::RefPtr<engine::Menu> backMenu;
-    engine::RefPtr<engine::Menu> moneyMenu;
-    engine::RefPtr<engine::MenuItem> moneyButton;
+    engine::RefPtr<MoneyDisplay> moneyDisplay;
     engine::RefPtr<engine::ScrollLayer> shopPages;
     // What setupForShop added to the window (sign, interior, lights, pages, banner), removed by
     // the next run.
     std::vector<engine::RefPtr<engine::Node>> shelfNodes;
+    // The kind that builds its own room in this frame (wheel, fortune shop...), or null.
+    std::unique_ptr<SpecialShop> specialShop;
 
   private:
     // The lowest the exclusive badge may sit in the window: in view, and above the snow of the

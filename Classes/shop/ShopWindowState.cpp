@@ -1,10 +1,10 @@
 // The shop window's report for dump-state: what a player sees, so playthroughs can check the
 // shelf, the prices, the voucher offer and the popups without reading pixels.
+#include "app/MessagePopup.h"
 #include "data/Item.h"
 #include "data/Shop.h"
 #include "shop/ExclusiveLayer.h"
 #include "shop/ShopWindowLayer.h"
-#include "ui/MessagePopup.h"
 
 namespace {
 
@@ -20,8 +20,9 @@ engine::ValueMap ShopWindowLayer::describeShopState() const {
     m["shopType"] = shop ? shop->shoptype : -1;
     m["isSaleShop"] = isSaleShop;
     m["controlsOn"] = controlsOn;
+    engine::Label* moneyLabel = moneyDisplay ? moneyDisplay->label() : nullptr;
     m["money"] = moneyLabel ? moneyLabel->getString() : std::string();
-    m["lowMoneyPulseRunning"] = lowMoneyPulseRunning;
+    m["lowMoneyPulseRunning"] = moneyDisplay && moneyDisplay->isPulsing();
     m["page"] = shopPages ? shopPages->getCurrentScreen() : -1;
     m["pages"] = shopPages ? shopPages->getTotalScreens() : 0;
 
@@ -64,6 +65,8 @@ engine::ValueMap ShopWindowLayer::describeShopState() const {
         m["jobShift"] = jobShiftLabel ? jobShiftLabel->getString() : std::string();
         m["workButton"] = workButtonLabel ? workButtonLabel->getString() : std::string();
     }
+
+    if (specialShop) specialShop->describeState(m);
 
     MessagePopup* shown = getPopup();
     m["popup"] = shown ? engine::Value(MessagePopup::kindName(shown->kind())) : engine::Value();

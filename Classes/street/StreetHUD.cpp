@@ -28,8 +28,6 @@ namespace {
 using engine::Vec2;
 
 constexpr engine::Color3B kMoneyColour{219, 82, 169};
-constexpr engine::Color3B kLowMoneyColour{233, 39, 39};
-constexpr int kLowMoney = 50;
 constexpr int kMoneyStep = 5;
 constexpr int kMoveTag = 0x4d0;
 constexpr const char* kCountKey = "tickMoneyHUD";
@@ -113,32 +111,10 @@ void StreetLayer::buildHUD() {
         controlsOn = false;
         showIAPPromptPopup(0);
     };
-    moneyButton = engine::MenuItemImage::create("UI_Money.png", "UI_Money.png", "", coins);
-    engine::Size mb = moneyButton->getContentSize();
-    moneyMenu = engine::Menu::create({moneyButton});
-    moneyMenu->setPosition(W.width - 0.67f * mb.width, W.height - d(20));
-    addChild(moneyMenu, 60);
-    auto plus = engine::MenuItemImage::create("UI_Money_plus.png", "UI_Money_plus_selected.png", "", coins);
-    auto plusMenu = engine::Menu::create({plus});
-    plusMenu->setPosition(1.03f * mb.width, 0.48f * mb.height);
-    moneyButton->addChild(plusMenu, 1);
-    float coinRight = 0.34f * mb.width;
-    if (auto coin = engine::Sprite::create("shop_coins.png")) {
-        coin->setPosition(0.34f * mb.width, 0.48f * mb.height);
-        moneyButton->addChild(coin, 1);
-        coinRight += coin->getContentSize().width / 2;
-    }
-    // A big amount at the standard sizes runs into the coin: it gets the room between the coin
-    // and the plus, centred where the label sits, and a smaller size when it needs one.
-    float labelX = 0.66f * mb.width, plusLeft = 1.03f * mb.width - plus->getContentSize().width / 2;
-    moneyLabelRoom = 2 * std::min(labelX - coinRight, plusLeft - labelX) - d(2);
-    moneyTextLength = 0;
-    createMoneyLabel(moneyButton.get(), d(19));
-    moneyDeltaLabel = engine::Label::create("0", "Arial-BoldMT", d(20));
-    moneyDeltaLabel->setColor(kMoneyColour);
-    moneyDeltaLabel->setPosition(0.64f * mb.width, 0.5f * mb.height);
-    moneyDeltaLabel->setVisible(false);
-    moneyButton->addChild(moneyDeltaLabel, 0);
+    moneyDisplay = MoneyDisplay::create(coins, true);
+    engine::Size mb = moneyDisplay->button()->getContentSize();
+    moneyDisplay->setPosition(W.width - 0.67f * mb.width, W.height - d(20));
+    addChild(moneyDisplay, 60);
 
     auto phone =
         engine::MenuItemImage::create("UI_phone.png", "UI_phone_selected.png", "", [this](engine::MenuItem*) {
@@ -166,65 +142,14 @@ void StreetLayer::buildHUD() {
 
 // --- money display -------------------------------------------------------------------------------
 
-void StreetLayer::createMoneyLabel(engine::Node* parent, float size) {
-    if (!parent) return;
-    if (moneyLabel) moneyLabel->removeFromParent();
-    moneyLabel = engine::Label::create("", "Arial-BoldMT", size);
-    engine::Size s = parent->getContentSize();
-    moneyLabel->setPosition(0.66f * s.width, 0.47f * s.height);
-    moneyLabel->setColor(kMoneyColour);
-    parent->addChild(moneyLabel, 90);
-    // A new label starts at rest; the styling puts the pulse back when money is low.
-    lowMoneyPulseRunning = false;
-}
-
-void StreetLayer::fitLabelFontSize(engine::Label* label, float size, float room) {
-    if (!label) return;
-    if (label->getFontSize() != size) label->setFontSize(size);
-    float width = label->getContentSize().width;
-    if (room > 0 && width > room) label->setFontSize(size * room / width);
-}
-
-void StreetLayer::updateMoneyLabel(int value) {
-    std::string text = GameApp::addCommaToNumberString(value);
-    float size = text.size() > 6 ? d(15) : d(19);
-    if (static_cast<int>(text.size()) != moneyTextLength || !moneyLabel)
-        createMoneyLabel(moneyButton.get(), size);
-    if (moneyLabel) {
-        moneyLabel->setString(text);
-        fitLabelFontSize(moneyLabel.get(), size, moneyLabelRoom);
-    }
-    moneyTextLength = static_cast<int>(text.size());
-}
-
-void StreetLayer::applyPeltoSettings() {
-    if (!moneyLabel || !player) return;
-    if (player->money >= kLowMoney) {
-        moneyLabel->setColor(kMoneyColour);
-        moneyLabel->stopAllActions();
-        moneyLabel->setVisible(true);
-        moneyLabel->setOpacity(255);
-        moneyLabel->setScale(1.0f);
-        lowMoneyPulseRunning = false;
-        return;
-    }
-    engine::log("#DBG_PELTO_SETTINGS: colourValue: %ld rgb:(%.2f,%.2f,%.2f) animationType:%d running:%d",
-                0xE92727L, 233.0, 39.0, 39.0, 2, lowMoneyPulseRunning ? 1 : 0);
-    moneyLabel->setColor(kLowMoneyColour);
-    if (lowMoneyPulseRunning) return;
-    lowMoneyPulseRunning = true;
-    moneyLabel->runAction(engine::RepeatForever::create(
-        engine::Sequence::create(engine::ScaleTo::create(0.8f, 1.4f), engine::ScaleTo::create(0.8f, 1.0f))));
-}
-
 void StreetLayer::updateMoneyHUD(bool instant) {
     refetch();
     unschedule(kCountKey);
-    if (!player) return;
+    if (!player || !moneyDisplay) return;
     if (instant) {
         displayedMoney = player->money;
-        updateMoneyLabel(displayedMoney);
-        applyPeltoSettings();
+        moneyDisplay->setAmount(displayedMoney);
+        moneyDisplay->applyMoneyStyle(player->money);
         return;
     }
     scheduleOnce([this](float dt) { tickMoneyHUD(dt); }, 2.2f, kCountKey);
@@ -234,7 +159,7 @@ void StreetLayer::tickMoneyHUD(float) {
     unschedule(kCountKey);
     if (!streetLoaded) return;
     refetch();
-    if (!player || displayedMoney == player->money) return;
+    if (!player || !moneyDisplay || displayedMoney == player->money) return;
     int money = player->money;
     int before = displayedMoney;
     if (displayedMoney + kMoneyStep < money)
@@ -249,21 +174,9 @@ void StreetLayer::tickMoneyHUD(float) {
     if (step < 0) step = -step;
     if (GameApp* a = app()) a->playSoundEffect(SoundPickup);
 
-    if (moneyDeltaLabel && moneyLabel) {
-        moneyDeltaLabel->setString(std::to_string(step));
-        engine::Size ls = moneyLabel->getContentSize();
-        engine::Size ds = moneyDeltaLabel->getContentSize();
-        Vec2 at(moneyLabel->getPositionX() + ls.width / 2 - ds.width / 2,
-                moneyLabel->getPositionY() - ls.height / 2 + 0.6f * ds.height - d(20));
-        moneyDeltaLabel->stopAllActions();
-        moneyDeltaLabel->setPosition(at);
-        moneyDeltaLabel->setOpacity(255);
-        moneyDeltaLabel->setVisible(true);
-        moneyDeltaLabel->runAction(engine::Spawn::create(
-            engine::FadeOut::create(0.4f), engine::MoveTo::create(0.4f, Vec2(at.x, at.y + d(20)))));
-    }
-    updateMoneyLabel(displayedMoney);
-    applyPeltoSettings();
+    moneyDisplay->showChange(step);
+    moneyDisplay->setAmount(displayedMoney);
+    moneyDisplay->applyMoneyStyle(money);
     if (displayedMoney != money) scheduleOnce([this](float dt) { tickMoneyHUD(dt); }, 0.5f, kCountKey);
 }
 
@@ -281,11 +194,13 @@ void StreetLayer::showBottomUI() {
 }
 
 void StreetLayer::showMoney() {
-    if (moneyMenu) moveNode(moneyMenu.get(), Vec2(moneyMenu->getPositionX(), winSize().height - d(20)));
+    if (moneyDisplay)
+        moveNode(moneyDisplay.get(), Vec2(moneyDisplay->getPositionX(), winSize().height - d(20)));
 }
 
 void StreetLayer::hideMoney() {
-    if (moneyMenu) moveNode(moneyMenu.get(), Vec2(moneyMenu->getPositionX(), winSize().height + d(20)));
+    if (moneyDisplay)
+        moveNode(moneyDisplay.get(), Vec2(moneyDisplay->getPositionX(), winSize().height + d(20)));
 }
 
 void StreetLayer::showWorkHUD() {
@@ -350,7 +265,8 @@ bool StreetLayer::runTimedChecks() {
             showChallengeLayer();
             return true;
         }
-        if (c->challengeType == 2 && !c->complete && !popup && city && city->name == c->cityNameToVisit) {
+        if (c->challengeType == kChallengeVisitCity && !c->complete && !popup && city &&
+            city->name == c->cityNameToVisit) {
             engine::log("#DBG_CHALLENGE: city match!");
             int reward = c->reward;
             dm.userFinishedChallenge(c);
@@ -391,7 +307,7 @@ bool StreetLayer::runTimedChecks() {
             a->playSoundEffect(SoundCardRefill);
             showRewardPopup(L("Work_Finished"), L("Work_Finished_Text_NoMoney"), L("OK"), job->wage);
             for (auto& c : std::vector<engine::RefPtr<Challenge>>(dm.getStartedChallenges())) {
-                if (c->complete || c->challengeType != 5) continue;
+                if (c->complete || c->challengeType != kChallengeCompleteJob) continue;
                 engine::log("challenge job name : %s", c->jobNameToComplete.c_str());
                 engine::log("job's shop name : %s", job->shopName.c_str());
                 if (c->jobNameToComplete == job->shopName) {
@@ -419,7 +335,7 @@ bool StreetLayer::runTimedChecks() {
     if (nextSaleTime < now && !saleActive) {
         std::vector<Shop*> regular;
         for (auto& s : dm.getShopsForCurrentCity())
-            if (s->shoptype == 0) regular.push_back(s.get());
+            if (s->shoptype == kShopRegular) regular.push_back(s.get());
         if (regular.empty()) {
             // No regular shop here: nothing can be on sale, look again later.
             nextSaleTime = clock.nowSeconds() + static_cast<int32_t>(lrand48() % 30) + 30;

@@ -162,8 +162,10 @@ void StreetLayer::doReloadLayer() {
     if (paused) resume();
     loadStreet();
     showBottomUI();
-    if (moneyMenu) moneyMenu->setVisible(true);
-    if (moneyLabel) moneyLabel->setVisible(true);
+    if (moneyDisplay) {
+        moneyDisplay->setVisible(true);
+        if (moneyDisplay->label()) moneyDisplay->label()->setVisible(true);
+    }
     // The end time of the running shift, -1 without one. The flag goes with the display, so
     // that the next shift's tick shows it again.
     if (a->dataManager->isPlayerWorkingNow() >= 0) {
@@ -447,7 +449,7 @@ void StreetLayer::handleTap(Vec2 p) {
             if (!ticket->isVisible() || !enlarged(ticket->getBoundingBox(), d(40)).containsPoint(q)) continue;
             std::vector<Shop*> regular;
             for (auto& s : dm->getShopsForCurrentCity())
-                if (s->shoptype == 0) regular.push_back(s.get());
+                if (s->shoptype == kShopRegular) regular.push_back(s.get());
             ticket->setVisible(false);
             if (regular.empty()) {
                 // Nothing to give a voucher for in this city: the ticket just goes.
@@ -469,7 +471,7 @@ void StreetLayer::handleTap(Vec2 p) {
         if (note && note->isVisible() && enlarged(note->getBoundingBox(), d(40)).containsPoint(q)) {
             if (seg->moneyPickedUp()) {
                 for (auto& c : dm->getStartedChallenges()) {
-                    if (c->challengeType != 1) continue;
+                    if (c->challengeType != kChallengeCashDrop) continue;
                     int reward = c->reward;
                     if (dm->userIncrementedCashDropChallenge()) {
                         std::string title = a->getLocalisedString("ChallengeComplete_Title");

@@ -17,6 +17,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
+#include "widgets/MoneyDisplay.h"
 
 class City;
 class Player;
@@ -135,13 +136,6 @@ class StreetLayer : public TrendoraLayer, public StreetRoutes {
     virtual void showWorkHUD();
     virtual void hideWorkHUD(bool instant);
     void updateWardrobeButtonTexture();
-    void updateMoneyLabel(int value);
-    // Sets `label` to `size` points, or smaller when its text would be wider than `room` (a room
-    // of 0 or less keeps `size`).
-    static void fitLabelFontSize(engine::Label* label, float size, float room);
-    void createMoneyLabel(engine::Node* parent, float size);
-    // The low-money colour and pulse.
-    void applyPeltoSettings();
     // One step of the money count.
     void tickMoneyHUD(float dt);
     void checkForCityPopups();
@@ -152,14 +146,14 @@ class StreetLayer : public TrendoraLayer, public StreetRoutes {
 
     // HUD state, read by tests and dump-state.
     int getDisplayedMoney() const { return displayedMoney; }
-    engine::Label* getMoneyLabel() const { return moneyLabel.get(); }
-    engine::Label* getMoneyDeltaLabel() const { return moneyDeltaLabel.get(); }
+    engine::Label* getMoneyLabel() const { return moneyDisplay ? moneyDisplay->label() : nullptr; }
+    engine::Label* getMoneyDeltaLabel() const { return moneyDisplay ? moneyDisplay->changeLabel() : nullptr; }
     engine::Label* getWorkLabel() const { return workLabel.get(); }
     engine::Sprite* getWorkHUD() const { return workHUD.get(); }
     engine::Node* getBottomBar() const { return bottomBar.get(); }
-    engine::Menu* getMoneyMenu() const { return moneyMenu.get(); }
+    engine::Menu* getMoneyMenu() const { return moneyDisplay.get(); }
     engine::Menu* getChallengeMenu() const { return challengeMenu.get(); }
-    bool isLowMoneyPulseRunning() const { return lowMoneyPulseRunning; }
+    bool isLowMoneyPulseRunning() const { return moneyDisplay && moneyDisplay->isPulsing(); }
     bool isWorkHUDShown() const { return workHUDShown; }
     bool isSaleActive() const { return saleActive; }
     Shop* getSaleShop() const { return saleShop.get(); }
@@ -216,17 +210,10 @@ class StreetLayer : public TrendoraLayer, public StreetRoutes {
     bool paused = false;
     // The HUD (built by buildHUD).
     engine::RefPtr<engine::MenuItemImage> wardrobeItem;
-    engine::RefPtr<engine::Menu> moneyMenu;
-    engine::RefPtr<engine::MenuItemImage> moneyButton;
-    engine::RefPtr<engine::Label> moneyLabel;
-    engine::RefPtr<engine::Label> moneyDeltaLabel;
+    engine::RefPtr<MoneyDisplay> moneyDisplay;
     engine::RefPtr<engine::Menu> challengeMenu;
     engine::RefPtr<engine::Sprite> workHUD;
     engine::RefPtr<engine::Label> workLabel;
-    int moneyTextLength = 0;
-    // The width the amount may take between the coin and the plus button.
-    float moneyLabelRoom = 0;
-    bool lowMoneyPulseRunning = false;
     bool workHUDShown = false;
     bool jobChallengePopupPending = false;
 

@@ -21,7 +21,7 @@
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
-#include "street/ParticleMoney.h"
+#include "widgets/ParticleMoney.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "app/GameApp.h"
+#include "app/MessagePopup.h"
+#include "app/ParentalGateLayer.h"
 #include "data/DataManager.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -11,8 +13,6 @@
 #include "engine/Touch.h"
 #include "engine/Value.h"
 #include "test_support/StateDump.h"
-#include "ui/MessagePopup.h"
-#include "ui/ParentalGateLayer.h"
 
 namespace {
 
@@ -156,4 +156,5 @@ void addGameScriptCommands(GameApp& app, engine::ScriptDriver& driver) {
         },
         "choose-city INDEX");
     addStreetScriptCommands(driver);
+    addShopScriptCommands(driver);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/DataManager.h"
+#include "engine/SceneInspector.h"
 
 namespace {
 
@@ -72,33 +73,7 @@ int indexOf(const auto& list, const void* element) {
 
 void appendJsonString(std::string& out, const std::string& s) {
     out += '"';
-    for (unsigned char ch : s) {
-        switch (ch) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (ch < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(ch);
-                }
-        }
-    }
+    out += engine::SceneInspector::jsonEscape(s);
     out += '"';
 }
 

@@ -115,7 +115,10 @@ void addStreetScriptCommands(engine::ScriptDriver& driver) {
             int index = shopIndexFor(*street, name, error);
             if (index < 0) return error;
             Shop* shop = app()->dataManager->getShopsForCurrentCity()[static_cast<size_t>(index)].get();
-            if (shop->shoptype != kShopRegular) return "shop '" + name + "' is not a regular shop";
+            // The fortune shop sells at half price as a sale shop too, though the street's own draw
+            // keeps to regular shops.
+            if (shop->shoptype != kShopRegular && shop->shoptype != kShopFortune)
+                return "shop '" + name + "' is neither a regular nor a fortune shop";
             return street->moveRunningSaleTo(shop) ? "" : "no sale is running";
         },
         "street-sale NAME");

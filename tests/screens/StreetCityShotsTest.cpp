@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "../street/StreetFixture.h"
+#include "app/MessagePopup.h"
 #include "data/Lumo_I18n.h"
 #include "engine/Device.h"
 #include "street/ChallengeLayer.h"
 #include "street/CitySelectLayer.h"
 #include "street/CreditCardLayer.h"
-#include "ui/MessagePopup.h"
 
 using namespace streettest;
 using screentest::findAll;

@@ -7,9 +7,9 @@
 #include "data/Item.h"
 #include "data/ItemPictures.h"
 #include "engine/LayerColor.h"
-#include "street/ParticleHearts.h"
-#include "street/ParticleMoney.h"
-#include "street/ParticleShop.h"
+#include "widgets/ParticleHearts.h"
+#include "widgets/ParticleMoney.h"
+#include "widgets/ParticleShop.h"
 
 using namespace screentest;
 

@@ -1,10 +1,10 @@
 // The common screen base: curtain, exit transition, back key and its debounce, one popup at a
 // time, the parental gate's routing and the interaction flag.
 #include "ScreenFixture.h"
+#include "app/MessagePopup.h"
+#include "app/ParentalGateLayer.h"
 #include "app/TrendoraLayer.h"
 #include "engine/Director.h"
-#include "ui/MessagePopup.h"
-#include "ui/ParentalGateLayer.h"
 
 using namespace screentest;
 

@@ -1,11 +1,11 @@
 // Pictures of the curtain, every popup kind and the parental gate at the small and the large
 // layout, written to build/screens-shots/ for a look (and checked to be more than a blank frame).
 #include "ScreenFixture.h"
+#include "app/MessagePopup.h"
+#include "app/ParentalGateLayer.h"
 #include "app/TrendoraLayer.h"
 #include "data/Job.h"
 #include "engine/LayerColor.h"
-#include "ui/MessagePopup.h"
-#include "ui/ParentalGateLayer.h"
 
 using namespace screentest;
 

@@ -2,10 +2,10 @@
 // field, the carousel choosing the body type, the details card's arrows, OK with and without a
 // name, and the back key on both pages.
 #include "ScreenFixture.h"
+#include "app/MessagePopup.h"
 #include "avatar/CreateCharacterLayer.h"
 #include "data/Player.h"
 #include "engine/TextInput.h"
-#include "ui/MessagePopup.h"
 
 using namespace screentest;
 

@@ -3,9 +3,9 @@
 // Games behind the gate, and pictures at both layouts. The map sits on a stand-in street as the
 // street opens it, so the routes back through the application are exercised too.
 #include "ScreenFixture.h"
+#include "app/MessagePopup.h"
+#include "app/ParentalGateLayer.h"
 #include "street/CitySelectLayer.h"
-#include "ui/MessagePopup.h"
-#include "ui/ParentalGateLayer.h"
 
 using namespace screentest;
 

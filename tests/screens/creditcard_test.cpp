@@ -1,8 +1,8 @@
 // The daily allowance screen: the receipt, paying on continue (once), the back key's quit offer,
 // the routing from a returning player's launch, and pictures at both layouts.
 #include "ScreenFixture.h"
+#include "app/MessagePopup.h"
 #include "street/CreditCardLayer.h"
-#include "ui/MessagePopup.h"
 
 using namespace screentest;
 

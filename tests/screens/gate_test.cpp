@@ -3,9 +3,9 @@
 #include <sstream>
 
 #include "ScreenFixture.h"
+#include "app/MessagePopup.h"
+#include "app/ParentalGateLayer.h"
 #include "app/TrendoraLayer.h"
-#include "ui/MessagePopup.h"
-#include "ui/ParentalGateLayer.h"
 
 using namespace screentest;
 

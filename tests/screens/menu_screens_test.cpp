@@ -1,9 +1,9 @@
 // The splash (pictures and curtains), the main menu and the tutorial, driven through the routing
 // as the game runs them, on the virtual clock.
 #include "ScreenFixture.h"
+#include "app/MessagePopup.h"
 #include "avatar/CreateCharacterLayer.h"
 #include "ui/MainMenuLayer.h"
-#include "ui/MessagePopup.h"
 #include "ui/SplashLayer.h"
 #include "ui/TutorialLayer.h"
 

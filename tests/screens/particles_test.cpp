@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "ScreenFixture.h"
-#include "street/ParticleHearts.h"
-#include "street/ParticleMoney.h"
-#include "street/ParticleShop.h"
+#include "widgets/ParticleHearts.h"
+#include "widgets/ParticleMoney.h"
+#include "widgets/ParticleShop.h"
 
 using namespace screentest;
 

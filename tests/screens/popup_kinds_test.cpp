@@ -6,12 +6,12 @@
 #include <sstream>
 
 #include "ScreenFixture.h"
+#include "app/MessagePopup.h"
+#include "app/ParentalGateLayer.h"
 #include "app/TrendoraLayer.h"
 #include "data/Job.h"
 #include "data/Lumo_I18n.h"
 #include "engine/Device.h"
-#include "ui/MessagePopup.h"
-#include "ui/ParentalGateLayer.h"
 
 using namespace screentest;
 using engine::Vec2;

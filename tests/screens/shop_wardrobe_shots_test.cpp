@@ -191,10 +191,10 @@ class ShopWardrobeShots : public ScreenTest, public ::testing::WithParamInterfac
             ASSERT_NE(m, nullptr) << tag;
             EXPECT_TRUE(inside(worldBox(m), win)) << tag << " " << str(worldBox(m));
         }
-        EXPECT_TRUE(inside(inkBox(shop->moneyLabel.get()), worldBox(shop->moneyButton.get())));
-        if (engine::Sprite* coin = findSprite(shop->moneyButton.get(), "shop_coins.png")) {
-            EXPECT_FALSE(overlaps(worldBox(coin), inkBox(shop->moneyLabel.get())))
-                << shop->moneyLabel->getString();
+        EXPECT_TRUE(inside(inkBox(shop->moneyDisplay->label()), worldBox(shop->moneyDisplay->button())));
+        if (engine::Sprite* coin = findSprite(shop->moneyDisplay->button(), "shop_coins.png")) {
+            EXPECT_FALSE(overlaps(worldBox(coin), inkBox(shop->moneyDisplay->label())))
+                << shop->moneyDisplay->label()->getString();
         }
         engine::Sprite* sign = findSprite(shop.get(), "logo_" + shop->shop->graphic);
         ASSERT_NE(sign, nullptr);

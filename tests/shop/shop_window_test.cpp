@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "../screens/ScreenFixture.h"
+#include "app/MessagePopup.h"
 #include "data/Challenge.h"
 #include "data/City.h"
 #include "data/Item.h"
@@ -16,8 +17,7 @@
 #include "engine/ParticleSystem.h"
 #include "shop/ExclusiveLayer.h"
 #include "shop/ShopWindowLayer.h"
-#include "street/ParticleShop.h"
-#include "ui/MessagePopup.h"
+#include "widgets/ParticleShop.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ TEST_F(ShopWindowTest, BuyInAChosenStyleThenAgainInThatStyle) {
     EXPECT_EQ(savedMoney(), 100);
     EXPECT_EQ(ownedRows(item->name, last), 1);
     EXPECT_EQ(ownedRows(item->name, 0), 0);
-    EXPECT_EQ(shop->moneyLabel->getString(), "100");
+    EXPECT_EQ(shop->moneyDisplay->label()->getString(), "100");
     EXPECT_TRUE(shop->buyParticles[0]->isActive());
     EXPECT_EQ(shop->getPopup(), nullptr);
 
@@ -202,25 +202,25 @@ TEST_F(ShopWindowTest, NotEnoughMoneyChangesNothing) {
     setMoney(item->buyCost);
     shop->buyItem(1);
     EXPECT_EQ(money(), 0);
-    EXPECT_EQ(shop->moneyLabel->getColor(), (engine::Color3B{233, 39, 39}));
-    EXPECT_TRUE(shop->lowMoneyPulseRunning);
+    EXPECT_EQ(shop->moneyDisplay->label()->getColor(), (engine::Color3B{233, 39, 39}));
+    EXPECT_TRUE(shop->moneyDisplay->isPulsing());
 }
 
 TEST_F(ShopWindowTest, LowMoneyWarningPulsesAndStops) {
     ASSERT_TRUE(chooseStyledShop());
     setMoney(49);
     ASSERT_NE(open(false), nullptr);
-    EXPECT_EQ(shop->moneyLabel->getColor(), (engine::Color3B{233, 39, 39}));
-    EXPECT_TRUE(shop->lowMoneyPulseRunning);
+    EXPECT_EQ(shop->moneyDisplay->label()->getColor(), (engine::Color3B{233, 39, 39}));
+    EXPECT_TRUE(shop->moneyDisplay->isPulsing());
     runFor(0.8);
-    EXPECT_NEAR(shop->moneyLabel->getScale(), 1.4f, 0.05f);
+    EXPECT_NEAR(shop->moneyDisplay->label()->getScale(), 1.4f, 0.05f);
     dm()->giveUserMoney(1);
     shop->updateMoneyHUD();
-    EXPECT_EQ(shop->moneyLabel->getColor(), (engine::Color3B{219, 82, 169}));
-    EXPECT_FLOAT_EQ(shop->moneyLabel->getScale(), 1.0f);
-    EXPECT_FALSE(shop->lowMoneyPulseRunning);
+    EXPECT_EQ(shop->moneyDisplay->label()->getColor(), (engine::Color3B{219, 82, 169}));
+    EXPECT_FLOAT_EQ(shop->moneyDisplay->label()->getScale(), 1.0f);
+    EXPECT_FALSE(shop->moneyDisplay->isPulsing());
     runFor(1.0);
-    EXPECT_FLOAT_EQ(shop->moneyLabel->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(shop->moneyDisplay->label()->getScale(), 1.0f);
 }
 
 TEST_F(ShopWindowTest, MoneyLabelIsRebuiltOnlyWhenItsLengthChanges) {
@@ -240,20 +240,23 @@ TEST_F(ShopWindowTest, MoneyLabelIsRebuiltOnlyWhenItsLengthChanges) {
     engine::Label* last = nullptr;
     int lastLength = -1;
     for (const auto& c : cases) {
-        shop->updateMoneyLabel(c.amount);
-        EXPECT_EQ(shop->moneyLabel->getString(), c.text);
+        shop->moneyDisplay->setAmount(c.amount);
+        EXPECT_EQ(shop->moneyDisplay->label()->getString(), c.text);
         if (c.fits) {
-            EXPECT_FLOAT_EQ(shop->moneyLabel->getFontSize(), GameApp::convertToiPadFloat(c.size)) << c.text;
+            EXPECT_FLOAT_EQ(shop->moneyDisplay->label()->getFontSize(), GameApp::convertToiPadFloat(c.size))
+                << c.text;
         } else {
-            EXPECT_LT(shop->moneyLabel->getFontSize(), GameApp::convertToiPadFloat(c.size)) << c.text;
+            EXPECT_LT(shop->moneyDisplay->label()->getFontSize(), GameApp::convertToiPadFloat(c.size))
+                << c.text;
         }
-        EXPECT_LE(shop->moneyLabel->getContentSize().width, shop->moneyLabelRoom + 0.5f) << c.text;
+        EXPECT_LE(shop->moneyDisplay->label()->getContentSize().width, shop->moneyDisplay->labelRoom() + 0.5f)
+            << c.text;
         int length = static_cast<int>(std::string(c.text).size());
         if (length == lastLength)
-            EXPECT_EQ(shop->moneyLabel.get(), last) << c.text;
+            EXPECT_EQ(shop->moneyDisplay->label(), last) << c.text;
         else
-            EXPECT_NE(shop->moneyLabel.get(), last) << c.text;
-        last = shop->moneyLabel.get();
+            EXPECT_NE(shop->moneyDisplay->label(), last) << c.text;
+        last = shop->moneyDisplay->label();
         lastLength = length;
     }
 }
@@ -318,7 +321,7 @@ TEST_F(ShopWindowTest, VisitShopChallengeCompletesOnOpening) {
     EXPECT_TRUE(popupShows("Challenge_Complete_VisitShop"));
     EXPECT_EQ(money(), 30);
     EXPECT_EQ(savedMoney(), 30);
-    EXPECT_EQ(shop->moneyLabel->getString(), "30");
+    EXPECT_EQ(shop->moneyDisplay->label()->getString(), "30");
     // The curtain lifts under the popup without giving the shelf input; its OK does.
     EXPECT_FALSE(shop->getControlsOn());
     closePopup();
@@ -620,9 +623,13 @@ TEST_F(ShopWindowTest, SpecialShopsOpenOnTheCommonFrameAndLeave) {
         EXPECT_TRUE(
             log.contains("#SHOP_WNDW_DB shop " + special->name + " has type: " + std::to_string(type)));
         EXPECT_TRUE(shop->getControlsOn());
-        EXPECT_EQ(shop->shopPages, nullptr) << "no shelf";
+        // The fortune shop's presents sit on the regular shelf; the others have none.
+        if (type == kShopFortune)
+            EXPECT_NE(shop->shopPages, nullptr);
+        else
+            EXPECT_EQ(shop->shopPages, nullptr) << "no shelf";
         EXPECT_NE(findItem(shop.get(), ShopWindowLayer::kMoneyTag), nullptr);
-        EXPECT_EQ(shop->moneyLabel->getString(), "1,234");
+        EXPECT_EQ(shop->moneyDisplay->label()->getString(), "1,234");
         tap(findItem(shop.get(), ShopWindowLayer::kBackTag));
         runFor(1.5);
         EXPECT_TRUE(log.contains("#DBG_CHARTBOOST: time difference")) << "GameApp::userLeftShop ran";

@@ -3,6 +3,8 @@
 // nothing; a refused request shows the store error; the video pays on the window or the street.
 // Also where the parental gate of the shell opens, and the photo answers reaching a photoshoot.
 #include "../street/StreetFixture.h"
+#include "app/MessagePopup.h"
+#include "app/ParentalGateLayer.h"
 #include "data/DataManager.h"
 #include "data/Item.h"
 #include "engine/ScrollLayer.h"
@@ -11,8 +13,6 @@
 #include "platform/NativeCallbacks.h"
 #include "shop/ShopWindowLayer.h"
 #include "street/CitySelectLayer.h"
-#include "ui/MessagePopup.h"
-#include "ui/ParentalGateLayer.h"
 
 namespace {
 
@@ -215,7 +215,7 @@ TEST_F(StoreAnswerTest, ARegularShelfIsRebuiltOnceWithoutStackingAndKeepsItsPage
     EXPECT_EQ(money(), start + 5000);
     EXPECT_EQ(kindOf(w), MessagePopup::Kind::Reward);
     EXPECT_NE(findLabel(w->getPopup(), "5,000"), nullptr);
-    EXPECT_EQ(w->moneyLabel->getString(), GameApp::addCommaToNumberString(money()));
+    EXPECT_EQ(w->moneyDisplay->label()->getString(), GameApp::addCommaToNumberString(money()));
     EXPECT_FALSE(w->getControlsOn());
     EXPECT_EQ(street->getPopup(), nullptr);
     EXPECT_FALSE(street->isStreetLoaded()) << "the street stays cleared under the shop";
@@ -314,7 +314,7 @@ TEST_F(StoreAnswerTest, AWatchedVideoPaysOnTheWindowOrTheStreet) {
         EXPECT_NE(findLabel(screen->getPopup(), "30"), nullptr);
         EXPECT_FALSE(screen->getControlsOn());
         if (inShop) {
-            EXPECT_EQ(window()->moneyLabel->getString(), GameApp::addCommaToNumberString(money()));
+            EXPECT_EQ(window()->moneyDisplay->label()->getString(), GameApp::addCommaToNumberString(money()));
         } else {
             EXPECT_EQ(street->getDisplayedMoney(), money());
         }

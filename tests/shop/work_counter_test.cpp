@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "../screens/ScreenFixture.h"
+#include "app/MessagePopup.h"
 #include "data/City.h"
 #include "data/Job.h"
 #include "data/Lumo_I18n.h"
@@ -10,7 +11,6 @@
 #include "data/Shop.h"
 #include "engine/Device.h"
 #include "shop/ShopWindowLayer.h"
-#include "ui/MessagePopup.h"
 
 namespace {
 

@@ -381,16 +381,20 @@ void wheelPicture(cairo_t* cr, double s) {
     double c = s / 2, r = s / 2 - 6;
     ellipse(cr, c, c, r + 5, r + 5);
     fillSoftOutline(cr, kGold, kGold.darker(0.7), 2);
+    // Segment i is centred i x 24 degrees clockwise from the top: the game draws item i on it,
+    // and a wheel snapped to a multiple of 24 degrees stops with a segment's middle under the
+    // pointer.
     const int n = 15;
+    const double half = M_PI / n;
     for (int i = 0; i < n; ++i) {
-        double a0 = -M_PI / 2 + i * 2 * M_PI / n, a1 = a0 + 2 * M_PI / n;
+        double a0 = -M_PI / 2 + i * 2 * M_PI / n - half, a1 = a0 + 2 * M_PI / n;
         cairo_move_to(cr, c, c);
         cairo_arc(cr, c, c, r, a0, a1);
         cairo_close_path(cr);
         fillSoftOutline(cr, paletteColour(uint32_t(i) * 3 + (i == n - 1 ? 1 : 0)), Col::hex(0xFFFFFF), 1.4);
     }
     for (int i = 0; i < n; ++i) {
-        double a = -M_PI / 2 + i * 2 * M_PI / n;
+        double a = -M_PI / 2 + i * 2 * M_PI / n - half;
         ellipse(cr, c + std::cos(a) * (r + 2), c + std::sin(a) * (r + 2), 2.4, 2.4);
         fillOnly(cr, Col::hex(0xFFFFFF));
     }

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,15 +24,6 @@ int usage() {
         stderr,
         "usage: trendora-audit [--data DIR] [--assets DIR] [--sources DIR]... [--write-required FILE]\n");
     return 2;
-}
-
-bool readText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
 }
 
 }  // namespace
@@ -79,7 +69,7 @@ int main(int argc, char** argv) {
     for (auto [table, lang] : {std::pair{&en, "en"}, std::pair{&fr, "fr"}, std::pair{&de, "de"}}) {
         const std::string path = dataDir + "/values-" + lang + ".xml";
         std::string xml;
-        if (!readText(path, xml)) {
+        if (!audit::readFile(path, xml)) {
             faults.push_back("cannot read " + path);
             continue;
         }
@@ -117,7 +107,7 @@ int main(int argc, char** argv) {
         std::printf("wrote %zu requirements to %s\n", required.entries.size(), writeRequired.c_str());
     } else {
         std::string onDisk;
-        if (!readText(dataDir + "/required_resources.txt", onDisk) || onDisk != listText)
+        if (!audit::readFile(dataDir + "/required_resources.txt", onDisk) || onDisk != listText)
             faults.push_back(dataDir +
                              "/required_resources.txt is out of date: run trendora-audit --write-required " +
                              dataDir + "/required_resources.txt");

@@ -1,4 +1,4 @@
-#include "street/ParticleShop.h"
+#include "widgets/ParticleShop.h"
 
 #include "app/GameApp.h"
 #include "engine/Director.h"

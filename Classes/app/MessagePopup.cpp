@@ -1,4 +1,4 @@
-#include "ui/MessagePopup.h"
+#include "app/MessagePopup.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,6 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
-#include "app/GameScene.h"
 #include "app/TrendoraLayer.h"
 #include "data/Job.h"
 #include "engine/ActionInstant.h"
@@ -16,7 +15,6 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
-#include "platform/IAPWrapperX.h"
 #include "platform/UtilityHandler.h"
 
 using engine::Label;
@@ -504,8 +502,8 @@ void MessagePopup::createLoadingPopup(const std::string& title, const std::strin
     schedule([this](float) { enableDelayedMenu(); }, kDelayedMenuKey, 10.0f);
 }
 
-void MessagePopup::buildPackButton(int index, Node* frame, Vec2 where, const std::string& picture,
-                                   Vec2 coinAt, Vec2 tagAt) {
+void MessagePopup::buildPackButton(int index, const PackOffer& offer, Node* frame, Vec2 where,
+                                   const std::string& picture, Vec2 coinAt, Vec2 tagAt) {
     int language = languageNumber();
     auto item = MenuItemSprite::create(Sprite::create(picture));
     item->setTag(kPackTagBase + index);
@@ -518,7 +516,7 @@ void MessagePopup::buildPackButton(int index, Node* frame, Vec2 where, const std
     coins->setPosition(coinPos);
     button->addChild(coins, 1);
 
-    int reward = IAPWrapperX::getRewardAtIndex(index);
+    int reward = offer.reward;
     engine::log("#DBG_IAP: iap reward is %d", reward);
     auto amount = Label::create(reward > 0 ? GameApp::addCommaToNumberString(reward) : "", "Arial-BoldMT",
                                 conv(16), convSize(100, 0), engine::TextHAlignment::Left);
@@ -527,7 +525,7 @@ void MessagePopup::buildPackButton(int index, Node* frame, Vec2 where, const std
     amount->setPosition(coinPos.x + 0.95f * coins->getContentSize().width, coinPos.y);
     button->addChild(amount, 2);
 
-    std::string price = IAPWrapperX::getLocalPriceAtIndex(index);
+    std::string price = offer.localPrice;
     engine::log("#DBG_IAP: iap local price is '%s'", price.c_str());
     if (price == "na") price.clear();
     if (!price.empty()) {
@@ -580,10 +578,11 @@ void MessagePopup::addBackButton() {
     addChild(menu, 10);
 }
 
-void MessagePopup::createIAPPromptPopup(int n) {
+void MessagePopup::createIAPPromptPopup(int n, const std::vector<PackOffer>& packs) {
     kind_ = Kind::IAPPrompt;
-    IAPWrapperX::sharedInstance();
-    IAPWrapperX::requestProducts();
+    auto offerAt = [&packs](int i) {
+        return i < static_cast<int>(packs.size()) ? packs[static_cast<size_t>(i)] : PackOffer{};
+    };
     Size w = winSize();
 
     if (n == 0) {
@@ -615,7 +614,7 @@ void MessagePopup::createIAPPromptPopup(int n) {
         const char* pictures[3] = {"iap_small_button.png", "iap_medium_button.png", "iap_large_button.png"};
         const float xs[3] = {0.18f, 0.5f, 0.82f};
         for (int i = 0; i < 3; ++i)
-            buildPackButton(i, box_.get(), Vec2(xs[i], 0.4f), pictures[i], Vec2(0.13f, 0.9f),
+            buildPackButton(i, offerAt(i), box_.get(), Vec2(xs[i], 0.4f), pictures[i], Vec2(0.13f, 0.9f),
                             Vec2(0.72f, 0.24f));
 
         // The video button lives on the background, below the frame.
@@ -640,8 +639,8 @@ void MessagePopup::createIAPPromptPopup(int n) {
     std::string titleKey =
         n == 3 ? std::string("Item_Buy_No_Cash_Title") : "IAP_Prompt_Title_" + std::to_string(n);
     addTitle(localised(titleKey.c_str()), 0.9f, Vec2(0.5f, 0.88f));
-    buildPackButton(0, nullptr, at(box_.get(), 0.5f, 0.5f), "iap_popup_button.png", Vec2(0.13f, 0.87f),
-                    Vec2(0.7f, 0.08f));
+    buildPackButton(0, offerAt(0), nullptr, at(box_.get(), 0.5f, 0.5f), "iap_popup_button.png",
+                    Vec2(0.13f, 0.87f), Vec2(0.7f, 0.08f));
     // The offer's menu belongs on the box, like every other button.
     if (Node* offerMenu = getChildren().empty() ? nullptr : getChildren().back().get()) {
         RefPtr<Node> keep(offerMenu);
@@ -718,16 +717,7 @@ void MessagePopup::confirmButtonPressed(Node* sender) {
         return;
     }
     if (t >= kPackTagBase && t <= kPackTagLast) {
-        int productIndex = t - kPackTagBase;
-        // The waiting box replaces this offer before the store hears of it, a second later.
-        std::string title = localised("IAP_Product_Wait_Title");
-        std::string text = localised("IAP_Product_Wait_Text");
-        to->showLoadingPopup(title, text, false);
-        GameApp* a = app();
-        if (a && a->gameScene)
-            a->gameScene->schedulePurchaseRequest(productIndex);
-        else
-            engine::log("#DBG_IAP: no game scene for the purchase of product %d", productIndex);
+        to->popupPackChosen(t - kPackTagBase);
         return;
     }
     to->popupConfirmButtonPressed();

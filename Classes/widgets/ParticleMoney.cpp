@@ -1,4 +1,4 @@
-#include "street/ParticleMoney.h"
+#include "widgets/ParticleMoney.h"
 
 #include "app/GameApp.h"
 #include "engine/Director.h"

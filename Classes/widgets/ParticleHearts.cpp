@@ -1,4 +1,4 @@
-#include "street/ParticleHearts.h"
+#include "widgets/ParticleHearts.h"
 
 #include "app/GameApp.h"
 #include "engine/Director.h"

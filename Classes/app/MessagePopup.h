@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -23,6 +24,13 @@ class Job;
 
 class MessagePopup : public engine::Layer {
   public:
+    // What the store offers for one coin pack, read by whoever opens the offer: the coins it
+    // gives (none shown at 0 or less) and its local price ("na" when the store has none).
+    struct PackOffer {
+        int reward = -1;
+        std::string localPrice = "na";
+    };
+
     // What the popup was built as (for the owner, the scene inspector and tests).
     enum class Kind {
         None,
@@ -80,8 +88,10 @@ class MessagePopup : public engine::Layer {
                                   const std::string& pictureB);
     void createStopWorkingPopup(const Job* job);
     void createLoadingPopup(const std::string& title, const std::string& text, bool withCloseButton);
-    // n = 0: the three-pack offer; other n: a single offer (3: the "not enough cash" title).
-    void createIAPPromptPopup(int n);
+    // n = 0: the three-pack offer; other n: a single offer of pack 0 (3: the "not enough cash"
+    // title). A pack missing from `packs` shows neither coins nor price. A chosen pack is
+    // reported to the owner (popupPackChosen); the popup never asks the store itself.
+    void createIAPPromptPopup(int n, const std::vector<PackOffer>& packs);
 
     // --- running ------------------------------------------------------------------------------
     void updateTimeLabel();
@@ -137,8 +147,8 @@ class MessagePopup : public engine::Layer {
     void addBodyWithTwoLineRule(const std::string& text, float width, engine::Vec2 whole, engine::Vec2 first,
                                 engine::Vec2 second, engine::Vec2 wholeAnchor, engine::Vec2 firstAnchor,
                                 engine::Vec2 secondAnchor);
-    void buildPackButton(int index, engine::Node* frame, engine::Vec2 at, const std::string& picture,
-                         engine::Vec2 coinAt, engine::Vec2 tagAt);
+    void buildPackButton(int index, const PackOffer& offer, engine::Node* frame, engine::Vec2 at,
+                         const std::string& picture, engine::Vec2 coinAt, engine::Vec2 tagAt);
     void addBackButton();
     void stopScheduled();
     void keepBelowTitle(engine::Label* body) const;

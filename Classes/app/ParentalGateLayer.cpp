@@ -1,4 +1,4 @@
-#include "ui/ParentalGateLayer.h"
+#include "app/ParentalGateLayer.h"
 
 #include <stdlib.h>
 
