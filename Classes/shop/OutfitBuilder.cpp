@@ -386,10 +386,7 @@ void OutfitBuilder::updateKimonoAvatar() {
 
 int32_t OutfitBuilder::totalKimonoOutfitPrice() const {
     const DataManager* dm = data();
-    int32_t total = 0;
-    for (const Choice& c : chosenPieces())
-        if (!dm || !dm->doesUserOwnItemWithStyle(c.item->name, c.style)) total += c.item->buyCost;
-    return total;
+    return dm ? dm->outfitPrice(outfitPieces(chosenPieces())) : 0;
 }
 
 void OutfitBuilder::updateTotalPriceHUD() {
@@ -400,17 +397,15 @@ void OutfitBuilder::updateTotalPriceHUD() {
 
 // --- buying ----------------------------------------------------------------------------------------
 
-int OutfitBuilder::purchase(const std::vector<Choice>& pieces, int32_t total) {
+std::vector<OutfitPiece> OutfitBuilder::outfitPieces(const std::vector<Choice>& chosen) {
+    std::vector<OutfitPiece> pieces;
+    for (const Choice& c : chosen) pieces.push_back({c.index, c.style});
+    return pieces;
+}
+
+PurchaseOutcome OutfitBuilder::purchase(const std::vector<Choice>& chosen) {
     DataManager* dm = data();
-    Player* p = dm ? dm->getThePlayer() : nullptr;
-    if (!p || p->money < total) return 0;
-    int bought = 0;
-    for (const Choice& c : pieces) {
-        const int result = dm->userBoughtItem(c.index, c.style, c.item->buyCost, -1);
-        engine::log("#SHOP_WNDW_DB: okBuy: %d, atPrice: %d", result, c.item->buyCost);
-        if (result == DataManager::kBuyOk) ++bought;
-    }
-    return bought;
+    return dm ? dm->buyOutfit(outfitPieces(chosen)) : PurchaseOutcome{};
 }
 
 void OutfitBuilder::buyKimonoOutfit() {
@@ -419,19 +414,9 @@ void OutfitBuilder::buyKimonoOutfit() {
     ShopWindowLayer* shopWindow = &window;
     if (!usable || shopWindow->checkIfWorking()) return;
     DataManager* dm = data();
-    Player* p = dm ? dm->getThePlayer() : nullptr;
-    if (!p) return;
-    // The whole outfit or nothing: not even the pieces the money would cover.
-    if (p->money < total) {
-        shopWindow->refusePurchase(DataManager::kBuyNotEnoughMoney);
-        return;
-    }
-    if (total == 0) {
-        shopWindow->refusePurchase(DataManager::kBuyAlreadyOwned);
-        return;
-    }
-    std::vector<Choice> due;
+    if (!dm) return;
     const std::vector<Choice> chosen = chosenPieces();
+    std::vector<const Choice*> due;
     for (int c = 0; c < categories; ++c) {
         engine::log("#SHOP_WNDW_DB: cat %d", c);
         auto it =
@@ -442,18 +427,20 @@ void OutfitBuilder::buyKimonoOutfit() {
         }
         engine::log("#SHOP_WNDW_DB: outfitchoice: %d, styleChoice: %d, itemIndex %d, name: %s",
                     outfitChoice[static_cast<size_t>(c)], it->style, it->index, it->item->name.c_str());
-        if (dm->doesUserOwnItemWithStyle(it->item->name, it->style)) {
+        if (dm->doesUserOwnItemWithStyle(it->item->name, it->style))
             engine::log("#SHOP_WNDW_DB: alreadyOwned");
-            continue;
-        }
-        due.push_back(*it);
+        else
+            due.push_back(&*it);
     }
-    const int bought = purchase(due, total);
-    engine::log("#SHOP_WNDW_DB: numItemsPurchased: %d", bought);
-    if (bought > 0) {
-        shopWindow->celebratePurchase(sparkleIndex_);
-        showKimonoItem(currentCategory, currentItem, currentStyle);
-    }
+    // The whole outfit or nothing: too dear buys not even the pieces the money would cover, and
+    // nothing due (all owned, or nothing chosen) is the owned answer.
+    const PurchaseOutcome outcome = purchase(chosen);
+    for (const Choice* c : due)
+        engine::log("#SHOP_WNDW_DB: okBuy: %d, atPrice: %d", outcome.legacyCode(), c->item->buyCost);
+    engine::log("#SHOP_WNDW_DB: numItemsPurchased: %d", outcome.itemsBought);
+    if (shopWindow->refusePurchase(outcome)) return;
+    shopWindow->celebratePurchase(sparkleIndex_);
+    showKimonoItem(currentCategory, currentItem, currentStyle);
     updateTotalPriceHUD();
 }
 

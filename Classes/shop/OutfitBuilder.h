@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Purchase.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
@@ -109,9 +110,9 @@ class OutfitBuilder : public SpecialShop {
     void buildCategoryMenu(engine::Size win);
     void buildTotalBar(engine::Size win);
     void buildItemFrame(engine::Size win);
+    static std::vector<OutfitPiece> outfitPieces(const std::vector<Choice>& chosen);
     // The one purchase call for the whole outfit: every piece not owned in its style, or none.
-    // Answers the pieces bought.
-    int purchase(const std::vector<Choice>& pieces, int32_t total);
+    PurchaseOutcome purchase(const std::vector<Choice>& chosen);
 
     std::vector<engine::RefPtr<Item>> items_;
     int sparkleIndex_ = -1;  // in the window's buyParticles

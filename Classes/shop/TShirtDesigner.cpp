@@ -136,7 +136,7 @@ void TShirtDesigner::setupForTeeShirt() {
     right->addChild(cartMenu, 3);
     // On the corner of the box, which on a 3:2 window is the edge of the window.
     ShopDressing::keepInWindow(cart.get(), cartMenu.get());
-    priceLabel = ShopDressing::addShadowedLabel(right.get(), std::to_string(kPrice), 20,
+    priceLabel = ShopDressing::addShadowedLabel(right.get(), std::to_string(DataManager::kTShirtPrice), 20,
                                                 ShopDressing::at(right.get(), 0.48f, 0.13f), {0, 0.5f}, 2);
     auto coins = picture("shop_coins.png");
     coins->setPosition(ShopDressing::at(right.get(), 0.4f, 0.13f));
@@ -253,9 +253,9 @@ void TShirtDesigner::teeShirtBuyButtonPressed() {
     if (window.getControlsOn()) buyTShirtItem();
 }
 
-int TShirtDesigner::purchase(int32_t packedColour) {
+PurchaseOutcome TShirtDesigner::purchase(int32_t packedColour) {
     DataManager* dm = data();
-    return dm ? dm->userBoughtItem(cutIndex, designIndex, kPrice, packedColour) : DataManager::kBuyNoSuchItem;
+    return dm ? dm->buyTShirt(cutIndex, designIndex, packedColour) : PurchaseOutcome{};
 }
 
 void TShirtDesigner::buyTShirtItem() {
@@ -263,9 +263,9 @@ void TShirtDesigner::buyTShirtItem() {
                 shirtColour.b);
     ShopWindowLayer* shopWindow = &window;
     if (shopWindow->checkIfWorking()) return;
-    const int result = purchase(packColour(shirtColour));
-    engine::log("#SHOP_WNDW_DB: buy ok? %d", result);
-    if (shopWindow->refusePurchase(result)) return;
+    const PurchaseOutcome outcome = purchase(packColour(shirtColour));
+    engine::log("#SHOP_WNDW_DB: buy ok? %d", outcome.legacyCode());
+    if (shopWindow->refusePurchase(outcome)) return;
     shopWindow->celebratePurchase(sparkleIndex_);
 }
 

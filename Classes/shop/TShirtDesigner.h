@@ -1,8 +1,8 @@
 #pragma once
 // The T-shirt designer: one of four cuts, one of 25 printed designs and a colour picked by
-// touching a colour wheel, bought at one price as the cut's item carrying the design as its style
-// and the colour packed 0xRRGGBB. Three boxes: the design with its arrows on the left, the wheel
-// in the middle, the tinted shirt with the design on it, its arrows, price and cart on the right.
+// touching a colour wheel, bought at one price (DataManager::kTShirtPrice) as the cut's item carrying the
+// design as its style and the colour packed 0xRRGGBB. Three boxes: the design with its arrows on the left,
+// the wheel in the middle, the tinted shirt with the design on it, its arrows, price and cart on the right.
 //
 // The colour under a finger is read from a copy of the wheel's pixels, captured once per visit
 // from an off-screen render of the wheel sprite alone where it stands on the screen (rows from
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/Purchase.h"
 #include "engine/Geometry.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
@@ -23,7 +24,6 @@ class ParticleShop;
 
 class TShirtDesigner : public SpecialShop {
   public:
-    static constexpr int32_t kPrice = 40;
     // Tags of the arrows and the cart, for tests and scripts.
     static constexpr int kDesignLeftTag = 4101;
     static constexpr int kDesignRightTag = 4102;
@@ -82,7 +82,7 @@ class TShirtDesigner : public SpecialShop {
     void capturePalette();
     void showDesign();
     // The one purchase call: the cut, the design as its style, the packed colour.
-    int purchase(int32_t packedColour);
+    PurchaseOutcome purchase(int32_t packedColour);
     engine::RefPtr<engine::Menu> addArrow(engine::Sprite* box, float fx, bool pointsRight, int tag,
                                           void (TShirtDesigner::*handler)());
     int sparkleIndex_ = -1;  // in the window's buyParticles
