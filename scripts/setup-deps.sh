@@ -8,6 +8,7 @@ packages=(
   fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev sqlite3 clang-format-14
   openjdk-17-jdk-headless
   clang-14 libclang-rt-14-dev
+  fonts-wqy-microhei
 )
 missing=()
 for p in "${packages[@]}"; do

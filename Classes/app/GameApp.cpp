@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/Common.h"
+#include "app/GameFonts.h"
 #include "app/MessagePopup.h"
 #include "app/ParentalGateLayer.h"
 #include "data/DataManager.h"
@@ -79,6 +80,7 @@ void GameApp::initInstance() {
     leftShopCount = 0;
     Common::theSharedCommon()->application = this;
     registerGameScreens(screenMakers());
+    useGameFallbackFaces();
 
     i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
     i18n->loadLocalisation();

@@ -95,7 +95,7 @@ void registerFontAlias(const std::string& name, const std::string& file) {
 std::string fontFileForName(const std::string& name) {
     const std::string key = lower(name);
     if (auto it = aliases().find(key); it != aliases().end()) return inFontDir(it->second);
-    if (endsWith(key, ".ttf") || endsWith(key, ".otf")) {
+    if (endsWith(key, ".ttf") || endsWith(key, ".otf") || endsWith(key, ".ttc")) {
         // Only a plain name is looked up in the font directory: no way out of it.
         if (fileExists(name)) return name;
         if (name.find('/') == std::string::npos && name != ".." && fileExists(inFontDir(name)))
@@ -105,6 +105,20 @@ std::string fontFileForName(const std::string& name) {
     if (!name.empty() && reported.insert(name).second)
         logMissingResource("font '" + name + "'", "using Liberation Sans Regular");
     return inFontDir(kRegular);
+}
+
+namespace {
+std::vector<std::string>& fallbackFiles() {
+    static std::vector<std::string> files;
+    return files;
+}
+}  // namespace
+
+void setFallbackFontFiles(std::vector<std::string> files) {
+    fallbackFiles() = std::move(files);
+}
+const std::vector<std::string>& fallbackFontFiles() {
+    return fallbackFiles();
 }
 
 // ---- UTF-8 ----
@@ -141,6 +155,17 @@ size_t utf8PrefixBytes(std::string_view s, size_t codePoints) {
         --codePoints;
     }
     return i;
+}
+
+char32_t utf8Decode(std::string_view s, size_t& i) {
+    const size_t start = i;
+    i = nextChar(s, i);
+    const auto c0 = static_cast<unsigned char>(s[start]);
+    const size_t n = i - start;
+    if (n == 1) return c0 < 0x80 ? c0 : 0xFFFD;
+    char32_t cp = c0 & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+    for (size_t k = start + 1; k < i; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
+    return cp;
 }
 
 size_t utf8LastCharStart(std::string_view s) {

@@ -29,6 +29,12 @@ void registerFontAlias(const std::string& name, const std::string& file);
 // back to Liberation Sans Regular and are logged once per name.
 std::string fontFileForName(const std::string& name);
 
+// Faces tried, in order, for a character the requested face lacks (a CJK face behind a Latin
+// one), so mixed texts draw whole. Files as for fontFileForName. The application sets the list;
+// a fallback face is opened only when a text first needs it.
+void setFallbackFontFiles(std::vector<std::string> files);
+const std::vector<std::string>& fallbackFontFiles();
+
 // One face at one pixel size. Owned through the font cache; never closed while referenced.
 class Font : public Ref {
   public:
@@ -50,7 +56,15 @@ class Font : public Ref {
     int height() const;    // ascent - descent
     int lineSkip() const;  // baseline to baseline
 
-    // Width in pixels of one line of UTF-8 text (kerning included).
+    // Whether this face itself has a glyph for the code point (fallbacks not asked).
+    bool hasGlyph(char32_t codePoint) const;
+    // Code points of the text that neither this face nor any fallback face can draw, in order
+    // of first appearance; line breaks and other control characters are not asked for.
+    std::vector<char32_t> missingGlyphs(std::string_view utf8) const;
+    // The face that draws a code point: this one, the first fallback that has it, else this one.
+    const Font& faceFor(char32_t codePoint) const;
+
+    // Width in pixels of one line of UTF-8 text (kerning included within each face's run).
     int measure(std::string_view utf8) const;
     // Draws one line as white glyphs whose alpha is coverage, into an RGBA8888 buffer
     // (rows top first), with its top-left at (x, y). Pixels outside the buffer are skipped;
@@ -59,9 +73,13 @@ class Font : public Ref {
 
   private:
     Font(std::string file, int pixelSize, void* face);
+    void drawRun(std::string_view utf8, uint8_t* rgba, int bufWidth, int bufHeight, int x, int y) const;
+
     std::string file_;
     int pixelSize_;
-    void* face_;  // the backend's face handle
+    void* face_;                                   // the backend's face handle
+    mutable std::vector<RefPtr<Font>> fallbacks_;  // opened on first need
+    mutable bool fallbacksOpened_ = false;
     friend struct FontCacheAccess;
 };
 
@@ -99,5 +117,7 @@ std::vector<uint8_t> rasterizeText(const Font& font, const TextLayout& layout);
 size_t utf8Length(std::string_view s);                          // code points; bad bytes count as one
 size_t utf8PrefixBytes(std::string_view s, size_t codePoints);  // bytes of the first n code points
 size_t utf8LastCharStart(std::string_view s);                   // byte offset of the last code point
+// The code point at byte i, moving i past it; a bad byte reads as U+FFFD.
+char32_t utf8Decode(std::string_view s, size_t& i);
 
 }  // namespace engine

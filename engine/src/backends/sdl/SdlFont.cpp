@@ -103,15 +103,80 @@ int Font::lineSkip() const {
     return TTF_FontLineSkip(face(face_));
 }
 
+bool Font::hasGlyph(char32_t codePoint) const {
+    return TTF_GlyphIsProvided32(face(face_), codePoint) != 0;
+}
+
+const Font& Font::faceFor(char32_t codePoint) const {
+    if (codePoint < 0x20 || hasGlyph(codePoint)) return *this;
+    if (!fallbacksOpened_) {
+        fallbacksOpened_ = true;
+        for (const std::string& file : fallbackFontFiles()) {
+            const std::string path = fontFileForName(file);
+            if (path == file_) continue;
+            if (RefPtr<Font> f = Font::get(path, pixelSize_); f && f->file() == path) fallbacks_.push_back(f);
+        }
+    }
+    for (const RefPtr<Font>& f : fallbacks_)
+        if (f->hasGlyph(codePoint)) return *f;
+    return *this;
+}
+
+std::vector<char32_t> Font::missingGlyphs(std::string_view utf8) const {
+    std::vector<char32_t> missing;
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t cp = utf8Decode(utf8, i);
+        if (cp < 0x20) continue;
+        const Font& f = faceFor(cp);
+        if (!f.hasGlyph(cp) && std::find(missing.begin(), missing.end(), cp) == missing.end())
+            missing.push_back(cp);
+    }
+    return missing;
+}
+
+namespace {
+// Calls fn(face, run) for each stretch of the text one face draws.
+template <typename Fn>
+void forEachRun(const Font& primary, std::string_view utf8, Fn fn) {
+    size_t runStart = 0;
+    const Font* runFace = nullptr;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t at = i;
+        const Font* f = &primary.faceFor(utf8Decode(utf8, i));
+        if (runFace && f != runFace) {
+            fn(*runFace, utf8.substr(runStart, at - runStart));
+            runStart = at;
+        }
+        runFace = f;
+    }
+    if (runFace) fn(*runFace, utf8.substr(runStart));
+}
+
+int measureRun(TTF_Font* f, std::string_view run) {
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, terminated(run).c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+}  // namespace
+
 int Font::measure(std::string_view utf8) const {
     if (utf8.empty()) return 0;
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(face(face_), terminated(utf8).c_str(), &w, &h) != 0) return 0;
+    int w = 0;
+    forEachRun(*this, utf8,
+               [&](const Font& f, std::string_view run) { w += measureRun(face(f.face_), run); });
     return w;
 }
 
 void Font::drawLine(std::string_view utf8, uint8_t* rgba, int bufWidth, int bufHeight, int x, int y) const {
     if (utf8.empty() || !rgba) return;
+    forEachRun(*this, utf8, [&](const Font& f, std::string_view run) {
+        // Runs of a fallback face share this face's baseline.
+        f.drawRun(run, rgba, bufWidth, bufHeight, x, y + ascent() - f.ascent());
+        x += measureRun(face(f.face_), run);
+    });
+}
+
+void Font::drawRun(std::string_view utf8, uint8_t* rgba, int bufWidth, int bufHeight, int x, int y) const {
     SDL_Surface* s =
         TTF_RenderUTF8_Blended(face(face_), terminated(utf8).c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return;

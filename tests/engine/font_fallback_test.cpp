@@ -1,0 +1,75 @@
+// Fallback faces: a character the requested face lacks comes from the first fallback that has
+// it, on the same baseline, and the fallback is opened only when a text needs it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/Font.h"
+
+using namespace engine;
+
+namespace {
+constexpr const char* kCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+struct FallbackFixture : ::testing::Test {
+    void SetUp() override {
+        setFallbackFontFiles({kCjk});
+        Font::purgeCache();
+    }
+    void TearDown() override {
+        setFallbackFontFiles({});
+        Font::purgeCache();
+    }
+    static int inkColumns(const Font& f, const std::string& text) {
+        TextLayout l = layoutText(f, {text, 0, 0, TextHAlignment::Left, TextVAlignment::Top});
+        auto px = rasterizeText(f, l);
+        int cols = 0;
+        for (int x = 0; x < l.width; ++x)
+            for (int y = 0; y < l.height; ++y)
+                if (px[(static_cast<size_t>(y) * l.width + x) * 4 + 3] > 64) {
+                    ++cols;
+                    break;
+                }
+        return cols;
+    }
+};
+}  // namespace
+
+TEST_F(FallbackFixture, LatinTextNeverOpensTheFallback) {
+    RefPtr<Font> f = Font::get("arial", 20);
+    ASSERT_TRUE(f);
+    const size_t faces = Font::cachedFaceCount();
+    EXPECT_GT(f->measure("Shopping Street"), 0);
+    EXPECT_TRUE(f->missingGlyphs("Größe, Привет").empty());
+    EXPECT_EQ(Font::cachedFaceCount(), faces);
+}
+
+TEST_F(FallbackFixture, MixedTextDrawsFromBothFaces) {
+    RefPtr<Font> f = Font::get("Arial-BoldMT", 20);
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->hasGlyph(U'商'));
+    EXPECT_TRUE(f->missingGlyphs("商店 Shop 100").empty());
+    EXPECT_TRUE(f->faceFor(U'商').hasGlyph(U'商'));
+    EXPECT_EQ(&f->faceFor(U'S'), f.get());
+    // Each Chinese character is about one em wide and all of it is inked, not an empty box.
+    const int w = f->measure("商店");
+    EXPECT_GE(w, 30);
+    EXPECT_LE(w, 44);
+    EXPECT_GT(f->measure("Shop 商店"), f->measure("Shop "));
+    EXPECT_GE(inkColumns(*f, "商店"), w / 2);
+}
+
+TEST_F(FallbackFixture, WithoutAFallbackTheMissingGlyphsAreReported) {
+    setFallbackFontFiles({});
+    Font::purgeCache();
+    RefPtr<Font> f = Font::get("arial", 16);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->missingGlyphs("a商b商\n店"), (std::vector<char32_t>{U'商', U'店'}));
+}
+
+TEST(Utf8Decode, ReadsEachLengthAndMarksBadBytes) {
+    const std::string s = "a\xC3\xA9\xE5\x95\x86\xF0\x9F\x98\x80\xFF";
+    std::vector<char32_t> got;
+    for (size_t i = 0; i < s.size();) got.push_back(utf8Decode(s, i));
+    EXPECT_EQ(got, (std::vector<char32_t>{U'a', U'é', U'商', U'\U0001F600', 0xFFFD}));
+}
