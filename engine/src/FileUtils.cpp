@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "engine/Log.h"
 
@@ -183,12 +184,41 @@ void FileUtils::setWritablePath(const std::string& dir) {
     writable_ = dir.empty() ? "" : normalizedAbsolute(dir);
 }
 
+namespace {
+
+std::mutex gApplicationNameMutex;
+std::string gApplicationName;
+
+std::string programFileName() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    std::string name = ec ? std::string() : exe.filename().string();
+    return name.empty() ? std::string("app") : name;
+}
+
+}  // namespace
+
+void FileUtils::setApplicationName(const std::string& name) {
+    std::lock_guard<std::mutex> lock(gApplicationNameMutex);
+    // A name is one path part: no separators, no "." or "..".
+    bool plain = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+    if (!name.empty() && !plain)
+        log("#FILE: \"%s\" is not a plain name for the data directory", name.c_str());
+    gApplicationName = plain ? name : std::string();
+}
+
+std::string FileUtils::applicationName() {
+    std::lock_guard<std::mutex> lock(gApplicationNameMutex);
+    return gApplicationName.empty() ? programFileName() : gApplicationName;
+}
+
 std::string FileUtils::defaultWritablePath() {
+    std::string name = applicationName();
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/trendora";
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + name;
     const char* home = std::getenv("HOME");
-    if (home && home[0]) return std::string(home) + "/.local/share/trendora";
-    return normalizedAbsolute(".trendora-data");
+    if (home && home[0]) return std::string(home) + "/.local/share/" + name;
+    return normalizedAbsolute("." + name + "-data");
 }
 
 std::string FileUtils::getWritablePath() const {

@@ -142,6 +142,7 @@ TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdg) {
     const char* old = std::getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";
     setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
+    FileUtils::setApplicationName("trendora");
     EXPECT_EQ(FileUtils::defaultWritablePath(), "/tmp/xdg-test/trendora");
     setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored, as the XDG rules say
     EXPECT_NE(FileUtils::defaultWritablePath(), "relative/trendora");
@@ -149,6 +150,19 @@ TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdg) {
         setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+    FileUtils::setApplicationName("");
+}
+
+// Without a name from the application the program's own file name is used; a name is one plain
+// path part.
+TEST_F(FileUtilsTest, ApplicationNameDefaultsToTheProgramAndIsAPlainName) {
+    FileUtils::setApplicationName("");
+    EXPECT_EQ(FileUtils::applicationName(), "engine_tests");
+    FileUtils::setApplicationName("../elsewhere");
+    EXPECT_EQ(FileUtils::applicationName(), "engine_tests");
+    FileUtils::setApplicationName("game");
+    EXPECT_EQ(FileUtils::applicationName(), "game");
+    FileUtils::setApplicationName("");
 }
 
 TEST_F(FileUtilsTest, AtomicWriteReplacesContentsAndLeavesNoTemporaries) {

@@ -43,8 +43,12 @@ class FileUtils {
     // The directory for saves and user defaults, always ending with '/'. Created on demand.
     void setWritablePath(const std::string& dir);
     std::string getWritablePath() const;
-    // $XDG_DATA_HOME/trendora, else ~/.local/share/trendora.
+    // $XDG_DATA_HOME/<application name>, else ~/.local/share/<application name>.
     static std::string defaultWritablePath();
+    // The name the default data directory is made from: the application's (the runner takes it
+    // from the application at start-up), else the running program's file name.
+    static void setApplicationName(const std::string& name);
+    static std::string applicationName();
 
     // Writes to a temporary file next to `path` and renames it over `path`, so a crash of the
     // program leaves either the old or the new contents, never a torn file. `durable` also
