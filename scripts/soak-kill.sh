@@ -96,12 +96,27 @@ purchaseScript() {
 # holds and end cleanly. The day's challenges come up over the street on its first visit of a day;
 # closing them (back) leaves the next run the street to start from.
 restarted() {
+  local before_restart
+  before_restart=$(ledger)
   run restart $'wait 5\ntap-node text=Play\nwait 3\ndump-state restart.json\nquit' 0 0
+  # The machine's speed changes while the soak runs (other work on it): the kill windows follow
+  # the restart's time, in the proportions measured at the start.
+  if [ -n "${restart_ms:-}" ] && [ "$status" -eq 0 ]; then
+    purchase_ms=$((purchase_base * took / restart_ms))
+    shift_ms=$((shift_base * took / restart_ms))
+  fi
   local m
   m=$(money)
   if [ "$status" -ne 0 ] || ! grep -q "\"money\": $m[,}]" "$work/restart.json" 2>/dev/null; then
     bad_restart=$((bad_restart + 1)); failures+=("$1: restart exit $status, money $m")
     cp "$work/restart.out" "$work/restart-$runs.out" 2>/dev/null; keep=1
+  fi
+  # A shift cut short by the kill ends while she is away: the restart pays it, once.
+  local moved=$(( $(ledger) - before_restart ))
+  if [ "$moved" -eq "$kWage" ]; then
+    paid_wage=$((paid_wage + 1)); wages_on_restart=$((wages_on_restart + 1))
+  elif [ "$moved" -ne 0 ]; then
+    bad_ledger=$((bad_ledger + 1)); failures+=("$1: the restart moved the ledger by $moved")
   fi
   if grep -q '"screen": "ChallengeLayer"' "$work/restart.json" 2>/dev/null; then
     now=$((now + 60))
@@ -112,6 +127,7 @@ restarted() {
 }
 
 done_kills=0 runs=0 completed=0 bad_integrity=0 bad_ledger=0 bad_allowance=0 bad_restart=0
+paid_wage=0 wages_on_restart=0
 failures=()
 # The first run makes the player in Milan and is not killed.
 run setup $'new-player Ann 1\nwait 5\ntap-node text=Play\nwait 2\nchoose-city 3\nwait 3\nquit' 0 0
@@ -129,9 +145,12 @@ run calibrate "$(printf 'wait 5\ntap-node text=Play\nwait 3\ntap-shop Catwalk St
 shift_ms=$((took * 5 / 4))
 now=$((now + kShift + 120))
 restarted "calibration shift"
-echo "kill windows: purchase and allowance ${purchase_ms} ms, shift ${shift_ms} ms"
+run restart $'wait 5\ntap-node text=Play\nwait 3\ndump-state restart.json\nquit' 0 0
+restart_ms=$took purchase_base=$purchase_ms shift_base=$shift_ms
+now=$((now + 60))
+echo "kill windows at the start: purchase and allowance ${purchase_ms} ms, shift ${shift_ms} ms (a restart ${restart_ms} ms)"
 
-purchases=0 allowances=0 shifts=0 bought=0 paid_allowance=0 paid_wage=0
+purchases=0 allowances=0 shifts=0 bought=0 paid_allowance=0
 t0=$(date +%s)
 while [ $done_kills -lt "$kills" ]; do
   before=$(ledger)
@@ -195,7 +214,8 @@ while [ $done_kills -lt "$kills" ]; do
   restarted "run $runs ($kind)"
   now=$((now + 60))
   if [ $((runs % 25)) -eq 0 ]; then
-    echo "runs $runs, kills $done_kills, money $(money), items $(sql 'SELECT count(*) FROM playerItems;')"
+    echo "runs $runs, kills $done_kills, money $(money), items $(sql 'SELECT count(*) FROM playerItems;')," \
+         "windows ${purchase_ms}/${shift_ms} ms"
   fi
 done
 elapsed=$(( $(date +%s) - t0 ))
@@ -203,7 +223,8 @@ elapsed=$(( $(date +%s) - t0 ))
 echo
 echo "kill soak (seed $seed): $runs runs in ${elapsed}s, $done_kills SIGKILLs, $completed runs ended before their kill"
 echo "  runs: $purchases purchase, $allowances allowance, $shifts shift"
-echo "  writes that landed: $bought purchases, $paid_allowance allowances, $paid_wage wages;" \
+echo "  writes that landed: $bought purchases, $paid_allowance allowances, $paid_wage wages" \
+     "($wages_on_restart of them paid by the restart after a shift cut short);" \
      "items owned $(sql 'SELECT count(*) FROM playerItems;'), money $(money)"
 echo "  damaged saves: $bad_integrity; money/item mismatches: $bad_ledger;" \
      "allowance day/money mismatches: $bad_allowance; failed restarts: $bad_restart"
