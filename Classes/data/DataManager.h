@@ -253,9 +253,9 @@ class DataManager {
 
     SettingsManager* settings_ = nullptr;
     DataManagerHooks hooks_;
-    std::function<void(int step)> clearStepHook_;
 
     int changeDepth_ = 0;
     // The shop whose voucher was spent on this visit: its next purchase is free.
     std::string freeItemShop_;
+    std::function<void(int step)> clearStepHook_;
 };

@@ -45,6 +45,26 @@ bool StreetLayer::scrollShopFrontIntoView(int shopIndex, engine::Vec2& centre) {
     return false;
 }
 
+bool StreetLayer::scrollCashNoteIntoView(engine::Vec2& centre) {
+    if (!parallaxNode) return false;
+    const float W = winSize().width;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        engine::Sprite* note = nullptr;
+        for (auto& seg : segments)
+            if (seg->isCashAvailable() && seg->getCashNote()) note = seg->getCashNote();
+        if (!note) return false;
+        parallaxNode->updateChildPositions();
+        engine::Rect box = engine::SceneInspector::worldBoundingBox(*note);
+        centre = engine::Vec2(box.midX(), box.midY());
+        if (std::fabs(centre.x - W / 2) < 0.25f * W) return true;
+        scrollVelocity = engine::Vec2();
+        parallaxNode->setPosition(engine::Vec2(
+            parallaxNode->getPositionX() + (W / 2 - centre.x) / kSegmentRatio, parallaxNode->getPositionY()));
+        updateBuildingPositions();
+    }
+    return false;
+}
+
 engine::Sprite* StreetLayer::giveTicketToWalkerInView() {
     engine::Size w = winSize();
     for (auto& seg : segments) {

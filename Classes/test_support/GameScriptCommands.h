@@ -1,9 +1,10 @@
 #pragma once
 // The game's own script commands (besides the engine's), registered by the runner on its script
-// driver: "dump-state", "new-player", "answer-gate", "choose-city" and the street's shortcuts
-// ("tap-shop", "street-sale", "street-ticket", "challenge-set"), the shop's ("wheel-variance") and
-// the photo studio's and new game's ("photo-target", "kill-during-clear"). They are
-// playthrough and bug-report tools, so they live here and not in the game's libraries.
+// driver: "dump-state", "new-player", "answer-gate", "choose-city", the street's shortcuts
+// ("tap-shop", "street-sale", "street-ticket", "tap-cash", "challenge-set", "day-challenges"),
+// the shop's ("wheel-variance") and the photo studio's and new game's ("photo-target",
+// "kill-during-clear"). They are playthrough and bug-report tools, so they live here and not in
+// the game's libraries.
 #include <string>
 
 class GameApp;

@@ -10,6 +10,21 @@
 #include "engine/Log.h"
 #include "engine/ScriptDriver.h"
 #include "platform/BuildSettings.h"
+#include "platform/FileOperationX.h"
+#include "platform/IAPWrapperX.h"
+
+std::vector<engine::ExtraLaunchOption> DesktopGameApp::launchOptions() {
+    return {
+        {"--store",
+         "ANSWER",
+         {"purchased", "failed", "cancelled", "unavailable"},
+         "the simulated store: purchased (default), failed, cancelled, unavailable"},
+        {"--network",
+         "MODE",
+         {"auto", "online", "offline"},
+         "link reachability: auto (default), online, offline"},
+    };
+}
 
 namespace {
 
@@ -46,7 +61,7 @@ DesktopHostSettings DesktopGameApp::settingsFor(const engine::LaunchOptions& opt
     s.launchPrograms = !options.headless;
     s.network = options.headless ? NetworkMode::Online : NetworkMode::Auto;
 
-    std::string store = options.store, network = options.network;
+    std::string store = options.extra("--store"), network = options.extra("--network");
     if (store.empty())
         if (const char* env = std::getenv("TRENDORA_STORE")) store = env;
     if (network.empty())
@@ -59,7 +74,17 @@ DesktopHostSettings DesktopGameApp::settingsFor(const engine::LaunchOptions& opt
     if (!network.empty() && !parseNetworkMode(network, &s.network))
         engine::log("#HOST_DESKTOP: unknown network mode '%s'", network.c_str());
     s.onQuit = [] { engine::Director::getInstance().end(); };
+    s.listPrice = [](const std::string& productId) { return IAPWrapperX::getPriceWithProductId(productId); };
+    s.storePageUrl = buildSettings().storeLinkUrl;
+    s.moreGamesUrl = buildSettings().moreGamesUrl;
     return s;
+}
+
+std::shared_ptr<DesktopHost> installDesktopHost(DesktopHostSettings settings) {
+    if (!settings.dataDirectory.empty()) FileOperationX::setPrivateDirectory(settings.dataDirectory);
+    auto host = std::make_shared<DesktopHost>(std::move(settings));
+    setHost(host);
+    return host;
 }
 
 void DesktopGameApp::initInstance() {

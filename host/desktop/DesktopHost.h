@@ -43,6 +43,11 @@ struct DesktopHostSettings {
     double videoSeconds = 2.0;  // how long a video "plays", on the engine clock
     double reachabilityTimeoutSeconds = 1.5;
     std::function<void()> onQuit;  // quitGame; the runner ends the loop
+    // The store's list price of a product (pounds), the game's store page ("rate us") and the
+    // "more games" page: the store and the advertiser know these on a phone; here whoever
+    // installs the host tells them.
+    std::function<float(const std::string& productId)> listPrice;
+    std::string storePageUrl, moreGamesUrl;
 };
 
 class DesktopHost : public Host {
@@ -101,6 +106,3 @@ class DesktopHost : public Host {
     std::string lastMailDraft_;
     std::string lastStoredPicture_;
 };
-
-// The host the desktop runner installs: also makes the data directory the private directory.
-std::shared_ptr<DesktopHost> installDesktopHost(DesktopHostSettings settings);
