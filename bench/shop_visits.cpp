@@ -5,6 +5,10 @@
 // scheduler's entries, the process's resident memory and the heap in use go out as counters; they
 // must stay flat. The shop visit that held the most memory is reported too ("@peak_shop").
 // The visits go round the city's regular shops, so every shop's sheets are loaded and let go.
+// The special shops' run does the same with the city's fortune and wheel shops: the shelf of
+// presents browsed like a regular one, the wheel spun to its prize each visit (the day's spin
+// handed back before each), so the segment pictures, the prize and the spin's schedule are
+// made and let go a hundred times.
 //
 // Real game objects throughout (GameApp headless, the street through the shell), drawn into the
 // headless software frame of 960x640 pixels at each stop so textures are uploaded as on screen.
@@ -12,10 +16,12 @@
 #include <benchmark/benchmark.h>
 
 #include "GameHarness.h"
+#include "data/Player.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scheduler.h"
 #include "shop/ShopWindowLayer.h"
+#include "shop/WheelShop.h"
 #include "street/StreetSegment.h"
 
 namespace {
@@ -42,10 +48,11 @@ Sample sample() {
 
 class Visitor {
   public:
-    explicit Visitor(Game& g) : g_(g) {
+    Visitor(Game& g, std::vector<int> kinds) : g_(g) {
         const auto& shops = g_.app->dataManager->getShopsForCurrentCity();
         for (size_t i = 0; i < shops.size(); ++i)
-            if (shops[i]->shoptype == kShopRegular) regular_.push_back(static_cast<int>(i));
+            if (std::find(kinds.begin(), kinds.end(), shops[i]->shoptype) != kinds.end())
+                regular_.push_back(static_cast<int>(i));
     }
     bool ready() const { return !regular_.empty(); }
 
@@ -62,6 +69,7 @@ class Visitor {
             for (const auto& f : seg->getShopFronts())
                 if (f->getTag() == index) front = f.get();
         if (!front) return fail(error, "no front for shop " + std::to_string(index));
+        if (Player* player = g_.app->dataManager->getThePlayer()) player->lastSpinTime = 0;
         benchgame::tap(benchgame::centreOf(front));
         double opening = longestFrameOver(1.5);
         ShopWindowLayer* w = window();
@@ -69,6 +77,15 @@ class Visitor {
         if (w->getPopup()) w->popupCloseButtonPressed();  // a visit challenge's reward
         if (!w->getControlsOn()) return fail(error, "the shop takes no input");
         g_.frame(true);
+
+        // The wheel: a tap anywhere spins it; it stops and shows its prize within 8 s.
+        if (auto* wheel = dynamic_cast<WheelShop*>(w->specialShop.get())) {
+            benchgame::tap(engine::Vec2(240, 200));
+            if (!wheel->wheelSpun) return fail(error, "the wheel did not spin");
+            g_.runFor(9);
+            if (!wheel->prizeShown) return fail(error, "the wheel showed no prize");
+            g_.frame(true);
+        }
 
         // Browse: a swipe to the next page and one back, every style of the page on show.
         engine::ScrollLayer* pages = w->shopPages.get();
@@ -159,7 +176,7 @@ class Visitor {
     std::vector<int> regular_;
 };
 
-void BM_HundredShopVisits(benchmark::State& state) {
+void hundredVisits(benchmark::State& state, std::vector<int> kinds) {
     const int city = static_cast<int>(state.range(0));
     for (auto _ : state) {
         Game g(true);
@@ -169,9 +186,9 @@ void BM_HundredShopVisits(benchmark::State& state) {
         }
         g.app->dataManager->giveUserMoney(0);
         g.frame(true);
-        Visitor visitor(g);
+        Visitor visitor(g, kinds);
         if (!visitor.ready()) {
-            state.SkipWithError("no regular shop in this city");
+            state.SkipWithError("no shop of those kinds in this city");
             return;
         }
         const Sample before = sample();
@@ -230,8 +247,23 @@ void BM_HundredShopVisits(benchmark::State& state) {
     }
 }
 
+void BM_HundredShopVisits(benchmark::State& state) {
+    hundredVisits(state, {kShopRegular});
+}
+void BM_HundredSpecialShopVisits(benchmark::State& state) {
+    hundredVisits(state, {kShopFortune, kShopWheel});
+}
+
 }  // namespace
 
 // Rio (the busiest street, six regular shops) and New York (the starting city).
 BENCHMARK(BM_HundredShopVisits)->Arg(7)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Hawaii (Fortune Fashion), Tokyo (Lucky Wheel) and Rio (Wheel of Rio).
+BENCHMARK(BM_HundredSpecialShopVisits)
+    ->Arg(1)
+    ->Arg(6)
+    ->Arg(7)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 BENCHMARK_MAIN();
