@@ -84,6 +84,8 @@ class StreetLayer : public TrendoraLayer, public StreetRoutes {
     engine::ValueMap describeStreetState() const override;
     engine::ValueMap describeShopWindowState() const override;
     engine::ValueMap describeWardrobeState() const override;
+    engine::ValueMap describePhotoshootState() const override;
+    engine::ValueMap describeSettingsState() const override;
 
     // --- playthrough shortcuts (StreetShortcuts.cpp; the commands are in test_support) ---------
     // Scrolls the street until the front of the shop at `shopIndex` of the city is in the middle

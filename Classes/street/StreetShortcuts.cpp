@@ -4,6 +4,7 @@
 // test_support (StreetScriptCommands.cpp); the game itself never calls them.
 #include <cmath>
 
+#include "avatar/PhotoshootLayer.h"
 #include "avatar/WardrobeLayer.h"
 #include "data/Shop.h"
 #include "engine/Director.h"
@@ -12,6 +13,7 @@
 #include "street/SaleNotifier.h"
 #include "street/StreetLayer.h"
 #include "street/StreetSegment.h"
+#include "ui/SettingsLayer.h"
 
 namespace {
 
@@ -93,5 +95,17 @@ engine::ValueMap StreetLayer::describeShopWindowState() const {
 engine::ValueMap StreetLayer::describeWardrobeState() const {
     if (auto* wardrobe = dynamic_cast<WardrobeLayer*>(wardrobeLayer.get()))
         return wardrobe->describeWardrobeState();
+    return {};
+}
+
+engine::ValueMap StreetLayer::describePhotoshootState() const {
+    if (auto* photo = dynamic_cast<PhotoshootLayer*>(photoshootLayer.get()))
+        return photo->describePhotoshootState();
+    return {};
+}
+
+engine::ValueMap StreetLayer::describeSettingsState() const {
+    if (auto* settings = dynamic_cast<SettingsLayer*>(settingsLayer.get()))
+        return settings->describeSettingsState();
     return {};
 }
