@@ -9,6 +9,10 @@ std::unique_ptr<engine::Application> createGameApplication() {
     return std::make_unique<DesktopGameApp>();
 }
 
+std::vector<engine::ExtraLaunchOption> gameLaunchOptions() {
+    return DesktopGameApp::launchOptions();
+}
+
 void addGameScriptCommands(engine::Application& app, engine::ScriptDriver& driver) {
     if (auto* game = dynamic_cast<GameApp*>(&app)) ::addGameScriptCommands(*game, driver);
 }

@@ -15,6 +15,7 @@
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Font.h"
 #include "engine/Image.h"
 #include "engine/ImageCodecs.h"
 #include "engine/Log.h"
@@ -23,6 +24,7 @@
 #include "engine/ScriptCommands.h"
 #include "engine/TextInput.h"
 #include "engine/UserDefaults.h"
+#include "engine/WindowEvents.h"
 #include "test_support/DemoApplication.h"
 
 namespace app {
@@ -81,6 +83,12 @@ int DesktopRunner::run() {
 
 bool DesktopRunner::setUp(std::string& error) {
     if (!options_.logFile.empty()) setLogFile(options_.logFile);
+    // The application first: it names the data directory.
+    app_ = options_.demo ? nullptr : createGameApplication();
+    if (!app_) {
+        if (!options_.demo) log("#RUNNER: no game application in this build; showing the engine demo");
+        app_ = createDemoApplication();
+    }
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
 
@@ -97,6 +105,8 @@ bool DesktopRunner::setUp(std::string& error) {
 
     // Resources and data.
     FileUtils& files = FileUtils::getInstance();
+    if (!app_->applicationName().empty()) FileUtils::setApplicationName(app_->applicationName());
+    if (const char* fonts = std::getenv("TRENDORA_FONT_DIR"); fonts && *fonts) setFontDirectory(fonts);
     std::string assets = options_.assetsDir.empty() ? programDirectory() + "/assets" : options_.assetsDir;
     if (!files.isDirectoryExist(assets.front() == '/' ? assets : std::filesystem::absolute(assets).string()))
         log("#RUNNER: the assets directory %s does not exist; resources will be missing", assets.c_str());
@@ -136,13 +146,9 @@ bool DesktopRunner::setUp(std::string& error) {
     }
 
     TextInputManager::getInstance().setFocusListener([this](bool on) {
-        if (!renderer_ || !renderer_->hasWindow()) return;
-        if (on)
-            SDL_StartTextInput();
-        else
-            SDL_StopTextInput();
+        if (renderer_ && renderer_->hasWindow()) setWindowTextInput(on);
     });
-    if (!options_.headless) SDL_StopTextInput();  // SDL starts with text input on
+    if (!options_.headless) setWindowTextInput(false);  // the window starts with text input on
 
     log("#RUNNER: %s %dx%d points at %.3gx, assets %s, data %s, language %s, %s clock",
         options_.headless ? "headless" : "window", wPt, hPt, static_cast<double>(pixelScale_), assets.c_str(),
@@ -151,11 +157,6 @@ bool DesktopRunner::setUp(std::string& error) {
 }
 
 bool DesktopRunner::launch(std::string& error) {
-    app_ = options_.demo ? nullptr : createGameApplication();
-    if (!app_) {
-        if (!options_.demo) log("#RUNNER: no game application in this build; showing the engine demo");
-        app_ = createDemoApplication();
-    }
     app_->setLaunchOptions(options_);
     app_->addScriptCommands(driver_);
     addGameScriptCommands(*app_, driver_);
@@ -165,7 +166,7 @@ bool DesktopRunner::launch(std::string& error) {
         return false;
     }
     syncPixelSize();
-    lastFrameTicks_ = SDL_GetPerformanceCounter();
+    lastFrameTicks_ = windowTicks();
     return true;
 }
 
@@ -223,11 +224,10 @@ int DesktopRunner::runScript() {
 }
 
 void DesktopRunner::interactiveLoop() {
-    lastFrameTicks_ = SDL_GetPerformanceCounter();
+    lastFrameTicks_ = windowTicks();
     while (!quitRequested_ && !gStopSignal && !Director::getInstance().isEnding()) {
-        uint64_t now = SDL_GetPerformanceCounter();
-        double dt =
-            static_cast<double>(now - lastFrameTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
+        uint64_t now = windowTicks();
+        double dt = static_cast<double>(now - lastFrameTicks_) / static_cast<double>(windowTicksPerSecond());
         lastFrameTicks_ = now;
         loopFrame(virtualClock_ ? kFrame : std::clamp(dt, 0.0, 0.25));
     }
@@ -280,14 +280,14 @@ void DesktopRunner::renderIfWindowed() {
 // Keeps frames at most 60 a second (the window's vsync may already hold us back).
 void DesktopRunner::pace() {
     static uint64_t next = 0;
-    uint64_t freq = SDL_GetPerformanceFrequency();
-    uint64_t now = SDL_GetPerformanceCounter();
+    uint64_t freq = windowTicksPerSecond();
+    uint64_t now = windowTicks();
     uint64_t step = static_cast<uint64_t>(static_cast<double>(freq) * kFrame);
     if (next == 0 || now > next + step * 4) next = now;  // fell far behind: don't race to catch up
     next += step;
     if (next > now) {
         uint32_t ms = static_cast<uint32_t>((next - now) * 1000 / freq);
-        if (ms > 0) SDL_Delay(ms);
+        if (ms > 0) windowDelay(ms);
     }
 }
 
@@ -350,95 +350,86 @@ Vec2 DesktopRunner::windowToPoints(int x, int y) const {
     return director.pixelToPoint(px);
 }
 
-void DesktopRunner::toggleFullscreen(SDL_Window* window) {
-    if (!window) return;
-    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        log("#RUNNER: cannot switch full screen: %s", SDL_GetError());
-}
-
 void DesktopRunner::pumpEvents() {
     if (gStopSignal) quitRequested_ = true;
     if (!renderer_->hasWindow()) return;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handleEvent(e);
+    WindowEvent e;
+    while (pollWindowEvent(e)) handleEvent(e);
 }
 
-void DesktopRunner::handleEvent(const SDL_Event& e) {
+void DesktopRunner::handleEvent(const WindowEvent& e) {
     Director& director = Director::getInstance();
     auto& ime = TextInputManager::getInstance();
     Size win = director.getWinSize();
     // The optional second finger mirrors the mouse through the window centre (pinch, two-finger
     // gestures) while Ctrl is held.
     auto mirrored = [&](Vec2 p) { return Vec2(win.width - p.x, win.height - p.y); };
+    using Type = WindowEvent::Type;
     switch (e.type) {
-        case SDL_QUIT:
+        case Type::Quit:
             quitRequested_ = true;
             break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    enterBackground();
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED:
-                    enterForeground();
-                    break;
-                default:
-                    break;
-            }
+        case Type::Background:
+            enterBackground();
             break;
-        case SDL_MOUSEBUTTONDOWN: {
-            if (e.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
-            Vec2 p = windowToPoints(e.button.x, e.button.y);
+        case Type::Foreground:
+            enterForeground();
+            break;
+        case Type::PressDown: {
+            if (mouseDown_) break;
+            Vec2 p = windowToPoints(e.x, e.y);
             mouseDown_ = true;
-            secondFinger_ = (SDL_GetModState() & KMOD_CTRL) != 0;
+            secondFinger_ = e.ctrl;
             std::vector<TouchPoint> touches{{kMouseTouch, p}};
             if (secondFinger_) touches.push_back({kSecondTouch, mirrored(p)});
             director.dispatchTouchesBegan(touches);
             break;
         }
-        case SDL_MOUSEMOTION: {
+        case Type::PressMove: {
             if (!mouseDown_) break;
-            Vec2 p = windowToPoints(e.motion.x, e.motion.y);
+            Vec2 p = windowToPoints(e.x, e.y);
             std::vector<TouchPoint> touches{{kMouseTouch, p}};
             if (secondFinger_) touches.push_back({kSecondTouch, mirrored(p)});
             director.dispatchTouchesMoved(touches);
             break;
         }
-        case SDL_MOUSEBUTTONUP: {
-            if (e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
-            Vec2 p = windowToPoints(e.button.x, e.button.y);
+        case Type::PressUp: {
+            if (!mouseDown_) break;
+            Vec2 p = windowToPoints(e.x, e.y);
             std::vector<TouchPoint> touches{{kMouseTouch, p}};
             if (secondFinger_) touches.push_back({kSecondTouch, mirrored(p)});
             mouseDown_ = secondFinger_ = false;
             director.dispatchTouchesEnded(touches);
             break;
         }
-        case SDL_TEXTINPUT:
-            ime.insertText(e.text.text);
+        case Type::Text:
+            ime.insertText(e.text);
             break;
-        case SDL_KEYDOWN: {
-            SDL_Keycode key = e.key.keysym.sym;
-            bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
-            if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
-                if (!e.key.repeat) backKey();
-            } else if (key == SDLK_BACKSPACE) {
-                if (!ime.deleteBackward() && !e.key.repeat) backKey();
-            } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-                ime.insertText("\n");
-            } else if (key == SDLK_F11 && !e.key.repeat) {
-                toggleFullscreen(SDL_GetWindowFromID(e.key.windowID));
-            } else if (key == SDLK_MENU && !e.key.repeat) {
-                director.dispatchMenuKey();
-            } else if (ctrl && key == SDLK_v && ime.hasFocus() && SDL_HasClipboardText()) {
-                char* text = SDL_GetClipboardText();
-                if (text && *text) ime.insertText(text);
-                SDL_free(text);
+        case Type::Key:
+            switch (e.key) {
+                case WindowKey::Back:
+                    if (!e.repeat) backKey();
+                    break;
+                case WindowKey::Backspace:
+                    if (!ime.deleteBackward() && !e.repeat) backKey();
+                    break;
+                case WindowKey::Return:
+                    ime.insertText("\n");
+                    break;
+                case WindowKey::FullScreen:
+                    if (!e.repeat) toggleWindowFullScreen(e.windowId);
+                    break;
+                case WindowKey::Menu:
+                    if (!e.repeat) director.dispatchMenuKey();
+                    break;
+                case WindowKey::Paste:
+                    if (ime.hasFocus())
+                        if (std::string text = clipboardText(); !text.empty()) ime.insertText(text);
+                    break;
+                default:
+                    break;
             }
             break;
-        }
         default:
             break;
     }

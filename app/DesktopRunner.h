@@ -2,8 +2,6 @@
 // The desktop program: sets up the engine's services from the launch options, runs the
 // application in a window or headless, feeds it mouse, keyboard and window events, and drives
 // an optional command script.
-#include <SDL.h>
-
 #include <memory>
 #include <string>
 
@@ -12,6 +10,7 @@
 #include "engine/LaunchOptions.h"
 #include "engine/Renderer.h"
 #include "engine/ScriptDriver.h"
+#include "engine/WindowEvents.h"
 
 namespace engine {
 class StandardScriptCommands;
@@ -41,10 +40,9 @@ class DesktopRunner {
     void renderIfWindowed();
     void syncPixelSize();
     void pace();
-    void toggleFullscreen(SDL_Window* window);
 
     void pumpEvents();
-    void handleEvent(const SDL_Event& e);
+    void handleEvent(const engine::WindowEvent& e);
     engine::Vec2 windowToPoints(int x, int y) const;
     void backKey();
     void enterBackground();

@@ -1,18 +1,20 @@
 // trendora: the game on the desktop, in a window or headless under a script.
 #include <iostream>
 
+#include "ApplicationFactory.h"
 #include "DesktopRunner.h"
 #include "engine/LaunchOptions.h"
 
 int main(int argc, char** argv) {
     engine::LaunchOptions options;
     std::string error;
-    if (!engine::LaunchOptions::parse(argc, argv, options, error)) {
-        std::cerr << "trendora: " << error << "\n" << engine::LaunchOptions::usage("trendora");
+    std::vector<engine::ExtraLaunchOption> extras = app::gameLaunchOptions();
+    if (!engine::LaunchOptions::parse(argc, argv, options, error, extras)) {
+        std::cerr << "trendora: " << error << "\n" << engine::LaunchOptions::usage("trendora", extras);
         return 2;
     }
     if (options.help) {
-        std::cout << engine::LaunchOptions::usage("trendora");
+        std::cout << engine::LaunchOptions::usage("trendora", extras);
         return 0;
     }
     app::DesktopRunner runner(std::move(options));

@@ -10,6 +10,7 @@
 
 #include "app/GameApp.h"
 #include "data/DataManager.h"
+#include "desktop/DesktopGameApp.h"
 #include "desktop/DesktopHost.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -35,6 +36,7 @@ struct Scratch {
         s.picturesDirectory = dir + "/pictures";
         s.launchPrograms = false;
         s.network = NetworkMode::Online;
+        s.listPrice = IAPWrapperX::getPriceWithProductId;
         host = installDesktopHost(s);
     }
     ~Scratch() {

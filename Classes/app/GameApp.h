@@ -41,6 +41,9 @@ class GameApp : public engine::Application,
     virtual void applicationDidBecomeActive();
     void applicationWillTerminate() override;
 
+    // Names the default data directory ($XDG_DATA_HOME/trendora).
+    std::string applicationName() const override { return "trendora"; }
+
     const std::string& startError() const { return startError_; }
     std::string launchError() const override { return startError_; }
 

@@ -40,6 +40,10 @@ void adColonyAdFinished(bool shown, std::string zoneId) {
     MainThreadQueue::post([shown, z = std::move(zoneId)] { AdColonyWrapperX::adFinished(shown, z); });
 }
 
+void adColonyAttemptFinished(bool shown, std::string zoneId) {
+    MainThreadQueue::post([shown, z = std::move(zoneId)] { AdColonyWrapperX::adAttemptFinished(shown, z); });
+}
+
 void adColonyVideoAdFinished(bool shown, std::string zoneId, int amount) {
     engine::logLine("#DBG_ADCOLONY jni response video ad finished");
     MainThreadQueue::post(

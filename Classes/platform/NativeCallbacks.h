@@ -12,4 +12,7 @@ void iapSendItemData(std::string productId, std::string priceText);
 void adColonyAdStarted(std::string zoneId);
 void adColonyAdFinished(bool shown, std::string zoneId);
 void adColonyVideoAdFinished(bool shown, std::string zoneId, int amount);
+// The end of a video attempt. The phone's host has no callback of its own for it (the bridge
+// learns it otherwise); a host that knows it, like the desktop's video simulator, sends it here.
+void adColonyAttemptFinished(bool shown, std::string zoneId);
 }  // namespace native_callbacks

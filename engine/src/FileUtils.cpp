@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "engine/Log.h"
 
@@ -137,7 +138,12 @@ bool FileUtils::isDirectoryExist(const std::string& name) const {
     return !resolve(name, true).empty();
 }
 
-std::vector<uint8_t> FileUtils::getFileData(const std::string& name) const {
+bool FileUtils::isPlainName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+}
+
+std::vector<uint8_t> FileUtils::getFileData(const std::string& name, size_t maxBytes) const {
     std::string full = fullPathForFilename(name);
     if (full.empty()) {
         logMissingResource(name, "not found in the search paths");
@@ -155,6 +161,11 @@ std::vector<uint8_t> FileUtils::getFileData(const std::string& name) const {
         log("#FILE: cannot read %s", full.c_str());
         return {};
     }
+    if (static_cast<unsigned long long>(size) > maxBytes) {
+        log("#FILE: %s is %lld bytes, more than the %zu bytes allowed for it; not read", full.c_str(),
+            static_cast<long long>(size), maxBytes);
+        return {};
+    }
     std::vector<uint8_t> data(static_cast<size_t>(size));
     if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) {
         log("#FILE: short read on %s", full.c_str());
@@ -163,8 +174,8 @@ std::vector<uint8_t> FileUtils::getFileData(const std::string& name) const {
     return data;
 }
 
-std::string FileUtils::getStringFromFile(const std::string& name) const {
-    auto data = getFileData(name);
+std::string FileUtils::getStringFromFile(const std::string& name, size_t maxBytes) const {
+    auto data = getFileData(name, maxBytes);
     return std::string(data.begin(), data.end());
 }
 
@@ -173,12 +184,41 @@ void FileUtils::setWritablePath(const std::string& dir) {
     writable_ = dir.empty() ? "" : normalizedAbsolute(dir);
 }
 
+namespace {
+
+std::mutex gApplicationNameMutex;
+std::string gApplicationName;
+
+std::string programFileName() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    std::string name = ec ? std::string() : exe.filename().string();
+    return name.empty() ? std::string("app") : name;
+}
+
+}  // namespace
+
+void FileUtils::setApplicationName(const std::string& name) {
+    std::lock_guard<std::mutex> lock(gApplicationNameMutex);
+    // A name is one path part: no separators, no "." or "..".
+    bool plain = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+    if (!name.empty() && !plain)
+        log("#FILE: \"%s\" is not a plain name for the data directory", name.c_str());
+    gApplicationName = plain ? name : std::string();
+}
+
+std::string FileUtils::applicationName() {
+    std::lock_guard<std::mutex> lock(gApplicationNameMutex);
+    return gApplicationName.empty() ? programFileName() : gApplicationName;
+}
+
 std::string FileUtils::defaultWritablePath() {
+    std::string name = applicationName();
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/trendora";
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + name;
     const char* home = std::getenv("HOME");
-    if (home && home[0]) return std::string(home) + "/.local/share/trendora";
-    return normalizedAbsolute(".trendora-data");
+    if (home && home[0]) return std::string(home) + "/.local/share/" + name;
+    return normalizedAbsolute("." + name + "-data");
 }
 
 std::string FileUtils::getWritablePath() const {

@@ -11,8 +11,8 @@
 
 #include "engine/Log.h"
 
-#ifndef TRENDORA_FONT_DIR
-#define TRENDORA_FONT_DIR "/usr/share/fonts/truetype/liberation2"
+#ifndef ENGINE_FONT_DIR
+#define ENGINE_FONT_DIR "/usr/share/fonts/truetype/liberation2"
 #endif
 
 namespace engine {
@@ -36,10 +36,7 @@ bool endsWith(std::string_view s, std::string_view tail) {
 }
 
 std::string& fontDir() {
-    static std::string dir = [] {
-        const char* env = std::getenv("TRENDORA_FONT_DIR");
-        return std::string(env && *env ? env : TRENDORA_FONT_DIR);
-    }();
+    static std::string dir = ENGINE_FONT_DIR;
     return dir;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/LaunchOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -41,28 +42,49 @@ bool parseWindow(const std::string& s, Size& size, float& scale) {
     return true;
 }
 
+// "a", "a or b", "a, b or c".
+std::string alternatives(const std::vector<std::string>& values) {
+    std::string out;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) out += i + 1 == values.size() ? " or " : ", ";
+        out += values[i];
+    }
+    return out;
+}
+
 }  // namespace
 
-std::string LaunchOptions::usage(const std::string& program) {
+std::string LaunchOptions::extra(const std::string& flag) const {
+    auto it = extras.find(flag);
+    return it == extras.end() ? std::string() : it->second;
+}
+
+std::string LaunchOptions::usage(const std::string& program, const std::vector<ExtraLaunchOption>& extras) {
+    std::string own;
+    for (const auto& o : extras) {
+        std::string left = "  " + o.flag + " " + o.valueName;
+        left.resize(std::max<size_t>(left.size() + 1, 27), ' ');
+        own += left + o.help + "\n";
+    }
     return "usage: " + program +
            " [options]\n"
            "  --headless               no window: draw off-screen, only when a frame is read back\n"
            "  --window WxH[@scale]     window size in points and pixel scale (default 480x320@2)\n"
-           "  --data-dir DIR           saves and settings (default $XDG_DATA_HOME/trendora)\n"
+           "  --data-dir DIR           saves and settings (default $XDG_DATA_HOME/" +
+           program +
+           ")\n"
            "  --assets DIR             resources (default: assets next to the program)\n"
            "  --lang CODE              device language, e.g. en, fr, de_DE (default: from LANG)\n"
            "  --clock real|virtual[:EPOCH]  the clock; virtual advances one frame per frame\n"
            "  --seed N                 random seed (default: the time)\n"
            "  --script FILE|-          run a command script (- reads standard input)\n"
            "  --log FILE               also write the log to FILE\n"
-           "  --demo                   show the engine demo instead of the game\n"
-           "  --store ANSWER           the simulated store: purchased (default), failed, cancelled, "
-           "unavailable\n"
-           "  --network MODE           link reachability: auto (default), online, offline\n"
-           "  --help                   this text\n";
+           "  --demo                   show the engine demo instead of the game\n" +
+           own + "  --help                   this text\n";
 }
 
-bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& out, std::string& error) {
+bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& out, std::string& error,
+                          const std::vector<ExtraLaunchOption>& extras) {
     out = LaunchOptions();
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& flag = args[i];
@@ -97,20 +119,6 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
             if (!value(out.script)) return false;
         } else if (flag == "--log") {
             if (!value(out.logFile)) return false;
-        } else if (flag == "--store") {
-            if (!value(out.store)) return false;
-            if (out.store != "purchased" && out.store != "failed" && out.store != "cancelled" &&
-                out.store != "unavailable") {
-                error =
-                    "--store wants purchased, failed, cancelled or unavailable, not \"" + out.store + "\"";
-                return false;
-            }
-        } else if (flag == "--network") {
-            if (!value(out.network)) return false;
-            if (out.network != "auto" && out.network != "online" && out.network != "offline") {
-                error = "--network wants auto, online or offline, not \"" + out.network + "\"";
-                return false;
-            }
         } else if (flag == "--seed") {
             long seed = 0;
             if (!value(v)) return false;
@@ -138,6 +146,16 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
                 error = "--clock wants real, virtual or virtual:EPOCH, not \"" + v + "\"";
                 return false;
             }
+        } else if (auto own = std::find_if(extras.begin(), extras.end(),
+                                           [&](const ExtraLaunchOption& o) { return o.flag == flag; });
+                   own != extras.end()) {
+            if (!value(v)) return false;
+            if (!own->values.empty() &&
+                std::find(own->values.begin(), own->values.end(), v) == own->values.end()) {
+                error = flag + " wants " + alternatives(own->values) + ", not \"" + v + "\"";
+                return false;
+            }
+            out.extras[flag] = v;
         } else {
             error = "unknown option \"" + flag + "\"";
             return false;
@@ -146,9 +164,10 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
     return true;
 }
 
-bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions& out, std::string& error) {
+bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions& out, std::string& error,
+                          const std::vector<ExtraLaunchOption>& extras) {
     std::vector<std::string> args(argv, argv + argc);
-    return parse(args, out, error);
+    return parse(args, out, error, extras);
 }
 
 }  // namespace engine

@@ -16,11 +16,6 @@
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "platform/AdColonyWrapperX.h"
-#include "platform/BuildSettings.h"
-#include "platform/FileOperationX.h"
-#include "platform/IAPWrapperX.h"
-#include "platform/MainThreadQueue.h"
 #include "platform/NativeCallbacks.h"
 
 namespace {
@@ -223,9 +218,7 @@ void DesktopHost::finishVideo() {
     video_.reset();
     engine::log("#HOST_DESKTOP: video for %s ended (%s)", v.zoneId.c_str(),
                 v.shown ? "watched" : "closed early");
-    // The attempt's end has no callback of its own from the phone's host: it is told directly,
-    // on the main loop like the others.
-    MainThreadQueue::post([v] { AdColonyWrapperX::adAttemptFinished(v.shown, v.zoneId); });
+    native_callbacks::adColonyAttemptFinished(v.shown, v.zoneId);
     native_callbacks::adColonyAdFinished(v.shown, v.zoneId);
     native_callbacks::adColonyVideoAdFinished(v.shown, v.zoneId, v.amount);
 }
@@ -285,6 +278,10 @@ bool DesktopHost::reachable(const std::string& url) {
 }
 
 std::string DesktopHost::storePicture(const std::string& sourcePath) {
+    if (settings_.refusePhotos) {
+        engine::log("#HOST_DESKTOP: the photo store refuses '%s'", sourcePath.c_str());
+        return "";
+    }
     std::vector<uint8_t> data;
     if (!readWholeFile(sourcePath, &data)) {
         engine::log("#HOST_DESKTOP: photo '%s' cannot be read", sourcePath.c_str());
@@ -308,6 +305,7 @@ std::string DesktopHost::storePicture(const std::string& sourcePath) {
         return "";
     }
     engine::log("#HOST_DESKTOP: photo stored as %s", target.c_str());
+    lastStoredPicture_ = target;
     return target;
 }
 
@@ -388,7 +386,7 @@ void DesktopHost::buildHandlers() {
           "appiraterAppLaunched", "appiraterAppEnteredForeground", "appiraterAppDidSignificantEvent"})
         h[m] = [](const HostArgs&) { return done(); };
     h["appiraterForceRateUs"] = [this](const HostArgs&) {
-        openUrl(buildSettings().storeLinkUrl);
+        if (!settings_.storePageUrl.empty()) openUrl(settings_.storePageUrl);
         return done();
     };
 
@@ -400,11 +398,11 @@ void DesktopHost::buildHandlers() {
 
     // The store simulator.
     h["iapSetup"] = [](const HostArgs&) { return done(); };
-    h["iapRequestItemData"] = [](const HostArgs& a) {
+    h["iapRequestItemData"] = [this](const HostArgs& a) {
         for (size_t i = 0; i < a.size(); ++i) {
             char price[32];
-            std::snprintf(price, sizeof price, "\xC2\xA3%.2f",
-                          static_cast<double>(IAPWrapperX::getPriceWithProductId(str(a, i))));
+            float listPrice = settings_.listPrice ? settings_.listPrice(str(a, i)) : 0.0f;
+            std::snprintf(price, sizeof price, "\xC2\xA3%.2f", static_cast<double>(listPrice));
             native_callbacks::iapSendItemData(str(a, i), price);
         }
         return done();
@@ -455,14 +453,7 @@ void DesktopHost::buildHandlers() {
     h["showAdColonyInterstitalAd"] = logOnly("interstitial video");
     h["showChartboostAd"] = logOnly("interstitial");
     h["showChartboostMoreGames"] = [this](const HostArgs&) {
-        openUrl(buildSettings().moreGamesUrl);
+        if (!settings_.moreGamesUrl.empty()) openUrl(settings_.moreGamesUrl);
         return done();
     };
-}
-
-std::shared_ptr<DesktopHost> installDesktopHost(DesktopHostSettings settings) {
-    if (!settings.dataDirectory.empty()) FileOperationX::setPrivateDirectory(settings.dataDirectory);
-    auto host = std::make_shared<DesktopHost>(std::move(settings));
-    setHost(host);
-    return host;
 }

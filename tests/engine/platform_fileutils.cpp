@@ -89,6 +89,40 @@ TEST_F(FileUtilsTest, ReadsBytesAndLogsMissingFiles) {
     EXPECT_TRUE(log.contains(std::string(engine::kMissingResourcePrefix) + " ghost.png"));
 }
 
+TEST_F(FileUtilsTest, AFileLargerThanItsReaderTakesIsNotRead) {
+    writeFile(first / "big.plist", std::string(2000, 'x'));
+    engine::LogCapture log;
+    EXPECT_TRUE(files().getFileData("big.plist", 1999).empty());
+    EXPECT_TRUE(log.contains("#FILE: " + (first / "big.plist").string() +
+                             " is 2000 bytes, more than the 1999 bytes allowed for it; not read"));
+    EXPECT_EQ(files().getFileData("big.plist", 2000).size(), 2000u);
+}
+
+TEST_F(FileUtilsTest, PlainNamesHaveNoPathInThem) {
+    struct Case {
+        const char* name;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"Paris_belle_Item01", true},
+        {"Newyork_t-shirt_style_01", true},
+        {"Joe's Cafe", true},
+        {"a..b", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"/some/where/evil", false},
+        {"sub/x", false},
+        {"..\\x", false},
+        {"x/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FileUtils::isPlainName(c.name), c.plain);
+    }
+    EXPECT_FALSE(FileUtils::isPlainName(std::string("a\0b", 3)));
+}
+
 TEST_F(FileUtilsTest, CacheNoticesRemovedFiles) {
     EXPECT_EQ(files().getStringFromFile("a.txt"), "from first");
     fs::remove(first / "a.txt");
@@ -108,6 +142,7 @@ TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdg) {
     const char* old = std::getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";
     setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
+    FileUtils::setApplicationName("trendora");
     EXPECT_EQ(FileUtils::defaultWritablePath(), "/tmp/xdg-test/trendora");
     setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored, as the XDG rules say
     EXPECT_NE(FileUtils::defaultWritablePath(), "relative/trendora");
@@ -115,6 +150,19 @@ TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdg) {
         setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+    FileUtils::setApplicationName("");
+}
+
+// Without a name from the application the program's own file name is used; a name is one plain
+// path part.
+TEST_F(FileUtilsTest, ApplicationNameDefaultsToTheProgramAndIsAPlainName) {
+    FileUtils::setApplicationName("");
+    EXPECT_EQ(FileUtils::applicationName(), "engine_tests");
+    FileUtils::setApplicationName("../elsewhere");
+    EXPECT_EQ(FileUtils::applicationName(), "engine_tests");
+    FileUtils::setApplicationName("game");
+    EXPECT_EQ(FileUtils::applicationName(), "game");
+    FileUtils::setApplicationName("");
 }
 
 TEST_F(FileUtilsTest, AtomicWriteReplacesContentsAndLeavesNoTemporaries) {

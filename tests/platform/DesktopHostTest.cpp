@@ -48,6 +48,7 @@ class DesktopHostTest : public ::testing::Test {
         s.dataDirectory = (root / "data").string();
         s.picturesDirectory = (root / "pictures").string();
         s.network = NetworkMode::Online;
+        s.listPrice = IAPWrapperX::getPriceWithProductId;  // as the desktop game installs it
         launcher = std::make_shared<RecordingLauncher>();
         host = std::make_shared<DesktopHost>(s, launcher);
         setHost(host);

@@ -70,4 +70,34 @@ TEST(LaunchOptions, RejectsUnknownAndMalformedFlags) {
     }
 }
 
+// A program's own flags (the desktop host's --store, say) parse next to the engine's: the value
+// is checked against the list, an unlisted flag is still unknown, and the usage names them.
+TEST(LaunchOptions, TakesTheProgramsOwnFlags) {
+    const std::vector<engine::ExtraLaunchOption> extras = {
+        {"--store", "ANSWER", {"purchased", "failed", "cancelled"}, "the simulated store"},
+        {"--tag", "TEXT", {}, "any text"},
+    };
+    auto parseWith = [&](std::vector<std::string> args, LaunchOptions& o, std::string& error) {
+        args.insert(args.begin(), "game");
+        return LaunchOptions::parse(args, o, error, extras);
+    };
+    LaunchOptions o;
+    std::string error;
+    ASSERT_TRUE(parseWith({"--store", "failed", "--tag", "x y", "--headless"}, o, error)) << error;
+    EXPECT_EQ(o.extra("--store"), "failed");
+    EXPECT_EQ(o.extra("--tag"), "x y");
+    EXPECT_EQ(o.extra("--other"), "");
+    EXPECT_TRUE(o.headless);
+
+    EXPECT_FALSE(parseWith({"--store", "sold"}, o, error));
+    EXPECT_EQ(error, "--store wants purchased, failed or cancelled, not \"sold\"");
+    EXPECT_FALSE(parseWith({"--store"}, o, error));
+    EXPECT_EQ(error, "--store needs a value");
+    EXPECT_FALSE(parse({"--store", "failed"}, o, error)) << "not a flag of the engine's own";
+
+    std::string usage = LaunchOptions::usage("game", extras);
+    EXPECT_NE(usage.find("  --store ANSWER           the simulated store\n"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("$XDG_DATA_HOME/game)"), std::string::npos) << usage;
+}
+
 }  // namespace

@@ -31,6 +31,10 @@ class Application {
     virtual void applicationWillEnterForeground() {}
     virtual void applicationWillTerminate() {}
 
+    // The application's name: the runner names the default data directory after it. "" leaves
+    // the program's file name.
+    virtual std::string applicationName() const { return ""; }
+
     // Lets the game add script commands (e.g. "dump-state") next to the runner's.
     virtual void addScriptCommands(ScriptDriver& driver) { (void)driver; }
 

@@ -17,7 +17,7 @@ namespace engine {
 enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
 
-// Where the font files live. Starts at $TRENDORA_FONT_DIR when set, else the build-time default.
+// Where the font files live. Starts at the build-time default; a program may point it elsewhere.
 const std::string& fontDirectory();
 void setFontDirectory(const std::string& dir);
 
