@@ -185,12 +185,10 @@ bool DataManager::loadPlayer() {
             "#DATA_MAN_DB: the save holds %d players; loaded the first (pk %d), the others are left as they "
             "are",
             static_cast<int>(players.size()), p->pk);
-    if (p->bodyType < 0 || p->bodyType > kLastBodyType) {
-        int32_t clamped = std::clamp(p->bodyType, 0, kLastBodyType);
-        engine::log("#DATA_MAN_DB: bodyType %d is outside 0-%d; using %d", p->bodyType, kLastBodyType,
-                    clamped);
-        p->bodyType = clamped;
-    }
+    // Kept as stored; every screen that draws her body shows the first one for it.
+    if (p->bodyType < 0 || p->bodyType > kLastBodyType)
+        engine::log("#DATA_MAN_DB: bodyType %d is outside 0-%d; the screens show body 0", p->bodyType,
+                    kLastBodyType);
     auto keys = [&](const char* sql) {
         std::vector<int32_t> out;
         for (const auto& row : db->query(sql, {p->pk})) {
@@ -336,7 +334,7 @@ int32_t DataManager::createPlayer(const std::string& name, int32_t bodyType, int
     auto player = engine::make<Player>();
     player->name = name;
     player->money = 1000;
-    player->bodyType = std::clamp(bodyType, 0, kLastBodyType);
+    player->bodyType = bodyType;
     player->lastVisitedCity = 2;
     player->newCreate = true;
     Change change(*this, "new player");
@@ -375,7 +373,7 @@ void DataManager::giveUserMoney(int32_t amount) {
 void DataManager::userSetBodyType(int32_t bodyType) {
     if (!thePlayer_) return;
     Change change(*this, "body type");
-    thePlayer_->bodyType = std::clamp(bodyType, 0, kLastBodyType);
+    thePlayer_->bodyType = bodyType;
     writePlayer();
 }
 

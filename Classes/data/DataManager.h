@@ -46,7 +46,7 @@ class DataManager {
     static constexpr int kJobNoPlayer = -3;
     static constexpr int kJobSaveFailed = -4;
     static constexpr int32_t kJobCooldownSeconds = 86400;
-    // Skin tones 0-5; a save's value outside them is brought inside at load.
+    // Skin tones 0-5; a save's value outside them is logged at load and drawn as body 0.
     static constexpr int32_t kLastBodyType = 5;
 
     // Opens (creating on the first run) "test43_db.db" in the writable directory.

@@ -66,16 +66,6 @@ void RowReader::integer(size_t column, const char* name, int32_t& field) const {
         case Parsed::NotANumber:
             break;
     }
-    // A number, but past what the game keeps (a hand-edited money column): the nearest value
-    // that fits, said as such.
-    char* end = nullptr;
-    double real = value.empty() ? 0 : std::strtod(value.c_str(), &end);
-    if (!value.empty() && end && *end == '\0' && !std::isnan(real)) {
-        field = real < 0 ? INT32_MIN : INT32_MAX;
-        engine::log("#DB_DB: %s row pk %d: column '%s' holds '%s', outside the 32-bit range; using %d", table,
-                    pk, name, value.c_str(), field);
-        return;
-    }
     engine::log("#DB_DB: %s row pk %d: column '%s' holds '%s', not a number; keeping %d", table, pk, name,
                 value.c_str(), field);
 }

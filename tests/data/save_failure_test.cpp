@@ -234,13 +234,13 @@ TEST_F(SaveFailureTest, TamperedPlayerValues) {
         const char* logged;
     };
     const Case cases[] = {
-        {"body type above", "bodyType", "999", "bodyType", 5,
-         "#DATA_MAN_DB: bodyType 999 is outside 0-5; using 5"},
-        {"body type below", "bodyType", "-7", "bodyType", 0,
-         "#DATA_MAN_DB: bodyType -7 is outside 0-5; using 0"},
+        {"body type above", "bodyType", "999", "bodyType", 999,
+         "#DATA_MAN_DB: bodyType 999 is outside 0-5; the screens show body 0"},
+        {"body type below", "bodyType", "-7", "bodyType", -7,
+         "#DATA_MAN_DB: bodyType -7 is outside 0-5; the screens show body 0"},
         {"money past 32 bits", "money", "99999999999", "money", 2147483647,
-         "column 'money' holds '99999999999', outside the 32-bit range; using 2147483647"},
-        {"money 1e300", "money", "'1e300'", "money", 2147483647, "outside the 32-bit range"},
+         "column 'money' holds '99999999999', beyond the 32-bit range; using 2147483647"},
+        {"money 1e300", "money", "'1e300'", "money", 2147483647, "beyond the 32-bit range"},
         {"money not a number", "money", "'lots'", "money", 0, "column 'money' holds 'lots', not a number"},
     };
     for (const Case& c : cases) {
