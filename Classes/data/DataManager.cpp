@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "data/DataManagerChange.h"
 #include "data/RecordColumns.h"
@@ -346,21 +347,7 @@ int32_t DataManager::createPlayer(const std::string& name, int32_t bodyType, int
 }
 
 void DataManager::clearPlayer() {
-    if (!thePlayer_) return;
-    engine::RefPtr<Player> p = thePlayer_;
-    Change change(*this, "clearing of the player");
-    for (const auto& item : p->wearingItems) item->deleteFromDatabaseWearingItems();
-    for (const auto& item : p->boughtItems) item->deleteFromDatabasePlayerItems();
-    for (const auto& job : p->startedJobs) job->deleteFromDatabase();
-    for (const auto& challenge : p->startedChallenges) challenge->deleteFromDatabase();
-    for (const auto& voucher : p->vouchers) voucher->deleteFromDatabase();
-    p->deleteFromDatabase();
-    thePlayer_.reset();
-    freeItemShop_.clear();
-    if (!change.commit()) return;
-    // The shift's notification goes only once the job is gone from the save too.
-    if (hooks_.cancelNotification)
-        for (const auto& job : p->startedJobs) hooks_.cancelNotification(job->endTime);
+    clearGame();  // DataManagerClear.cpp
 }
 
 void DataManager::giveUserMoney(int32_t amount) {
@@ -404,6 +391,12 @@ void DataManager::userSpanWheel() {
     Change change(*this, "wheel spin");
     thePlayer_->lastSpinTime = now();
     writePlayer();
+}
+
+int32_t DataManager::nextWheelSpinTime() const {
+    if (!thePlayer_) return INT32_MAX;
+    return static_cast<int32_t>(
+        std::min<int64_t>(int64_t{thePlayer_->lastSpinTime} + kWheelSpinInterval, INT32_MAX));
 }
 
 // --- Navigation ------------------------------------------------------------------------------

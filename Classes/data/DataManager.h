@@ -114,6 +114,7 @@ class DataManager {
 
     // --- Player ---------------------------------------------------------------------------
     int32_t createPlayer(const std::string& name, int32_t bodyType, int32_t extra);
+    // The same as clearGame, without its answer.
     void clearPlayer();
     void giveUserMoney(int32_t amount);
     void userSetBodyType(int32_t bodyType);
@@ -121,6 +122,10 @@ class DataManager {
     void userSeenCityPopup(int32_t cityIndex);
     void updateLastPlayedVersion();
     void userSpanWheel();
+    // The daily wheel spins once every kWheelSpinInterval seconds: the time from which the next
+    // spin is allowed (at once for a player who never spun).
+    static constexpr int32_t kWheelSpinInterval = 86400;
+    int32_t nextWheelSpinTime() const;
 
     // --- Navigation -----------------------------------------------------------------------
     // An index outside the world (or the city) changes nothing and answers none.
