@@ -11,6 +11,7 @@
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/SceneInspector.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
@@ -284,4 +285,14 @@ void PlayerAvatar::fadeOut(float duration) {
 }
 void PlayerAvatar::fadeIn(float duration) {
     fadeAll(true, duration);
+}
+
+engine::ValueArray PlayerAvatar::describePictures() const {
+    engine::ValueArray pictures;
+    for (const auto& sprite : itemSprites_) {
+        if (!sprite) continue;
+        engine::NodeDescription d = engine::SceneInspector::describe(*sprite);
+        pictures.push_back(d.frame.empty() ? d.texture : d.frame);
+    }
+    return pictures;
 }

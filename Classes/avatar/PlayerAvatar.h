@@ -23,6 +23,7 @@
 #include "engine/Layer.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
+#include "engine/Value.h"
 
 class Item;
 class Player;
@@ -71,6 +72,8 @@ class PlayerAvatar : public engine::Layer {
     engine::Layer* getClothingLayer() const { return clothingLayer_.get(); }
     engine::Sprite* getBodySprite() const { return bodySprite_.get(); }
     Player* getPlayer() const { return player_; }
+    // The frame (or file) name of each item picture, in drawing order, for state reports.
+    engine::ValueArray describePictures() const;
 
   private:
     void fadeAll(bool in, float duration);

@@ -6,7 +6,6 @@
 #include "avatar/WardrobeLayer.h"
 #include "data/DataManager.h"
 #include "data/Item.h"
-#include "engine/SceneInspector.h"
 
 engine::ValueMap WardrobeLayer::describeWardrobeState() const {
     GameApp* a = Common::theSharedCommon()->application;
@@ -36,14 +35,6 @@ engine::ValueMap WardrobeLayer::describeWardrobeState() const {
     m["slots"] = std::move(slots);
     m["leftArrowEnabled"] = leftArrow && leftArrow->isEnabled();
     m["rightArrowEnabled"] = rightArrow && rightArrow->isEnabled();
-    engine::ValueArray pictures;
-    if (avatar) {
-        for (const auto& sprite : avatar->getItemSprites()) {
-            if (!sprite) continue;
-            engine::NodeDescription d = engine::SceneInspector::describe(*sprite);
-            pictures.push_back(d.frame.empty() ? d.texture : d.frame);
-        }
-    }
-    m["avatarPictures"] = std::move(pictures);
+    m["avatarPictures"] = avatar ? avatar->describePictures() : engine::ValueArray{};
     return m;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "data/DataManagerChange.h"
 #include "data/RecordColumns.h"
 #include "data/SettingsManager.h"
 #include "engine/Clock.h"
@@ -299,49 +300,56 @@ int32_t DataManager::createPlayer(const std::string& name, int32_t bodyType, int
     player->bodyType = bodyType;
     player->lastVisitedCity = 2;
     player->newCreate = true;
+    Change change(*this, "new player");
     player->insertIntoDatabase(database_.get());
     thePlayer_ = player;
+    freeItemShop_.clear();
+    if (!change.commit()) return -1;
     return player->pk;
 }
 
 void DataManager::clearPlayer() {
     if (!thePlayer_) return;
-    Player* p = thePlayer_.get();
-    {
-        GameDatabase::Transaction clear(database_.get());
-        for (const auto& item : p->wearingItems) item->deleteFromDatabaseWearingItems();
-        for (const auto& item : p->boughtItems) item->deleteFromDatabasePlayerItems();
-        for (const auto& job : p->startedJobs) {
-            job->deleteFromDatabase();
-            if (hooks_.cancelNotification) hooks_.cancelNotification(job->endTime);
-        }
-        for (const auto& challenge : p->startedChallenges) challenge->deleteFromDatabase();
-        for (const auto& voucher : p->vouchers) voucher->deleteFromDatabase();
-        p->deleteFromDatabase();
-    }
+    engine::RefPtr<Player> p = thePlayer_;
+    Change change(*this, "clearing of the player");
+    for (const auto& item : p->wearingItems) item->deleteFromDatabaseWearingItems();
+    for (const auto& item : p->boughtItems) item->deleteFromDatabasePlayerItems();
+    for (const auto& job : p->startedJobs) job->deleteFromDatabase();
+    for (const auto& challenge : p->startedChallenges) challenge->deleteFromDatabase();
+    for (const auto& voucher : p->vouchers) voucher->deleteFromDatabase();
+    p->deleteFromDatabase();
     thePlayer_.reset();
+    freeItemShop_.clear();
+    if (!change.commit()) return;
+    // The shift's notification goes only once the job is gone from the save too.
+    if (hooks_.cancelNotification)
+        for (const auto& job : p->startedJobs) hooks_.cancelNotification(job->endTime);
 }
 
 void DataManager::giveUserMoney(int32_t amount) {
     if (!thePlayer_) return;
+    Change change(*this, "money");
     thePlayer_->money = saturatingAdd(thePlayer_->money, amount);
     writePlayer();
 }
 
 void DataManager::userSetBodyType(int32_t bodyType) {
     if (!thePlayer_) return;
+    Change change(*this, "body type");
     thePlayer_->bodyType = bodyType;
     writePlayer();
 }
 
 void DataManager::setLastVisitedCity(int32_t index) {
     if (!thePlayer_) return;
+    Change change(*this, "last city");
     thePlayer_->lastVisitedCity = index;
     writePlayer();
 }
 
 void DataManager::userSeenCityPopup(int32_t cityIndex) {
     if (!thePlayer_) return;
+    Change change(*this, "city popup");
     if (cityIndex == 6) thePlayer_->seenParisPopup = 10;
     if (cityIndex == 7) thePlayer_->seenHawaiiPopup = 10;
     writePlayer();
@@ -349,12 +357,14 @@ void DataManager::userSeenCityPopup(int32_t cityIndex) {
 
 void DataManager::updateLastPlayedVersion() {
     if (!thePlayer_) return;
+    Change change(*this, "first visit");
     thePlayer_->newCreate = false;
     writePlayer();
 }
 
 void DataManager::userSpanWheel() {
     if (!thePlayer_) return;
+    Change change(*this, "wheel spin");
     thePlayer_->lastSpinTime = now();
     writePlayer();
 }
@@ -377,43 +387,11 @@ Shop* DataManager::userChoseShop(int32_t index) {
         return nullptr;
     }
     currentShop_ = shops[static_cast<size_t>(index)];
+    freeItemShop_.clear();  // the free item is owed only on the visit that spent the voucher
     return currentShop_.get();
 }
 
 // --- Buying and the outfit -------------------------------------------------------------------
-
-int DataManager::userBoughtItem(int32_t itemIndex, int32_t style, int32_t price, int32_t colour) {
-    Player* p = thePlayer_.get();
-    if (!p || price < 0) return kBuyNoSuchItem;
-    if (p->money < price) return kBuyNotEnoughMoney;
-    const auto& items = getItemsForCurrentShop();
-    if (itemIndex < 0 || static_cast<size_t>(itemIndex) >= items.size()) {
-        engine::log("#DATA_MAN_DB: no item at index %d in the current shop", itemIndex);
-        return kBuyNoSuchItem;
-    }
-    const Item* shopItem = items[static_cast<size_t>(itemIndex)].get();
-    if (doesUserOwnItemWithStyle(shopItem->name, style)) return kBuyAlreadyOwned;
-
-    auto owned = engine::make<Item>();
-    owned->name = shopItem->name;
-    owned->type = shopItem->type;
-    owned->colour = colour;
-    owned->buyCost = price;
-    owned->boughtStyle = style;
-    owned->boughtTime = now();
-    owned->player = p;
-    {
-        // The item and the money land together or not at all.
-        GameDatabase::Transaction purchase(database_.get());
-        owned->insertIntoDatabasePlayerItems(database_.get());
-        p->boughtItems.push_back(owned);
-        p->money -= price;
-        writePlayer();
-    }
-    if (settings_)
-        settings_->setMoneySpentUserDefaults(saturatingAdd(settings_->getMoneySpentUserDefaults(), price));
-    return kBuyOk;
-}
 
 bool DataManager::addItemToOutfit(int32_t ownedIndex) {
     const auto& owned = getBoughtItems();
@@ -421,20 +399,20 @@ bool DataManager::addItemToOutfit(int32_t ownedIndex) {
     const Item* item = owned[static_cast<size_t>(ownedIndex)].get();
     if (checkIfWearingItem(item->name, item->boughtStyle)) return false;
     Player* p = thePlayer_.get();
-    GameDatabase::Transaction change(database_.get());
+    Change change(*this, "outfit");
     removeItemsOfType(item->type);
     auto worn = engine::make<Item>();
     worn->copyPurchaseFrom(*item);
     worn->player = p;
     worn->insertIntoDatabaseWearingItems(database_.get());
     p->wearingItems.push_back(worn);
-    return true;
+    return change.commit();
 }
 
 void DataManager::removeItemsOfType(int32_t type) {
     if (!thePlayer_) return;
     auto& worn = thePlayer_->wearingItems;
-    GameDatabase::Transaction change(database_.get());
+    Change change(*this, "outfit");
     std::erase_if(worn, [&](const engine::RefPtr<Item>& item) {
         if (item->type != type) return false;
         item->deleteFromDatabaseWearingItems();
@@ -447,13 +425,13 @@ bool DataManager::removeItemFromOutfit(int32_t ownedIndex) {
     if (ownedIndex < 0 || static_cast<size_t>(ownedIndex) >= owned.size()) return false;
     std::string name = owned[static_cast<size_t>(ownedIndex)]->name;
     auto& worn = thePlayer_->wearingItems;
-    GameDatabase::Transaction change(database_.get());
+    Change change(*this, "outfit");
     std::erase_if(worn, [&](const engine::RefPtr<Item>& item) {
         if (item->name != name) return false;
         item->deleteFromDatabaseWearingItems();
         return true;
     });
-    return true;
+    return change.commit();
 }
 
 // --- Jobs and vouchers -----------------------------------------------------------------------
@@ -475,33 +453,80 @@ int DataManager::userStartedJob(const Job* offer) {
     job->startTime = offer->startTime;
     job->endTime = offer->endTime;
     job->player = p;
-    GameDatabase::Transaction start(database_.get());
+    Change change(*this, "shift start");
     job->insertIntoDatabase(database_.get());
+    p->lastJobTime = offer->startTime;
+    p->startedJobs.push_back(job);
+    writePlayer();
+    if (!change.commit()) return kJobSaveFailed;
     if (hooks_.postNotification) {
         hooks_.postNotification(
             localised("FB_DefaultPublish_Name"), localised("Work_Finished"), localised("OK"),
             static_cast<int32_t>(std::clamp<int64_t>(int64_t{job->endTime} - t, 0, INT32_MAX)), job->endTime);
     }
-    p->lastJobTime = offer->startTime;
-    p->startedJobs.push_back(job);
-    writePlayer();
     return kJobOk;
 }
 
 void DataManager::userFinishedJob(bool quit) {
+    if (quit)
+        quitShift();
+    else
+        payShift();
+}
+
+ShiftOutcome DataManager::finishShift() {
+    Job* job = getCurrentJob();
+    if (!job || now() < job->endTime) return {};
+    return payShift();
+}
+
+ShiftOutcome DataManager::quitShift() {
+    Job* current = getCurrentJob();
+    if (!current) return {};
+    // A shift that has run to its end was worked: it is paid whichever button ended it.
+    if (now() >= current->endTime) return payShift();
     Player* p = thePlayer_.get();
-    if (!p || p->startedJobs.empty()) return;
-    engine::RefPtr<Job> job = p->startedJobs.front();
-    GameDatabase::Transaction finish(database_.get());
-    if (quit) {
-        p->lastJobTime = 0;  // stored with the next player write
-    } else {
-        p->money = saturatingAdd(p->money, job->wage);
-        writePlayer();
-    }
+    engine::RefPtr<Job> job = current;
+    Change change(*this, "quit of the shift");
+    p->lastJobTime = 0;
+    writePlayer();
     job->deleteFromDatabase();
     p->startedJobs.erase(p->startedJobs.begin());
+    if (!change.commit()) return {ShiftResult::SaveFailed, 0, {}};
     if (hooks_.cancelNotification) hooks_.cancelNotification(job->endTime);
+    return {ShiftResult::Quit, 0, {}};
+}
+
+ShiftOutcome DataManager::payShift() {
+    Player* p = thePlayer_.get();
+    if (!p || p->startedJobs.empty()) return {};
+    engine::RefPtr<Job> job = p->startedJobs.front();
+    ShiftOutcome outcome{ShiftResult::Paid, job->wage, {}};
+    Change change(*this, "wage");
+    // A copy: finishing a challenge rewrites its record.
+    for (const auto& c : std::vector<engine::RefPtr<Challenge>>(p->startedChallenges)) {
+        if (c->complete || c->challengeType != kChallengeCompleteJob) continue;
+        engine::log("challenge job name : %s", c->jobNameToComplete.c_str());
+        engine::log("job's shop name : %s", job->shopName.c_str());
+        if (c->jobNameToComplete != job->shopName) continue;
+        userFinishedChallenge(c.get());
+        outcome.challenges.push_back({c, c->challengeType, c->reward});
+    }
+    p->money = saturatingAdd(p->money, job->wage);
+    writePlayer();
+    job->deleteFromDatabase();
+    p->startedJobs.erase(p->startedJobs.begin());
+    if (!change.commit()) return {ShiftResult::SaveFailed, 0, {}};
+    if (hooks_.cancelNotification) hooks_.cancelNotification(job->endTime);
+    return outcome;
+}
+
+bool DataManager::payAllowance() {
+    if (!thePlayer_) return false;
+    Change change(*this, "allowance");
+    thePlayer_->money = saturatingAdd(thePlayer_->money, kAllowance);
+    writePlayer();
+    return change.commit();
 }
 
 void DataManager::addVoucherForShop(const Shop* shop) {
@@ -509,6 +534,7 @@ void DataManager::addVoucherForShop(const Shop* shop) {
     auto voucher = engine::make<Voucher>();
     voucher->shopName = shop->name;
     voucher->player = thePlayer_.get();
+    Change change(*this, "voucher");
     voucher->insertIntoDatabase(database_.get());
     thePlayer_->vouchers.push_back(voucher);
 }
@@ -518,6 +544,7 @@ void DataManager::removeVoucherForShop(const Shop* shop) {
     auto& vouchers = thePlayer_->vouchers;
     for (auto it = vouchers.begin(); it != vouchers.end(); ++it) {
         if ((*it)->shopName == shop->name) {
+            Change change(*this, "voucher");
             (*it)->deleteFromDatabase();
             vouchers.erase(it);
             return;
@@ -555,7 +582,7 @@ void DataManager::printPlayer() const {
 }
 
 void DataManager::autoBuyAllItems() {
-    GameDatabase::Transaction all(database_.get());
+    Change all(*this, "development purchases");
     for (size_t c = 0; c < citiesForWorld_.size(); ++c) {
         City* city = userChoseCity(static_cast<int32_t>(c));
         for (size_t s = 0; city && s < city->cityShops.size(); ++s) {

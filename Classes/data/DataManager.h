@@ -12,6 +12,7 @@
 #include "data/City.h"
 #include "data/GameDatabase.h"
 #include "data/Player.h"
+#include "data/Purchase.h"
 #include "engine/Value.h"
 
 class SettingsManager;
@@ -26,6 +27,9 @@ struct DataManagerHooks {
     std::function<std::string(const std::string& key)> localise;
     // Whether a resource of this name ships with the game; defaults to the engine's path lookup.
     std::function<bool(const std::string& name)> resourceExists;
+    // A change could not be saved and was undone (memory and save as before it); `error` is
+    // SQLite's. Called once per failed change.
+    std::function<void(const std::string& error)> saveFailed;
 };
 
 class DataManager {
@@ -40,6 +44,7 @@ class DataManager {
     static constexpr int kJobAlreadyWorking = -1;
     static constexpr int kJobTooSoon = -2;
     static constexpr int kJobNoPlayer = -3;
+    static constexpr int kJobSaveFailed = -4;
     static constexpr int32_t kJobCooldownSeconds = 86400;
 
     // Opens (creating on the first run) "test43_db.db" in the writable directory.
@@ -118,6 +123,39 @@ class DataManager {
     Shop* userChoseShop(int32_t index);
 
     // --- Buying and the outfit ------------------------------------------------------------
+    // Each purchase is one transaction: the owned rows, the money, the voucher, the challenges
+    // it meets with their rewards. Memory changes only when the save took it; the money-spent
+    // counter (user defaults, outside the save) is added after the commit.
+    static constexpr int32_t kTShirtPrice = 40;
+    // The regular shelf and the fortune shop: the current shop's item in `style` at its price,
+    // halved while the street's sale runs in this shop (`inSale`). A regular shop with a voucher
+    // (not in a sale) charges the first purchase in full and spends the voucher with it; the
+    // next purchase there is free (until another shop is chosen). Meets buy-item and sale
+    // challenges.
+    PurchaseOutcome buyShelfItem(int32_t itemIndex, int32_t style, bool inSale);
+    // The daily wheel's prize at its price; no sale, voucher or challenge.
+    PurchaseOutcome buyWheelPrize(int32_t itemIndex, int32_t style);
+    // The T-shirt designer: cut `cutIndex` with design `designIndex` (the owned row's style)
+    // and `colour` 0xRRGGBB, for kTShirtPrice. The same cut and design in any colour is owned.
+    PurchaseOutcome buyTShirt(int32_t cutIndex, int32_t designIndex, int32_t colour);
+    // The outfit builder: every piece not owned in its style, all or nothing. A total of 0
+    // (everything owned, or nothing chosen) answers AlreadyOwned.
+    PurchaseOutcome buyOutfit(const std::vector<OutfitPiece>& pieces);
+    // What buyOutfit would charge: the pieces not owned in their style.
+    int32_t outfitPrice(const std::vector<OutfitPiece>& pieces) const;
+    // The shelf price of an item: its cost, halved (rounded down) in a sale.
+    static int32_t shelfPrice(const Item* item, bool inSale);
+    // The buy-one-get-one-free offer in the current shop: a voucher held (not in a sale, not the
+    // fortune shop), or the free item it still owes.
+    bool voucherOfferedInCurrentShop(bool inSale) const;
+    bool freeItemOwedInCurrentShop() const;
+    // A shop window opens on the current shop: a free item owed from an earlier visit is gone.
+    void beginShopVisit() { freeItemShop_.clear(); }
+    // The shop's exclusive item (the first with a collection) while one of its collection is
+    // not owned in any style and the item itself is not owned.
+    bool isItemLocked(const Item* item, const Shop* shop) const;
+    // The bare purchase: no rule but money and ownership, at the price given. Answers 0, -1 not
+    // enough money, -2 owned in that style, -3 no such item / bad price or the save refused it.
     int userBoughtItem(int32_t itemIndex, int32_t style, int32_t price, int32_t colour);
     bool addItemToOutfit(int32_t ownedIndex);
     void removeItemsOfType(int32_t type);
@@ -125,7 +163,19 @@ class DataManager {
 
     // --- Jobs and vouchers ----------------------------------------------------------------
     int userStartedJob(const Job* offer);
+    // quit: finishShift when the shift has run to its end (it is paid, never thrown away), else
+    // quitShift. Not quitting: the wage, whenever the shift is asked to end.
     void userFinishedJob(bool quit);
+    // Pays a shift whose end time has passed, with the job challenges it meets, and removes it:
+    // one transaction. A running shift (or none) answers NoShift.
+    ShiftOutcome finishShift();
+    // The player's "Stop work": a shift already over is paid (finishShift); a running one is
+    // dropped without pay, lastJobTime 0 written and the job removed in one transaction.
+    ShiftOutcome quitShift();
+    // --- Allowance ------------------------------------------------------------------------
+    static constexpr int32_t kAllowance = 500;
+    // The daily credit-card allowance; false when the save refused it (nothing paid).
+    bool payAllowance();
     void addVoucherForShop(const Shop* shop);
     void removeVoucherForShop(const Shop* shop);
 
@@ -152,6 +202,18 @@ class DataManager {
     void setHooks(DataManagerHooks hooks) { hooks_ = std::move(hooks); }
 
   private:
+    class Change;
+    struct PlannedPiece {
+        const Item* item = nullptr;
+        int32_t style = 0;
+        int32_t price = 0;
+        int32_t colour = -1;
+    };
+    enum class VoucherUse { None, Spend, FreeItem };
+    PurchaseOutcome settlePurchase(const std::vector<PlannedPiece>& pieces, VoucherUse voucher, bool inSale,
+                                   bool meetsChallenges);
+    const Item* currentShopItem(int32_t index) const;
+    ShiftOutcome payShift();
     void writePlayer();
     void clearWorld();
     std::string localised(const char* key) const;
@@ -173,4 +235,8 @@ class DataManager {
 
     SettingsManager* settings_ = nullptr;
     DataManagerHooks hooks_;
+
+    int changeDepth_ = 0;
+    // The shop whose voucher was spent on this visit: its next purchase is free.
+    std::string freeItemShop_;
 };

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "data/DataManager.h"
+#include "data/DataManagerChange.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -62,14 +63,14 @@ Challenge* DataManager::lastChallengeOfType(int32_t type) const {
 
 void DataManager::removeAllChallenges() {
     if (!thePlayer_) return;
-    GameDatabase::Transaction change(database_.get());
+    Change change(*this, "challenges");
     for (const auto& challenge : thePlayer_->startedChallenges) challenge->deleteFromDatabase();
     thePlayer_->startedChallenges.clear();
 }
 
 void DataManager::resetChallenges() {
     if (!thePlayer_) return;
-    GameDatabase::Transaction change(database_.get());
+    Change change(*this, "challenges");
     removeAllChallenges();
 
     std::vector<int32_t> remaining = {0, 1, 2, 3, 4, 5, 6};
@@ -186,9 +187,10 @@ bool DataManager::userStartedChallenge(const Challenge* challenge) {
     if (!thePlayer_ || !challenge) return false;
     auto joined = engine::make<Challenge>(*challenge);
     joined->player = thePlayer_.get();
+    Change change(*this, "challenge");
     joined->insertIntoDatabase(database_.get());
     thePlayer_->startedChallenges.push_back(joined);
-    return true;
+    return change.commit();
 }
 
 bool DataManager::userIncrementedCashDropChallenge() {
@@ -200,22 +202,24 @@ bool DataManager::userIncrementedCashDropChallenge() {
         }
     }
     if (!cash) return false;
+    Change change(*this, "cash challenge");
     if (cash->cashDropCurrent < cash->cashDropTarget) {
         ++cash->cashDropCurrent;
         cash->dehydrate();
     }
+    bool completed = false;
     if (cash->cashDropCurrent == cash->cashDropTarget && !cash->complete) {
         userFinishedChallenge(cash);
-        return true;
+        completed = true;
     }
-    return false;
+    return change.commit() && completed;
 }
 
 void DataManager::userFinishedChallenge(const Challenge* challenge) {
     if (!challenge) return;
     Challenge* found = lastChallengeOfType(challenge->challengeType);
     if (!found) return;
-    GameDatabase::Transaction change(database_.get());
+    Change change(*this, "challenge");
     giveUserMoney(found->reward);
     found->complete = true;
     found->dehydrate();
@@ -225,13 +229,14 @@ void DataManager::userViewedChallenge(const Challenge* challenge) {
     if (!challenge) return;
     Challenge* found = lastChallengeOfType(challenge->challengeType);
     if (!found) return;
+    Change change(*this, "challenge");
     found->startViewed = true;
     found->dehydrate();
 }
 
 void DataManager::userViewedDailyMissionCompletion() {
     if (!thePlayer_) return;
-    GameDatabase::Transaction change(database_.get());
+    Change change(*this, "daily set");
     for (const auto& challenge : thePlayer_->startedChallenges) {
         challenge->completeViewed = true;
         challenge->dehydrate();

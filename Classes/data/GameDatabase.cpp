@@ -107,11 +107,38 @@ std::string GameDatabase::moveAside(const char* name) {
 }
 
 bool GameDatabase::open(const char* name) {
+    return openWith(name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+bool GameDatabase::openReadOnly(const char* name) {
+    if (!openWith(name, SQLITE_OPEN_READONLY)) return false;
+    // A save in WAL mode needs its shared-memory file, which a read-only directory cannot take;
+    // such a save is read as it stands in the file instead.
+    if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::string uri = "file:" + getWritablePathForFile(name) + "?immutable=1";
+        close();
+        sqlite3* handle = nullptr;
+        if (sqlite3_open_v2(uri.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+            SQLITE_OK) {
+            engine::log("#DBG_DB_CC: open file failure");
+            sqlite3_close(handle);
+            return false;
+        }
+        db_ = handle;
+        name_ = name;
+        open_ = true;
+        readOnly_ = true;
+    }
+    return true;
+}
+
+bool GameDatabase::openWith(const char* name, int flags) {
     if (!name || !*name) return false;
-    if (open_ && name_ == name) return true;
+    const bool readOnly = (flags & SQLITE_OPEN_READONLY) != 0;
+    if (open_ && name_ == name && readOnly_ == readOnly) return true;
     close();
     std::string path = getWritablePathForFile(name);
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         engine::log("#DBG_DB_CC: open file failure");
         sqlite3_close(db_);
@@ -120,7 +147,11 @@ bool GameDatabase::open(const char* name) {
     }
     name_ = name;
     open_ = true;
-    applyConnectionSettings();
+    readOnly_ = readOnly;
+    if (readOnly_)
+        sqlite3_busy_timeout(db_, 250);
+    else
+        applyConnectionSettings();
     return true;
 }
 
@@ -160,6 +191,8 @@ void GameDatabase::close() {
     sqlite3_close(db_);
     db_ = nullptr;
     transactionDepth_ = 0;
+    transactionFailed_ = false;
+    readOnly_ = false;
 }
 
 sqlite3_stmt* GameDatabase::prepared(const char* sql) {
@@ -193,8 +226,18 @@ GameDatabase::Rows GameDatabase::run(const char* sql, const Param* params, size_
     Rows rows;
     lastError_.clear();
     if (!db_ || !sql) return rows;
+    // After a failed statement the transaction is lost: SQLite may already have rolled it back,
+    // and what follows would then land on its own, half a change.
+    if (transactionDepth_ > 0 && transactionFailed_) {
+        lastError_ = transactionError_;
+        return rows;
+    }
     sqlite3_stmt* stmt = prepared(sql);
     bool failed = stmt == nullptr;
+    if (stmt && readOnly_ && !sqlite3_stmt_readonly(stmt)) {
+        sqlite3_reset(stmt);
+        return rows;
+    }
     if (stmt) {
         for (size_t i = 0; i < count && !failed; ++i) {
             int index = static_cast<int>(i + 1);
@@ -232,19 +275,55 @@ GameDatabase::Rows GameDatabase::run(const char* sql, const Param* params, size_
         if (lastError_.empty() || lastError_ == "not an error") lastError_ = "unknown error";
         engine::log("#DBG_DB_CC: Database query error : '%s'", lastError_.c_str());
         rows.clear();
+        if (transactionDepth_ > 0) {
+            transactionFailed_ = true;
+            transactionError_ = lastError_;
+        }
     }
     return rows;
 }
 
 GameDatabase::Transaction::Transaction(GameDatabase* db) : db_(db && db->isOpen() ? db : nullptr) {
     if (!db_) return;
-    if (db_->transactionDepth_++ == 0) db_->query("BEGIN");
+    outermost_ = db_->transactionDepth_++ == 0;
+    if (!outermost_) return;
+    db_->transactionFailed_ = false;
+    db_->transactionError_.clear();
+    if (db_->readOnly_) return;
+    char* error = nullptr;
+    if (sqlite3_exec(db_->db_, "BEGIN", nullptr, nullptr, &error) != SQLITE_OK) {
+        db_->transactionFailed_ = true;
+        db_->transactionError_ = error ? error : sqlite3_errmsg(db_->db_);
+        engine::log("#DBG_DB_CC: Database query error : '%s'", db_->transactionError_.c_str());
+    }
+    sqlite3_free(error);
 }
 
 GameDatabase::Transaction::~Transaction() {
-    if (!db_ || !db_->isOpen()) return;
-    if (--db_->transactionDepth_ == 0) {
-        db_->query("COMMIT");
-        if (!db_->lastError().empty()) db_->query("ROLLBACK");
+    commit();
+}
+
+bool GameDatabase::Transaction::commit() {
+    if (done_) return result_;
+    done_ = true;
+    if (!db_ || !db_->isOpen()) return result_ = true;
+    --db_->transactionDepth_;
+    if (!outermost_) return result_ = !db_->transactionFailed_;
+    if (db_->readOnly_) return result_ = true;
+    sqlite3* handle = db_->db_;
+    if (!db_->transactionFailed_) {
+        char* error = nullptr;
+        if (sqlite3_exec(handle, "COMMIT", nullptr, nullptr, &error) == SQLITE_OK) {
+            sqlite3_free(error);
+            return result_ = true;
+        }
+        db_->transactionFailed_ = true;
+        db_->transactionError_ = error ? error : sqlite3_errmsg(handle);
+        sqlite3_free(error);
+        engine::log("#DBG_DB_CC: Database query error : '%s'", db_->transactionError_.c_str());
     }
+    // SQLite undoes some failures (a full disk, a failed commit) by itself; the rest are undone
+    // here, so nothing of the change is left whichever way it failed.
+    if (!sqlite3_get_autocommit(handle)) sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    return result_ = false;
 }

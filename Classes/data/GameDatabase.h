@@ -41,6 +41,10 @@ class GameDatabase {
     // False for no name; true at once when already open on `name`. Opens (creating if needed)
     // the file at the writable path of `name`.
     bool open(const char* name);
+    // Opens an existing file without writing to it. Statements that would change it are skipped
+    // (they answer no rows and no error): the game plays on and nothing is saved.
+    bool openReadOnly(const char* name);
+    bool isReadOnly() const { return readOnly_; }
     Rows query(const char* sql);
     Rows query(const char* sql, std::initializer_list<Param> params);
     Rows query(const char* sql, const std::vector<Param>& params);
@@ -58,20 +62,39 @@ class GameDatabase {
     bool checkpoint();
 
     // Several statements that must land together (a purchase: the item row and the money).
-    // Nested scopes join the outer one; the outermost commits when it ends.
+    // Nested scopes join the outer one; the outermost commits when it ends. Once a statement
+    // inside has failed, the rest of the transaction is skipped and the outermost scope rolls
+    // everything back: a half-done change never reaches the file.
     class Transaction {
       public:
         explicit Transaction(GameDatabase* db);
+        // Commits when commit() was not called (its answer is then lost: call commit()).
         ~Transaction();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
 
+        // The outermost scope commits (or rolls back after a failure) and answers whether the
+        // statements are in the file; an inner scope answers whether all went well so far.
+        // A closed database answers true: there is nothing to save into.
+        bool commit();
+        bool outermost() const { return outermost_; }
+
       private:
         GameDatabase* db_;
+        bool outermost_ = false;
+        bool done_ = false;
+        bool result_ = true;
     };
+    bool inTransaction() const { return transactionDepth_ > 0; }
+    // A statement of the open transaction failed (the transaction will roll back).
+    bool transactionFailed() const { return transactionFailed_; }
+    // The error of the first failed statement of the transaction, or of its commit.
+    const std::string& transactionError() const { return transactionError_; }
 
     // The error of the last statement, "" when it succeeded.
     const std::string& lastError() const { return lastError_; }
+    // The SQLite connection, for fault-injection tests and diagnostics; null when closed.
+    sqlite3* nativeHandle() const { return db_; }
 
     static bool doesFileExists(const char* name);
     static bool createWriteableFile(const char* name);
@@ -88,6 +111,7 @@ class GameDatabase {
   private:
     sqlite3_stmt* prepared(const char* sql);
     Rows run(const char* sql, const Param* params, size_t count);
+    bool openWith(const char* name, int flags);
     void applyConnectionSettings();
     void finalizeAll();
 
@@ -97,6 +121,9 @@ class GameDatabase {
     int32_t lastRowId_ = 0;
     JournalMode journalMode_ = JournalMode::Wal;
     int transactionDepth_ = 0;
+    bool transactionFailed_ = false;
+    std::string transactionError_;
+    bool readOnly_ = false;
     std::string lastError_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };

@@ -5,6 +5,8 @@
 #include "app/GameApp.h"
 #include "data/ItemPictures.h"
 #include "data/Shop.h"
+#include "engine/Director.h"
+#include "engine/SceneInspector.h"
 #include "engine/Texture.h"
 
 engine::Vec2 ShopDressing::at(engine::Node* parent, float fx, float fy) {
@@ -73,4 +75,35 @@ void ShopDressing::addLights(engine::Node* room, engine::Size win, float firstX)
         light->setFlipX(k >= 2);
         room->addChild(light, 0);
     }
+}
+
+engine::RefPtr<engine::MenuItemImage> ShopDressing::arrowButton(bool pointsRight,
+                                                                engine::MenuItem::Callback callback) {
+    const engine::Color3B tint{153, 223, 249};
+    auto arrow =
+        engine::MenuItemImage::create("UI_Back.png", "UI_Back_selected.png", "", std::move(callback));
+    arrow->setColor(tint);
+    arrow->setScale(0.8f);
+    for (engine::Node* picture : {arrow->getNormalImage(), arrow->getSelectedImage()})
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(picture)) {
+            sprite->setFlipX(pointsRight);
+            sprite->setColor(tint);
+        }
+    return arrow;
+}
+
+void ShopDressing::keepInWindow(engine::Node* node, engine::Node* moved) {
+    if (!node || !moved || !moved->getParent()) return;
+    engine::Size w = engine::Director::getInstance().getWinSize();
+    engine::Rect box = engine::SceneInspector::worldBoundingBox(*node);
+    float dx = 0, dy = 0;
+    if (box.maxX() > w.width) dx = w.width - box.maxX();
+    if (box.minX() + dx < 0) dx = -box.minX();
+    if (box.maxY() > w.height) dy = w.height - box.maxY();
+    if (box.minY() + dy < 0) dy = -box.minY();
+    if (dx == 0 && dy == 0) return;
+    // The move in window points, taken into the parent's space.
+    engine::Node* parent = moved->getParent();
+    engine::Vec2 here = parent->convertToWorldSpace(moved->getPosition());
+    moved->setPosition(parent->convertToNodeSpace(here + engine::Vec2(dx, dy)));
 }

@@ -5,6 +5,7 @@
 
 #include "engine/Geometry.h"
 #include "engine/Label.h"
+#include "engine/MenuItem.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
@@ -28,6 +29,13 @@ class ShopDressing {
 
     // "logo_" + the shop's graphic, centred under the top edge, at depth 90.
     static void addSign(engine::Node* room, const Shop& shop, engine::Size win);
+    // The light-blue arrow of the special shops (the back arrow tinted, at 0.8), pointing right
+    // when `pointsRight`: its pictures turn, its touch box stays.
+    static engine::RefPtr<engine::MenuItemImage> arrowButton(bool pointsRight,
+                                                             engine::MenuItem::Callback callback);
+    // Moves `moved` (the node itself, or the menu holding a button) so that the box of `node`
+    // lies inside the window.
+    static void keepInWindow(engine::Node* node, engine::Node* moved);
     // Four ceiling lights hanging from the bottom edge: x = firstX, 0.333, 0.7916 and 0.666 of
     // the window, all flipped upside down, the last two also sideways.
     static void addLights(engine::Node* room, engine::Size win, float firstX);

@@ -117,6 +117,7 @@ void ShopWindowLayer::doLoadingLayer() {
     if (app() && dm && dm->getCurrentCity()) app()->playShopMusic(dm->getCurrentCity()->musicfile);
     shop = dm ? dm->getCurrentShop() : nullptr;
     player = dm ? dm->getThePlayer() : nullptr;
+    if (dm) dm->beginShopVisit();
     engine::Size w = win();
 
     if (shop) {
@@ -188,7 +189,7 @@ void ShopWindowLayer::setupForShop() {
     // A second run (the store's answer rebuilds the shelf) replaces the first shelf rather than
     // stacking another over it, and keeps the page shown and a free item the voucher still owes.
     const int keepPage = shopPages ? shopPages->getCurrentScreen() : -1;
-    const bool freeItemDue = bogofOffered && bogofActive;
+    const bool freeItemDue = dm && dm->freeItemOwedInCurrentShop();
     removeShelf();
     std::vector<engine::Node*> frameNodes;
     for (const auto& child : getChildren()) frameNodes.push_back(child.get());
@@ -242,7 +243,7 @@ void ShopWindowLayer::setupForShop() {
         addChild(shopPages, 3);
     }
 
-    bogofOffered = look.offersVoucher && !isSaleShop && dm && (dm->ownVoucherForShop(shop) || freeItemDue);
+    bogofOffered = look.offersVoucher && dm && dm->voucherOfferedInCurrentShop(isSaleShop);
     if (bogofOffered) {
         bogofActive = false;
         int language = engine::Device::getLanguageNumber();
@@ -516,7 +517,9 @@ void ShopWindowLayer::buyItem(int i) {
     DataManager* dm = data();
     if (!dm || i < 0 || i >= static_cast<int>(items.size())) return;
     Item* item = items[i].get();
-    if (item->exclusiveLocked) {
+    // The purchase decides these too; asking first keeps the answers in the order the player
+    // meets them (the panel, the notice, a page that sells nothing).
+    if (dm->isItemLocked(item, shop)) {
         engine::log("#DBG_SHOP_WNDW: Item is locked!");
         showExclusiveForItem(item);
         return;
@@ -527,22 +530,19 @@ void ShopWindowLayer::buyItem(int i) {
         return;
     }
 
-    int32_t price = isSaleShop ? item->buyCost / 2 : item->buyCost;
-    if (bogofOffered && bogofActive) price = 0;
-    int result = dm->userBoughtItem(i, item->boughtStyle, price, -1);
-    engine::log("#SHOP_WNDW_DB: buy ok? %d\n", result);
-    if (refusePurchase(result)) return;
+    const PurchaseOutcome outcome = dm->buyShelfItem(i, item->boughtStyle, isSaleShop);
+    engine::log("#SHOP_WNDW_DB: buy ok? %d\n", outcome.legacyCode());
+    if (refusePurchase(outcome)) return;
     celebratePurchase(i);
     if (specialShop) specialShop->itemBought(i);
 
     engine::log("#SHOP_WNDW_DB: BOGOF settings %s active %s", yesNo(bogofOffered), yesNo(bogofActive));
-    if (bogofOffered && !bogofActive) {
+    if (outcome.voucherSpent) {
         bogofActive = true;
         for (auto& l : priceLabels) l->setString(localised("Free"));
         for (auto& l : priceShadowLabels)
             if (l) l->setString(localised("Free"));
-        dm->removeVoucherForShop(shop);
-    } else if (bogofOffered && bogofActive) {
+    } else if (outcome.freeItemTaken) {
         bogofOffered = false;
         bogofActive = false;
         for (size_t k = 0; k < priceLabels.size() && k < itemPrices.size(); ++k) {
@@ -553,8 +553,26 @@ void ShopWindowLayer::buyItem(int i) {
         moveBogofBanner(-0.2f * win().height);
     }
 
-    checkPurchaseChallenges(item);
+    showPurchaseChallenges(outcome);
     checkExclusivityOfItems();
+}
+
+bool ShopWindowLayer::refusePurchase(const PurchaseOutcome& outcome) {
+    switch (outcome.result) {
+        case BuyResult::Ok:
+            return false;
+        case BuyResult::Locked:
+            engine::log("#DBG_SHOP_WNDW: Item is locked!");
+            return true;
+        case BuyResult::Working:
+            checkIfWorking();  // raises the working notice
+            return true;
+        case BuyResult::SaveFailed:
+            play(SoundMenuTouch);  // the player has been told by the save-failure popup
+            return true;
+        default:
+            return refusePurchase(outcome.legacyCode());
+    }
 }
 
 bool ShopWindowLayer::refusePurchase(int result) {
@@ -603,22 +621,12 @@ void ShopWindowLayer::touchEnded(engine::Touch* touch) {
     if (controlsOn && specialShop && touch) specialShop->touchEnded(touch->getLocation());
 }
 
-void ShopWindowLayer::checkPurchaseChallenges(const Item* item) {
-    DataManager* dm = data();
-    if (!dm) return;
-    std::vector<engine::RefPtr<Challenge>> started = dm->getStartedChallenges();
-    for (const auto& c : started) {
-        if (!c || c->complete) continue;
-        const char* textKey = nullptr;
-        if (c->challengeType == kChallengeBuyItem && c->itemName == item->name &&
-            c->itemStyle == item->boughtStyle)
-            textKey = "Challenge_Complete_BuyItem";
-        else if (c->challengeType == kChallengeBuySaleItem && isSaleShop)
-            textKey = "Challenge_Complete_BuySaleItem";
-        if (!textKey) continue;
-        dm->userFinishedChallenge(c.get());
+void ShopWindowLayer::showPurchaseChallenges(const PurchaseOutcome& outcome) {
+    for (const CompletedChallenge& c : outcome.challenges) {
+        const char* textKey =
+            c.type == kChallengeBuySaleItem ? "Challenge_Complete_BuySaleItem" : "Challenge_Complete_BuyItem";
         challengeCompletedHere = true;
-        showRewardPopup(localised("ChallengeComplete_Title"), localised(textKey), localised("OK"), c->reward);
+        showRewardPopup(localised("ChallengeComplete_Title"), localised(textKey), localised("OK"), c.reward);
         updateMoneyHUD();
         controlsOn = false;
     }
@@ -856,7 +864,21 @@ bool ShopWindowLayer::checkIfWorking() {
 void ShopWindowLayer::tryQuitWork(bool leaveShop) {
     if (!controlsOn) return;
     play(SoundSettingsPress);
-    if (DataManager* dm = data()) dm->userFinishedJob(true);
+    DataManager* dm = data();
+    const ShiftOutcome shift = dm ? dm->quitShift() : ShiftOutcome{};
+    if (shift.result == ShiftResult::Paid) {
+        // The shift had run to its end while the question was up: it was worked, so it is paid
+        // (with its job challenge) instead of thrown away.
+        if (app()) app()->updateStreetLayerMoneyHUD(true);
+        updateMoneyHUD();
+        if (!leaveShop) {
+            play(SoundCardRefill);
+            controlsOn = false;
+            showRewardPopup(localised("Work_Finished"), localised("Work_Finished_Text_NoMoney"),
+                            localised("OK"), shift.wage);
+            return;
+        }
+    }
     if (leaveShop) {
         controlsOn = false;
         startExitLayer([this] { exitLayer(); });

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/TrendoraLayer.h"
+#include "data/Purchase.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Ref.h"
@@ -66,6 +67,10 @@ class ShopWindowLayer : public TrendoraLayer {
     // The answer of a purchase: the popups of a refusal (true: nothing was bought), or the
     // celebration of a purchase (sound, the sparkle of buyParticles[particleIndex], both money
     // displays).
+    // The outcome of a data-layer purchase call (every shop kind): also the working notice, a
+    // locked item's log line and the sound of a purchase the save refused.
+    bool refusePurchase(const PurchaseOutcome& outcome);
+    // The old answers 0 / -1 / -2 of userBoughtItem.
     bool refusePurchase(int result);
     void celebratePurchase(int particleIndex);
     void styleButtonPressed(engine::MenuItem* sender);
@@ -147,7 +152,8 @@ class ShopWindowLayer : public TrendoraLayer {
     float badgeFloor = 0;
     void buildItemPage(int index, std::vector<engine::RefPtr<engine::Layer>>& pages);
     void checkVisitShopChallenges();
-    void checkPurchaseChallenges(const Item* item);
+    // The reward popup of each challenge a purchase met (the second replaces the first).
+    void showPurchaseChallenges(const PurchaseOutcome& outcome);
     void moveBogofBanner(float byY);
     void removeShelf();
     engine::Size win() const;

@@ -190,8 +190,10 @@ void CreditCardLayer::exitLayer() {
     paid_ = true;
     GameApp* a = app();
     if (!a || !a->dataManager) return;
-    a->dataManager->giveUserMoney(allowance);
-    engine::log("#DBG_DB_CC: allowance of %d paid", allowance);
+    if (a->dataManager->payAllowance())
+        engine::log("#DBG_DB_CC: allowance of %d paid", allowance);
+    else
+        engine::log("#DBG_DB_CC: allowance of %d not paid: the save refused it", allowance);
     a->userExceptedAllowance();
 }
 

@@ -5,12 +5,13 @@
 #include <cstdint>
 
 #include "app/TrendoraLayer.h"
+#include "data/DataManager.h"
 #include "data/Player.h"
 #include "engine/Ref.h"
 
 class CreditCardLayer : public TrendoraLayer {
   public:
-    static constexpr int32_t kAllowance = 500;
+    static constexpr int32_t kAllowance = DataManager::kAllowance;
 
     // Created, initialised and its loading started (the menu scene's maker); null on failure.
     static engine::RefPtr<CreditCardLayer> makeLoading();

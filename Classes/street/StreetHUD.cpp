@@ -304,18 +304,14 @@ bool StreetLayer::runTimedChecks() {
         } else {
             engine::log("#DBG_STREET: finshed work!");
             if (workLabel) workLabel->setString("00:00");
-            a->playSoundEffect(SoundCardRefill);
-            showRewardPopup(L("Work_Finished"), L("Work_Finished_Text_NoMoney"), L("OK"), job->wage);
-            for (auto& c : std::vector<engine::RefPtr<Challenge>>(dm.getStartedChallenges())) {
-                if (c->complete || c->challengeType != kChallengeCompleteJob) continue;
-                engine::log("challenge job name : %s", c->jobNameToComplete.c_str());
-                engine::log("job's shop name : %s", job->shopName.c_str());
-                if (c->jobNameToComplete == job->shopName) {
-                    dm.userFinishedChallenge(c.get());
-                    jobChallengePopupPending = true;
-                }
+            // The wage and the job challenges it meets are paid in one go; when the save refuses
+            // it (the player has been told), the shift stays to be paid later.
+            const ShiftOutcome shift = dm.finishShift();
+            if (shift.result == ShiftResult::Paid) {
+                a->playSoundEffect(SoundCardRefill);
+                showRewardPopup(L("Work_Finished"), L("Work_Finished_Text_NoMoney"), L("OK"), shift.wage);
+                if (!shift.challenges.empty()) jobChallengePopupPending = true;
             }
-            dm.userFinishedJob(false);
             updateMoneyHUD(true);  // this street is the one the shell would forward to
             streetLoaded = false;
             controlsOn = false;

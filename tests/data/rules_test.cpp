@@ -281,12 +281,24 @@ TEST_F(DataTest, JobNotificationsAndWorkingTime) {
     EXPECT_EQ(dm->isPlayerWorkingNow(), -1);  // over, though still listed
     EXPECT_EQ(dm->getCurrentJob()->endTime, t0 + 3600);
 
+    // The shift has run to its end: quitting it now pays it, and keeps its start as the last.
     dm->userFinishedJob(true);
     EXPECT_EQ(notices.cancelled, std::vector<int32_t>{t0 + 3600});
+    EXPECT_EQ(dm->getThePlayer()->lastJobTime, t0);
+    EXPECT_EQ(dm->getThePlayer()->money, 1050);
+    EXPECT_EQ(scalar("SELECT money || ',' || lastJobTime FROM players"), "1050," + std::to_string(t0));
+
+    // A running shift quit: lastJobTime 0 is in the save at once, with the job gone.
+    clock->advance(86400);
+    Job next = offer;
+    next.startTime = t0 + 90000;
+    next.endTime = next.startTime + 3600;
+    ASSERT_EQ(dm->userStartedJob(&next), 0);
+    dm->userFinishedJob(true);
     EXPECT_EQ(dm->getThePlayer()->lastJobTime, 0);
-    EXPECT_EQ(scalar("SELECT lastJobTime FROM players"), std::to_string(t0));  // stored by the next write
-    dm->giveUserMoney(0);
     EXPECT_EQ(scalar("SELECT lastJobTime FROM players"), "0");
+    EXPECT_EQ(count("jobs"), 0);
+    EXPECT_EQ(dm->getThePlayer()->money, 1050);
 }
 
 TEST_F(DataTest, VoucherRule) {

@@ -197,17 +197,24 @@ class ScreenTest : public ::testing::Test {
     }
     static void tap(engine::Node* node) { tap(centreOf(node)); }
 
-    // Draws the running scene and writes build/screens-shots/<name>.png; answers the path.
-    std::string screenshot(const std::string& name) {
+    // A headless renderer of the window's size on the director (screens that draw off-screen
+    // while they are built need one before they open); false when none can be made.
+    bool useRenderer() {
         auto& d = engine::Director::getInstance();
         engine::Size px = d.getWinSizeInPixels();
         if (!frame || frame->targetWidth() != static_cast<int>(px.width) ||
             frame->targetHeight() != static_cast<int>(px.height)) {
             d.setRenderer(nullptr);
             frame = engine::createHeadlessRenderer(static_cast<int>(px.width), static_cast<int>(px.height));
-            if (!frame) return "";
+            if (!frame) return false;
             d.setRenderer(frame.get());
         }
+        return true;
+    }
+    // Draws the running scene and writes build/screens-shots/<name>.png; answers the path.
+    std::string screenshot(const std::string& name) {
+        auto& d = engine::Director::getInstance();
+        if (!useRenderer()) return "";
         d.render();
         engine::Image image;
         if (!image.assign(frame->targetWidth(), frame->targetHeight(), frame->readPixels())) return "";

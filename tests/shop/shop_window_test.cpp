@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "../screens/ScreenFixture.h"
+#include "ShopFixture.h"
 #include "app/MessagePopup.h"
 #include "data/Challenge.h"
 #include "data/City.h"
@@ -26,13 +26,8 @@ using screentest::findItem;
 using screentest::findLabel;
 using screentest::findSprite;
 
-class ShopWindowTest : public screentest::ScreenTest {
+class ShopWindowTest : public shoptest::ShopTest {
   protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        ASSERT_GE(dm()->createPlayer("Ana", 0, 0), 0);
-    }
-
     // Chooses the first regular shop for which `want` holds; false when the world has none.
     bool chooseShop(const std::function<bool(const Shop&)>& want) {
         return chooseFirstShop([&](const Shop& s) {
@@ -50,47 +45,6 @@ class ShopWindowTest : public screentest::ScreenTest {
         });
     }
 
-    // Opens the current shop as the street does, and lets the curtain lift.
-    ShopWindowLayer* open(bool sale) {
-        shop = ShopWindowLayer::makeLoading(sale);
-        if (!shop) return nullptr;
-        scene->addChild(shop, ShopWindowLayer::kDepth);
-        runFor(1.5);
-        return shop.get();
-    }
-
-    int32_t money() { return dm()->getThePlayer()->money; }
-
-    // One integer from the save file itself.
-    int64_t query(const std::string& sql, const std::string& bind = "", int64_t bindInt = INT64_MIN) {
-        dm()->checkpoint();
-        sqlite3* db = nullptr;
-        std::string path = dir + "/" + dm()->getDBFilename();
-        int64_t out = -1;
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            sqlite3_close(db);
-            ADD_FAILURE() << "cannot open " << path;
-            return out;
-        }
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-            int n = 1;
-            if (!bind.empty()) sqlite3_bind_text(st, n++, bind.c_str(), -1, SQLITE_TRANSIENT);
-            if (bindInt != INT64_MIN) sqlite3_bind_int64(st, n++, bindInt);
-            if (sqlite3_step(st) == SQLITE_ROW) out = sqlite3_column_int64(st, 0);
-        } else {
-            ADD_FAILURE() << sqlite3_errmsg(db);
-        }
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return out;
-    }
-    int64_t savedMoney() { return query("SELECT money FROM players LIMIT 1"); }
-    int64_t ownedRows(const std::string& name, int style) {
-        return query("SELECT COUNT(*) FROM playerItems WHERE name = ? AND boughtStyle = ?", name, style);
-    }
-    int64_t ownedRowsTotal() { return query("SELECT COUNT(*) FROM playerItems"); }
-
     // Taps a style button of item `index`.
     void pickStyle(int index, int style) {
         engine::MenuItem* b =
@@ -103,14 +57,6 @@ class ShopWindowTest : public screentest::ScreenTest {
         ASSERT_NE(cart, nullptr);
         shop->buyButtonPressed(cart);
     }
-    void closePopup() {
-        ASSERT_NE(shop->getPopup(), nullptr);
-        shop->popupCloseButtonPressed();
-        EXPECT_EQ(shop->getPopup(), nullptr);
-    }
-    bool popupShows(const char* key) { return shop->getPopup() && findLabel(shop->getPopup(), text(key)); }
-
-    engine::RefPtr<ShopWindowLayer> shop;
 };
 
 TEST_F(ShopWindowTest, ShelfIsBuiltFromTheShop) {

@@ -4,7 +4,9 @@
 
 #include "../screens/ScreenFixture.h"
 #include "app/MessagePopup.h"
+#include "data/Challenge.h"
 #include "data/City.h"
+#include "data/DataManager.h"
 #include "data/Job.h"
 #include "data/Lumo_I18n.h"
 #include "data/Player.h"
@@ -247,6 +249,91 @@ TEST_F(WorkCounterTest, TheRefusalsHoldTheShopUntilTheyAreAnswered) {
         shop->popupCloseButtonPressed();
         EXPECT_TRUE(shop->getControlsOn());
     }
+}
+
+// A shift that has run to its end while the working notice (or the counter) was up is paid
+// when "Stop work" is pressed, once, with its job challenge; the street finds nothing left.
+TEST_F(WorkCounterTest, LateStopWorkPaysTheShiftOnce) {
+    enum Where { Notice, Counter };
+    for (Where where : {Notice, Counter}) {
+        SCOPED_TRACE(where == Notice ? "notice" : "counter");
+        dm()->clearPlayer();
+        ASSERT_GE(dm()->createPlayer("Ana", 0, 0), 0);
+        Shop* place = chooseWorkplace();
+        ASSERT_NE(place, nullptr);
+        place->shifttime = 600;
+        Challenge job;
+        job.challengeType = kChallengeCompleteJob;
+        job.jobNameToComplete = place->name;
+        job.reward = 10;
+        dm()->userStartedChallenge(&job);
+        ASSERT_NE(open(), nullptr);
+        shop->workButton->activate();
+        ASSERT_GE(dm()->isPlayerWorkingNow(), 1);
+        close();
+        const int32_t money = dm()->getThePlayer()->money;
+
+        if (where == Notice) {
+            ASSERT_NE(
+                choose([](const Shop& s) { return s.shoptype == kShopRegular && !s.shopItems.empty(); }),
+                nullptr);
+            ASSERT_NE(open(), nullptr);
+            shop->buyItem(0);
+            ASSERT_TRUE(shop->workingNoticeShown);
+            clock->advance(600);  // the notice counts down to 00:00:00
+            runFor(0.5);
+            shop->popupConfirmButtonPressed();  // "Stop work"
+            ASSERT_TRUE(shop->stopWorkingConfirmShown);
+            shop->popupConfirmButtonPressed();  // "Yes"
+            EXPECT_EQ(popupShows("Work_Finished"), "Work_Finished") << "told she was paid";
+        } else {
+            chooseWorkplace();
+            ASSERT_NE(open(), nullptr);
+            ASSERT_TRUE(shop->workingHere);
+            clock->advance(600);
+            runFor(0.5);
+            shop->workButton->activate();  // "Stop work" on the counter opened during the shift
+        }
+        EXPECT_EQ(dm()->getThePlayer()->money, money + place->salary + 10);
+        EXPECT_TRUE(dm()->getStartedJobs().empty());
+        EXPECT_GT(dm()->getThePlayer()->lastJobTime, 0) << "a worked shift keeps the daily limit";
+        EXPECT_TRUE(dm()->getStartedChallenges().back()->complete);
+        // The street's shift-end check after it pays nothing more.
+        EXPECT_EQ(dm()->finishShift().result, ShiftResult::NoShift);
+        EXPECT_EQ(dm()->getThePlayer()->money, money + place->salary + 10);
+        DataManager reader(dm()->getDatabase()->getName());
+        ASSERT_TRUE(reader.loadPlayer());
+        EXPECT_EQ(reader.getThePlayer()->money, money + place->salary + 10);
+        EXPECT_TRUE(reader.getStartedJobs().empty());
+        close();
+    }
+}
+
+// "Yes" to the stop-working question is in the save at once: a restart finds no shift and a
+// lastJobTime of 0, so a new shift starts at once.
+TEST_F(WorkCounterTest, InShopQuitSurvivesARestart) {
+    ASSERT_NE(chooseWorkplace(), nullptr);
+    ASSERT_NE(open(), nullptr);
+    shop->workButton->activate();
+    close();
+    ASSERT_NE(choose([](const Shop& s) { return s.shoptype == kShopRegular && !s.shopItems.empty(); }),
+              nullptr);
+    ASSERT_NE(open(), nullptr);
+    shop->buyItem(0);
+    shop->popupConfirmButtonPressed();
+    shop->popupConfirmButtonPressed();
+    ASSERT_EQ(dm()->isPlayerWorkingNow(), -1);
+    close();
+
+    DataManager restarted(dm()->getDatabase()->getName());
+    ASSERT_TRUE(restarted.loadPlayer());
+    EXPECT_EQ(restarted.getThePlayer()->lastJobTime, 0);
+    EXPECT_TRUE(restarted.getStartedJobs().empty());
+    Job offer;
+    offer.shopName = "Anywhere";
+    offer.startTime = clock->nowSeconds();
+    offer.endTime = offer.startTime + 60;
+    EXPECT_EQ(restarted.userStartedJob(&offer), DataManager::kJobOk);
 }
 
 // The text a one-line boxed label draws, as an x range in its parent's points.

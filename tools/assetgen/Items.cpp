@@ -162,16 +162,8 @@ void planItems(const World& world, const std::set<std::string>& ownShopTexture, 
                 const std::string n = it.name;
                 WearSpec spec = specFor(n, it.type, shop.name);
                 if (isTeeShirt(n)) {
-                    int cut = n.back() - '1';
-                    plan.png(n + ".png", kBodyW, kBodyH,
-                             [cut](cairo_t* cr) { drawTeeShirt(cr, cut, false); });
-                    plan.png(n + "_shop.png", kShopW, kShopH, [cut](cairo_t* cr) {
-                        cairo_translate(cr, kShopW / 2, kShopH / 2);
-                        cairo_scale(cr, 1.45, 1.45);
-                        cairo_translate(cr, -kTeePrintX, -kTeePrintY);
-                        drawTeeShirt(cr, cut, true);
-                    });
-                    // T-shirt designs are printed in 25 kinds; the shirt cut itself has one style.
+                    // The cut's whole pictures are drawn with the designs below; its sheet has
+                    // one style (the 25 designs are printed over it).
                     styles = 1;
                 }
                 std::vector<FrameJob> worn;
@@ -224,19 +216,23 @@ void planItems(const World& world, const std::set<std::string>& ownShopTexture, 
         plan.sheet(stem + "_Texturedata_present.plist", stem + "_Spritesheet_present.pvr.ccz",
                    std::move(frames));
     }
-    // T-shirt designs: worn prints sit on the chest of the body canvas; shop prints are centred.
+    // T-shirt designs: worn prints sit on the chest of the body canvas. The designer places its
+    // pictures low in its boxes (their centres 62 and 58 units under the box centre, 12 and 11 to
+    // its left), so its prints and shirts are drawn high and right on a tall canvas: the print
+    // lands a little above the middle of the box, the shirt round it, clear of the arrows.
     for (int d = 0; d < 25; ++d) {
         std::string stem = "Newyork_t-shirt_design_" + twoDigits(d + 1);
         plan.png(stem + ".png", kBodyW, kBodyH,
                  [d](cairo_t* cr) { drawTeeDesign(cr, d, kTeePrintX, kTeePrintY, kTeePrintSize); });
-        plan.png(stem + "_shop.png", 80, 80, [d](cairo_t* cr) { drawTeeDesign(cr, d, 40, 40, 46); });
+        plan.png(stem + "_shop.png", kTeeDesignerW, kTeeDesignerH,
+                 [d](cairo_t* cr) { drawTeeDesign(cr, d, kTeeDesignerPrintX, kTeeDesignerPrintY, 36); });
     }
     for (int cut = 0; cut < 4; ++cut) {
         std::string n = "Newyork_t-shirt_style_0" + std::to_string(cut + 1);
         plan.png(n + ".png", kBodyW, kBodyH, [cut](cairo_t* cr) { drawTeeShirt(cr, cut, false); });
-        plan.png(n + "_shop.png", kShopW, kShopH, [cut](cairo_t* cr) {
-            cairo_translate(cr, kShopW / 2, kShopH / 2);
-            cairo_scale(cr, 1.45, 1.45);
+        plan.png(n + "_shop.png", kTeeDesignerW, kTeeDesignerH, [cut](cairo_t* cr) {
+            cairo_translate(cr, kTeeDesignerPrintX, kTeeDesignerPrintY);
+            cairo_scale(cr, 1.2, 1.2);
             cairo_translate(cr, -kTeePrintX, -kTeePrintY);
             drawTeeShirt(cr, cut, true);
         });

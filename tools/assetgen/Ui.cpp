@@ -961,15 +961,17 @@ void planUi(const World& world, Plan& plan) {
     }
     for (const char* w : {"wings", "tops", "bracelets", "hats", "necklaces", "shorts"}) {
         std::string word = w;
-        ui.add("Rio_carnivaldress_category_" + word + ".png", 50, 50, [word](cairo_t* cr) {
-            roundButton(cr, 50, Col::hex(0xFFF3C4), false);
-            categorySymbol(cr, word, 25, 24, 34, kGold);
+        // Six of them sit in two rows between the item frame and the avatar: smaller buttons.
+        ui.add("Rio_carnivaldress_category_" + word + ".png", 32, 32, [word](cairo_t* cr) {
+            roundButton(cr, 32, Col::hex(0xFFF3C4), false);
+            categorySymbol(cr, word, 16, 15.5, 23, kGold);
         });
     }
-    ui.add("Tokyo_kimono_total_bar.png", 210, 42,
-           [](cairo_t* cr) { buttonShape(cr, 210, 42, Col::hex(0xF7B2CC), false, 12); });
-    ui.add("Rio_carnivaldress_total_bar.png", 210, 42,
-           [](cairo_t* cr) { buttonShape(cr, 210, 42, kGold, false, 12); });
+    // The bar ends under its cart, which must stay inside the window at 0.85 of its width.
+    ui.add("Tokyo_kimono_total_bar.png", 104, 36,
+           [](cairo_t* cr) { buttonShape(cr, 104, 36, Col::hex(0xF7B2CC), false, 12); });
+    ui.add("Rio_carnivaldress_total_bar.png", 104, 36,
+           [](cairo_t* cr) { buttonShape(cr, 104, 36, kGold, false, 12); });
     // Shop window pieces
     ui.pair("shop_cart", 50, 46, [](cairo_t* cr, bool p) {
         roundButton(cr, 46, kGreen, p);

@@ -1229,6 +1229,9 @@ void drawWorn(cairo_t* cr, const WearSpec& spec, int style, Part part) {
         if (k == Kind::Hair || spec.name == "Tokyo_sweet_lady_Item01" ||
             contains(spec.name, "slot_machine_Item01")) {
             drawHairBack(cr, k == Kind::Hair ? c : hairPalette()[h % hairPalette().size()], h);
+        } else if (contains(spec.name, "carnivaldress_Cat6")) {
+            // the carnival shorts' feather bustle, low behind the hips (not a second pair of wings)
+            drawWings(cr, c, acc, 30, 168);
         } else if (contains(spec.name, "carnival") || contains(spec.name, "rio") ||
                    contains(spec.name, "Rio_")) {
             drawWings(cr, c, acc, 52, 120);
@@ -1278,7 +1281,8 @@ void drawWorn(cairo_t* cr, const WearSpec& spec, int style, Part part) {
             drawDress(cr, c, h, acc, spec);
             break;
         case Kind::Bottom:
-            drawBottom(cr, c, h, acc);
+            // The carnival builder's bottoms are its shorts category: always the shorts cut.
+            drawBottom(cr, c, contains(spec.name, "carnivaldress_Cat6") ? h - h % 3 + 2 : h, acc);
             break;
         case Kind::Bag:
             drawBag(cr, c, h, acc);

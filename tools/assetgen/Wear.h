@@ -48,5 +48,7 @@ void drawTeeShirt(cairo_t* cr, int cut, bool shopView);
 void drawTeeDesign(cairo_t* cr, int d, double cx, double cy, double size);
 // Chest position of the T-shirt print on the body canvas.
 constexpr double kTeePrintX = 65, kTeePrintY = 118, kTeePrintSize = 26;
+// The designer's shirt and print pictures: the print's centre on their canvas.
+constexpr double kTeeDesignerW = 120, kTeeDesignerH = 260, kTeeDesignerPrintX = 72, kTeeDesignerPrintY = 54;
 
 }  // namespace assetgen
