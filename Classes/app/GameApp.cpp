@@ -546,30 +546,36 @@ void GameApp::iapGotResponse(const char* productId, const char* notificationId, 
 
 void GameApp::adStarted(const char* zoneId) {
     engine::log("#DBG_ADCOLONY: delegate adStarted zoneID: %s", zoneId ? zoneId : "");
+    pausedForAd_ = true;
     director().pause();
     director().stopAnimation();
     pauseSound();
 }
 
-void GameApp::adAttemptFinished(bool shown, const char* zoneId) {
-    engine::log("#DBG_ADCOLONY: delegate adAttemptFinished shown: %d, zoneID: %s", shown ? 1 : 0,
-                zoneId ? zoneId : "");
+void GameApp::resumeAfterAd() {
+    pausedForAd_ = false;
     director().resume();
     director().startAnimation();
     resumeSound();
+}
+
+void GameApp::adAttemptFinished(bool shown, const char* zoneId) {
+    engine::log("#DBG_ADCOLONY: delegate adAttemptFinished shown: %d, zoneID: %s", shown ? 1 : 0,
+                zoneId ? zoneId : "");
+    resumeAfterAd();
 }
 
 void GameApp::adFinished(bool shown, const char* zoneId) {
     engine::log("#DBG_ADCOLONY: delegate adFinished shown: %d, zoneID: %s", shown ? 1 : 0,
                 zoneId ? zoneId : "");
+    // An interstitial ends here and nowhere else: without this the game it paused stays paused.
+    if (pausedForAd_) resumeAfterAd();
 }
 
 void GameApp::videoAdFinished(bool shown, const char* zoneId, int amount) {
     engine::log("#DBG_ADCOLONY: delegate videoAdFinished shown: %d, zoneID: %s, amount: %d", shown ? 1 : 0,
                 zoneId ? zoneId : "", amount);
-    director().resume();
-    director().startAnimation();
-    resumeSound();
+    resumeAfterAd();
     if (!shown) return;
     if (dataManager) dataManager->giveUserMoney(amount);
     if (auto* s = streetOf(gameScene)) s->showVideoReward(amount);

@@ -161,6 +161,9 @@ class GameApp : public engine::Application,
     void dropGameScene();
     void checkpointSave();
     void serviceHostAnswers();
+    void resumeAfterAd();
 
     std::string startError_;
+    // Set by an ad's start, cleared when any of its ends resumes the game.
+    bool pausedForAd_ = false;
 };

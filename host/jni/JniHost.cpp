@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "JniGame.h"
 #include "engine/Log.h"
 #include "platform/BuildSettings.h"
 #include "platform/NativeCallbacks.h"
@@ -99,13 +100,30 @@ std::string toUtf8(const jchar* s, jsize n) {
 jclass globalClass(JNIEnv* env, const std::string& path) {
     jclass local = env->FindClass(path.c_str());
     if (!local) {
-        env->ExceptionClear();
-        engine::log("#JNI_HOST: class %s not found", path.c_str());
+        std::string why = takeJavaException(env);
+        engine::log("#JNI_HOST: class %s not found (%s)", path.c_str(), why.c_str());
         return nullptr;
     }
     auto global = static_cast<jclass>(env->NewGlobalRef(local));
     env->DeleteLocalRef(local);
     return global;
+}
+
+// A no-argument String method of `target`; "" when it fails or answers null.
+std::string stringMethod(JNIEnv* env, jobject target, jclass cls, const char* name) {
+    jmethodID id = env->GetMethodID(cls, name, "()Ljava/lang/String;");
+    if (!id) {
+        env->ExceptionClear();
+        return "";
+    }
+    auto s = static_cast<jstring>(env->CallObjectMethod(target, id));
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        return "";
+    }
+    std::string out = JniHost::fromJavaString(env, s);
+    if (s) env->DeleteLocalRef(s);
+    return out;
 }
 
 // Attaches threads that the host did not start and detaches them when they end.
@@ -144,30 +162,38 @@ void JNICALL adColonyVideoAdFinished(JNIEnv* env, jclass, jboolean shown, jstrin
                                               amount);
 }
 
-const JNINativeMethod kCallbacks[] = {
-    {const_cast<char*>("onFbResponseSuccess"), const_cast<char*>("(Ljava/lang/String;I)V"),
-     reinterpret_cast<void*>(onFbResponseSuccess)},
-    {const_cast<char*>("onFbResponseFailure"), const_cast<char*>("(I)V"),
-     reinterpret_cast<void*>(onFbResponseFailure)},
-    {const_cast<char*>("iapSendResponse"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;I)V"),
-     reinterpret_cast<void*>(iapSendResponse)},
-    {const_cast<char*>("iapSendItemData"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;)V"),
-     reinterpret_cast<void*>(iapSendItemData)},
-    {const_cast<char*>("adColonyAdStarted"), const_cast<char*>("(Ljava/lang/String;)V"),
-     reinterpret_cast<void*>(adColonyAdStarted)},
-    {const_cast<char*>("adColonyAdFinished"), const_cast<char*>("(ZLjava/lang/String;)V"),
-     reinterpret_cast<void*>(adColonyAdFinished)},
-    {const_cast<char*>("adColonyVideoAdFinished"), const_cast<char*>("(ZLjava/lang/String;I)V"),
-     reinterpret_cast<void*>(adColonyVideoAdFinished)},
-};
-
 }  // namespace
 
-const JNINativeMethod* jniNativeCallbacks(int* count) {
-    if (count) *count = static_cast<int>(sizeof kCallbacks / sizeof kCallbacks[0]);
-    return kCallbacks;
+std::string takeJavaException(JNIEnv* env) {
+    jthrowable thrown = env->ExceptionOccurred();
+    if (!thrown) return "";
+    env->ExceptionClear();
+    jclass cls = env->GetObjectClass(thrown);
+    jclass classClass = env->GetObjectClass(cls);
+    std::string name = stringMethod(env, cls, classClass, "getName");
+    std::string message = stringMethod(env, thrown, cls, "getMessage");
+    env->DeleteLocalRef(classClass);
+    env->DeleteLocalRef(cls);
+    env->DeleteLocalRef(thrown);
+    if (name.empty()) name = "an exception of unknown class";
+    return message.empty() ? name : name + ": " + message;
 }
 
+const std::vector<JniNative>& jniServiceCallbacks() {
+    static const std::vector<JniNative> callbacks = {
+        {"onFbResponseSuccess", "(Ljava/lang/String;I)V", reinterpret_cast<void*>(onFbResponseSuccess), true},
+        {"onFbResponseFailure", "(I)V", reinterpret_cast<void*>(onFbResponseFailure), true},
+        {"iapSendResponse", "(Ljava/lang/String;Ljava/lang/String;I)V",
+         reinterpret_cast<void*>(iapSendResponse), true},
+        {"iapSendItemData", "(Ljava/lang/String;Ljava/lang/String;)V",
+         reinterpret_cast<void*>(iapSendItemData), true},
+        {"adColonyAdStarted", "(Ljava/lang/String;)V", reinterpret_cast<void*>(adColonyAdStarted), true},
+        {"adColonyAdFinished", "(ZLjava/lang/String;)V", reinterpret_cast<void*>(adColonyAdFinished), true},
+        {"adColonyVideoAdFinished", "(ZLjava/lang/String;I)V",
+         reinterpret_cast<void*>(adColonyVideoAdFinished), true},
+    };
+    return callbacks;
+}
 jstring JniHost::newJavaString(JNIEnv* env, const std::string& utf8) {
     std::u16string u = toUtf16(utf8);
     return env->NewString(reinterpret_cast<const jchar*>(u.data()), static_cast<jsize>(u.size()));
@@ -177,7 +203,10 @@ std::string JniHost::fromJavaString(JNIEnv* env, jstring s) {
     if (!s) return "";
     jsize n = env->GetStringLength(s);
     const jchar* chars = env->GetStringChars(s, nullptr);
-    if (!chars) return "";
+    if (!chars) {
+        engine::log("#JNI_HOST: a Java string could not be read (%s)", takeJavaException(env).c_str());
+        return "";
+    }
     std::string out = toUtf8(chars, n);
     env->ReleaseStringChars(s, chars);
     return out;
@@ -229,8 +258,16 @@ std::optional<HostValue> JniHost::call(const HostMethod& method, const HostArgs&
     jmethodID id = methodFor(env, method, cls);
     if (!id) return std::nullopt;
 
+    HostValue failed;
+    if (method.returns() == HostReturn::Bool) failed = false;
+    if (method.returns() == HostReturn::String) failed = std::string();
+    auto name = [&] { return std::string(method.name); };
+
     std::vector<jvalue> values(args.size());
     std::vector<jobject> locals;
+    auto dropLocals = [&] {
+        for (jobject o : locals) env->DeleteLocalRef(o);
+    };
     for (size_t i = 0; i < args.size(); ++i) {
         const HostArg& a = args[i];
         switch (a.index()) {
@@ -248,6 +285,14 @@ std::optional<HostValue> JniHost::call(const HostMethod& method, const HostArgs&
                 break;
             default: {
                 jstring s = newJavaString(env, std::get<std::string>(a));
+                if (!s) {
+                    // Calling on with a pending exception and a null argument is undefined.
+                    std::string why = takeJavaException(env);
+                    engine::log("#JNI_HOST: %s not called: argument %zu could not be made a Java string (%s)",
+                                name().c_str(), i + 1, why.c_str());
+                    dropLocals();
+                    return failed;
+                }
                 values[i].l = s;
                 locals.push_back(s);
             }
@@ -271,34 +316,54 @@ std::optional<HostValue> JniHost::call(const HostMethod& method, const HostArgs&
         }
     }
     if (env->ExceptionCheck()) {
-        env->ExceptionClear();
-        engine::log("#JNI_HOST: %.*s threw; answered as failed", static_cast<int>(method.name.size()),
-                    method.name.data());
-        if (method.returns() == HostReturn::Bool) answer = false;
-        if (method.returns() == HostReturn::String) answer = std::string();
+        std::string why = takeJavaException(env);
+        engine::log("#JNI_HOST: %s threw %s; answered as failed", name().c_str(), why.c_str());
+        answer = failed;
     }
-    for (jobject o : locals) env->DeleteLocalRef(o);
+    dropLocals();
     return answer;
+}
+
+bool registerJniNatives(JNIEnv* env, jclass baseClass, jclass gameClass,
+                        const std::vector<JniNative>& natives, const std::string& baseClassPath,
+                        const std::string& gameClassPath) {
+    bool complete = true;
+    size_t registered = 0;
+    for (const JniNative& n : natives) {
+        JNINativeMethod m{const_cast<char*>(n.name), const_cast<char*>(n.signature), n.function};
+        bool found = false;
+        for (jclass cls : {baseClass, gameClass}) {
+            if (!cls) continue;
+            if (env->RegisterNatives(cls, &m, 1) == JNI_OK) {
+                found = true;
+                break;
+            }
+            env->ExceptionClear();  // NoSuchMethodError: this class does not declare it
+        }
+        if (found) {
+            ++registered;
+            continue;
+        }
+        engine::log("#JNI_HOST: native %s%s is declared on neither %s nor %s%s", n.name, n.signature,
+                    baseClassPath.c_str(), gameClassPath.c_str(),
+                    n.required ? "; the game cannot run without it" : "");
+        if (n.required) complete = false;
+    }
+    engine::log("#JNI_HOST: %zu of %zu natives registered", registered, natives.size());
+    return complete;
 }
 
 bool attachJniHost(JavaVM* vm, JNIEnv* env) {
     const BuildSettings& s = buildSettings();
     auto host = std::make_shared<JniHost>(vm, env, s.baseActivityClassPath, s.gameActivityClassPath);
-    setHost(host);
-    int count = 0;
-    const JNINativeMethod* callbacks = jniNativeCallbacks(&count);
-    for (const std::string& path : {s.baseActivityClassPath, s.gameActivityClassPath}) {
-        jclass cls = env->FindClass(path.c_str());
-        if (!cls) {
-            env->ExceptionClear();
-            continue;
-        }
-        jint rc = env->RegisterNatives(cls, callbacks, count);
-        env->DeleteLocalRef(cls);
-        if (rc == JNI_OK) return true;
-        env->ExceptionClear();
+    std::vector<JniNative> natives = jniServiceCallbacks();
+    const std::vector<JniNative>& game = jniGameNatives();
+    natives.insert(natives.end(), game.begin(), game.end());
+    if (!registerJniNatives(env, host->baseClass(), host->gameClass(), natives, s.baseActivityClassPath,
+                            s.gameActivityClassPath)) {
+        setHost(nullptr);
+        return false;
     }
-    engine::log("#JNI_HOST: the native callbacks could not be registered on %s or %s",
-                s.baseActivityClassPath.c_str(), s.gameActivityClassPath.c_str());
-    return false;
+    setHost(host);
+    return true;
 }

@@ -164,6 +164,34 @@ TEST_F(AppTest, HostAnswersAreServedWhileTheDirectorIsPaused) {
     EXPECT_FALSE(d.isPaused());
 }
 
+// An interstitial's only end is adColonyAdFinished: the game it paused runs again; an end heard
+// without a start does not resume a game paused for another reason (the app in the background).
+TEST_F(AppTest, AnInterstitialsEndResumesTheGameItPaused) {
+    startApp();
+    auto& d = engine::Director::getInstance();
+    native_callbacks::adColonyAdStarted("iz");
+    d.tick(1.0f / 60.0f);
+    EXPECT_TRUE(d.isPaused());
+    EXPECT_FALSE(d.isAnimating());
+    native_callbacks::adColonyAdFinished(true, "iz");
+    d.getSystemScheduler().update(1.0f / 60.0f);
+    EXPECT_FALSE(d.isPaused());
+    EXPECT_TRUE(d.isAnimating());
+    EXPECT_TRUE(log.contains("#DBG_ADCOLONY: delegate adFinished shown: 1, zoneID: iz"));
+
+    app->applicationDidEnterBackground();
+    app->adFinished(false, "iz");
+    EXPECT_TRUE(d.isPaused());
+    app->applicationWillEnterForeground();
+    EXPECT_FALSE(d.isPaused());
+
+    // A video's ends come one after the other: the first resumes, the rest find nothing to do.
+    app->adStarted("vz");
+    app->adFinished(true, "vz");
+    app->videoAdFinished(true, "vz", 5);
+    EXPECT_FALSE(d.isPaused());
+}
+
 TEST_F(AppTest, MoreGamesAndTheVideoNeedTheNetwork) {
     startApp();
     EXPECT_FALSE(app->userChoseMoreGames("Main Menu"));

@@ -4,10 +4,13 @@
 #ifdef TRENDORA_JNI_CLASSES
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/Log.h"
 #include "jni/JniHost.h"
 #include "platform/AdColonyWrapperX.h"
 #include "platform/AppiraterWrapperX.h"
+#include "platform/BuildSettings.h"
 #include "platform/ChartboostWrapperX.h"
 #include "platform/GoogleAnalyticsWrapperX.h"
 #include "platform/IAPWrapperX.h"
@@ -21,12 +24,14 @@ namespace {
 JavaVM* theVm() {
     static JavaVM* vm = [] {
         std::string cp = std::string("-Djava.class.path=") + TRENDORA_JNI_CLASSES;
-        JavaVMOption options[2];
+        // A small heap, so a string too big for it can be made to fail.
+        JavaVMOption options[3];
         options[0].optionString = const_cast<char*>(cp.c_str());
         options[1].optionString = const_cast<char*>("-Xcheck:jni");
+        options[2].optionString = const_cast<char*>("-Xmx32m");
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
+        args.nOptions = 3;
         args.options = options;
         JavaVM* created = nullptr;
         JNIEnv* env = nullptr;
@@ -51,6 +56,9 @@ class JniHostTest : public ::testing::Test {
         IAPWrapperX::sharedInstance()->removeAllProducts();
     }
     void TearDown() override {
+        env->SetStaticObjectField(base, env->GetStaticFieldID(base, "throwFrom", "Ljava/lang/String;"),
+                                  env->NewStringUTF(""));
+        mutableBuildSettings() = BuildSettings();
         setHost(nullptr);
         MainThreadQueue::clear();
         IAPWrapperX::sharedInstance()->removeAllProducts();
@@ -67,6 +75,11 @@ class JniHostTest : public ::testing::Test {
         std::string out = JniHost::fromJavaString(env, s);
         env->DeleteLocalRef(s);
         return out;
+    }
+    void throwFrom(const char* method) {
+        jstring s = env->NewStringUTF(method);
+        env->SetStaticObjectField(base, env->GetStaticFieldID(base, "throwFrom", "Ljava/lang/String;"), s);
+        env->DeleteLocalRef(s);
     }
     void answerWith(bool b, const std::string& text) {
         env->SetStaticBooleanField(base, env->GetStaticFieldID(base, "boolAnswer", "Z"),
@@ -168,5 +181,82 @@ TEST_F(JniHostTest, NativeCallbacksFromAJavaThreadReachTheBridgesOnTheMainLoop) 
     EXPECT_EQ(IAPWrapperX::getLocalPriceAtIndex(0),
               "\xC2\xA3"
               "0.79");
+}
+// Each native goes to the class that declares it; one the game needs and neither declares fails
+// the attachment (JNI_OnLoad answers JNI_ERR) and is named, as is each optional one missing.
+TEST_F(JniHostTest, NativesAreRegisteredOnTheClassThatDeclaresEach) {
+    struct Case {
+        const char* gameClass;
+        bool attaches;
+        std::vector<std::string> logged;
+    } cases[] = {
+        {"com/trendora/world/MinimalGameActivity",
+         true,
+         {"#JNI_HOST: native nativeKeyBack()V is declared on neither com/trendora/world/MinimalHostActivity "
+          "nor "
+          "com/trendora/world/MinimalGameActivity",
+          "#JNI_HOST: 9 of 19 natives registered"}},
+        {"com/trendora/world/NoSuchGame",
+         false,
+         {"#JNI_HOST: native adColonyAdStarted(Ljava/lang/String;)V is declared on neither "
+          "com/trendora/world/MinimalHostActivity nor com/trendora/world/NoSuchGame; the game cannot run "
+          "without it",
+          "#JNI_HOST: 6 of 19 natives registered"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gameClass);
+        log.clear();
+        mutableBuildSettings().baseActivityClassPath = "com/trendora/world/MinimalHostActivity";
+        mutableBuildSettings().gameActivityClassPath = c.gameClass;
+        EXPECT_EQ(attachJniHost(vm, env), c.attaches);
+        EXPECT_EQ(currentHost() != nullptr, c.attaches);
+        EXPECT_FALSE(env->ExceptionCheck());
+        for (const std::string& line : c.logged) EXPECT_TRUE(log.contains(line)) << line;
+        EXPECT_FALSE(log.contains("native iapSendResponse"));
+        EXPECT_FALSE(log.contains(
+            "native adColonyAdFinished(ZLjava/lang/String;)V is declared on neither "
+            "com/trendora/world/MinimalHostActivity nor com/trendora/world/MinimalGameActivity"));
+    }
+}
+
+// A host method that throws is answered as failed, with the exception's class and message in
+// the log, and nothing stays pending.
+TEST_F(JniHostTest, AThrowingHostMethodIsLoggedWithItsExceptionAndAnsweredAsFailed) {
+    answerWith(true, "/sdcard/x.png");
+    struct Case {
+        const char* method;
+        std::function<bool()> failedAnswer;
+    } cases[] = {
+        {"reachabilityTest", [] { return !UtilityHandler::reachabilityTest("https://example.org"); }},
+        {"storeScreenshot", [] { return ImageSaveWrapperX::storeScreenshot("/data/x", "x").empty(); }},
+        {"quitGame",
+         [] {
+             UtilityHandler::quitGame();
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        throwFrom(c.method);
+        EXPECT_TRUE(c.failedAnswer());
+        EXPECT_FALSE(env->ExceptionCheck());
+        EXPECT_TRUE(log.contains(std::string("#JNI_HOST: ") + c.method +
+                                 " threw java.lang.IllegalStateException: the host refused " + c.method +
+                                 "; answered as failed"));
+    }
+}
+
+// A string the VM cannot make (here: bigger than its heap) is not passed on as null with an
+// exception pending; the method is not called and the bridge gets the failed answer.
+TEST_F(JniHostTest, AnArgumentTheVmCannotMakeIsNotPassedOn) {
+    answerWith(true, "");
+    std::string huge(48u << 20, 'a');
+    EXPECT_FALSE(UtilityHandler::reachabilityTest(huge));
+    EXPECT_FALSE(env->ExceptionCheck());
+    EXPECT_TRUE(
+        log.contains("#JNI_HOST: reachabilityTest not called: argument 1 could not be made a Java string "
+                     "(java.lang.OutOfMemoryError"));
+    EXPECT_EQ(takeCalls(), "");
+    EXPECT_TRUE(UtilityHandler::reachabilityTest("https://example.org"));
 }
 #endif
