@@ -7,6 +7,7 @@ packages=(
   zlib1g-dev libtinyxml2-dev libsqlite3-dev libcairo2-dev libvorbis-dev libogg-dev
   fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev sqlite3 clang-format-14
   openjdk-17-jdk-headless
+  clang-14 libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -82,6 +82,8 @@ void GameApp::initInstance() {
 
     i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
     i18n->loadLocalisation();
+    // Without its English texts every label would read "NO STRING!": stop as for a broken world.
+    if (!i18n->englishError().empty()) startError_ = i18n->englishError();
 
     LocalNotificationsX::askForPermission();
     setupServices();
@@ -97,7 +99,7 @@ void GameApp::initInstance() {
     hooks.localise = [this](const std::string& key) { return i18n->getLocalised(key); };
     hooks.resourceExists = [this](const std::string& name) { return doesResourceExist(name.c_str()); };
     dataManager->setHooks(std::move(hooks));
-    if (!dataManager->loadWorld()) startError_ = dataManager->worldLoadError();
+    if (!dataManager->loadWorld()) startError_ = dataManager->worldLoadError();  // the first to tell
 
     settingsManager = std::make_unique<SettingsManager>();
     settingsManager->setSfxUserDefaults(settingsManager->getSfxOn());
@@ -171,7 +173,8 @@ GameApp::Fitting GameApp::computeFitting(double w, double h) {
 }
 
 bool GameApp::applicationDidFinishLaunching() {
-    // The world is the game: without it nothing starts (the reader has logged what is wrong).
+    // The world and the English texts are the game: without them nothing starts (their readers
+    // have logged what is wrong).
     if (!startError_.empty()) return false;
 
     std::string apke = APKExpansionHelper::getAPKEPath();

@@ -264,9 +264,10 @@ void MessagePopup::addBodyWithTwoLineRule(const std::string& text, float width, 
 
 // --- creation -----------------------------------------------------------------------------------
 
-void MessagePopup::createMessagePopup(const std::string& title, const std::string& text,
-                                      const std::string& button) {
-    kind_ = Kind::Message;
+void MessagePopup::buildMessage(const Content& c) {
+    const std::string& title = c.title;
+    const std::string& text = c.text;
+    const std::string& button = c.button;
     Size w = winSize();
     addDimmer();
     addBox("UI_popup.png", Vec2(w.width / 2, w.height / 2));
@@ -276,9 +277,10 @@ void MessagePopup::createMessagePopup(const std::string& title, const std::strin
     addButton(button, Vec2(0.5f, 0.18f), false, kCloseTag, &MessagePopup::closeButtonPressed);
 }
 
-void MessagePopup::createLargeMessagePopup(const std::string& title, const std::string& text,
-                                           const std::string& button) {
-    kind_ = Kind::LargeMessage;
+void MessagePopup::buildLargeMessage(const Content& c) {
+    const std::string& title = c.title;
+    const std::string& text = c.text;
+    const std::string& button = c.button;
     Size w = winSize();
     addDimmer();
     addBox("UI_locked_box.png", Vec2(w.width / 2, w.height / 2));
@@ -287,9 +289,11 @@ void MessagePopup::createLargeMessagePopup(const std::string& title, const std::
     addButton(button, Vec2(0.5f, 0.14f), false, kCloseTag, &MessagePopup::closeButtonPressed);
 }
 
-void MessagePopup::createLargeSpritePopup(const std::string& title, const std::string& text,
-                                          const std::string& button, const std::string& pictureFile) {
-    kind_ = Kind::LargeSprite;
+void MessagePopup::buildLargeSprite(const Content& c) {
+    const std::string& title = c.title;
+    const std::string& text = c.text;
+    const std::string& button = c.button;
+    const std::string& pictureFile = c.pictureA;
     Size w = winSize();
     addDimmer();
     addBox("UI_locked_box.png", Vec2(w.width / 2, w.height / 2));
@@ -299,9 +303,11 @@ void MessagePopup::createLargeSpritePopup(const std::string& title, const std::s
     addButton(button, Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed);
 }
 
-void MessagePopup::createLargeConfirmPopup(const std::string& title, const std::string& text,
-                                           const std::string& confirmText, const std::string& closeText) {
-    kind_ = Kind::LargeConfirm;
+void MessagePopup::buildLargeConfirm(const Content& c) {
+    const std::string& title = c.title;
+    const std::string& text = c.text;
+    const std::string& confirmText = c.confirmButton;
+    const std::string& closeText = c.button;
     Size w = winSize();
     addDimmer();
     addBox("UI_locked_box.png", Vec2(w.width / 2, w.height / 2));
@@ -314,10 +320,12 @@ void MessagePopup::createLargeConfirmPopup(const std::string& title, const std::
     addButton(closeText, Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed);
 }
 
-void MessagePopup::createLargeTimePopup(const std::string& title, const std::string& text,
-                                        const std::string& closeText, const std::string& confirmText,
-                                        int32_t endTime) {
-    kind_ = Kind::LargeTime;
+void MessagePopup::buildLargeTime(const Content& c) {
+    const std::string& title = c.title;
+    const std::string& text = c.text;
+    const std::string& closeText = c.button;
+    const std::string& confirmText = c.confirmButton;
+    int32_t endTime = c.endTime;
     Size w = winSize();
     bool withConfirm = !confirmText.empty();
     addDimmer();
@@ -345,8 +353,8 @@ void MessagePopup::createLargeTimePopup(const std::string& title, const std::str
     schedule([this](float dt) { tick(dt); }, kTickKey, 0.5f);
 }
 
-void MessagePopup::createQuitConfirmPopup() {
-    kind_ = Kind::QuitConfirm;
+void MessagePopup::buildQuitConfirm(const Content& c) {
+    (void)c;
     Size w = winSize();
     addDimmer();
     addBox("UI_popup.png", Vec2(w.width / 2, w.height / 2));
@@ -357,9 +365,11 @@ void MessagePopup::createQuitConfirmPopup() {
               &MessagePopup::quitConfirmButtonPressed);
 }
 
-void MessagePopup::createRewardPopup(const std::string& title, const std::string& text,
-                                     const std::string& button, int amount) {
-    kind_ = Kind::Reward;
+void MessagePopup::buildReward(const Content& c) {
+    const std::string& title = c.title;
+    const std::string& text = c.text;
+    const std::string& button = c.button;
+    int amount = c.amount;
     engine::logLine("CREATE REWARD POPUP");
     Size w = winSize();
     addDimmer();
@@ -380,10 +390,12 @@ void MessagePopup::createRewardPopup(const std::string& title, const std::string
     addButton(button, Vec2(0.5f, 0.14f), false, kCloseTag, &MessagePopup::closeButtonPressed);
 }
 
-void MessagePopup::createNewShopsPopup(const std::string& title, const std::string& text,
-                                       const std::string& button, const std::string& pictureA,
-                                       const std::string& pictureB) {
-    kind_ = Kind::NewShops;
+void MessagePopup::buildNewShops(const Content& c) {
+    const std::string& title = c.title;
+    const std::string& text = c.text;
+    const std::string& button = c.button;
+    const std::string& pictureA = c.pictureA;
+    const std::string& pictureB = c.pictureB;
     Size w = winSize();
     bool onlyA = pictureB.empty();
     addDimmer();
@@ -396,10 +408,12 @@ void MessagePopup::createNewShopsPopup(const std::string& title, const std::stri
     addButton(button, Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed);
 }
 
-void MessagePopup::createLargeNewShopsPopup(const std::string& title, const std::string& text,
-                                            const std::string& button, const std::string& pictureA,
-                                            const std::string& pictureB) {
-    kind_ = Kind::LargeNewShops;
+void MessagePopup::buildLargeNewShops(const Content& c) {
+    const std::string& title = c.title;
+    const std::string& text = c.text;
+    const std::string& button = c.button;
+    const std::string& pictureA = c.pictureA;
+    const std::string& pictureB = c.pictureB;
     Size w = winSize();
     bool onlyA = pictureB.empty();
     addDimmer();
@@ -411,8 +425,8 @@ void MessagePopup::createLargeNewShopsPopup(const std::string& title, const std:
     addButton(button, Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed);
 }
 
-void MessagePopup::createStopWorkingPopup(const Job* job) {
-    kind_ = Kind::StopWorking;
+void MessagePopup::buildStopWorking(const Content& c) {
+    const Job* job = c.job;
     Size w = winSize();
     addDimmer();
     addBox("UI_locked_box.png", Vec2(w.width / 2, w.height / 2));
@@ -474,9 +488,10 @@ void MessagePopup::createStopWorkingPopup(const Job* job) {
     addButton(localised("Yes"), Vec2(0.5f, 0.25f), false, kConfirmTag, &MessagePopup::confirmButtonPressed);
 }
 
-void MessagePopup::createLoadingPopup(const std::string& title, const std::string& text,
-                                      bool withCloseButton) {
-    kind_ = Kind::Loading;
+void MessagePopup::buildLoading(const Content& c) {
+    const std::string& title = c.title;
+    const std::string& text = c.text;
+    bool withCloseButton = c.withCloseButton;
     Size w = winSize();
     addDimmer();
     addBox("UI_locked_box.png", Vec2(w.width / 2, w.height / 2));
@@ -578,8 +593,9 @@ void MessagePopup::addBackButton() {
     addChild(menu, 10);
 }
 
-void MessagePopup::createIAPPromptPopup(int n, const std::vector<PackOffer>& packs) {
-    kind_ = Kind::IAPPrompt;
+void MessagePopup::buildIAPPrompt(const Content& c) {
+    int n = c.offer;
+    const std::vector<PackOffer>& packs = c.packs;
     auto offerAt = [&packs](int i) {
         return i < static_cast<int>(packs.size()) ? packs[static_cast<size_t>(i)] : PackOffer{};
     };
@@ -750,34 +766,44 @@ void MessagePopup::adColonyButtonPressed(Node* sender) {
     owner->showLargeMessagePopup(title, text, ok);
 }
 
-const char* MessagePopup::kindName(Kind kind) {
-    switch (kind) {
-        case Kind::None:
-            return "None";
-        case Kind::Message:
-            return "Message";
-        case Kind::LargeMessage:
-            return "LargeMessage";
-        case Kind::LargeSprite:
-            return "LargeSprite";
-        case Kind::LargeConfirm:
-            return "LargeConfirm";
-        case Kind::LargeTime:
-            return "LargeTime";
-        case Kind::QuitConfirm:
-            return "QuitConfirm";
-        case Kind::Reward:
-            return "Reward";
-        case Kind::NewShops:
-            return "NewShops";
-        case Kind::LargeNewShops:
-            return "LargeNewShops";
-        case Kind::StopWorking:
-            return "StopWorking";
-        case Kind::Loading:
-            return "Loading";
-        case Kind::IAPPrompt:
-            return "IAPPrompt";
+const MessagePopup::KindEntry* MessagePopup::entryFor(Kind kind) {
+    // Every kind the screens can show: its name (dump-state, the scene inspector), its builder,
+    // and whether the screen under it waits for its answer.
+    static const KindEntry kinds[] = {
+        {Kind::Message, "Message", &MessagePopup::buildMessage, false},
+        {Kind::LargeMessage, "LargeMessage", &MessagePopup::buildLargeMessage, false},
+        {Kind::LargeSprite, "LargeSprite", &MessagePopup::buildLargeSprite, false},
+        {Kind::LargeConfirm, "LargeConfirm", &MessagePopup::buildLargeConfirm, false},
+        {Kind::LargeTime, "LargeTime", &MessagePopup::buildLargeTime, false},
+        {Kind::QuitConfirm, "QuitConfirm", &MessagePopup::buildQuitConfirm, true},
+        {Kind::Reward, "Reward", &MessagePopup::buildReward, true},
+        {Kind::NewShops, "NewShops", &MessagePopup::buildNewShops, false},
+        {Kind::LargeNewShops, "LargeNewShops", &MessagePopup::buildLargeNewShops, false},
+        {Kind::StopWorking, "StopWorking", &MessagePopup::buildStopWorking, false},
+        {Kind::Loading, "Loading", &MessagePopup::buildLoading, false},
+        {Kind::IAPPrompt, "IAPPrompt", &MessagePopup::buildIAPPrompt, true},
+    };
+    for (const KindEntry& entry : kinds)
+        if (entry.kind == kind) return &entry;
+    return nullptr;
+}
+
+void MessagePopup::build(Kind kind, const Content& content) {
+    const KindEntry* entry = entryFor(kind);
+    if (!entry) {
+        engine::log("#MESSAGE_POPUP: no popup of kind %d", static_cast<int>(kind));
+        return;
     }
-    return "None";
+    kind_ = kind;
+    (this->*entry->build)(content);
+}
+
+bool MessagePopup::holdsInput(Kind kind) {
+    const KindEntry* entry = entryFor(kind);
+    return entry && entry->holdsInput;
+}
+
+const char* MessagePopup::kindName(Kind kind) {
+    const KindEntry* entry = entryFor(kind);
+    return entry ? entry->name : "None";
 }

@@ -2,8 +2,8 @@
 // The one popup factory of the game: a dimmed screen, a box with a title, a text and one or two
 // buttons, reporting the pressed button to the screen that opened it (its owner). Screens do not
 // build popups themselves: they call the show operations of TrendoraLayer, which create the
-// popup, initialise it with the screen as owner, call one creation operation and add it at
-// depth 99.
+// popup, initialise it with the screen as owner, build it as one kind of the table of kinds
+// (MessagePopup.cpp) and add it at depth 99.
 //
 // The layer takes no touches itself; only its buttons react. The owner keeps the screen behind
 // inert through its controlsOn flag.
@@ -66,32 +66,32 @@ class MessagePopup : public engine::Layer {
     virtual bool init(TrendoraLayer* owner);
     using engine::Layer::init;
 
-    // --- creation: exactly one, right after init --------------------------------------------
-    void createMessagePopup(const std::string& title, const std::string& text, const std::string& button);
-    void createLargeMessagePopup(const std::string& title, const std::string& text,
-                                 const std::string& button);
-    void createLargeSpritePopup(const std::string& title, const std::string& text, const std::string& button,
-                                const std::string& pictureFile);
-    void createLargeConfirmPopup(const std::string& title, const std::string& text,
-                                 const std::string& confirmText, const std::string& closeText);
-    // `confirmText` may be empty (then one button).
-    void createLargeTimePopup(const std::string& title, const std::string& text, const std::string& closeText,
-                              const std::string& confirmText, int32_t endTime);
-    void createQuitConfirmPopup();
-    void createRewardPopup(const std::string& title, const std::string& text, const std::string& button,
-                           int amount);
-    // Either picture name may be empty.
-    void createNewShopsPopup(const std::string& title, const std::string& text, const std::string& button,
-                             const std::string& pictureA, const std::string& pictureB);
-    void createLargeNewShopsPopup(const std::string& title, const std::string& text,
-                                  const std::string& button, const std::string& pictureA,
-                                  const std::string& pictureB);
-    void createStopWorkingPopup(const Job* job);
-    void createLoadingPopup(const std::string& title, const std::string& text, bool withCloseButton);
-    // n = 0: the three-pack offer; other n: a single offer of pack 0 (3: the "not enough cash"
-    // title). A pack missing from `packs` shows neither coins nor price. A chosen pack is
+    // What a popup shows. Each kind reads the parts it needs (see the table in MessagePopup.cpp):
+    // `button` is the caption of the close button, `confirmButton` that of the confirm button
+    // (the countdown has one only when it is not empty); either picture name may be empty; the
+    // coin packs read `offer` (0: the three-pack offer; other: a single offer of pack 0, 3 with
+    // the "not enough cash" title) and `packs` (a pack missing shows neither coins nor price).
+    struct Content {
+        std::string title{};
+        std::string text{};
+        std::string button{};
+        std::string confirmButton{};
+        std::string pictureA{};
+        std::string pictureB{};
+        int amount = 0;
+        int32_t endTime = 0;
+        const Job* job = nullptr;
+        bool withCloseButton = false;
+        int offer = 0;
+        std::vector<PackOffer> packs{};
+    };
+
+    // Builds the popup as `kind`: exactly once, right after init. A chosen coin pack is
     // reported to the owner (popupPackChosen); the popup never asks the store itself.
-    void createIAPPromptPopup(int n, const std::vector<PackOffer>& packs);
+    void build(Kind kind, const Content& content);
+    // Whether the screen under a popup of this kind takes no input while it is up (the quit
+    // question, the reward, the coin packs).
+    static bool holdsInput(Kind kind);
 
     // --- running ------------------------------------------------------------------------------
     void updateTimeLabel();
@@ -130,6 +130,27 @@ class MessagePopup : public engine::Layer {
     engine::RefPtr<engine::Menu> delayedMenu;
 
   private:
+    struct KindEntry {
+        Kind kind;
+        const char* name;
+        void (MessagePopup::*build)(const Content&);
+        bool holdsInput;
+    };
+    static const KindEntry* entryFor(Kind kind);
+
+    void buildMessage(const Content& c);
+    void buildLargeMessage(const Content& c);
+    void buildLargeSprite(const Content& c);
+    void buildLargeConfirm(const Content& c);
+    void buildLargeTime(const Content& c);
+    void buildQuitConfirm(const Content& c);
+    void buildReward(const Content& c);
+    void buildNewShops(const Content& c);
+    void buildLargeNewShops(const Content& c);
+    void buildStopWorking(const Content& c);
+    void buildLoading(const Content& c);
+    void buildIAPPrompt(const Content& c);
+
     void addDimmer();
     engine::Sprite* addBox(const std::string& picture, engine::Vec2 at);
     engine::Label* addTitle(const std::string& text, float boxWidthFraction, engine::Vec2 at,

@@ -69,6 +69,10 @@ class StreetRoutes {
     virtual engine::ValueMap describeShopWindowState() const { return {}; }
     // The wardrobe's while one is open (category, strip, worn ticks, the avatar's pictures).
     virtual engine::ValueMap describeWardrobeState() const { return {}; }
+    // The photoshoot's while one is open (backdrop, receipt, help text, capture, total).
+    virtual engine::ValueMap describePhotoshootState() const { return {}; }
+    // The settings panel's while it is open (toggles, credits page and its scroll).
+    virtual engine::ValueMap describeSettingsState() const { return {}; }
 };
 
 // What the street forwards to the photoshoot it has open: the answers of the picture store and

@@ -240,111 +240,82 @@ void TrendoraLayer::hideLoading() {
     p->hide();
 }
 
-engine::RefPtr<MessagePopup> TrendoraLayer::makePopup() {
+void TrendoraLayer::showPopup(MessagePopup::Kind kind, const MessagePopup::Content& content) {
     hideLoading();
+    if (MessagePopup::holdsInput(kind)) controlsOn = false;
     auto p = engine::make<MessagePopup>();
     if (!p->init(this)) {
         engine::logLine("#MESSAGE_POPUP: the popup could not be initialised");
-        return nullptr;
+        return;
     }
-    return p;
-}
-
-void TrendoraLayer::attachPopup(engine::RefPtr<MessagePopup> p) {
-    if (!p) return;
+    p->build(kind, content);
     popup = p;
     addChild(p, kPopupDepth);
 }
 
 void TrendoraLayer::showLoadingPopup(const std::string& title, const std::string& text,
                                      bool withCloseButton) {
-    if (auto p = makePopup()) {
-        p->createLoadingPopup(title, text, withCloseButton);
-        attachPopup(p);
-    }
+    showPopup(MessagePopup::Kind::Loading,
+              {.title = title, .text = text, .withCloseButton = withCloseButton});
 }
 
 void TrendoraLayer::showMessagePopup(const std::string& title, const std::string& text,
                                      const std::string& button) {
-    if (auto p = makePopup()) {
-        p->createMessagePopup(title, text, button);
-        attachPopup(p);
-    }
+    showPopup(MessagePopup::Kind::Message, {.title = title, .text = text, .button = button});
 }
 
 void TrendoraLayer::showLargeMessagePopup(const std::string& title, const std::string& text,
                                           const std::string& button) {
-    if (auto p = makePopup()) {
-        p->createLargeMessagePopup(title, text, button);
-        attachPopup(p);
-    }
+    showPopup(MessagePopup::Kind::LargeMessage, {.title = title, .text = text, .button = button});
 }
 
 void TrendoraLayer::showLargeSpritePopup(const std::string& title, const std::string& text,
                                          const std::string& button, const std::string& pictureFile) {
-    if (auto p = makePopup()) {
-        p->createLargeSpritePopup(title, text, button, pictureFile);
-        attachPopup(p);
-    }
+    showPopup(MessagePopup::Kind::LargeSprite,
+              {.title = title, .text = text, .button = button, .pictureA = pictureFile});
 }
 
 void TrendoraLayer::showLargeConfirmPopup(const std::string& title, const std::string& text,
                                           const std::string& confirmText, const std::string& closeText) {
-    if (auto p = makePopup()) {
-        p->createLargeConfirmPopup(title, text, confirmText, closeText);
-        attachPopup(p);
-    }
+    showPopup(MessagePopup::Kind::LargeConfirm,
+              {.title = title, .text = text, .button = closeText, .confirmButton = confirmText});
 }
 
 void TrendoraLayer::showLargeTimePopup(const std::string& title, const std::string& text,
                                        const std::string& closeText, const std::string& confirmText,
                                        int32_t endTime) {
-    if (auto p = makePopup()) {
-        p->createLargeTimePopup(title, text, closeText, confirmText, endTime);
-        attachPopup(p);
-    }
+    showPopup(MessagePopup::Kind::LargeTime, {.title = title,
+                                              .text = text,
+                                              .button = closeText,
+                                              .confirmButton = confirmText,
+                                              .endTime = endTime});
 }
 
 void TrendoraLayer::showStopWorkingPopup(const Job* job) {
-    if (auto p = makePopup()) {
-        p->createStopWorkingPopup(job);
-        attachPopup(p);
-    }
+    showPopup(MessagePopup::Kind::StopWorking, {.job = job});
 }
 
 void TrendoraLayer::showQuitConfirmPopup() {
-    if (auto p = makePopup()) {
-        p->createQuitConfirmPopup();
-        attachPopup(p);
-    }
-    controlsOn = false;
+    showPopup(MessagePopup::Kind::QuitConfirm, {});
 }
 
 void TrendoraLayer::showRewardPopup(const std::string& title, const std::string& text,
                                     const std::string& button, int amount) {
-    controlsOn = false;
-    if (auto p = makePopup()) {
-        p->createRewardPopup(title, text, button, amount);
-        attachPopup(p);
-    }
+    showPopup(MessagePopup::Kind::Reward, {.title = title, .text = text, .button = button, .amount = amount});
 }
 
 void TrendoraLayer::showNewShopsPopup(const std::string& title, const std::string& text,
                                       const std::string& button, const std::string& pictureA,
                                       const std::string& pictureB) {
-    if (auto p = makePopup()) {
-        p->createNewShopsPopup(title, text, button, pictureA, pictureB);
-        attachPopup(p);
-    }
+    showPopup(MessagePopup::Kind::NewShops,
+              {.title = title, .text = text, .button = button, .pictureA = pictureA, .pictureB = pictureB});
 }
 
 void TrendoraLayer::showLargeNewShopsPopup(const std::string& title, const std::string& text,
                                            const std::string& button, const std::string& pictureA,
                                            const std::string& pictureB) {
-    if (auto p = makePopup()) {
-        p->createLargeNewShopsPopup(title, text, button, pictureA, pictureB);
-        attachPopup(p);
-    }
+    showPopup(MessagePopup::Kind::LargeNewShops,
+              {.title = title, .text = text, .button = button, .pictureA = pictureA, .pictureB = pictureB});
 }
 
 void TrendoraLayer::showIAPPromptPopup(int productIndex) {
@@ -353,11 +324,7 @@ void TrendoraLayer::showIAPPromptPopup(int productIndex) {
 }
 
 void TrendoraLayer::showIAPPromptPopupAfterGate() {
-    controlsOn = false;
-    if (auto p = makePopup()) {
-        p->createIAPPromptPopup(iapPromptProductIndex, storePackOffers());
-        attachPopup(p);
-    }
+    showPopup(MessagePopup::Kind::IAPPrompt, {.offer = iapPromptProductIndex, .packs = storePackOffers()});
 }
 
 void TrendoraLayer::popupPackChosen(int productIndex) {

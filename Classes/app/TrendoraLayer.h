@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "app/MessagePopup.h"
 #include "app/RoutedScreens.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -21,7 +22,6 @@
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
 
-class MessagePopup;
 class ParentalGateLayer;
 class Job;
 
@@ -110,6 +110,8 @@ class TrendoraLayer : public engine::Layer, public RoutedScreen {
     void showIAPPromptPopup(int productIndex);
     // controlsOn = false, then the coin-pack popup for iapPromptProductIndex.
     void showIAPPromptPopupAfterGate();
+    // Any kind: replaces the popup shown, built with this layer as its owner, at depth 99.
+    void showPopup(MessagePopup::Kind kind, const MessagePopup::Content& content);
     // If a popup is shown: removes it, tells it to hide and forgets it.
     void hideLoading();
     MessagePopup* getPopup() const { return popup.get(); }
@@ -129,12 +131,6 @@ class TrendoraLayer : public engine::Layer, public RoutedScreen {
     engine::RefPtr<engine::Label> loadingLabel;
     bool controlsOn = false;
     int gateAction = 0;
-
-  protected:
-    // Creates a popup owned by this layer, replacing the one shown; null when it cannot be
-    // initialised. The caller builds it, then attachPopup adds it.
-    engine::RefPtr<MessagePopup> makePopup();
-    void attachPopup(engine::RefPtr<MessagePopup> p);
 
   private:
     void removeCurtain();

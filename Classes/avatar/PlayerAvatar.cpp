@@ -60,14 +60,7 @@ constexpr std::array<int, PlayerAvatar::kItemTypeCount> kDepthByType = {
 };
 
 int bodyTypeOf(const Player* p) {
-    if (!p) return 0;
-    int b = p->bodyType;
-    // A corrupt save must not name a body that does not exist.
-    if (b < 0 || b >= ItemPictures::kBodyTypes) {
-        engine::log("#DBG_AVATAR: body type %d out of range, using 0", b);
-        return 0;
-    }
-    return b;
+    return p ? ItemPictures::drawnBodyType(p->bodyType, "DBG_AVATAR") : 0;
 }
 
 }  // namespace
@@ -247,10 +240,7 @@ void PlayerAvatar::addDefaultClothing(int type, int bodyType) {
 
 void PlayerAvatar::setupForCharCreate(int bodyType, bool withStand) {
     clearAll();
-    if (bodyType < 0 || bodyType >= ItemPictures::kBodyTypes) {
-        engine::log("#DBG_AVATAR: body type %d out of range, using 0", bodyType);
-        bodyType = 0;
-    }
+    bodyType = ItemPictures::drawnBodyType(bodyType, "DBG_AVATAR");
     const float w = engine::Director::getInstance().getWinSize().width;
 
     auto base = engine::Sprite::create(withStand ? kStandPicture : kShadowPicture);

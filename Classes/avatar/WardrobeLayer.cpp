@@ -252,7 +252,7 @@ void WardrobeLayer::doLoadingLayer() {
     camera->setTag(kCameraTag);
     camera->setAnchorPoint({0.5f, 0});
     camera->setPosition(W - conv(38), H - conv(44));
-    const int bodyType = player ? player->bodyType : 0;
+    const int bodyType = player ? ItemPictures::drawnBodyType(player->bodyType, "DBG_WARDROBE") : 0;
     bodyTypeButton = engine::MenuItemImage::create(ItemPictures::raceChangeButton(bodyType, false),
                                                    ItemPictures::raceChangeButton(bodyType, true), "",
                                                    whenControlsOn([this] { bodyTypeButtonPressed(); }));
@@ -592,7 +592,8 @@ void WardrobeLayer::wearButtonPressed(engine::MenuItem* sender) {
 void WardrobeLayer::bodyTypeButtonPressed() {
     if (!controlsOn || !player) return;
     play(SoundSettingsPress);
-    const int next = (player->bodyType + 1) % ItemPictures::kBodyTypes;
+    const int next =
+        (ItemPictures::drawnBodyType(player->bodyType, "DBG_WARDROBE") + 1) % ItemPictures::kBodyTypes;
     if (DataManager* dm = data()) dm->userSetBodyType(next);
     bodyTypeButton->setNormalImageName(ItemPictures::raceChangeButton(next, false));
     bodyTypeButton->setSelectedImageName(ItemPictures::raceChangeButton(next, true));

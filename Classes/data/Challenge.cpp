@@ -36,7 +36,7 @@ bool Challenge::initWithPrimaryKey(int32_t key, GameDatabase* db) {
     }
     record_columns::RowReader r{rows[0], "challenges", key};
     r.integer(0, "challengeType", challengeType);
-    itemName = r.text(1);
+    r.plainName(1, "itemName", itemName);
     r.integer(2, "itemStyle", itemStyle);
     r.integer(3, "itemType", itemType);
     r.integer(4, "reward", reward);

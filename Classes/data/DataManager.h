@@ -193,6 +193,20 @@ class DataManager {
     // The street's renewal test: a new UTC day since the last renewal, or 3 or fewer challenges.
     bool challengesNeedRenewal() const;
 
+    // --- A photo and a new game (DataManagerClear.cpp) -------------------------------------
+    // The sum of what the worn items cost.
+    int32_t getOutfitTotal() const;
+    // A successful photo: every open photograph challenge whose target the outfit's total
+    // reaches is paid and marked complete, all in one transaction. Answers the challenges
+    // completed (none when the save refused the change; then nothing changed in memory either).
+    std::vector<engine::RefPtr<Challenge>> userPhotographedOutfit();
+    enum class ClearResult { Cleared, NoPlayer, SaveFailed };
+    // A new game: the player row and every worn, owned, job, challenge and voucher row go in
+    // one transaction; only once it committed are the jobs' end-of-shift notifications
+    // cancelled and the records dropped. On SaveFailed the old game stands, on disk and in
+    // memory. The settings store is not touched.
+    ClearResult clearGame();
+
     // --- Diagnostics ----------------------------------------------------------------------
     void printPlayer() const;
     void autoBuyAllItems();
@@ -200,6 +214,9 @@ class DataManager {
     // --- Wiring ---------------------------------------------------------------------------
     void setSettingsManager(SettingsManager* settings) { settings_ = settings; }
     void setHooks(DataManagerHooks hooks) { hooks_ = std::move(hooks); }
+    // Called after each statement of clearGame with its number (1 = the first delete), so a
+    // test can stop the process part-way through the clear.
+    void setClearStepHook(std::function<void(int step)> hook) { clearStepHook_ = std::move(hook); }
 
   private:
     class Change;
@@ -239,4 +256,5 @@ class DataManager {
     int changeDepth_ = 0;
     // The shop whose voucher was spent on this visit: its next purchase is free.
     std::string freeItemShop_;
+    std::function<void(int step)> clearStepHook_;
 };

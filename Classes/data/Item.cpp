@@ -79,7 +79,7 @@ bool Item::initFromTable(const char* table, const char* sql, int32_t key, GameDa
         return false;
     }
     record_columns::RowReader r{rows[0], table, key};
-    name = r.text(0);
+    r.plainName(0, "name", name);
     r.integer(1, "buyCost", buyCost);
     r.integer(2, "type", type);
     r.integer(3, "boughtStyle", boughtStyle);

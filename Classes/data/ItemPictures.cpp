@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "engine/Log.h"
+
 namespace {
 
 std::string twoDigits(int n) {
@@ -156,6 +158,12 @@ std::string ItemPictures::defaultItemForType(int type) {
 }
 std::vector<std::string> ItemPictures::defaultItems() {
     return {"Default_Item01", "Default_Item02", "Default_Item03", "Default_Item04"};
+}
+
+int ItemPictures::drawnBodyType(int bodyType, const char* tag) {
+    if (bodyType >= 0 && bodyType < kBodyTypes) return bodyType;
+    engine::log("#%s: body type %d out of range, using 0", tag, bodyType);
+    return 0;
 }
 
 std::string ItemPictures::bodyPicture(int bodyType) {

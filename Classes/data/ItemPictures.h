@@ -70,6 +70,10 @@ class ItemPictures {
 
     // --- Body and default clothing -------------------------------------------------------------
     static constexpr int kBodyTypes = 6;
+    // The body every picture of a player is drawn for: her stored body type when it names one of
+    // the six, else 0, logged as "#`tag`: body type N out of range, using 0" (a damaged or
+    // hand-edited save must not leave a button or the body without a picture).
+    static int drawnBodyType(int bodyType, const char* tag);
     // The default item of an empty slot, or "" when the slot has none.
     static std::string defaultItemForType(int type);
     static std::vector<std::string> defaultItems();          // Default_Item01 … Default_Item04

@@ -1,7 +1,7 @@
 #pragma once
 // Reading the text columns of a save row into record fields. A number column that does not hold
 // a number (a damaged or hand-edited save) leaves the field at its default and is logged, rather
-// than silently becoming 0.
+// than silently becoming 0; a number beyond 32 bits is logged and kept at the nearest end.
 #include <cstdint>
 #include <string>
 
@@ -12,6 +12,11 @@ namespace record_columns {
 // Whole decimal text, or a decimal number truncated towards zero, within 32 bits.
 bool parseInt32(const std::string& text, int32_t& out);
 
+enum class Parsed { Number, OutOfRange, NotANumber };
+// As parseInt32, telling a number outside 32 bits (`out` then holds the nearest end of the
+// range) from text that is no number at all.
+Parsed parseInt32Clamped(const std::string& text, int32_t& out);
+
 struct RowReader {
     const GameDatabase::Row& row;
     const char* table;
@@ -20,6 +25,9 @@ struct RowReader {
     const std::string& text(size_t column) const;
     void integer(size_t column, const char* name, int32_t& field) const;
     void flag(size_t column, const char* name, bool& field) const;  // true when non-zero
+    // A name that becomes part of resource names (an item's pictures): a plain name or empty.
+    // Anything else (a path such as "/some/where/evil") is logged and read as "".
+    void plainName(size_t column, const char* name, std::string& field) const;
 };
 
 }  // namespace record_columns

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/FileUtils.h"
 #include "engine/Plist.h"
@@ -63,12 +64,42 @@ bool WorldReader::fault(const std::string& detail) {
     return false;
 }
 
+int32_t WorldReader::countLimit(const std::string& key) {
+    // Each count makes that many pictures, frames, buttons or walkers: far above what the shipped
+    // world uses, far below what would exhaust memory.
+    static const std::pair<const char*, int32_t> limits[] = {
+        {"numNPCFrames", 60},           {"numNPCTypes", 99},
+        {"numPhotoBackgrounds", 99},    {"stylesPerItem", 10},
+        {"kimonoItemsPerCategory", 20}, {"kimonoNumCategories", 20},
+    };
+    for (const auto& [name, limit] : limits)
+        if (key == name) return limit;
+    return INT32_MAX;
+}
+
+bool WorldReader::readCount(const engine::Value& dict, const char* key, int32_t& field) {
+    std::string text = optional(dict, key);
+    if (text.empty()) return true;
+    const int32_t value = decimal(text);
+    const int32_t limit = countLimit(key);
+    if (value < 0 || value > limit)
+        return fault(std::string("key '") + key + "' holds '" + text + "', outside 0 to " +
+                     std::to_string(limit));
+    field = value;
+    return true;
+}
+
 bool WorldReader::readWorldPlist(const std::string& fileName) {
     start(fileName);
     auto& files = engine::FileUtils::getInstance();
     std::string path = files.fullPathForFilename(fileName);
     if (path.empty()) return fault("file not found");
-    std::string xml = files.getStringFromFile(path);
+    std::error_code ec;
+    const uintmax_t bytes = std::filesystem::file_size(path, ec);
+    if (!ec && bytes > engine::Plist::kMaxFileBytes)
+        return fault("file is " + std::to_string(bytes) + " bytes, more than the " +
+                     std::to_string(engine::Plist::kMaxFileBytes) + " a world file may hold");
+    std::string xml = files.getStringFromFile(path, engine::Plist::kMaxFileBytes);
     if (xml.empty()) return fault("file is empty or unreadable");
     return readWorldText(xml, fileName);
 }
@@ -102,9 +133,10 @@ bool WorldReader::readCitiesForWorldFromDicts(const engine::ValueArray& cities) 
             if (!dict[key].isString()) return fault(std::string("missing required key '") + key + "'");
             *field = dict[key].asString();
         }
-        setOptional(dict, "numNPCFrames", city->numNPCFrames);
-        setOptional(dict, "numNPCTypes", city->numNPCTypes);
-        setOptional(dict, "numPhotoBackgrounds", city->numPhotoBackgrounds);
+        if (!readCount(dict, "numNPCFrames", city->numNPCFrames) ||
+            !readCount(dict, "numNPCTypes", city->numNPCTypes) ||
+            !readCount(dict, "numPhotoBackgrounds", city->numPhotoBackgrounds))
+            return false;
         cities_.push_back(city);
         const engine::Value& shops = dict["cityShops"];
         if (!shops.isArray()) return fault("missing required key 'cityShops' (an array)");
@@ -137,9 +169,10 @@ bool WorldReader::readShopsForCityFromDicts(const engine::ValueArray& shops, Cit
         setOptional(dict, "shoptype", shop->shoptype);
         setOptional(dict, "salary", shop->salary);
         setOptional(dict, "shifttime", shop->shifttime);
-        setOptional(dict, "stylesPerItem", shop->stylesPerItem);
-        setOptional(dict, "kimonoItemsPerCategory", shop->kimonoItemsPerCategory);
-        setOptional(dict, "kimonoNumCategories", shop->kimonoNumCategories);
+        if (!readCount(dict, "stylesPerItem", shop->stylesPerItem) ||
+            !readCount(dict, "kimonoItemsPerCategory", shop->kimonoItemsPerCategory) ||
+            !readCount(dict, "kimonoNumCategories", shop->kimonoNumCategories))
+            return false;
         city->cityShops.push_back(shop);
         if (shop->shoptype == kShopJob) continue;  // a job shop never has items
         const engine::Value& items = dict["shopItems"];

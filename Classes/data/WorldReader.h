@@ -3,6 +3,7 @@
 // loads its world through it and the resource audit judges the shipped file with it, so the two
 // never disagree about what the file says. A fault stops the reading with one message naming the
 // file, the city, shop and item being read and the key at fault; no cities are kept.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ class WorldReader {
     // 'graphic'"; "" after a successful read.
     const std::string& error() const { return error_; }
 
+    // The largest value the counts of a city or shop ("numNPCFrames", "stylesPerItem", ...) may
+    // hold; a count outside 0 to it is a fault.
+    static int32_t countLimit(const std::string& key);
+
     // The first item of the shop with this name, or none.
     static Item* findItemInShopWithName(const std::string& name, const Shop* shop);
 
@@ -31,6 +36,7 @@ class WorldReader {
     bool start(const std::string& fileName);
     bool finish(bool ok);
     bool fault(const std::string& detail);
+    bool readCount(const engine::Value& dict, const char* key, int32_t& field);
     bool readCitiesForWorldFromDicts(const engine::ValueArray& cities);
     bool readShopsForCityFromDicts(const engine::ValueArray& shops, City* city);
     bool readItemsForShopFromDicts(const engine::ValueArray& items, Shop* shop);

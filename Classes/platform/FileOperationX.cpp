@@ -1,5 +1,6 @@
 #include "platform/FileOperationX.h"
 
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 namespace {
@@ -32,8 +33,7 @@ std::string FileOperationX::getPrivateDirectory() {
 }
 
 bool FileOperationX::isPlainFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of("/\\") == std::string::npos && name.find('\0') == std::string::npos;
+    return engine::FileUtils::isPlainName(name);
 }
 
 std::string FileOperationX::getFilePath(const std::string& name) {

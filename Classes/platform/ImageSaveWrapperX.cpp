@@ -23,12 +23,13 @@ void ImageSaveWrapperX::saveImageToGallery(const std::string& filePath, const st
     if (auto* d = sharedInstance()->delegate_) d->screenshotSaveFinished(!stored.empty());
 }
 
-void ImageSaveWrapperX::displayMailPopupWithImage(const std::string& filePath, const std::string& name,
+bool ImageSaveWrapperX::displayMailPopupWithImage(const std::string& filePath, const std::string& name,
                                                   const std::string& subject, const std::string& body) {
     engine::log("#DBG_SCREENSHOT: cpp display mail popup. File path is '%s", filePath.c_str());
     std::string stored = storeScreenshot(filePath, name);
-    if (stored.empty()) return;
+    if (stored.empty()) return false;
     bool sent = hostCallBool(hm::sendEmailWithFile, {stored, subject, body});
     engine::log("#DBG_SCREENSHOT: cpp email sent? %d", sent ? 1 : 0);
     if (auto* d = sharedInstance()->delegate_) d->screenshotEmailFinished(sent ? 1 : 0);
+    return true;
 }

@@ -16,8 +16,9 @@ class ImageSaveWrapperX {
     // Stores the picture and tells the delegate whether it was stored.
     static void saveImageToGallery(const std::string& filePath, const std::string& name);
     // Stores the picture and opens the e-mail composer with it; the delegate hears 1 or 0. When
-    // the picture cannot be stored nothing more happens.
-    static void displayMailPopupWithImage(const std::string& filePath, const std::string& name,
+    // the picture cannot be stored nothing more happens and the answer is false, so the caller
+    // is not left waiting for a result that never comes.
+    static bool displayMailPopupWithImage(const std::string& filePath, const std::string& name,
                                           const std::string& subject, const std::string& body);
 
   private:

@@ -11,6 +11,7 @@
 #include "data/Challenge.h"
 #include "data/City.h"
 #include "data/DataManager.h"
+#include "data/ItemPictures.h"
 #include "data/Job.h"
 #include "data/Player.h"
 #include "data/Shop.h"
@@ -220,9 +221,9 @@ void StreetLayer::hideWorkHUD(bool instant) {
 
 void StreetLayer::updateWardrobeButtonTexture() {
     if (!wardrobeItem || !player) return;
-    std::string n = std::to_string(player->bodyType + 1);
-    wardrobeItem->setNormalImageName("UI_Wardrobe_large0" + n + ".png");
-    wardrobeItem->setSelectedImageName("UI_Wardrobe_large0" + n + "_selected.png");
+    const int body = ItemPictures::drawnBodyType(player->bodyType, "DBG_STREET");
+    wardrobeItem->setNormalImageName(ItemPictures::wardrobeLargeButton(body, false));
+    wardrobeItem->setSelectedImageName(ItemPictures::wardrobeLargeButton(body, true));
 }
 
 std::string StreetLayer::workTimeText(int32_t r) {

@@ -8,6 +8,7 @@
 #include "app/Common.h"
 #include "app/GameApp.h"
 #include "app/TrendoraSoundEffect.h"
+#include "avatar/PhotoshootLayer.h"
 #include "avatar/WardrobeLayer.h"
 #include "data/Challenge.h"
 #include "data/City.h"
@@ -29,6 +30,7 @@
 #include "street/CitySelectLayer.h"
 #include "street/SaleNotifier.h"
 #include "street/StreetSegment.h"
+#include "ui/SettingsLayer.h"
 
 namespace {
 
@@ -82,7 +84,7 @@ StreetLayer::~StreetLayer() {
         parallaxNode->removeFromParent();
     }
     if (saleNotifier) saleNotifier->removeFromParent();
-    for (auto* sub : {citySelectLayer.get(), shopLayer.get(), settingsLayer.get()})
+    for (auto* sub : {citySelectLayer.get(), shopLayer.get(), settingsLayer.get(), photoshootLayer.get()})
         if (sub) sub->removeFromParent();
     removeAllChildren();
 }
@@ -592,14 +594,13 @@ void StreetLayer::showWardrobeLayer() {
 
 void StreetLayer::showPhotoshootLayer() {
     controlsOn = false;
-    logMissingScreen("PhotoshootLayer");
-    // From the wardrobe the street is cleared: without a photoshoot to show it comes back as
-    // after any full-screen visit, or the player is left on an empty street.
-    if (!streetLoaded && parallaxNode) {
+    // From the wardrobe the street is already cleared; from the street it clears itself first.
+    clearStreet();
+    hideBottomUI(true);
+    if (!openOver(this, photoshootLayer, PhotoshootLayer::makeLoading(), 90)) {
+        logMissingScreen("PhotoshootLayer");
         startReloadLayer();
-        return;
     }
-    controlsOn = true;
 }
 
 void StreetLayer::showChallengeLayer() {
@@ -622,8 +623,14 @@ void StreetLayer::showChallengeLayer() {
 
 void StreetLayer::showSettingsLayer() {
     controlsOn = false;
-    logMissingScreen("SettingsLayer");
-    controlsOn = true;
+    auto made = SettingsLayer::makeDefault();
+    if (!made) {
+        logMissingScreen("SettingsLayer");
+        controlsOn = true;
+        return;
+    }
+    pause();
+    openOver(this, settingsLayer, made, 90);
 }
 
 void StreetLayer::showCitySelectLayer(bool firstVisit) {

@@ -84,11 +84,16 @@ class StreetLayer : public TrendoraLayer, public StreetRoutes {
     engine::ValueMap describeStreetState() const override;
     engine::ValueMap describeShopWindowState() const override;
     engine::ValueMap describeWardrobeState() const override;
+    engine::ValueMap describePhotoshootState() const override;
+    engine::ValueMap describeSettingsState() const override;
 
     // --- playthrough shortcuts (StreetShortcuts.cpp; the commands are in test_support) ---------
     // Scrolls the street until the front of the shop at `shopIndex` of the city is in the middle
     // of the window; answers the front's window centre, or false when it is not on the street.
     bool scrollShopFrontIntoView(int shopIndex, engine::Vec2& centre);
+    // Scrolls the street until the cash note waiting on it is in the middle of the window;
+    // answers its window centre, or false when no note is waiting.
+    bool scrollCashNoteIntoView(engine::Vec2& centre);
     // Gives the first passer-by in the window a voucher ticket; null when none is in view.
     engine::Sprite* giveTicketToWalkerInView();
     // The running sale moves to `shop` (a regular shop) for the rest of its time; false when no

@@ -4,6 +4,7 @@
 // test_support (StreetScriptCommands.cpp); the game itself never calls them.
 #include <cmath>
 
+#include "avatar/PhotoshootLayer.h"
 #include "avatar/WardrobeLayer.h"
 #include "data/Shop.h"
 #include "engine/Director.h"
@@ -12,6 +13,7 @@
 #include "street/SaleNotifier.h"
 #include "street/StreetLayer.h"
 #include "street/StreetSegment.h"
+#include "ui/SettingsLayer.h"
 
 namespace {
 
@@ -33,6 +35,26 @@ bool StreetLayer::scrollShopFrontIntoView(int shopIndex, engine::Vec2& centre) {
         if (!front) return false;
         parallaxNode->updateChildPositions();
         engine::Rect box = engine::SceneInspector::worldBoundingBox(*front);
+        centre = engine::Vec2(box.midX(), box.midY());
+        if (std::fabs(centre.x - W / 2) < 0.25f * W) return true;
+        scrollVelocity = engine::Vec2();
+        parallaxNode->setPosition(engine::Vec2(
+            parallaxNode->getPositionX() + (W / 2 - centre.x) / kSegmentRatio, parallaxNode->getPositionY()));
+        updateBuildingPositions();
+    }
+    return false;
+}
+
+bool StreetLayer::scrollCashNoteIntoView(engine::Vec2& centre) {
+    if (!parallaxNode) return false;
+    const float W = winSize().width;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        engine::Sprite* note = nullptr;
+        for (auto& seg : segments)
+            if (seg->isCashAvailable() && seg->getCashNote()) note = seg->getCashNote();
+        if (!note) return false;
+        parallaxNode->updateChildPositions();
+        engine::Rect box = engine::SceneInspector::worldBoundingBox(*note);
         centre = engine::Vec2(box.midX(), box.midY());
         if (std::fabs(centre.x - W / 2) < 0.25f * W) return true;
         scrollVelocity = engine::Vec2();
@@ -73,5 +95,17 @@ engine::ValueMap StreetLayer::describeShopWindowState() const {
 engine::ValueMap StreetLayer::describeWardrobeState() const {
     if (auto* wardrobe = dynamic_cast<WardrobeLayer*>(wardrobeLayer.get()))
         return wardrobe->describeWardrobeState();
+    return {};
+}
+
+engine::ValueMap StreetLayer::describePhotoshootState() const {
+    if (auto* photo = dynamic_cast<PhotoshootLayer*>(photoshootLayer.get()))
+        return photo->describePhotoshootState();
+    return {};
+}
+
+engine::ValueMap StreetLayer::describeSettingsState() const {
+    if (auto* settings = dynamic_cast<SettingsLayer*>(settingsLayer.get()))
+        return settings->describeSettingsState();
     return {};
 }

@@ -96,6 +96,10 @@ std::string gameStateJson(const GameApp& app) {
         if (!shop.empty()) root["shopWindow"] = engine::Value(std::move(shop));
         engine::ValueMap wardrobe = street->describeWardrobeState();
         if (!wardrobe.empty()) root["wardrobe"] = engine::Value(std::move(wardrobe));
+        engine::ValueMap photo = street->describePhotoshootState();
+        if (!photo.empty()) root["photoshoot"] = engine::Value(std::move(photo));
+        engine::ValueMap settings = street->describeSettingsState();
+        if (!settings.empty()) root["settings"] = engine::Value(std::move(settings));
     }
     return valueToJson(state);
 }
@@ -157,4 +161,5 @@ void addGameScriptCommands(GameApp& app, engine::ScriptDriver& driver) {
         "choose-city INDEX");
     addStreetScriptCommands(driver);
     addShopScriptCommands(driver);
+    addPhotoSettingsScriptCommands(app, driver);
 }

@@ -5,12 +5,15 @@
 // go through the street's own touch handling.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/Common.h"
 #include "app/GameApp.h"
 #include "app/GameScene.h"
 #include "data/Challenge.h"
+#include "data/City.h"
 #include "data/DataManager.h"
+#include "data/Item.h"
 #include "data/Player.h"
 #include "data/Shop.h"
 #include "data/Voucher.h"
@@ -82,6 +85,67 @@ int shopIndexFor(const StreetLayer& street, const std::string& which, std::strin
     return found;
 }
 
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+}
+
+// Fills one challenge of the day from "TYPE [TARGET]": the target is what the type asks for
+// (0: item name and style index, 1: pick-ups, 2: city, 3: shop, 4: outfit value, 5: job shop);
+// without one the world is drawn from as the day's renewal does. Answers an error or "".
+std::string challengeFromSpec(DataManager& dm, const std::string& spec, Challenge& challenge) {
+    char* end = nullptr;
+    const long type = std::strtol(spec.c_str(), &end, 10);
+    if (end == spec.c_str() || type < kChallengeBuyItem || type > kChallengeBuySaleItem)
+        return "'" + spec + "': the type is 0-6";
+    challenge.challengeType = static_cast<int32_t>(type);
+    const std::string target = trimmed(end);
+    if (target.empty())
+        return dm.populateChallengeForType(&challenge) ? "" : "'" + spec + "' cannot be drawn";
+    auto number = [&](int32_t& out) -> std::string {
+        char* stop = nullptr;
+        const long value = std::strtol(target.c_str(), &stop, 10);
+        if (stop == target.c_str() || *stop != '\0' || value <= 0) return "'" + spec + "': a number is due";
+        out = static_cast<int32_t>(value);
+        return "";
+    };
+    switch (type) {
+        case kChallengeBuyItem: {
+            const size_t space = target.rfind(' ');
+            const std::string name =
+                trimmed(target.substr(0, space == std::string::npos ? target.size() : space));
+            const int32_t style = space == std::string::npos ? 0 : std::atoi(target.c_str() + space + 1);
+            for (const auto& city : dm.getCitiesForWorld())
+                for (const auto& shop : city->cityShops)
+                    if (Item* item = dm.findItemInShopWithName(name, shop.get())) {
+                        challenge.itemName = item->name;
+                        challenge.itemStyle = style;
+                        challenge.itemType = item->type;
+                        challenge.originCityName = city->name;
+                        return "";
+                    }
+            return "'" + spec + "': no such item";
+        }
+        case kChallengeCashDrop:
+            challenge.cashDropCurrent = 0;
+            return number(challenge.cashDropTarget);
+        case kChallengeVisitCity:
+            challenge.cityNameToVisit = target;
+            return "";
+        case kChallengeVisitShop:
+            challenge.shopNameToVisit = target;
+            return "";
+        case kChallengePhotographOutfit:
+            return number(challenge.outfitCostToPhotograph);
+        case kChallengeCompleteJob:
+            challenge.jobNameToComplete = target;
+            return "";
+        default:
+            return "'" + spec + "': this type takes no target";
+    }
+}
+
 }  // namespace
 
 void addStreetScriptCommands(engine::ScriptDriver& driver) {
@@ -122,6 +186,21 @@ void addStreetScriptCommands(engine::ScriptDriver& driver) {
             return street->moveRunningSaleTo(shop) ? "" : "no sale is running";
         },
         "street-sale NAME");
+    // The cash note lies anywhere along the street: scrolled into view and picked up.
+    driver.addCommand(
+        "tap-cash",
+        [](const engine::ScriptCommand& c) -> std::string {
+            if (!c.args.empty()) return "usage: tap-cash";
+            StreetLayer* street = runningStreet();
+            if (!street || !street->isStreetLoaded()) return "no street is showing";
+            engine::Vec2 centre;
+            if (!street->scrollCashNoteIntoView(centre)) return "no cash note is waiting on the street";
+            engine::Director& director = engine::Director::getInstance();
+            director.dispatchTouchesBegan({engine::TouchPoint{kScriptTouchId, centre}});
+            director.dispatchTouchesEnded({engine::TouchPoint{kScriptTouchId, centre}});
+            return "";
+        },
+        "tap-cash");
     driver.addCommand(
         "street-ticket",
         [](const engine::ScriptCommand& c) -> std::string {
@@ -163,4 +242,42 @@ void addStreetScriptCommands(engine::ScriptDriver& driver) {
             return dm->userStartedChallenge(challenge.get()) ? "" : "the challenge could not be started";
         },
         "challenge-set TYPE");
+    // The whole day's set at once, so a playthrough knows every challenge it meets.
+    driver.addCommand(
+        "day-challenges",
+        [](const engine::ScriptCommand& c) -> std::string {
+            const char* usage = "usage: day-challenges TYPE [TARGET], TYPE [TARGET], ...";
+            GameApp* a = app();
+            DataManager* dm = a ? a->dataManager.get() : nullptr;
+            Player* player = dm ? dm->getThePlayer() : nullptr;
+            if (!player) return "no player";
+            if (player->startedChallenges.empty()) return "the day's challenges are not drawn yet";
+            std::vector<engine::RefPtr<Challenge>> set;
+            size_t from = 0;
+            const std::string& rest = c.rest;
+            while (from <= rest.size()) {
+                size_t comma = rest.find(',', from);
+                if (comma == std::string::npos) comma = rest.size();
+                const std::string spec = trimmed(rest.substr(from, comma - from));
+                from = comma + 1;
+                if (spec.empty()) return usage;
+                // Each newcomer takes the reward and the shown start of the one in its place.
+                const size_t k = set.size();
+                const Challenge* old =
+                    k < player->startedChallenges.size() ? player->startedChallenges[k].get() : nullptr;
+                auto challenge = engine::make<Challenge>();
+                challenge->reward = old ? old->reward : player->startedChallenges.front()->reward;
+                challenge->startViewed = old && old->startViewed;
+                challenge->player = player;
+                std::string error = challengeFromSpec(*dm, spec, *challenge);
+                if (!error.empty()) return error;
+                set.push_back(challenge);
+            }
+            for (const auto& old : player->startedChallenges) old->deleteFromDatabase();
+            player->startedChallenges.clear();
+            for (const auto& challenge : set)
+                if (!dm->userStartedChallenge(challenge.get())) return "a challenge could not be started";
+            return "";
+        },
+        "day-challenges TYPE [TARGET], ...");
 }

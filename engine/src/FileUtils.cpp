@@ -138,7 +138,12 @@ bool FileUtils::isDirectoryExist(const std::string& name) const {
     return !resolve(name, true).empty();
 }
 
-std::vector<uint8_t> FileUtils::getFileData(const std::string& name) const {
+bool FileUtils::isPlainName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+}
+
+std::vector<uint8_t> FileUtils::getFileData(const std::string& name, size_t maxBytes) const {
     std::string full = fullPathForFilename(name);
     if (full.empty()) {
         logMissingResource(name, "not found in the search paths");
@@ -156,6 +161,11 @@ std::vector<uint8_t> FileUtils::getFileData(const std::string& name) const {
         log("#FILE: cannot read %s", full.c_str());
         return {};
     }
+    if (static_cast<unsigned long long>(size) > maxBytes) {
+        log("#FILE: %s is %lld bytes, more than the %zu bytes allowed for it; not read", full.c_str(),
+            static_cast<long long>(size), maxBytes);
+        return {};
+    }
     std::vector<uint8_t> data(static_cast<size_t>(size));
     if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) {
         log("#FILE: short read on %s", full.c_str());
@@ -164,8 +174,8 @@ std::vector<uint8_t> FileUtils::getFileData(const std::string& name) const {
     return data;
 }
 
-std::string FileUtils::getStringFromFile(const std::string& name) const {
-    auto data = getFileData(name);
+std::string FileUtils::getStringFromFile(const std::string& name, size_t maxBytes) const {
+    auto data = getFileData(name, maxBytes);
     return std::string(data.begin(), data.end());
 }
 

@@ -209,9 +209,9 @@ Value parseFile(const std::string& name, const Plist::Options& options) {
         logMissingResource(name, "property list");
         return Value();
     }
-    std::string xml = files.getStringFromFile(full);
+    std::string xml = files.getStringFromFile(full, Plist::kMaxFileBytes);
     if (xml.empty()) {
-        log("#PLIST: %s: the file is empty or unreadable", name.c_str());
+        log("#PLIST: %s: the file is empty, unreadable or too large", name.c_str());
         return Value();
     }
     return Plist::parse(xml, name, options);

@@ -181,9 +181,40 @@ std::string SceneInspector::dumpTreeJson(Node* root) {
     return out;
 }
 
+namespace {
+// The length of the well-formed UTF-8 sequence at s[i] (no overlong forms, no surrogates, nothing
+// past U+10FFFF), or 0 when the bytes there are not one.
+size_t utf8SequenceAt(const std::string& s, size_t i) {
+    const auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b = at(i);
+    size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3;
+        if (b == 0xE0) lo = 0xA0;
+        if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4;
+        if (b == 0xF0) lo = 0x90;
+        if (b == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + len > s.size()) return 0;
+    if (at(i + 1) < lo || at(i + 1) > hi) return 0;
+    for (size_t k = 2; k < len; ++k)
+        if ((at(i + k) & 0xC0) != 0x80) return 0;
+    return len;
+}
+}  // namespace
+
 std::string SceneInspector::jsonEscape(const std::string& s) {
     std::string out;
-    for (unsigned char ch : s) {
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(s[i]);
         switch (ch) {
             case '"':
                 out += "\\\"";
@@ -205,8 +236,15 @@ std::string SceneInspector::jsonEscape(const std::string& s) {
                     char buf[8];
                     std::snprintf(buf, sizeof buf, "\\u%04x", ch);
                     out += buf;
-                } else {
+                } else if (ch < 0x80) {
                     out += static_cast<char>(ch);
+                } else if (size_t len = utf8SequenceAt(s, i)) {
+                    out.append(s, i, len);
+                    i += len - 1;
+                } else {
+                    // JSON text is UTF-8: a byte that is not part of a character (a damaged or
+                    // hand-made name) is shown as the replacement character.
+                    out += "\\ufffd";
                 }
         }
     }

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/SafeFileName.h"
+
 namespace desktop {
 
 bool isWebUrl(const std::string& url) {
@@ -25,23 +27,7 @@ bool isWebUrl(const std::string& url) {
 }
 
 std::string sanitizeFileName(const std::string& name, const std::string& fallback) {
-    std::string out;
-    for (unsigned char c : name) {
-        bool bad = c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == '"' || c == '\'' || c == '`' ||
-                   c == '$' || c == '*' || c == '?' || c == '<' || c == '>' || c == '|' || c == ':' ||
-                   c == ';' || c == '&';
-        out += bad ? '_' : static_cast<char>(c);
-    }
-    size_t firstKept = out.find_first_not_of(". ");
-    out = firstKept == std::string::npos ? "" : out.substr(firstKept);
-    while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
-    if (out.size() > 120) {
-        out.resize(120);
-        // Do not leave a cut UTF-8 sequence behind.
-        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
-        if (!out.empty() && (static_cast<unsigned char>(out.back()) & 0x80)) out.pop_back();
-    }
-    return out.empty() ? fallback : out;
+    return safeFileName(name, fallback);
 }
 
 namespace {

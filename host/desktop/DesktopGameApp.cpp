@@ -1,9 +1,12 @@
 #include "DesktopGameApp.h"
 
 #include <cstdlib>
+#include <sstream>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/ImageCodecs.h"
 #include "engine/Log.h"
 #include "engine/ScriptDriver.h"
 #include "platform/BuildSettings.h"
@@ -22,6 +25,33 @@ std::vector<engine::ExtraLaunchOption> DesktopGameApp::launchOptions() {
          "link reachability: auto (default), online, offline"},
     };
 }
+
+namespace {
+
+// The share of a region's pixels (fractions of the picture, y from the top) within 12 of `rgb`
+// on every channel.
+double shareNear(const engine::Image& image, const double region[4], uint32_t rgb) {
+    const int ax = static_cast<int>(region[0] * image.width()),
+              bx = static_cast<int>(region[2] * image.width());
+    const int ay = static_cast<int>(region[1] * image.height()),
+              by = static_cast<int>(region[3] * image.height());
+    long near = 0, all = 0;
+    for (int y = ay; y < by; ++y)
+        for (int x = ax; x < bx; ++x) {
+            const uint32_t p = image.pixelAt(x, y);
+            bool close = true;
+            for (int c = 0; c < 3; ++c) {
+                const int have = static_cast<int>((p >> (24 - 8 * c)) & 0xff);
+                const int want = static_cast<int>((rgb >> (16 - 8 * c)) & 0xff);
+                close = close && std::abs(have - want) <= 12;
+            }
+            near += close;
+            ++all;
+        }
+    return all ? static_cast<double>(near) / static_cast<double>(all) : 0.0;
+}
+
+}  // namespace
 
 DesktopHostSettings DesktopGameApp::settingsFor(const engine::LaunchOptions& options) {
     DesktopHostSettings s;
@@ -107,4 +137,57 @@ void DesktopGameApp::addScriptCommands(engine::ScriptDriver& driver) {
             return "";
         },
         "network online|offline|auto");
+    driver.addCommand(
+        "photos",
+        [this](const engine::ScriptCommand& c) -> std::string {
+            if (!host_) return "the desktop host is not installed";
+            if (c.args.size() != 1 || (c.args[0] != "stored" && c.args[0] != "refused"))
+                return "usage: photos stored|refused";
+            host_->settings().refusePhotos = c.args[0] == "refused";
+            return "";
+        },
+        "photos stored|refused");
+    // What the last stored photo holds, for playthroughs: its file, size, whether it decodes,
+    // whether it is opaque, and the share of a region's pixels near a colour.
+    driver.addCommand(
+        "photo-check",
+        [this](const engine::ScriptCommand& c) -> std::string {
+            const char* usage = "usage: photo-check FILE.json X0 Y0 X1 Y1 RRGGBB (fractions, y from the top)";
+            if (!host_) return "the desktop host is not installed";
+            if (c.args.size() != 6) return usage;
+            double region[4];
+            for (int i = 0; i < 4; ++i) {
+                char* end = nullptr;
+                region[i] = std::strtod(c.args[static_cast<size_t>(i) + 1].c_str(), &end);
+                if (*end || region[i] < 0 || region[i] > 1) return usage;
+            }
+            char* end = nullptr;
+            const unsigned long rgb = std::strtoul(c.args[5].c_str(), &end, 16);
+            if (*end || c.args[5].size() != 6) return usage;
+            const std::string& path = host_->lastStoredPicture();
+            std::vector<uint8_t> bytes =
+                path.empty() ? std::vector<uint8_t>{} : engine::FileUtils::getInstance().getFileData(path);
+            engine::Image image =
+                bytes.empty() ? engine::Image() : engine::decodePng(bytes.data(), bytes.size(), path);
+            bool opaque = !image.empty();
+            for (size_t i = 3; opaque && i < image.pixels().size(); i += 4) opaque = image.pixels()[i] == 255;
+            const std::string& draft = host_->lastMailDraft();
+            const std::string mail =
+                draft.empty() ? "" : engine::FileUtils::getInstance().getStringFromFile(draft);
+            const std::string attached = "filename=\"" + path.substr(path.find_last_of('/') + 1) + "\"";
+            const bool attaches = !path.empty() &&
+                                  mail.find("Content-Type: image/png") != std::string::npos &&
+                                  mail.find(attached) != std::string::npos;
+            std::ostringstream json;
+            json << "{\"mailDraft\": \"" << draft
+                 << "\", \"mailAttachesPhoto\": " << (attaches ? "true" : "false") << ", \"path\": \"" << path
+                 << "\", \"decoded\": " << (image.empty() ? "false" : "true")
+                 << ", \"width\": " << image.width() << ", \"height\": " << image.height()
+                 << ", \"opaque\": " << (opaque ? "true" : "false") << ", \"regionShare\": "
+                 << (image.empty() ? 0.0 : shareNear(image, region, static_cast<uint32_t>(rgb))) << "}\n";
+            if (!engine::FileUtils::getInstance().writeStringToFile(c.args[0], json.str()))
+                return "cannot write " + c.args[0];
+            return "";
+        },
+        "photo-check FILE.json X0 Y0 X1 Y1 RRGGBB");
 }

@@ -278,6 +278,10 @@ bool DesktopHost::reachable(const std::string& url) {
 }
 
 std::string DesktopHost::storePicture(const std::string& sourcePath) {
+    if (settings_.refusePhotos) {
+        engine::log("#HOST_DESKTOP: the photo store refuses '%s'", sourcePath.c_str());
+        return "";
+    }
     std::vector<uint8_t> data;
     if (!readWholeFile(sourcePath, &data)) {
         engine::log("#HOST_DESKTOP: photo '%s' cannot be read", sourcePath.c_str());
@@ -301,6 +305,7 @@ std::string DesktopHost::storePicture(const std::string& sourcePath) {
         return "";
     }
     engine::log("#HOST_DESKTOP: photo stored as %s", target.c_str());
+    lastStoredPicture_ = target;
     return target;
 }
 

@@ -37,6 +37,8 @@ struct DesktopHostSettings {
     // Start the browser, mail program and notify-send. Off in headless runs: logged instead.
     bool launchPrograms = true;
     VideoAnswer videoAnswer = VideoAnswer::Shown;
+    // The photo store answers as a full or forbidden gallery: nothing is stored.
+    bool refusePhotos = false;
     int videoReward = 25;       // coins the video service grants
     double videoSeconds = 2.0;  // how long a video "plays", on the engine clock
     double reachabilityTimeoutSeconds = 1.5;
@@ -76,6 +78,7 @@ class DesktopHost : public Host {
     bool videoPlaying() const { return video_.has_value(); }
     bool spinnerVisible() const { return spinnerVisible_; }
     const std::string& lastMailDraft() const { return lastMailDraft_; }
+    const std::string& lastStoredPicture() const { return lastStoredPicture_; }
     std::string picturesDirectory() const;
     std::string mailDirectory() const;
 
@@ -101,4 +104,5 @@ class DesktopHost : public Host {
     std::optional<PlayingVideo> video_;
     bool spinnerVisible_ = false;
     std::string lastMailDraft_;
+    std::string lastStoredPicture_;
 };

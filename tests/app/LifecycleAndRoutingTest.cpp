@@ -56,6 +56,38 @@ TEST_F(AppTest, ABrokenWorldStopsTheLaunch) {
     EXPECT_EQ(engine::Director::getInstance().getRunningScene(), nullptr);
 }
 
+TEST_F(AppTest, ABrokenOrMissingEnglishTextFileStopsTheLaunch) {
+    struct Case {
+        const char* what;
+        const char* contents;  // nullptr: no file
+        const char* error;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "Localisation file 'values-en.xml' was not found"},
+        {"cut short", "<resources><string name=\"OK\">OK</string><string name=",
+         "Localisation file 'values-en.xml' is not XML"},
+        {"no texts", "<resources/>", "Localisation file 'values-en.xml' holds no texts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string assets = dir + "/assets-" + std::to_string(&c - cases);
+        std::filesystem::create_directories(assets);
+        std::filesystem::copy_file(std::string(TRENDORA_SOURCE_DIR) + "/assets/World.txt",
+                                   assets + "/World.txt");
+        if (c.contents) std::ofstream(assets + "/values-en.xml") << c.contents;
+        engine::FileUtils::getInstance().setSearchPaths({assets});
+        engine::LogCapture log;
+        app = std::make_unique<GameApp>();
+        app->initInstance();
+        EXPECT_FALSE(app->applicationDidFinishLaunching());
+        EXPECT_EQ(app->startError().rfind(c.error, 0), 0u) << app->startError();
+        EXPECT_EQ(app->launchError(), app->startError());
+        EXPECT_TRUE(log.contains("#LOCAL: : 'values-en.xml' "));
+        EXPECT_FALSE(app->menuScene);
+        app.reset();
+    }
+}
+
 TEST_F(AppTest, LifecycleCallsLogAndPauseOrResume) {
     startApp();
     auto& d = engine::Director::getInstance();

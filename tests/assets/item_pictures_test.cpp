@@ -1,10 +1,12 @@
 // The picture-naming rules, each checked on the cases where a digit count or a fallback changes.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "../support/TestNames.h"
 #include "data/ItemPictures.h"
+#include "engine/Log.h"
 
 using P = ItemPictures;
 
@@ -137,4 +139,21 @@ TEST(ItemPictures, VehiclesPerCity) {
     EXPECT_EQ(P::vehiclePictures("Milan").size(), 3u);
     EXPECT_EQ(P::vehiclePictures("Newyork")[1], "Newyork_car_flipped.png");
     EXPECT_EQ(P::vehiclePictures("Paris"), (std::vector<std::string>{"Paris_car.png"}));
+}
+
+TEST(ItemPicturesBody, AStoredBodyTypeOutsideTheSixIsDrawnAsTheFirst) {
+    struct Case {
+        int stored, drawn;
+        bool logged;
+    };
+    const Case cases[] = {{0, 0, false},  {5, 5, false}, {6, 0, true},
+                          {999, 0, true}, {-7, 0, true}, {INT32_MIN, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        engine::LogCapture log;
+        EXPECT_EQ(P::drawnBodyType(c.stored, "DBG_STREET"), c.drawn);
+        EXPECT_EQ(
+            log.contains("#DBG_STREET: body type " + std::to_string(c.stored) + " out of range, using 0"),
+            c.logged);
+    }
 }

@@ -373,3 +373,76 @@ TEST_F(DataTest, SaveDamagedInsideIsMovedAsideToo) {
     EXPECT_FALSE(dm->loadPlayer());
     EXPECT_GT(dm->createPlayer("Bea", 0, 0), 0);
 }
+
+TEST_F(DataTest, NumbersBeyondThirtyTwoBitsKeepTheNearestEndAndAreLogged) {
+    struct Case {
+        const char* stored;
+        int32_t money;
+        const char* read;  // the text SQLite answers for the stored value
+    };
+    const Case cases[] = {
+        {"99999999999", INT32_MAX, "99999999999"},
+        {"1e300", INT32_MAX, "1.0e+300"},
+        {"-1e300", INT32_MIN, "-1.0e+300"},
+        {"-99999999999", INT32_MIN, "-99999999999"},
+        {"inf", INT32_MAX, "inf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        std::filesystem::remove(dbPath());
+        {
+            auto dm = manager(false);
+            dm->createPlayer("Ann", 3, 0);
+            dm->getDatabase()->query((std::string("UPDATE players SET money='") + c.stored + "'").c_str());
+        }
+        engine::LogCapture log;
+        DataManager dm(dbPath());
+        ASSERT_TRUE(dm.loadPlayer());
+        EXPECT_EQ(dm.getThePlayer()->money, c.money);
+        EXPECT_TRUE(log.contains(std::string("#DB_DB: players row pk 1: column 'money' holds '") + c.read +
+                                 "', beyond the 32-bit range; using " + std::to_string(c.money)));
+        EXPECT_FALSE(log.contains("not a number"));
+    }
+}
+
+TEST_F(DataTest, SavedNamesThatAreNotPlainNamesNameNoPicture) {
+    {
+        auto dm = manager(false);
+        dm->createPlayer("Ann", 1, 0);
+        auto* db = dm->getDatabase();
+        for (const char* name :
+             {"/some/where/evil", "../../etc/passwd", "sub/Paris_belle_Item01", "Paris_belle_Item01"})
+            db->query(
+                "INSERT INTO playerItems (playerKey, name, buyCost, type, boughtStyle, boughtTime, isWorn, "
+                "colour) VALUES (1, ?, 80, 5, 0, 0, 0, 0)",
+                {std::string(name)});
+        db->query(
+            "INSERT INTO wearingItems (playerKey, name, buyCost, type, boughtStyle, boughtTime, isWorn, "
+            "colour) VALUES (1, 'C:\\evil', 80, 5, 0, 0, 0, 0)");
+        db->query("INSERT INTO challenges (playerKey, challengeType, itemName) VALUES (1, 0, '/tmp/x')");
+    }
+    engine::LogCapture log;
+    DataManager dm(dbPath());
+    ASSERT_TRUE(dm.loadPlayer());
+    const Player* p = dm.getThePlayer();
+    ASSERT_EQ(p->boughtItems.size(), 4u);
+    EXPECT_EQ(p->boughtItems[0]->name, "");
+    EXPECT_EQ(p->boughtItems[1]->name, "");
+    EXPECT_EQ(p->boughtItems[2]->name, "");
+    EXPECT_EQ(p->boughtItems[3]->name, "Paris_belle_Item01");
+    EXPECT_EQ(p->boughtItems[0]->buyCost, 80);  // the rest of the row still reads
+    ASSERT_EQ(p->wearingItems.size(), 1u);
+    EXPECT_EQ(p->wearingItems[0]->name, "");
+    ASSERT_EQ(p->startedChallenges.size(), 1u);
+    EXPECT_EQ(p->startedChallenges[0]->itemName, "");
+    EXPECT_TRUE(
+        log.contains("#DB_DB: playerItems row pk 1: column 'name' holds '/some/where/evil', not a plain "
+                     "name; read as empty"));
+    EXPECT_TRUE(
+        log.contains("playerItems row pk 3: column 'name' holds 'sub/Paris_belle_Item01', not a plain name"));
+    EXPECT_TRUE(log.contains("wearingItems row pk 1: column 'name' holds 'C:\\evil', not a plain name"));
+    EXPECT_TRUE(log.contains("challenges row pk 1: column 'itemName' holds '/tmp/x', not a plain name"));
+    // Nothing is removed from the save.
+    EXPECT_EQ(scalar("SELECT name FROM playerItems WHERE pk=1"), "/some/where/evil");
+    EXPECT_EQ(count("playerItems"), 4);
+}

@@ -1,4 +1,6 @@
 // Localised strings: fallback, escapes, duplicates, bad files.
+#include <cstring>
+
 #include "DataTestSupport.h"
 #include "data/Lumo_I18n.h"
 #include "engine/Log.h"
@@ -59,4 +61,60 @@ TEST_F(DataTest, NoEnglishFileMeansNoPrimaryAttemptAndNoStrings) {
     engine::LogCapture log;
     EXPECT_FALSE(i18n.loadLocalisation(false));  // French alone: loaded, but no fallback
     EXPECT_TRUE(log.contains("#LOCAL: : Failed to open XML"));
+}
+
+TEST_F(DataTest, LocalisationEntriesOverTheLimitsAreSkippedAndNamed) {
+    const std::string longText(Lumo_I18n::kMaxTextBytes + 1, 'x');
+    const std::string longKey(Lumo_I18n::kMaxKeyBytes + 1, 'k');
+    const std::string text = "<resources>\n<string name=\"OK\">OK</string>\n<string name=\"Long\">" +
+                             longText + "</string>\n<string name=\"" + longKey +
+                             "\">short</string>\n"
+                             "<string name=\"Edge\">" +
+                             std::string(Lumo_I18n::kMaxTextBytes, 'y') + "</string>\n</resources>";
+    Lumo_I18n i18n(0);
+    engine::LogCapture log;
+    EXPECT_TRUE(i18n.loadLocalisationText(text, "values-en.xml", true));
+    EXPECT_EQ(i18n.getLocalised("OK"), "OK");
+    EXPECT_EQ(i18n.getLocalised("Long"), "NO STRING!");
+    EXPECT_EQ(i18n.getLocalised(longKey), "NO STRING!");
+    EXPECT_EQ(i18n.getLocalised("Edge").size(), Lumo_I18n::kMaxTextBytes);
+    EXPECT_TRUE(
+        log.contains("#LOCAL: : 'values-en.xml' line 3: a 4-byte key with a 16385-byte text is over the "
+                     "limits (256, 16384); skipped"));
+    EXPECT_TRUE(log.contains("'values-en.xml' line 4: a 257-byte key with a 5-byte text is over the limits"));
+}
+
+TEST_F(DataTest, EnglishFileTooLargeEmptyOrBrokenIsAnErrorToStopOn) {
+    engine::FileUtils::getInstance().setSearchPaths({dir});
+    struct Case {
+        const char* what;
+        std::string contents;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"larger than a localisation file may be", std::string(Lumo_I18n::kMaxFileBytes + 1, ' '),
+         "Localisation file 'values-en.xml' is 4194305 bytes, more than the 4194304 a localisation file may "
+         "hold"},
+        {"not XML", "<resources><string name=\"OK\">OK</resources>",
+         "Localisation file 'values-en.xml' is not XML"},
+        {"no texts", "<resources><plurals name=\"x\"/></resources>",
+         "Localisation file 'values-en.xml' holds no texts"},
+        {"empty", "", "Localisation file 'values-en.xml' is empty or unreadable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(dir + "/values-en.xml", c.contents);
+        engine::FileUtils::getInstance().purgeCachedEntries();
+        Lumo_I18n i18n(0);
+        engine::LogCapture log;
+        EXPECT_FALSE(i18n.loadLocalisation());
+        EXPECT_EQ(i18n.englishError().rfind(c.error, 0), 0u) << i18n.englishError();
+        EXPECT_TRUE(log.contains("#LOCAL: : 'values-en.xml' " +
+                                 c.error.substr(std::strlen("Localisation file 'values-en.xml' "))));
+    }
+    std::filesystem::remove(dir + "/values-en.xml");
+    engine::FileUtils::getInstance().purgeCachedEntries();
+    Lumo_I18n missing(0);
+    EXPECT_FALSE(missing.loadLocalisation());
+    EXPECT_EQ(missing.englishError(), "Localisation file 'values-en.xml' was not found");
 }

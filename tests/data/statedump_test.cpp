@@ -38,3 +38,25 @@ TEST_F(DataTest, DumpWithoutAPlayer) {
     EXPECT_TRUE(state["currentShop"].isNull());
     EXPECT_EQ(valueToJson(engine::Value(engine::ValueMap())), "{}\n");
 }
+
+TEST_F(DataTest, DumpOfANameWithBrokenUtf8IsValidJson) {
+    // A lone continuation byte, a cut three-byte sequence, an overlong '/', a surrogate and a
+    // byte past U+10FFFF, between good characters that must stay as they are.
+    const std::string name =
+        "A\x80"
+        "B\xE2\x82"
+        "C\xC0\xAF"
+        "D\xED\xA0\x80"
+        "E\xF4\x90\x80\x80"
+        "F caf\xC3\xA9 \xF0\x9F\x91\x97";
+    auto dm = managerInShop(0, 2, name);
+    std::string json = dumpGameStateJson(*dm);
+    EXPECT_NE(
+        json.find(
+            "\"name\": \"A\\ufffdB\\ufffd\\ufffdC\\ufffd\\ufffdD\\ufffd\\ufffd\\ufffdE\\ufffd\\ufffd\\ufffd"
+            "\\ufffdF caf\xC3\xA9 \xF0\x9F\x91\x97\""),
+        std::string::npos)
+        << json;
+    for (char bad : {'\x80', '\xE2', '\xC0', '\xAF', '\xED', '\xA0', '\xF4', '\x90'})
+        EXPECT_EQ(json.find(bad), std::string::npos) << int(static_cast<unsigned char>(bad));
+}

@@ -205,3 +205,47 @@ TEST_F(DataTest, ShippedWorldLoads) {
     EXPECT_EQ(cities[6]->name, "Tokyo");
     EXPECT_EQ(cities[7]->name, "Rio");
 }
+
+TEST_F(DataTest, CountsOutsideTheirLimitsAreRefusedBeforeAnythingIsBuilt) {
+    struct Case {
+        const char* what;
+        std::string cityExtra, shopExtra;
+        std::string message;  // "" when the world reads
+    };
+    auto key = [](const char* k, const char* v) {
+        return std::string("<key>") + k + "</key><string>" + v + "</string>";
+    };
+    const Case cases[] = {
+        {"walk frames for a whole memory", key("numNPCFrames", "2000000000"), "",
+         "city 0 ('Rio'): key 'numNPCFrames' holds '2000000000', outside 0 to 60"},
+        {"negative walker kinds", key("numNPCTypes", "-7"), "",
+         "key 'numNPCTypes' holds '-7', outside 0 to 99"},
+        {"backdrops past 64 bits", key("numPhotoBackgrounds", "99999999999999999999"), "",
+         "key 'numPhotoBackgrounds' holds '99999999999999999999', outside 0 to 99"},
+        {"styles", "", key("stylesPerItem", "11"),
+         "city 0 ('Rio'), shop 0 ('Samba'): key 'stylesPerItem' holds '11', outside 0 to 10"},
+        {"builder categories", "", key("kimonoNumCategories", "4000"),
+         "key 'kimonoNumCategories' holds '4000', outside 0 to 20"},
+        {"builder items", "", key("kimonoItemsPerCategory", "21"),
+         "key 'kimonoItemsPerCategory' holds '21', outside 0 to 20"},
+        {"every count at its limit", key("numNPCFrames", "60") + key("numNPCTypes", "99"),
+         key("stylesPerItem", "10") + key("kimonoNumCategories", "20"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = dir + "/World_counts.txt";
+        writeFile(path, oneShopWorld(kCity + c.cityExtra, kShop + c.shopExtra, kItem));
+        auto dm = manager(false);
+        engine::LogCapture log;
+        if (c.message.empty()) {
+            EXPECT_TRUE(dm->loadWorld(path)) << dm->worldLoadError();
+            continue;
+        }
+        EXPECT_FALSE(dm->loadWorld(path));
+        EXPECT_EQ(dm->worldLoadError().rfind("World file '" + path + "': city 0 ('Rio')", 0), 0u)
+            << dm->worldLoadError();
+        EXPECT_NE(dm->worldLoadError().find(c.message), std::string::npos) << dm->worldLoadError();
+        EXPECT_TRUE(log.contains("#DATA_MAN_DB: " + dm->worldLoadError()));
+        EXPECT_TRUE(dm->getCitiesForWorld().empty());
+    }
+}

@@ -8,6 +8,8 @@
 # output, one row a line with columns joined by "|".
 # "# expect-same: FILE1 FILE2 REGEX" checks that both output files match REGEX and that its
 # first group captures the same text in both (a value that must not change between two dumps).
+# "# expect-exit: killed" says the playthrough ends with the game killed by a signal (a crash
+# test); the checks below then look at what it left.
 # The header is the run of comment lines at the top of the script. Square brackets and
 # semicolons are list syntax to CMake, so they travel as markers while the lines are a list and
 # each line gets them back before use: a lone "[" in a pattern is fine.
@@ -35,6 +37,8 @@ foreach(line ${header})
   restore_line()
   if(line MATCHES "^# args: (.*)$")
     separate_arguments(extra UNIX_COMMAND "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^# expect-exit: killed$")
+    set(expect_killed TRUE)
   elseif(line MATCHES "^# data: (.*)$")
     set(data_name ${CMAKE_MATCH_1})
     set(keep_data TRUE)
@@ -52,7 +56,11 @@ execute_process(
           --log ${out}/game.log --script ${SCRIPT} ${extra}
   WORKING_DIRECTORY ${out}
   RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
+if(expect_killed)
+  if(rc EQUAL 0 OR NOT rc MATCHES "[Kk]ill|^137$")
+    message(FATAL_ERROR "playthrough ${name} was to be killed but ended with '${rc}'; log in ${out}/game.log")
+  endif()
+elseif(NOT rc EQUAL 0)
   message(FATAL_ERROR "playthrough ${name} failed (exit ${rc}); log in ${out}/game.log")
 endif()
 # Every resource the playthrough asked for must exist.

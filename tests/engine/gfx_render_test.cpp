@@ -256,3 +256,21 @@ TEST_F(RenderTest, QuarterTurnedSpriteIsDrawnTurned) {
     EXPECT_TRUE(near(img.pixelAt(5, 5), 0x0000FFFF)) << "top-left";
 }
 }  // namespace
+
+TEST_F(RenderTest, ARenderTextureSavesInsideTheDataDirectoryOnly) {
+    gfxtest::ScratchDir scratch("hostile_save");
+    FileUtils::getInstance().setWritablePath(scratch.file("data"));
+    RefPtr<RenderTexture> rt = RenderTexture::create(4, 4);
+    ASSERT_TRUE(rt);
+    for (const char* name : {"../outside.png", "sub/../../outside.png", ""}) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        EXPECT_FALSE(rt->saveToFile(name));
+        EXPECT_TRUE(log.contains(std::string("#RENDER_TEXTURE: refused to save to \"") + name +
+                                 "\": a relative name must stay inside the data directory"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch.file("outside.png")));
+    EXPECT_TRUE(rt->saveToFile("photo.png"));
+    EXPECT_TRUE(std::filesystem::exists(scratch.file("data/photo.png")));
+    FileUtils::getInstance().setWritablePath("");
+}

@@ -89,6 +89,40 @@ TEST_F(FileUtilsTest, ReadsBytesAndLogsMissingFiles) {
     EXPECT_TRUE(log.contains(std::string(engine::kMissingResourcePrefix) + " ghost.png"));
 }
 
+TEST_F(FileUtilsTest, AFileLargerThanItsReaderTakesIsNotRead) {
+    writeFile(first / "big.plist", std::string(2000, 'x'));
+    engine::LogCapture log;
+    EXPECT_TRUE(files().getFileData("big.plist", 1999).empty());
+    EXPECT_TRUE(log.contains("#FILE: " + (first / "big.plist").string() +
+                             " is 2000 bytes, more than the 1999 bytes allowed for it; not read"));
+    EXPECT_EQ(files().getFileData("big.plist", 2000).size(), 2000u);
+}
+
+TEST_F(FileUtilsTest, PlainNamesHaveNoPathInThem) {
+    struct Case {
+        const char* name;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"Paris_belle_Item01", true},
+        {"Newyork_t-shirt_style_01", true},
+        {"Joe's Cafe", true},
+        {"a..b", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"/some/where/evil", false},
+        {"sub/x", false},
+        {"..\\x", false},
+        {"x/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FileUtils::isPlainName(c.name), c.plain);
+    }
+    EXPECT_FALSE(FileUtils::isPlainName(std::string("a\0b", 3)));
+}
+
 TEST_F(FileUtilsTest, CacheNoticesRemovedFiles) {
     EXPECT_EQ(files().getStringFromFile("a.txt"), "from first");
     fs::remove(first / "a.txt");

@@ -1,13 +1,14 @@
-# Runs LibraryInJvm: a JVM under -Xcheck:jni loads the shipped libtrendora.so with
-# System.loadLibrary and plays through it in a fresh private directory. Fails on the program's
-# own failed checks, on any warning of the JNI checker, and when the save it left does not hold
-# the new player with both packs paid (1000 to start, 5000 and 1000 bought).
+# Runs a Java main class (MAIN, from CLASSES) in a JVM under -Xcheck:jni that loads the shipped
+# libtrendora.so with System.loadLibrary, in a fresh private directory. Fails on the program's
+# own failed checks (its exit code), on any warning of the JNI checker, when the game's log lacks
+# a line for each regular expression of the list EXPECT_LOG, and with CHECK_SAVE when the save it left does
+# not hold LibraryInJvm's new player with both packs paid (1000 to start, 5000 and 1000 bought).
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/data)
 get_filename_component(libdir ${LIBRARY} DIRECTORY)
 execute_process(
   COMMAND ${JAVA} -Xcheck:jni -Djava.awt.headless=true -Djava.library.path=${libdir} -cp ${CLASSES}
-          com.trendora.world.LibraryInJvm ${ASSETS} ${OUT}/data
+          com.trendora.world.${MAIN} ${ASSETS} ${OUT}/data
   WORKING_DIRECTORY ${OUT}
   OUTPUT_FILE ${OUT}/stdout.log
   ERROR_FILE ${OUT}/stderr.log
@@ -25,7 +26,16 @@ endif()
 if(NOT rc EQUAL 0)
   file(STRINGS ${OUT}/stderr.log tail REGEX "#JNI|Exception|Error")
   string(REPLACE ";" "\n" tail "${tail}")
-  message(FATAL_ERROR "LibraryInJvm failed (${rc}); log in ${OUT}/stderr.log\n${tail}")
+  message(FATAL_ERROR "${MAIN} failed (${rc}); log in ${OUT}/stderr.log\n${tail}")
+endif()
+foreach(pattern ${EXPECT_LOG})
+  file(STRINGS ${OUT}/stderr.log expected REGEX "${pattern}")
+  if(NOT expected)
+    message(FATAL_ERROR "the game's log lacks ${pattern}; log in ${OUT}/stderr.log")
+  endif()
+endforeach()
+if(NOT CHECK_SAVE)
+  return()
 endif()
 find_program(SQLITE3 sqlite3)
 if(NOT SQLITE3)

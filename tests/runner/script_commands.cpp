@@ -235,3 +235,25 @@ TEST_F(ScriptCommandsTest, QuitStopsTheScript) {
 }
 
 }  // namespace
+
+TEST(SceneInspectorJson, TextIsEscapedAndBrokenUtf8Replaced) {
+    struct Case {
+        std::string text, json;
+    };
+    const Case cases[] = {
+        {"say \"hi\"\\\n\t", "say \\\"hi\\\"\\\\\\n\\t"},
+        {"\x01", "\\u0001"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x91\x97", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x91\x97"},
+        {"\xFF", "\\ufffd"},
+        {"\xC3", "\\ufffd"},                                   // cut short at the end
+        {"\xE2\x82x", "\\ufffd\\ufffdx"},                      // cut short before a plain character
+        {"\xC0\xAF", "\\ufffd\\ufffd"},                        // overlong '/'
+        {"\xED\xA0\x80", "\\ufffd\\ufffd\\ufffd"},             // a surrogate
+        {"\xF4\x90\x80\x80", "\\ufffd\\ufffd\\ufffd\\ufffd"},  // past U+10FFFF
+        {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},              // U+10FFFF itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        EXPECT_EQ(engine::SceneInspector::jsonEscape(c.text), c.json);
+    }
+}

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "ScreenFixture.h"
+#include "StandInStreet.h"
 #include "avatar/PlayerAvatar.h"
 #include "avatar/WardrobeLayer.h"
 #include "data/City.h"
@@ -20,44 +21,6 @@
 using namespace screentest;
 
 namespace {
-
-// Stands in for the street under the wardrobe and counts the routes it is given.
-class FakeStreet : public engine::Layer, public StreetRoutes {
-  public:
-    int leftWardrobe = 0, toPhotoshoot = 0;
-    // The open wardrobe, removed as the street removes it on either route.
-    engine::RefPtr<engine::Layer> wardrobe;
-    void drop() {
-        if (wardrobe) wardrobe->removeFromParent();
-        wardrobe = nullptr;
-    }
-    void userLeftCitySelect() override {}
-    void userLeftSettings() override {}
-    void userLeftWardrobe() override {
-        ++leftWardrobe;
-        drop();
-    }
-    void userLeftChallenge() override {}
-    void userLeftPhotoshoot() override {}
-    void userLeftShop() override {}
-    void userTransferedFromWardrobeToPhotoshoot() override {
-        ++toPhotoshoot;
-        drop();
-    }
-    void userTransferedFromPhotoshootToWardrobe() override {}
-    void userLeftExclusive() override {}
-    void updateMoneyHUD(bool) override {}
-    void stopAmbientSound() override {}
-    void restartAmbientSound() override {}
-    void screenshotSaveFinished(bool) override {}
-    void screenshotEmailFinished(int) override {}
-    RoutedScreen* openCitySelect() override { return nullptr; }
-    void rebuildForPurchaseAnswer() override {}
-    void showPurchaseAnswer(int, int) override {}
-    void showPurchaseRequestRefused() override {}
-    void showVideoReward(int) override {}
-    std::string topScreenName() const override { return "StreetLayer"; }
-};
 
 class WardrobeTest : public ScreenTest {
   protected:
@@ -587,14 +550,14 @@ TEST_F(WardrobeTest, PicturesFitTheirCards) {
 
 TEST_F(WardrobeTest, BackAndCameraRouteThroughTheApplication) {
     runGameScene();
-    auto street = engine::make<FakeStreet>();
+    auto street = engine::make<StandInStreet>();
     street->init();
     app->gameScene->currentLayer = street;
     app->gameScene->addChild(street);
 
     auto openWardrobe = [&] {
         auto w = WardrobeLayer::makeLoading();
-        street->wardrobe = w;
+        street->open = w;
         street->addChild(w, 90);
         runFor(1.5);
         return w.get();
@@ -606,7 +569,7 @@ TEST_F(WardrobeTest, BackAndCameraRouteThroughTheApplication) {
     runFor(1.2);
     EXPECT_EQ(street->leftWardrobe, 1);
     EXPECT_EQ(street->toPhotoshoot, 0);
-    EXPECT_EQ(street->wardrobe, nullptr);
+    EXPECT_EQ(street->open, nullptr);
 
     w = openWardrobe();
     tap(findItem(w, WardrobeLayer::kCameraTag));
@@ -620,7 +583,7 @@ TEST_F(WardrobeTest, BackAndCameraRouteThroughTheApplication) {
     w->doBackKeyAction();
     runFor(1.2);
     EXPECT_EQ(street->leftWardrobe, 2);
-    EXPECT_EQ(street->wardrobe, nullptr);
+    EXPECT_EQ(street->open, nullptr);
     app->gameScene->currentLayer = nullptr;
 }
 

@@ -620,7 +620,8 @@ void planUi(const World& world, Plan& plan) {
     ui.pair("UI_Button", 124, 32, [](cairo_t* cr, bool p) { buttonShape(cr, 124, 32, kPink, p); });
     ui.pair("UI_Button_Long", 220, 42, [](cairo_t* cr, bool p) { buttonShape(cr, 220, 42, kLilac, p); });
     ui.pair("UI_Button_floating", 170, 38, [](cairo_t* cr, bool p) { buttonShape(cr, 170, 38, kSky, p); });
-    ui.pair("UI_Button_settings", 170, 46, [](cairo_t* cr, bool p) { buttonShape(cr, 170, 46, kMint, p); });
+    // Two sit side by side on the 340-wide settings panel, at 0.26 and 0.74 of it.
+    ui.pair("UI_Button_settings", 160, 46, [](cairo_t* cr, bool p) { buttonShape(cr, 160, 46, kMint, p); });
     ui.pair("UI_button_menu_centre", 170, 64, [](cairo_t* cr, bool p) {
         buttonShape(cr, 170, 64, kPink, p);
         for (int i = 0; i < 5; ++i) {
@@ -733,7 +734,7 @@ void planUi(const World& world, Plan& plan) {
     ui.add("UI_locked_box.png", 360, 260, [](cairo_t* cr) { textPanel(cr, 360, 260, kLilac); });
     ui.add("UI_Intro_Tall.png", 280, 290, [](cairo_t* cr) { textPanel(cr, 280, 290, kSky); });
     ui.add("UI_settings_background.png", 320, 250, [](cairo_t* cr) { textPanel(cr, 320, 250, kMint); });
-    ui.add("Pop-up_settings.png", 320, 250, [](cairo_t* cr) { panel(cr, 320, 250, kPink); });
+    ui.add("Pop-up_settings.png", 340, 250, [](cairo_t* cr) { panel(cr, 340, 250, kPink); });
     ui.add("UI_padlock_big.png", 60, 72, [](cairo_t* cr) {
         cairo_new_sub_path(cr);
         cairo_arc(cr, 30, 30, 15, M_PI, 2 * M_PI);
@@ -1422,18 +1423,20 @@ void planUi(const World& world, Plan& plan) {
         fillSoftOutline(cr, Col::hex(0xFFFFFF), Col::hex(0xD8D0E0), 1.6);
         for (int i = 0; i < 6; ++i) line(cr, 16, 40 + i * 24, 144, 40 + i * 24, Col::hex(0xEDE4F5), 2);
     });
+    // A narrow mat, so that what sits at the screen's edges (the receipt's total) stays in the
+    // picture.
     ui.add("frame.png", 480, 320, [](cairo_t* cr) {
         rrect(cr, 0, 0, 480, 320, 0);
-        rrect(cr, 16, 16, 448, 288, 14);
+        rrect(cr, 7, 7, 466, 306, 12);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         fillOnly(cr, Col::hex(0xFFFFFF));
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        rrect(cr, 16, 16, 448, 288, 14);
+        rrect(cr, 7, 7, 466, 306, 12);
         setCol(cr, kPink);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
         for (int i = 0; i < 4; ++i) {
-            heartPath(cr, i % 2 ? 464 : 16, i / 2 ? 304 : 16, 9);
+            heartPath(cr, i % 2 ? 471 : 9, i / 2 ? 311 : 9, 7);
             fillSoftOutline(cr, kPink, kPinkDeep, 1.2);
         }
     });

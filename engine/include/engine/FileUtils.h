@@ -32,9 +32,12 @@ class FileUtils {
     std::string fullPathForDirectory(const std::string& name) const;
     bool isDirectoryExist(const std::string& name) const;
 
-    // Whole file contents. Empty (and a logged line) when the file is missing or unreadable.
-    std::vector<uint8_t> getFileData(const std::string& name) const;
-    std::string getStringFromFile(const std::string& name) const;
+    // Whole file contents. Empty (and a logged line) when the file is missing, unreadable or
+    // larger than `maxBytes` (checked before anything is allocated). Readers of one kind of file
+    // pass a limit of their own; kMaxFileBytes bounds every other read.
+    static constexpr size_t kMaxFileBytes = size_t{512} << 20;
+    std::vector<uint8_t> getFileData(const std::string& name, size_t maxBytes = kMaxFileBytes) const;
+    std::string getStringFromFile(const std::string& name, size_t maxBytes = kMaxFileBytes) const;
 
     // --- Writable data ------------------------------------------------------------------------
     // The directory for saves and user defaults, always ending with '/'. Created on demand.
@@ -70,6 +73,10 @@ class FileUtils {
     // A relative resource name made safe to join to a root: lexically normalised, and "" when it
     // is empty, absolute or would leave the root.
     static std::string sanitizeRelativeName(const std::string& name);
+    // A name that may come from a data file or a save and be joined into a resource name: not
+    // empty, no directory separator ('/' or '\\'), no NUL, not "." or "..". Such names can only
+    // ever reach a file directly inside an asset root.
+    static bool isPlainName(const std::string& name);
 
   private:
     FileUtils();

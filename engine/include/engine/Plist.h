@@ -21,6 +21,10 @@ class Plist {
         bool leavesAsStrings = false;
     };
 
+    // The largest list file read (sheets, the world, user defaults are all far smaller); a larger
+    // one is refused unread with a logged line.
+    static constexpr size_t kMaxFileBytes = size_t{32} << 20;
+
     // Files are resource names resolved through FileUtils (or absolute paths).
     static ValueMap dictionaryFromFile(const std::string& name, Options options);
     static ValueMap dictionaryFromFile(const std::string& name) {

@@ -42,7 +42,8 @@ class RenderTexture : public Node {
     const Image& image() const { return pixels_; }
     int getPixelsWide() const { return pixelsWide_; }
     int getPixelsHigh() const { return pixelsHigh_; }
-    // PNG; a relative path is taken inside the writable directory. False (logged) on failure.
+    // PNG; a relative path is taken inside the writable directory and refused (logged) when it
+    // would leave it. False (logged) on failure.
     bool saveToFile(const std::string& path) const;
 
     Sprite* getSprite() const { return sprite_.get(); }

@@ -301,8 +301,18 @@ std::vector<uint8_t> inflateCcz(const uint8_t* data, size_t size, const std::str
 
 Image decodeImage(const uint8_t* data, size_t size, const std::string& name) {
     switch (sniffImageKind(data, size)) {
-        case ImageFileKind::Png:
+        case ImageFileKind::Png: {
+            // The decoder allocates the whole picture before it looks at the rows, so the size in
+            // the header is judged first: the IHDR chunk must come first, as PNG requires.
+            Bytes in{data, size};
+            if (!in.has(8, 16) || in.be32(8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0)
+                return fail(name, "PNG without its IHDR header chunk");
+            const uint32_t w = in.be32(16), h = in.be32(20);
+            if (w == 0 || h == 0 || w > kMaxImageDimension || h > kMaxImageDimension)
+                return fail(name, "unsupported PNG size " + std::to_string(w) + "x" + std::to_string(h) +
+                                      " (limit " + std::to_string(kMaxImageDimension) + ")");
             return decodePng(data, size, name);
+        }
         case ImageFileKind::Pvr:
             return decodePvr(data, size, name);
         case ImageFileKind::Ccz: {

@@ -119,7 +119,17 @@ void RenderTexture::clear(Color4B colour) {
 
 bool RenderTexture::saveToFile(const std::string& path) const {
     std::string target = path;
-    if (!path.empty() && path[0] != '/') target = FileUtils::getInstance().getWritablePath() + path;
+    if (path.empty() || path[0] != '/') {
+        // A relative name stays inside the data directory: "../x" or "" would write elsewhere.
+        const std::string inside = FileUtils::sanitizeRelativeName(path);
+        if (inside.empty()) {
+            log("#RENDER_TEXTURE: refused to save to \"%s\": a relative name must stay inside the data "
+                "directory",
+                path.c_str());
+            return false;
+        }
+        target = FileUtils::getInstance().getWritablePath() + inside;
+    }
     return savePng(pixels_, target);
 }
 

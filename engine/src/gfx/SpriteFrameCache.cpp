@@ -1,17 +1,25 @@
 #include "engine/SpriteFrameCache.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/ImageCodecs.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
 #include "engine/TextureCache.h"
 
 namespace engine {
 namespace {
+
+// A sheet's number as a float, or NaN when it is not finite or too large to be a pixel position
+// (the frame is then refused as malformed instead of converting out of range).
+float storable(double v) {
+    return std::fabs(v) <= 1e7 ? static_cast<float>(v) : NAN;
+}
 
 // Numbers of a "{{x,y},{w,h}}" / "{x,y}" string, in order.
 std::vector<float> numbersIn(const std::string& s) {
@@ -25,7 +33,7 @@ std::vector<float> numbersIn(const std::string& s) {
                 ++p;
                 continue;
             }
-            out.push_back(static_cast<float>(v));
+            out.push_back(storable(v));
             p = end;
         } else {
             ++p;
@@ -49,7 +57,7 @@ bool parsePair(const Value& v, float& a, float& b) {
 }
 float num(const ValueMap& d, const char* key) {
     const Value* v = d.find(key);
-    return v ? static_cast<float>(v->asDouble()) : 0.0f;
+    return v ? storable(v->asDouble()) : 0.0f;
 }
 
 const ValueMap kNoMetadata;
@@ -98,6 +106,35 @@ bool readFrame(const ValueMap& d, int format, FrameSpec& f) {
         default:
             return false;
     }
+}
+
+// Why a frame cannot be used, or "" when it can: every number finite, sizes not negative and
+// within the picture limit, and the stored area inside the texture (a rotated frame is stored
+// turned, so its rectangle's width runs down the texture). Checked before anything is cut.
+std::string frameFault(const FrameSpec& f, Size texPx) {
+    const float lim = static_cast<float>(kMaxImageDimension);
+    for (float v : {f.rect.origin.x, f.rect.origin.y, f.rect.size.width, f.rect.size.height, f.offset.x,
+                    f.offset.y, f.original.width, f.original.height})
+        if (!std::isfinite(v)) return "holds a number that is not finite or out of range";
+    if (f.rect.size.width < 0 || f.rect.size.height < 0) return "has a negative size";
+    char buf[160];
+    if (f.rect.size.width > lim || f.rect.size.height > lim || f.original.width > lim ||
+        f.original.height > lim || std::fabs(f.offset.x) > lim || std::fabs(f.offset.y) > lim) {
+        std::snprintf(buf, sizeof buf, "asks for %gx%g (source %gx%g), more than the %dx%d limit",
+                      f.rect.size.width, f.rect.size.height, f.original.width, f.original.height,
+                      kMaxImageDimension, kMaxImageDimension);
+        return buf;
+    }
+    const float areaW = f.rotated ? f.rect.size.height : f.rect.size.width;
+    const float areaH = f.rotated ? f.rect.size.width : f.rect.size.height;
+    if (f.rect.origin.x < 0 || f.rect.origin.y < 0 || f.rect.origin.x + areaW > texPx.width + 0.5f ||
+        f.rect.origin.y + areaH > texPx.height + 0.5f) {
+        std::snprintf(buf, sizeof buf, "%s{{%g,%g},{%g,%g}} lies outside its %gx%g texture",
+                      f.rotated ? "rotated " : "", f.rect.origin.x, f.rect.origin.y, f.rect.size.width,
+                      f.rect.size.height, texPx.width, texPx.height);
+        return buf;
+    }
+    return "";
 }
 
 std::string directoryOf(const std::string& path) {
@@ -159,6 +196,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
             named = meta.find("realTextureFileName")->asString();
         if (named.empty()) {
             texturePath = withoutExtension(plist) + ".png";
+        } else if (!FileUtils::isPlainName(named)) {
+            // The sheet names a file beside itself, never a path of its own choosing.
+            log("#SPRITE_FRAMES: %s: texture name \"%s\" is not a plain file name; refused", plist.c_str(),
+                named.c_str());
+            return false;
         } else {
             // The texture lives next to the sheet; fall back to the name on its own.
             texturePath = directoryOf(plist) + named;
@@ -207,22 +249,16 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, RefP
     if (frames_.empty()) hookPurge();
     const Size texPx = texture->getContentSizeInPixels();
     std::set<std::string>& names = framesOfFile_[sourceName];
-    int bad = 0;
     for (const auto& [name, desc] : framesValue->asDictionary()) {
         FrameSpec spec;
-        if (!desc.isDictionary() || !readFrame(desc.asDictionary(), format, spec) ||
-            spec.rect.size.width < 0 || spec.rect.size.height < 0) {
+        if (!desc.isDictionary() || !readFrame(desc.asDictionary(), format, spec)) {
             log("#SPRITE_FRAMES: %s: frame \"%s\" is malformed, skipped", sourceName.c_str(), name.c_str());
-            ++bad;
             continue;
         }
-        const float areaW = spec.rotated ? spec.rect.size.height : spec.rect.size.width;
-        const float areaH = spec.rotated ? spec.rect.size.width : spec.rect.size.height;
-        if (spec.rect.origin.x < 0 || spec.rect.origin.y < 0 ||
-            spec.rect.origin.x + areaW > texPx.width + 0.5f ||
-            spec.rect.origin.y + areaH > texPx.height + 0.5f) {
-            log("#SPRITE_FRAMES: %s: frame \"%s\" lies outside its %gx%g texture", sourceName.c_str(),
-                name.c_str(), texPx.width, texPx.height);
+        if (std::string fault = frameFault(spec, texPx); !fault.empty()) {
+            log("#SPRITE_FRAMES: %s: frame \"%s\" %s; skipped", sourceName.c_str(), name.c_str(),
+                fault.c_str());
+            continue;
         }
         RefPtr<SpriteFrame> frame =
             SpriteFrame::createWithPixels(texture, spec.rect, spec.rotated, spec.offset, spec.original);
@@ -234,7 +270,6 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, RefP
         names.insert(name);
         for (const std::string& alias : spec.aliases) aliases_[alias] = name;
     }
-    (void)bad;
     // Rotated frames draw from upright copies; cut them all from one load of the pixels.
     std::vector<SpriteFrame*> rotated;
     for (const std::string& n : names)
