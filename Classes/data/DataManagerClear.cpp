@@ -87,6 +87,8 @@ std::vector<engine::RefPtr<Challenge>> DataManager::userPhotographedOutfit() {
     if (ok) ok = change.commit();
     if (!ok) {
         engine::log("#DATA_MAN_DB: the photo challenge could not be saved; nothing changed");
+        if (hooks_.saveFailed)
+            hooks_.saveFailed(db && !db->lastError().empty() ? db->lastError() : "unknown error");
         thePlayer_->money = moneyBefore;
         for (const auto& challenge : done) challenge->complete = false;
         done.clear();
@@ -109,6 +111,8 @@ DataManager::ClearResult DataManager::clearGame() {
     if (ok) ok = clear.commit();
     if (!ok) {
         engine::log("#DATA_MAN_DB: the game could not be cleared; the saved game is kept");
+        if (hooks_.saveFailed)
+            hooks_.saveFailed(db && !db->lastError().empty() ? db->lastError() : "unknown error");
         return ClearResult::SaveFailed;
     }
     engine::log("#DATA_MAN_DB: game cleared, player '%s' removed", thePlayer_->name.c_str());

@@ -270,7 +270,7 @@ bool StreetLayer::runTimedChecks() {
             city->name == c->cityNameToVisit) {
             engine::log("#DBG_CHALLENGE: city match!");
             int reward = c->reward;
-            dm.userFinishedChallenge(c);
+            if (!dm.userFinishedChallenge(c)) return true;  // not saved: the save notice says so
             showRewardPopup(L("ChallengeComplete_Title"), L("Challenge_Complete_VisitLocation"), L("OK"),
                             reward);
             updateMoneyHUD(true);
@@ -285,7 +285,7 @@ bool StreetLayer::runTimedChecks() {
     // 4. The whole daily set done.
     if (!started.empty() && unannounced == static_cast<int>(started.size()) && !popup) {
         engine::log("#DBG_CHALLENGE: all challenge finish!");
-        dm.userViewedDailyMissionCompletion();
+        if (!dm.userViewedDailyMissionCompletion()) return true;  // not saved: the save notice says so
         showRewardPopup(L("DailyMission_Complete_Title"), L("DailyMission_Complete_Text"), L("OK"), 20);
         updateMoneyHUD(true);
         controlsOn = false;
