@@ -347,21 +347,7 @@ int32_t DataManager::createPlayer(const std::string& name, int32_t bodyType, int
 }
 
 void DataManager::clearPlayer() {
-    if (!thePlayer_) return;
-    engine::RefPtr<Player> p = thePlayer_;
-    Change change(*this, "clearing of the player");
-    for (const auto& item : p->wearingItems) item->deleteFromDatabaseWearingItems();
-    for (const auto& item : p->boughtItems) item->deleteFromDatabasePlayerItems();
-    for (const auto& job : p->startedJobs) job->deleteFromDatabase();
-    for (const auto& challenge : p->startedChallenges) challenge->deleteFromDatabase();
-    for (const auto& voucher : p->vouchers) voucher->deleteFromDatabase();
-    p->deleteFromDatabase();
-    thePlayer_.reset();
-    freeItemShop_.clear();
-    if (!change.commit()) return;
-    // The shift's notification goes only once the job is gone from the save too.
-    if (hooks_.cancelNotification)
-        for (const auto& job : p->startedJobs) hooks_.cancelNotification(job->endTime);
+    clearGame();  // DataManagerClear.cpp
 }
 
 void DataManager::giveUserMoney(int32_t amount) {

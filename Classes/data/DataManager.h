@@ -114,6 +114,7 @@ class DataManager {
 
     // --- Player ---------------------------------------------------------------------------
     int32_t createPlayer(const std::string& name, int32_t bodyType, int32_t extra);
+    // The same as clearGame, without its answer.
     void clearPlayer();
     void giveUserMoney(int32_t amount);
     void userSetBodyType(int32_t bodyType);
