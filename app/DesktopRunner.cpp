@@ -53,11 +53,18 @@ DesktopRunner::DesktopRunner(LaunchOptions options) : options_(std::move(options
 
 DesktopRunner::~DesktopRunner() = default;
 
+// A failure is said once on the terminal and written to the log file.
+void DesktopRunner::reportFailure(const std::string& error) {
+    std::cerr << "trendora: " << error << "\n";
+    setLogToStderr(false);
+    log("#RUNNER: %s", error.c_str());
+    setLogToStderr(true);
+}
+
 int DesktopRunner::run() {
     std::string error;
     if (!setUp(error)) {
-        std::cerr << "trendora: " << error << "\n";
-        log("#RUNNER: %s", error.c_str());
+        reportFailure(error);
         tearDown();
         return 1;
     }
@@ -67,8 +74,7 @@ int DesktopRunner::run() {
         return 1;
     }
     if (!launch(error)) {
-        std::cerr << "trendora: " << error << "\n";
-        log("#RUNNER: %s", error.c_str());
+        reportFailure(error);
         tearDown();
         return 1;
     }
@@ -82,7 +88,16 @@ int DesktopRunner::run() {
 }
 
 bool DesktopRunner::setUp(std::string& error) {
-    if (!options_.logFile.empty()) setLogFile(options_.logFile);
+    const bool everyLineOnTerminal = options_.verbose || options_.logFile == "-";
+    if (!everyLineOnTerminal) setStderrFilter(logLineReportsProblem);
+    // Said before anything else starts, so a machine without a display gets one line and no
+    // complaints from the window and sound libraries.
+    if (!options_.headless && !displayAvailable(error)) {
+        error += "; --headless runs without one";
+        return false;
+    }
+    if (!options_.logFile.empty() && options_.logFile != "-" && !setLogFile(options_.logFile))
+        std::cerr << "trendora: cannot write the log file " << options_.logFile << "\n";
     // The application first: it names the data directory.
     app_ = options_.demo ? nullptr : createGameApplication();
     if (!app_) {
@@ -113,6 +128,7 @@ bool DesktopRunner::setUp(std::string& error) {
     files.setSearchPaths({assets});
     files.setWritablePath(options_.dataDir.empty() ? FileUtils::defaultWritablePath() : options_.dataDir);
     std::string data = files.getWritablePath();
+    if (options_.logFile.empty()) openDefaultLogFile(data);
     UserDefaults::getInstance().setFilePath("");
     if (options_.lang.empty())
         Device::setLocaleFromEnvironment();
@@ -139,10 +155,14 @@ bool DesktopRunner::setUp(std::string& error) {
 
     // Audio: the mixer in a window; the recording device headless (and when no device opens).
     if (!options_.headless) {
-        if (auto device = createSdlAudioDevice())
+        if (!soundOutputAvailable()) {
+            std::cerr << "trendora: no sound card found; playing silently\n";
+            log("#RUNNER: no sound card found; playing silently");
+        } else if (auto device = createSdlAudioDevice()) {
             AudioEngine::getInstance().setDevice(std::move(device));
-        else
+        } else {
             log("#RUNNER: no audio device; continuing without sound");
+        }
     }
 
     TextInputManager::getInstance().setFocusListener([this](bool on) {
@@ -153,7 +173,21 @@ bool DesktopRunner::setUp(std::string& error) {
     log("#RUNNER: %s %dx%d points at %.3gx, assets %s, data %s, language %s, %s clock",
         options_.headless ? "headless" : "window", wPt, hPt, static_cast<double>(pixelScale_), assets.c_str(),
         data.c_str(), Device::getLanguageCode().c_str(), options_.virtualClock ? "virtual" : "real");
+    if (!everyLineOnTerminal && options_.script.empty())
+        std::cerr << "trendora: " << (options_.headless ? "running headless" : "window open") << ", data in "
+                  << data << (logFileOpen() ? ", log in " + logPath_ : std::string()) << "\n";
     return true;
+}
+
+void DesktopRunner::openDefaultLogFile(const std::string& dataDir) {
+    std::string name = app_->applicationName().empty() ? "game" : app_->applicationName();
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    logPath_ = (std::filesystem::path(dataDir) / (name + ".log")).string();
+    if (!setLogFile(logPath_)) {
+        std::cerr << "trendora: cannot write the log file " << logPath_ << "; the log goes to the terminal\n";
+        setStderrFilter(nullptr);
+    }
 }
 
 bool DesktopRunner::launch(std::string& error) {
@@ -201,8 +235,7 @@ bool DesktopRunner::loadScript(std::string& error) {
 int DesktopRunner::runScript() {
     std::string error;
     if (!driver_.loadString(scriptText_, error)) {
-        std::cerr << error << "\n";
-        log("#RUNNER: %s", error.c_str());
+        reportFailure(error);
         return 1;
     }
     while (!quitRequested_) {
@@ -213,8 +246,7 @@ int DesktopRunner::runScript() {
         }
         if (s == ScriptDriver::Status::Running) continue;
         if (s == ScriptDriver::Status::Failed) {
-            std::cerr << driver_.error() << "\n";
-            log("#RUNNER: %s", driver_.error().c_str());
+            reportFailure(driver_.error());
             return 1;
         }
         break;
@@ -246,6 +278,7 @@ void DesktopRunner::tearDown() {
     renderer_.reset();
     Clock::install(nullptr);
     setLogFile("");
+    setStderrFilter(nullptr);
 }
 
 void DesktopRunner::advanceGame(double dt) {

@@ -27,11 +27,14 @@ class DesktopRunner {
 
   private:
     bool setUp(std::string& error);
+    void reportFailure(const std::string& error);
     bool launch(std::string& error);
     bool loadScript(std::string& error);
     int runScript();
     void interactiveLoop();
     void tearDown();
+    // The whole log into NAME.log in the data directory, the terminal keeping only problems.
+    void openDefaultLogFile(const std::string& dataDir);
 
     // One frame of the game: events (windowed), the clock, the director; rendering when windowed.
     void scriptFrame();
@@ -61,6 +64,7 @@ class DesktopRunner {
     float pixelScale_ = 1;  // the content scale the target was sized for
     uint64_t lastFrameTicks_ = 0;
     std::string scriptText_;
+    std::string logPath_;
 };
 
 }  // namespace app

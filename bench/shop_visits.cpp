@@ -6,6 +6,11 @@
 // must stay flat. The shop visit that held the most memory is reported too ("@peak_shop").
 // The visits go round the city's regular shops, so every shop's sheets are loaded and let go.
 //
+// The special shops (the T-shirt designer, the outfit builders, the wheels and the fortune shop)
+// run the same 100 visits in their own benchmark: in each, a finger drawn across the middle of the
+// window (the designer picks colours from its captured wheel, which is released with the window)
+// and a tap on each of the designer's and the builder's browsing buttons.
+//
 // Real game objects throughout (GameApp headless, the street through the shell), drawn into the
 // headless software frame of 960x640 pixels at each stop so textures are uploaded as on screen.
 // Arg: the city index.
@@ -15,7 +20,9 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scheduler.h"
+#include "shop/OutfitBuilder.h"
 #include "shop/ShopWindowLayer.h"
+#include "shop/TShirtDesigner.h"
 #include "street/StreetSegment.h"
 
 namespace {
@@ -40,12 +47,24 @@ Sample sample() {
     return s;
 }
 
+// The browsing buttons of the designer (its four arrows) and of the builder (categories,
+// scrolling, trying on, styles); not the carts.
+bool isSpecialBrowsingTag(int tag) {
+    return (tag >= TShirtDesigner::kDesignLeftTag && tag <= TShirtDesigner::kCutRightTag) ||
+           (tag >= OutfitBuilder::kCategoryTagBase && tag <= OutfitBuilder::kWearTag) ||
+           (tag >= OutfitBuilder::kStyleTagBase && tag < OutfitBuilder::kStyleTagBase + 10);
+}
+
 class Visitor {
   public:
-    explicit Visitor(Game& g) : g_(g) {
+    // The city's regular shops, or its special ones.
+    Visitor(Game& g, bool special) : g_(g), special_(special) {
         const auto& shops = g_.app->dataManager->getShopsForCurrentCity();
-        for (size_t i = 0; i < shops.size(); ++i)
-            if (shops[i]->shoptype == kShopRegular) regular_.push_back(static_cast<int>(i));
+        for (size_t i = 0; i < shops.size(); ++i) {
+            const int type = shops[i]->shoptype;
+            if (special ? type != kShopRegular && type != kShopJob : type == kShopRegular)
+                regular_.push_back(static_cast<int>(i));
+        }
     }
     bool ready() const { return !regular_.empty(); }
 
@@ -85,6 +104,7 @@ class Visitor {
                 g_.frame(false);
             }
         }
+        if (special_) browseSpecialShop(w);
         g_.frame(true);
         if (opening > slowestOpenMs) {
             slowestOpenMs = opening;
@@ -144,6 +164,35 @@ class Visitor {
         }
         return longest;
     }
+    void browseSpecialShop(ShopWindowLayer* w) {
+        auto& d = engine::Director::getInstance();
+        const engine::Size win = d.getWinSize();
+        const engine::Vec2 from(win.width * 0.4f, win.height * 0.5f), to(win.width * 0.6f, win.height * 0.5f);
+        d.dispatchTouchesBegan({{4, from}});
+        for (int i = 1; i <= 8; ++i) {
+            d.dispatchTouchesMoved({{4, from + (to - from) * (static_cast<float>(i) / 8)}});
+            g_.frame(false);
+        }
+        d.dispatchTouchesEnded({{4, to}});
+        g_.frame(false);
+        if (w->getPopup()) w->popupCloseButtonPressed();  // a wheel's answer
+        std::vector<engine::MenuItem*> items;
+        benchgame::collect<engine::MenuItem>(w, items);
+        std::vector<int> tags;
+        for (engine::MenuItem* item : items)
+            if (isSpecialBrowsingTag(item->getTag())) tags.push_back(item->getTag());
+        // By tag: the builder rebuilds its style buttons on every change.
+        for (int tag : tags) {
+            std::vector<engine::MenuItem*> now;
+            benchgame::collect<engine::MenuItem>(w, now);
+            for (engine::MenuItem* item : now)
+                if (item->getTag() == tag && item->isVisible()) {
+                    benchgame::tap(benchgame::centreOf(item));
+                    g_.frame(false);
+                    break;
+                }
+        }
+    }
     void swipe(float dx) {
         auto& d = engine::Director::getInstance();
         engine::Vec2 p(240 - dx / 2, 160);
@@ -156,10 +205,11 @@ class Visitor {
     }
 
     Game& g_;
+    bool special_;
     std::vector<int> regular_;
 };
 
-void BM_HundredShopVisits(benchmark::State& state) {
+void hundredVisits(benchmark::State& state, bool special) {
     const int city = static_cast<int>(state.range(0));
     for (auto _ : state) {
         Game g(true);
@@ -169,9 +219,9 @@ void BM_HundredShopVisits(benchmark::State& state) {
         }
         g.app->dataManager->giveUserMoney(0);
         g.frame(true);
-        Visitor visitor(g);
+        Visitor visitor(g, special);
         if (!visitor.ready()) {
-            state.SkipWithError("no regular shop in this city");
+            state.SkipWithError(special ? "no special shop in this city" : "no regular shop in this city");
             return;
         }
         const Sample before = sample();
@@ -230,8 +280,24 @@ void BM_HundredShopVisits(benchmark::State& state) {
     }
 }
 
+void BM_HundredShopVisits(benchmark::State& state) {
+    hundredVisits(state, false);
+}
+void BM_HundredSpecialShopVisits(benchmark::State& state) {
+    hundredVisits(state, true);
+}
+
 }  // namespace
 
 // Rio (the busiest street, six regular shops) and New York (the starting city).
 BENCHMARK(BM_HundredShopVisits)->Arg(7)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// New York (the designer), Tokyo (the kimono builder, Lucky Wheel), Rio (the carnival builder,
+// Wheel of Rio).
+BENCHMARK(BM_HundredSpecialShopVisits)
+    ->Arg(2)
+    ->Arg(6)
+    ->Arg(7)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 BENCHMARK_MAIN();

@@ -32,12 +32,6 @@ float conv(float v) {
 void play(TrendoraSoundEffect e) {
     if (app()) app()->playSoundEffect(e);
 }
-engine::RefPtr<engine::Sprite> picture(const std::string& file) {
-    auto s = engine::Sprite::create(file);
-    if (s) return s;
-    engine::log("#SHOP_WNDW_DB: missing picture %s", file.c_str());
-    return engine::Sprite::create();
-}
 engine::Color3B rgb(int32_t packed) {
     return engine::Color3B{static_cast<uint8_t>((packed >> 16) & 0xFF),
                            static_cast<uint8_t>((packed >> 8) & 0xFF), static_cast<uint8_t>(packed & 0xFF)};
@@ -113,7 +107,8 @@ void OutfitBuilder::setupForKimonoMaker() {
 
     ShopDressing::addSign(room.get(), *s, w);
     const float imageScale = app() ? app()->imageScale : 1.0f;
-    if (auto room = ShopDressing::tiledBackground(s->background, w, imageScale)) room->addChild(room, 0);
+    if (auto interior = ShopDressing::tiledBackground(s->background, w, imageScale))
+        room->addChild(interior, 0);
     if (auto overlay = ShopDressing::tiledBackground("shop_overlay.png", w, imageScale))
         room->addChild(overlay, 0);
 
@@ -172,13 +167,14 @@ void OutfitBuilder::buildCategoryMenu(engine::Size w) {
         auto handler = window.whenControlsOn([this](engine::MenuItem* b) { kimonoCategoryButtonPressed(b); });
         engine::RefPtr<engine::MenuItem> button;
         if (carnival) {
-            auto selected = picture(normal);
+            auto selected = ShopDressing::pictureOrEmpty(normal);
             selected->setScale(1.1f);
             // Enlarged about its centre.
             engine::Size size = selected->getContentSize();
             selected->setAnchorPoint({0.5f, 0.5f});
             selected->setPosition(size.width / 2, size.height / 2);
-            button = engine::MenuItemSprite::create(picture(normal), selected, nullptr, handler);
+            button = engine::MenuItemSprite::create(ShopDressing::pictureOrEmpty(normal), selected, nullptr,
+                                                    handler);
         } else {
             button = engine::MenuItemImage::create(
                 normal, ItemPictures::builderCategoryPicture(s->name, c, true), "", handler);
@@ -198,10 +194,10 @@ void OutfitBuilder::buildCategoryMenu(engine::Size w) {
 }
 
 void OutfitBuilder::buildTotalBar(engine::Size w) {
-    totalBar = picture(ItemPictures::builderTotalBar(window.shop->name));
+    totalBar = ShopDressing::pictureOrEmpty(ItemPictures::builderTotalBar(window.shop->name));
     totalBar->setPosition(w.width * 0.85f, conv(25));
     room->addChild(totalBar, 1);
-    auto coins = picture("shop_coins.png");
+    auto coins = ShopDressing::pictureOrEmpty("shop_coins.png");
     coins->setPosition(ShopDressing::at(totalBar.get(), 0.15f, 0.6f));
     totalBar->addChild(coins, 1);
     totalPriceLabel =
@@ -217,7 +213,7 @@ void OutfitBuilder::buildTotalBar(engine::Size w) {
 }
 
 void OutfitBuilder::buildItemFrame(engine::Size w) {
-    itemFrame = picture("Item_Button.png");
+    itemFrame = ShopDressing::pictureOrEmpty("Item_Button.png");
     itemFrame->setPosition(w.width * (carnival ? 0.305f : 0.355f), w.height * 0.49f);
     itemFrame->setColor(rgb(window.shop->colour));
     room->addChild(itemFrame, 2);
@@ -238,13 +234,13 @@ void OutfitBuilder::buildItemFrame(engine::Size w) {
         menu->setPosition(ShopDressing::at(itemFrame.get(), tag == 0 ? 0.0f : 1.05f, 0.6f));
         itemFrame->addChild(menu, 3);
     }
-    auto coins = picture("shop_coins.png");
+    auto coins = ShopDressing::pictureOrEmpty("shop_coins.png");
     coins->setPosition(ShopDressing::at(itemFrame.get(), 0.11f, 0.24f));
     itemFrame->addChild(coins, 2);
     itemPriceLabel = ShopDressing::addShadowedLabel(itemFrame.get(), "", 20,
                                                     ShopDressing::at(itemFrame.get(), 0.18f, 0.24f),
                                                     {0, 0.5f}, 2, &itemPriceShadow);
-    ownedTick = picture("UI_tick_green.png");
+    ownedTick = ShopDressing::pictureOrEmpty("UI_tick_green.png");
     ownedTick->setPosition(ShopDressing::at(itemFrame.get(), 0.85f, 0.9f));
     ownedTick->setVisible(false);
     itemFrame->addChild(ownedTick, 10);
@@ -292,7 +288,7 @@ void OutfitBuilder::showKimonoItem(int category, int item, int style) {
 
     if (stylesPerItem > 1) {
         engine::Size fs = itemFrame->getContentSize();
-        styleMarker = picture("shop_swatch_selected.png");
+        styleMarker = ShopDressing::pictureOrEmpty("shop_swatch_selected.png");
         itemPictureLayer->addChild(styleMarker, 10);
         for (int j = 0; j < stylesPerItem; ++j) {
             auto button = engine::MenuItemImage::create(

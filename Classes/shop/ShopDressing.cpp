@@ -6,6 +6,7 @@
 #include "data/ItemPictures.h"
 #include "data/Shop.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/SceneInspector.h"
 #include "engine/Texture.h"
 
@@ -106,4 +107,10 @@ void ShopDressing::keepInWindow(engine::Node* node, engine::Node* moved) {
     engine::Node* parent = moved->getParent();
     engine::Vec2 here = parent->convertToWorldSpace(moved->getPosition());
     moved->setPosition(parent->convertToNodeSpace(here + engine::Vec2(dx, dy)));
+}
+
+engine::RefPtr<engine::Sprite> ShopDressing::pictureOrEmpty(const std::string& file) {
+    if (auto sprite = engine::Sprite::create(file)) return sprite;
+    engine::log("#SHOP_WNDW_DB: missing picture %s", file.c_str());
+    return engine::Sprite::create();
 }

@@ -29,6 +29,8 @@ class ShopDressing {
 
     // "logo_" + the shop's graphic, centred under the top edge, at depth 90.
     static void addSign(engine::Node* room, const Shop& shop, engine::Size win);
+    // The picture, or (logged) an empty sprite, so that a layout and its pointers hold.
+    static engine::RefPtr<engine::Sprite> pictureOrEmpty(const std::string& file);
     // The light-blue arrow of the special shops (the back arrow tinted, at 0.8), pointing right
     // when `pointsRight`: its pictures turn, its touch box stays.
     static engine::RefPtr<engine::MenuItemImage> arrowButton(bool pointsRight,

@@ -23,13 +23,6 @@ DataManager* data() {
 float conv(float v) {
     return GameApp::convertToiPadFloat(v);
 }
-// A picture, or an empty sprite (logged) so that the layout and its pointers hold.
-engine::RefPtr<engine::Sprite> picture(const std::string& file) {
-    auto s = engine::Sprite::create(file);
-    if (s) return s;
-    engine::log("#TSHIRT_SHOP: missing picture %s", file.c_str());
-    return engine::Sprite::create();
-}
 
 }  // namespace
 
@@ -81,33 +74,33 @@ void TShirtDesigner::setupForTeeShirt() {
     window.addChild(room, 1);
     const float imageScale = app() ? app()->imageScale : 1.0f;
 
-    auto background = picture("tshirt_background.png");
+    auto background = ShopDressing::pictureOrEmpty("tshirt_background.png");
     background->setAnchorPoint({0.5f, 1});
     background->setPosition(w.width * 0.5f, w.height);
     background->setScale(imageScale);
     room->addChild(background, 0);
 
-    auto centre = picture("tshirt_box.png");
+    auto centre = ShopDressing::pictureOrEmpty("tshirt_box.png");
     centre->setPosition(w.width * 0.5f, w.height * 0.5f);
     room->addChild(centre, 1);
     const float boxWidth = centre->getContentSize().width;
-    auto left = picture("tshirt_box.png");
+    auto left = ShopDressing::pictureOrEmpty("tshirt_box.png");
     left->setPosition(centre->getPositionX() - 1.075f * boxWidth, w.height * 0.5f);
     room->addChild(left, 1);
-    auto right = picture("tshirt_box.png");
+    auto right = ShopDressing::pictureOrEmpty("tshirt_box.png");
     right->setPosition(centre->getPositionX() + 1.075f * boxWidth, w.height * 0.5f);
     room->addChild(right, 1);
     for (engine::Sprite* box : {left.get(), right.get()}) {
-        auto overlay = picture("tshirt_box_overlay.png");
+        auto overlay = ShopDressing::pictureOrEmpty("tshirt_box_overlay.png");
         engine::Size bs = box->getContentSize();
         overlay->setPosition(0.5f * bs.width, 0.5f * bs.height + conv(16));
         box->addChild(overlay, 1);
     }
 
-    auto ring = picture("tshirt_colours_circle.png");
+    auto ring = ShopDressing::pictureOrEmpty("tshirt_colours_circle.png");
     ring->setPosition(w.width * 0.5f, w.height * 0.5f);
     room->addChild(ring, 2);
-    colourWheel = picture("tshirt_colours.png");
+    colourWheel = ShopDressing::pictureOrEmpty("tshirt_colours.png");
     colourWheel->setPosition(w.width * 0.5f, w.height * 0.5f);
     room->addChild(colourWheel, 3);
 
@@ -117,14 +110,14 @@ void TShirtDesigner::setupForTeeShirt() {
     addArrow(right.get(), 0.82f, true, kCutRightTag, &TShirtDesigner::tshirtTypeRightButtonPressed);
 
     engine::Size ls = left->getContentSize(), rs = right->getContentSize();
-    designPreview = picture(ItemPictures::tshirtDesignPicture(0, true));
+    designPreview = ShopDressing::pictureOrEmpty(ItemPictures::tshirtDesignPicture(0, true));
     designPreview->setPosition(0.5f * ls.width - conv(12), 0.5f * ls.height - conv(62));
     left->addChild(designPreview, 2);
     const engine::Vec2 shirtAt(0.5f * rs.width - conv(11), 0.5f * rs.height - conv(58));
-    shirtPreview = picture(ItemPictures::tshirtCutShopPicture(0));
+    shirtPreview = ShopDressing::pictureOrEmpty(ItemPictures::tshirtCutShopPicture(0));
     shirtPreview->setPosition(shirtAt);
     right->addChild(shirtPreview, 2);
-    shirtDesignPreview = picture(ItemPictures::tshirtDesignPicture(0, true));
+    shirtDesignPreview = ShopDressing::pictureOrEmpty(ItemPictures::tshirtDesignPicture(0, true));
     shirtDesignPreview->setPosition(shirtAt);
     right->addChild(shirtDesignPreview, 2);
 
@@ -138,7 +131,7 @@ void TShirtDesigner::setupForTeeShirt() {
     ShopDressing::keepInWindow(cart.get(), cartMenu.get());
     priceLabel = ShopDressing::addShadowedLabel(right.get(), std::to_string(DataManager::kTShirtPrice), 20,
                                                 ShopDressing::at(right.get(), 0.48f, 0.13f), {0, 0.5f}, 2);
-    auto coins = picture("shop_coins.png");
+    auto coins = ShopDressing::pictureOrEmpty("shop_coins.png");
     coins->setPosition(ShopDressing::at(right.get(), 0.4f, 0.13f));
     right->addChild(coins, 1);
     teeShirtSparkle = ParticleShop::node();

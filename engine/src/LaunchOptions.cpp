@@ -78,7 +78,11 @@ std::string LaunchOptions::usage(const std::string& program, const std::vector<E
            "  --clock real|virtual[:EPOCH]  the clock; virtual advances one frame per frame\n"
            "  --seed N                 random seed (default: the time)\n"
            "  --script FILE|-          run a command script (- reads standard input)\n"
-           "  --log FILE               also write the log to FILE\n"
+           "  --log FILE|-             the whole log to FILE (default: " +
+           program +
+           ".log in the data directory), or with - to the terminal; the terminal otherwise shows\n"
+           "                           the start, warnings and errors only\n"
+           "  --verbose                every log line on the terminal too\n"
            "  --demo                   show the engine demo instead of the game\n" +
            own + "  --help                   this text\n";
 }
@@ -99,6 +103,8 @@ bool LaunchOptions::parse(const std::vector<std::string>& args, LaunchOptions& o
         std::string v;
         if (flag == "--headless") {
             out.headless = true;
+        } else if (flag == "--verbose") {
+            out.verbose = true;
         } else if (flag == "--demo") {
             out.demo = true;
         } else if (flag == "--help" || flag == "-h") {

@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <map>
@@ -11,6 +12,7 @@ struct LogState {
     std::mutex mutex;
     FILE* file = nullptr;
     bool toStderr = true;
+    std::function<bool(const std::string&)> stderrFilter;
     int nextId = 1;
     std::map<int, std::function<void(const std::string&)>> sinks;
 };
@@ -23,7 +25,7 @@ LogState& state() {
 void logLine(const std::string& line) {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.toStderr) std::fprintf(stderr, "%s\n", line.c_str());
+    if (s.toStderr && (!s.stderrFilter || s.stderrFilter(line))) std::fprintf(stderr, "%s\n", line.c_str());
     if (s.file) {
         std::fprintf(s.file, "%s\n", line.c_str());
         std::fflush(s.file);
@@ -59,11 +61,37 @@ void logMissingResource(const std::string& what, const std::string& detail) {
     logLine(std::string(kMissingResourcePrefix) + " " + what + (detail.empty() ? "" : " (" + detail + ")"));
 }
 
-void setLogFile(const std::string& path) {
+bool setLogFile(const std::string& path) {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.file) std::fclose(s.file);
     s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "w");
+    return path.empty() || s.file;
+}
+
+bool logFileOpen() {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.file != nullptr;
+}
+
+bool logLineReportsProblem(const std::string& line) {
+    if (line.rfind(kMissingResourcePrefix, 0) == 0) return true;
+    static const char* const kWords[] = {"error",     "fail",     "cannot",    "can't",       "unable",
+                                         "missing",   "malform",  "corrupt",   "damaged",     "refus",
+                                         "invalid",   "denied",   "warning",   "not found",   "no such",
+                                         "could not", "couldn't", "read-only", "out of range"};
+    std::string lower(line);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* w : kWords)
+        if (lower.find(w) != std::string::npos) return true;
+    return false;
+}
+
+void setStderrFilter(std::function<bool(const std::string&)> accept) {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.stderrFilter = std::move(accept);
 }
 
 void setLogToStderr(bool on) {

@@ -194,6 +194,7 @@ const std::vector<JniNative>& jniServiceCallbacks() {
     };
     return callbacks;
 }
+
 jstring JniHost::newJavaString(JNIEnv* env, const std::string& utf8) {
     std::u16string u = toUtf16(utf8);
     return env->NewString(reinterpret_cast<const jchar*>(u.data()), static_cast<jsize>(u.size()));

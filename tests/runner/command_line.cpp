@@ -14,8 +14,9 @@ struct Result {
     std::string err;
 };
 
-// Runs the built binary without a shell, capturing standard error.
-Result runTrendora(std::vector<std::string> args) {
+// Runs the built binary without a shell, capturing standard error; `unset` names environment
+// variables the child goes without.
+Result runTrendora(std::vector<std::string> args, const std::vector<std::string>& unset = {}) {
     std::string exe = std::string(TRENDORA_BUILD_DIR) + "/trendora";
     Result r;
     if (!std::filesystem::exists(exe)) return r;
@@ -23,6 +24,7 @@ Result runTrendora(std::vector<std::string> args) {
     if (pipe(pipefd) != 0) return r;
     pid_t pid = fork();
     if (pid == 0) {
+        for (const auto& name : unset) unsetenv(name.c_str());
         dup2(pipefd[1], 2);
         close(pipefd[0]);
         close(pipefd[1]);
@@ -68,6 +70,83 @@ TEST(CommandLine, AFailingScriptCommandNamesItsLineAndExitsNonZero) {
               std::string::npos)
         << r.err;
     std::filesystem::remove_all(dir);
+}
+
+// A scratch directory with a two-line script that lets the game start and then quits.
+struct Scratch {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("trendora-log-" + std::to_string(getpid()));
+    std::string script = (dir / "quit.script").string();
+    Scratch() {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        FILE* f = std::fopen(script.c_str(), "w");
+        std::fputs("wait 1\nquit\n", f);
+        std::fclose(f);
+    }
+    ~Scratch() { std::filesystem::remove_all(dir); }
+    std::vector<std::string> gameArgs(std::vector<std::string> more) const {
+        std::vector<std::string> args{"--headless",
+                                      "--clock",
+                                      "virtual:1767268800",
+                                      "--seed",
+                                      "1",
+                                      "--data-dir",
+                                      (dir / "data").string(),
+                                      "--assets",
+                                      std::string(TRENDORA_BUILD_DIR) + "/assets",
+                                      "--script",
+                                      script};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+};
+
+std::string readAll(const std::filesystem::path& p) {
+    std::string text;
+    if (FILE* f = std::fopen(p.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+TEST(CommandLine, WithoutADisplayTheWindowedGameSaysSoInOneLineAndExitsNonZero) {
+    Scratch s;
+    Result r = runTrendora({"--data-dir", (s.dir / "data").string(), "--assets", s.dir.string()},
+                           {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    if (r.code == -1) GTEST_SKIP() << "trendora is not built";
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err,
+              "trendora: no display found (DISPLAY and WAYLAND_DISPLAY are unset); --headless runs "
+              "without one\n");
+}
+
+TEST(CommandLine, TheWholeLogGoesToTheDataDirectoryAndTheTerminalKeepsOnlyProblems) {
+    Scratch s;
+    Result r = runTrendora(s.gameArgs({}));
+    if (r.code == -1) GTEST_SKIP() << "trendora is not built";
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string log = readAll(s.dir / "data" / "trendora.log");
+    EXPECT_NE(log.find("#RUNNER: headless 480x320"), std::string::npos) << log.substr(0, 400);
+    EXPECT_NE(log.find("#DBG_IAP"), std::string::npos) << "the services' lines are in the file";
+    EXPECT_EQ(r.err.find("#DBG_IAP"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("#RUNNER: headless"), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, LogDashAndVerboseKeepEveryLineOnTheTerminal) {
+    for (const char* flag : {"--log", "--verbose"}) {
+        Scratch s;
+        std::vector<std::string> more{flag};
+        if (std::string(flag) == "--log") more.push_back("-");
+        Result r = runTrendora(s.gameArgs(more));
+        if (r.code == -1) GTEST_SKIP() << "trendora is not built";
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.err.find("#RUNNER: headless 480x320"), std::string::npos) << flag;
+        EXPECT_NE(r.err.find("#DBG_IAP"), std::string::npos) << flag;
+    }
 }
 
 }  // namespace

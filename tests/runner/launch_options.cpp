@@ -43,6 +43,11 @@ TEST(LaunchOptions, ReadsEveryFlag) {
     EXPECT_EQ(o.logFile, "g.log");
     EXPECT_TRUE(o.demo);
 
+    EXPECT_FALSE(o.verbose);
+    ASSERT_TRUE(parse({"--verbose", "--log", "-"}, o, error)) << error;
+    EXPECT_TRUE(o.verbose);
+    EXPECT_EQ(o.logFile, "-");
+
     ASSERT_TRUE(parse({"--window", "960x640", "--clock", "virtual"}, o, error));
     EXPECT_EQ(o.scale, 2) << "the scale stays at its default when not given";
     EXPECT_TRUE(o.virtualClock);

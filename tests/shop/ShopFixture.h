@@ -9,6 +9,7 @@
 
 #include "../screens/ScreenFixture.h"
 #include "app/MessagePopup.h"
+#include "data/Job.h"
 #include "data/Lumo_I18n.h"
 #include "data/Shop.h"
 #include "engine/SceneInspector.h"
@@ -98,6 +99,15 @@ class ShopTest : public screentest::ScreenTest {
         return engine::Rect(engine::Vec2(), engine::Director::getInstance().getWinSize());
     }
 
+    // A shift of an hour somewhere else starts now: shopping waits for it.
+    void startShift() {
+        Job job;
+        job.wage = 10;
+        job.startTime = static_cast<int32_t>(clock->nowSeconds());
+        job.endTime = job.startTime + 3600;
+        job.shopName = "Somewhere";
+        ASSERT_EQ(dm()->userStartedJob(&job), 0);
+    }
     // Texts in `lang` ("en", "fr", "de", ...).
     void useLanguage(const char* code) {
         engine::Device::setLocale(code);

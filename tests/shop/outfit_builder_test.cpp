@@ -240,12 +240,7 @@ TEST_F(OutfitBuilderTest, NoOutfitDuringAShift) {
     setMoney(1000);
     OutfitBuilder* b = openBuilder("Kimono House");
     ASSERT_NE(b, nullptr);
-    Job job;
-    job.wage = 10;
-    job.startTime = static_cast<int32_t>(clock->nowSeconds());
-    job.endTime = job.startTime + 3600;
-    job.shopName = "Somewhere";
-    ASSERT_EQ(dm()->userStartedJob(&job), 0);
+    startShift();
     b->buyKimonoOutfit();
     EXPECT_TRUE(shop->workingNoticeShown);
     EXPECT_EQ(ownedRowsTotal(), 0);
@@ -325,6 +320,13 @@ TEST_F(OutfitBuilderTest, ScreenshotsWithThePartsInsideTheWindow) {
                 OutfitBuilder* b = openBuilder(name);
                 ASSERT_NE(b, nullptr);
                 engine::Rect win = windowRect();
+                // The room is drawn behind it all, over the whole window.
+                engine::Sprite* interior = screentest::findSprite(shop.get(), current()->background);
+                ASSERT_NE(interior, nullptr);
+                ASSERT_NE(interior->getParent(), interior);
+                engine::Rect room = engine::SceneInspector::worldBoundingBox(*interior);
+                EXPECT_TRUE(room.containsPoint({1, 1}) &&
+                            room.containsPoint({win.maxX() - 1, win.maxY() - 1}));
                 std::vector<int> tags = {OutfitBuilder::kScrollLeftTag, OutfitBuilder::kScrollRightTag,
                                          OutfitBuilder::kWearTag, OutfitBuilder::kBuyTag};
                 for (int c = 0; c < b->categories; ++c) tags.push_back(OutfitBuilder::kCategoryTagBase + c);

@@ -256,12 +256,7 @@ TEST_F(TShirtDesignerTest, NoShirtDuringAShift) {
     TShirtDesigner* t = openDesigner();
     ASSERT_NE(t, nullptr);
     setMoney(500);
-    Job job;
-    job.wage = 10;
-    job.startTime = static_cast<int32_t>(clock->nowSeconds());
-    job.endTime = job.startTime + 3600;
-    job.shopName = "Somewhere";
-    ASSERT_EQ(dm()->userStartedJob(&job), 0);
+    startShift();
     t->buyTShirtItem();
     EXPECT_TRUE(shop->workingNoticeShown);
     EXPECT_EQ(savedMoney(), 500);

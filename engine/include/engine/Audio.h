@@ -41,6 +41,10 @@ class AudioDevice {
 
 // The SDL_mixer device; null (and a logged reason) when audio cannot be opened.
 std::unique_ptr<AudioDevice> createSdlAudioDevice();
+// Whether sound can be played here: a sound server's socket, a sound card the kernel lists, or a
+// driver named in SDL_AUDIODRIVER. Asked before opening the device, so a machine without any
+// plays silently instead of printing the sound library's complaints.
+bool soundOutputAvailable();
 
 class AudioEngine {
   public:

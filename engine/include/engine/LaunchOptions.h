@@ -29,7 +29,8 @@ struct LaunchOptions {
     std::optional<double> epoch;                // the virtual clock's start, seconds since 1970
     std::optional<long> seed;                   // --seed N: the random seed instead of the time
     std::string script;                         // --script FILE, or "-" for standard input
-    std::string logFile;                        // --log FILE
+    std::string logFile;                        // --log FILE, or "-" for every line on stderr
+    bool verbose = false;                       // --verbose: every line on stderr as well
     bool demo = false;                          // --demo: the engine demo instead of the game
     bool help = false;                          // --help
     std::map<std::string, std::string> extras;  // the program's own flags given, by flag

@@ -15,8 +15,15 @@ void logLine(const std::string& line);
 inline constexpr const char* kMissingResourcePrefix = "#MISSING_RESOURCE:";
 void logMissingResource(const std::string& what, const std::string& detail = "");
 
-void setLogFile(const std::string& path);  // "" closes it
+bool setLogFile(const std::string& path);  // "" closes it; false when the file cannot be made
+bool logFileOpen();
 void setLogToStderr(bool on);
+// When set, only the lines it accepts reach stderr (the file and the sinks still get every line).
+void setStderrFilter(std::function<bool(const std::string&)> accept);
+
+// Whether a line reports a problem (an error, a failure, a refusal, something missing or
+// damaged): what a quiet terminal still shows while the whole log goes to a file.
+bool logLineReportsProblem(const std::string& line);
 
 // Receives each line as written. Returns an id for removal.
 int addLogSink(std::function<void(const std::string&)> sink);

@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <unordered_map>
 
 #include "engine/Audio.h"
@@ -177,6 +181,29 @@ class SdlAudioDevice : public AudioDevice {
 };
 
 }  // namespace
+
+bool soundOutputAvailable() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (set("SDL_AUDIODRIVER") || set("PULSE_SERVER")) return true;
+    std::error_code ec;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        const std::filesystem::path dir(runtime);
+        if (std::filesystem::exists(dir / "pulse" / "native", ec) ||
+            std::filesystem::exists(dir / "pipewire-0", ec))
+            return true;
+    }
+    // The kernel's list of cards: one numbered line per card, or " --- no soundcards ---".
+    std::ifstream cards("/proc/asound/cards");
+    std::string line;
+    while (std::getline(cards, line)) {
+        size_t i = line.find_first_not_of(' ');
+        if (i != std::string::npos && std::isdigit(static_cast<unsigned char>(line[i]))) return true;
+    }
+    return false;
+}
 
 std::unique_ptr<AudioDevice> createSdlAudioDevice() {
     auto device = std::make_unique<SdlAudioDevice>();

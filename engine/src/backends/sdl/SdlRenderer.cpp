@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/DrawUtils.h"
@@ -684,6 +685,16 @@ SDL_Texture* SdlRenderer::scaledCopy(TextureId id, const Texture& tex, const SDL
 
 std::unique_ptr<Renderer> createHeadlessRenderer(int width, int height) {
     return SdlRenderer::createHeadless(width, height);
+}
+
+bool displayAvailable(std::string& why) {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return true;
+    why = "no display found (DISPLAY and WAYLAND_DISPLAY are unset)";
+    return false;
 }
 
 std::unique_ptr<Renderer> createWindowRenderer(const std::string& title, int width, int height,
