@@ -47,6 +47,12 @@ std::string programDirectory() {
     return ec ? std::string(".") : exe.parent_path().string();
 }
 
+// The quiet terminal's lines: problems, less the expansion-file notice, which only says that the
+// desktop has no expansion files (it never has).
+bool terminalShows(const std::string& line) {
+    return logLineReportsProblem(line) && line != "No path for Expansion - cannot list files";
+}
+
 }  // namespace
 
 DesktopRunner::DesktopRunner(LaunchOptions options) : options_(std::move(options)) {}
@@ -89,7 +95,7 @@ int DesktopRunner::run() {
 
 bool DesktopRunner::setUp(std::string& error) {
     const bool everyLineOnTerminal = options_.verbose || options_.logFile == "-";
-    if (!everyLineOnTerminal) setStderrFilter(logLineReportsProblem);
+    if (!everyLineOnTerminal) setStderrFilter(terminalShows);
     // Said before anything else starts, so a machine without a display gets one line and no
     // complaints from the window and sound libraries.
     if (!options_.headless && !displayAvailable(error)) {
