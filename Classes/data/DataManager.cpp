@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "data/DataManagerChange.h"
 #include "data/RecordColumns.h"
@@ -367,6 +368,12 @@ void DataManager::userSpanWheel() {
     Change change(*this, "wheel spin");
     thePlayer_->lastSpinTime = now();
     writePlayer();
+}
+
+int32_t DataManager::nextWheelSpinTime() const {
+    if (!thePlayer_) return INT32_MAX;
+    return static_cast<int32_t>(
+        std::min<int64_t>(int64_t{thePlayer_->lastSpinTime} + kWheelSpinInterval, INT32_MAX));
 }
 
 // --- Navigation ------------------------------------------------------------------------------

@@ -116,6 +116,10 @@ class DataManager {
     void userSeenCityPopup(int32_t cityIndex);
     void updateLastPlayedVersion();
     void userSpanWheel();
+    // The daily wheel spins once every kWheelSpinInterval seconds: the time from which the next
+    // spin is allowed (at once for a player who never spun).
+    static constexpr int32_t kWheelSpinInterval = 86400;
+    int32_t nextWheelSpinTime() const;
 
     // --- Navigation -----------------------------------------------------------------------
     // An index outside the world (or the city) changes nothing and answers none.

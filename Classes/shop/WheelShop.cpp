@@ -11,6 +11,7 @@
 #include "data/Item.h"
 #include "data/ItemPictures.h"
 #include "data/Player.h"
+#include "data/Purchase.h"
 #include "data/Shop.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
@@ -263,7 +264,7 @@ bool WheelShop::tryWheelSpin() {
     if (!player) return false;
     engine::log("#SHOP_WNDW_DB: spin button pressed");
     if (app()) app()->playSoundEffect(SoundSettingsPress);
-    const int32_t nextAllowed = player->lastSpinTime + kSpinInterval;
+    const int32_t nextAllowed = dm->nextWheelSpinTime();
     const int32_t now = static_cast<int32_t>(engine::Clock::current().nowSeconds());
     engine::log("#SHOP_WNDW_DB: date last spin = %d, currentTime = %d", nextAllowed, now);
     window.setControlsOn(false);
@@ -416,16 +417,13 @@ void WheelShop::buyWheelItem() {
         engine::log("#SHOP_WNDW_DB: no wheel prize is offered");
         return;
     }
-    const Item* prize = window.items[wheelChosenIndex].get();
-    const int result = purchase(wheelChosenIndex, prize->boughtStyle, prize->buyCost);
-    engine::log("#SHOP_WNDW_DB: ShopWindowLayer: buy ok? %d", result);
-    if (window.refusePurchase(result)) return;
-    window.celebratePurchase(0);
-}
-
-int WheelShop::purchase(int itemIndex, int style, int price) {
     DataManager* dm = data();
-    return dm ? dm->userBoughtItem(itemIndex, style, price, -1) : DataManager::kBuyNoSuchItem;
+    if (!dm) return;
+    const PurchaseOutcome outcome =
+        dm->buyWheelPrize(wheelChosenIndex, window.items[wheelChosenIndex]->boughtStyle);
+    engine::log("#SHOP_WNDW_DB: ShopWindowLayer: buy ok? %d", outcome.legacyCode());
+    if (window.refusePurchase(outcome)) return;
+    window.celebratePurchase(0);
 }
 
 // --- dump-state ----------------------------------------------------------------------------------
