@@ -150,12 +150,12 @@ void WheelShop::setupForDailyWheel() {
     engine::Size full = prizeFrame->getContentSize();
     prizeFrame->setTextureRect(engine::Rect(0, 0, full.width, 0.82f * full.height));
     prizeFrame->setPosition(w.width * 0.5f, w.height * 0.475f);
-    prizeFrame->setColor(engine::Color3B(219, 82, 169));
+    prizeFrame->setColor(engine::Color3B{219, 82, 169});
     prizePanel->addChild(prizeFrame, 2);
     auto target = engine::MenuItemImage::create("Item_Background.png", "", "",
                                                 window.whenControlsOn([this] { wheelBuyButtonPressed(); }));
     target->setTag(kPrizeTargetTag);
-    target->setColor(engine::Color3B(224, 224, 224));
+    target->setColor(engine::Color3B{224, 224, 224});
     prizeTargetMenu = engine::Menu::create({target});
     prizeTargetMenu->setPosition(w.width * 0.5f, prizeFrame->getPositionY() + conv(13));
     prizePanel->addChild(prizeTargetMenu, 0);
