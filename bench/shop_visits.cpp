@@ -9,7 +9,9 @@
 // The special shops (the T-shirt designer, the outfit builders, the wheels and the fortune shop)
 // run the same 100 visits in their own benchmark: in each, a finger drawn across the middle of the
 // window (the designer picks colours from its captured wheel, which is released with the window)
-// and a tap on each of the designer's and the builder's browsing buttons.
+// and a tap on each of the designer's and the builder's browsing buttons. The wheel is spun to its
+// prize on every visit (the day's spin handed back before each), so its segment pictures, the
+// prize and the spin's schedule are made and let go a hundred times.
 //
 // Real game objects throughout (GameApp headless, the street through the shell), drawn into the
 // headless software frame of 960x640 pixels at each stop so textures are uploaded as on screen.
@@ -17,12 +19,14 @@
 #include <benchmark/benchmark.h>
 
 #include "GameHarness.h"
+#include "data/Player.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scheduler.h"
 #include "shop/OutfitBuilder.h"
 #include "shop/ShopWindowLayer.h"
 #include "shop/TShirtDesigner.h"
+#include "shop/WheelShop.h"
 #include "street/StreetSegment.h"
 
 namespace {
@@ -81,6 +85,7 @@ class Visitor {
             for (const auto& f : seg->getShopFronts())
                 if (f->getTag() == index) front = f.get();
         if (!front) return fail(error, "no front for shop " + std::to_string(index));
+        if (Player* player = g_.app->dataManager->getThePlayer()) player->lastSpinTime = 0;
         benchgame::tap(benchgame::centreOf(front));
         double opening = longestFrameOver(1.5);
         ShopWindowLayer* w = window();
@@ -88,6 +93,15 @@ class Visitor {
         if (w->getPopup()) w->popupCloseButtonPressed();  // a visit challenge's reward
         if (!w->getControlsOn()) return fail(error, "the shop takes no input");
         g_.frame(true);
+
+        // The wheel: a tap anywhere spins it; it stops and shows its prize within 8 s.
+        if (auto* wheel = dynamic_cast<WheelShop*>(w->specialShop.get())) {
+            benchgame::tap(engine::Vec2(240, 200));
+            if (!wheel->wheelSpun) return fail(error, "the wheel did not spin");
+            g_.runFor(9);
+            if (!wheel->prizeShown) return fail(error, "the wheel showed no prize");
+            g_.frame(true);
+        }
 
         // Browse: a swipe to the next page and one back, every style of the page on show.
         engine::ScrollLayer* pages = w->shopPages.get();
@@ -291,9 +305,10 @@ void BM_HundredSpecialShopVisits(benchmark::State& state) {
 
 // Rio (the busiest street, six regular shops) and New York (the starting city).
 BENCHMARK(BM_HundredShopVisits)->Arg(7)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-// New York (the designer), Tokyo (the kimono builder, Lucky Wheel), Rio (the carnival builder,
-// Wheel of Rio).
+// Hawaii (the fortune shop), New York (the designer), Tokyo (the kimono builder, Lucky Wheel),
+// Rio (the carnival builder, Wheel of Rio).
 BENCHMARK(BM_HundredSpecialShopVisits)
+    ->Arg(1)
     ->Arg(2)
     ->Arg(6)
     ->Arg(7)

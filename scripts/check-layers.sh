@@ -70,6 +70,32 @@ while IFS= read -r line; do
   status=1
 done < <(grep -rniE 'trendora' engine --include='*.cpp' --include='*.h' || true)
 
+# No circle between areas, inside a layer too (the screens' areas share one library, so only this
+# check sees a circle between, say, street and shop).
+reaches() {  # reaches FROM TO: is there a path of includes from area FROM to area TO?
+  local -A seen=()
+  local queue=("$1") at e
+  while [ ${#queue[@]} -gt 0 ]; do
+    at=${queue[0]}
+    queue=("${queue[@]:1}")
+    [ "$at" = "$2" ] && return 0
+    [ -n "${seen[$at]:-}" ] && continue
+    seen[$at]=1
+    for e in "${!edges[@]}"; do
+      [ "${e%% -> *}" = "$at" ] && queue+=("${e##* -> }")
+    done
+  done
+  return 1
+}
+for e in "${!edges[@]}"; do
+  from=${e%% -> *}
+  to=${e##* -> }
+  if reaches "$to" "$from"; then
+    echo "include circle: $from -> $to and back"
+    status=1
+  fi
+done
+
 if [ "${1:-}" = "--graph" ]; then
   for e in "${!edges[@]}"; do echo "$e (${edges[$e]})"; done | sort
 fi

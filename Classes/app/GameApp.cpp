@@ -98,6 +98,12 @@ void GameApp::initInstance() {
     hooks.cancelNotification = [](int32_t id) { LocalNotificationsX::cancelNotification(id); };
     hooks.localise = [this](const std::string& key) { return i18n->getLocalised(key); };
     hooks.resourceExists = [this](const std::string& name) { return doesResourceExist(name.c_str()); };
+    hooks.saveFailed = [this](const std::string&) {
+        // Told at once where the screen takes a popup, else as soon as it does.
+        saveNotice.saveFailed();
+        saveNotice.update(director().getRunningScene(),
+                          [this](const char* key) { return i18n->getLocalised(key); });
+    };
     dataManager->setHooks(std::move(hooks));
     if (!dataManager->loadWorld()) startError_ = dataManager->worldLoadError();  // the first to tell
 
@@ -114,6 +120,8 @@ void GameApp::initInstance() {
 void GameApp::serviceHostAnswers() {
     if (Host* host = currentHost()) host->update();
     MainThreadQueue::drain();
+    saveNotice.update(director().getRunningScene(),
+                      [this](const char* key) { return i18n->getLocalised(key); });
 }
 
 void GameApp::setupServices() {
@@ -385,6 +393,7 @@ void GameApp::userChoseCity(int cityIndex) {
 
 void GameApp::loadFirstGameScreen() {
     GoogleAnalyticsWrapperX::trackPeltoEvent("start_game", false);
+    if (dataManager->isSaveReadOnly()) saveNotice.saveIsReadOnly();
     if (dataManager->loadPlayer()) {
         newPlayerStartTime = 0;
         settingsManager->setMoneySpentUserDefaults(0);

@@ -8,6 +8,7 @@
 
 #include "app/GameScene.h"
 #include "app/MenuScene.h"
+#include "app/SaveNotice.h"
 #include "app/TrendoraSoundEffect.h"
 #include "engine/Application.h"
 #include "engine/Geometry.h"
@@ -141,6 +142,8 @@ class GameApp : public engine::Application,
 
     // --- fields ---------------------------------------------------------------------------
     std::unique_ptr<DataManager> dataManager;
+    // Tells the player when her progress could not be saved (or cannot be, on a read-only save).
+    SaveNotice saveNotice;
     std::unique_ptr<SettingsManager> settingsManager;
     std::unique_ptr<Lumo_I18n> i18n;
     float imageScale = 1.0f;

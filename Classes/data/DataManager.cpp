@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "data/DataManagerChange.h"
 #include "data/RecordColumns.h"
@@ -95,31 +96,38 @@ DataManager::~DataManager() {
 
 bool DataManager::createEditableCopyOfDatabaseIfNeeded() {
     const char* name = dbFilename_.c_str();
-    if (GameDatabase::isUnreadableDatabase(name)) {
+    const std::string path = GameDatabase::getWritablePathForFile(name);
+    std::string damage;
+    if (GameDatabase::isUnreadableDatabase(name, &damage)) {
+        engine::log("#DBG_DB_CC: save '%s' is damaged (%s)", path.c_str(), damage.c_str());
         movedAsidePath_ = GameDatabase::moveAside(name);
         if (movedAsidePath_.empty()) {
             engine::log(
                 "#DBG_DB_CC: save '%s' is not a readable database and could not be moved aside; "
                 "progress will not be saved",
-                GameDatabase::getWritablePathForFile(name).c_str());
+                path.c_str());
             database_ = std::make_unique<GameDatabase>();  // closed: the game runs without saving
             saveUnusable_ = true;
             return true;
         }
         engine::log(
             "#DBG_DB_CC: save '%s' is not a readable database; moved it to '%s' and started a new save",
-            GameDatabase::getWritablePathForFile(name).c_str(), movedAsidePath_.c_str());
+            path.c_str(), movedAsidePath_.c_str());
     }
     if (GameDatabase::doesFileExists(name)) {
-        database_ = std::make_unique<GameDatabase>(name, journalMode_);
-        // A first run cut short between creating the file and its tables leaves a save without
-        // them; every statement would then fail for good. The statements only create what is
-        // missing, so an existing save is left as it is.
-        if (database_->isOpen() &&
-            database_->query("SELECT name FROM sqlite_master WHERE type='table' AND name='players'")
-                .empty()) {
-            for (const char* sql : schemaStatements()) database_->query(sql);
+        if (GameDatabase::isReadOnlyFile(name)) {
+            // Her progress is read as it stands; nothing can be added to it, but she is never
+            // sent to character creation over it.
+            database_ = std::make_unique<GameDatabase>();
+            database_->openReadOnly(name);
+            saveReadOnly_ = true;
+            engine::log(
+                "#DBG_DB_CC: save '%s' is read-only; it is loaded as it is and progress will not be saved",
+                path.c_str());
+            return true;
         }
+        database_ = std::make_unique<GameDatabase>(name, journalMode_);
+        if (database_->isOpen()) createMissingTables();
         return true;
     }
     GameDatabase::createWriteableFile(name);
@@ -132,9 +140,28 @@ bool DataManager::createEditableCopyOfDatabaseIfNeeded() {
     return false;
 }
 
+void DataManager::createMissingTables() {
+    // A first run cut short between creating the file and its tables, or a table lost since,
+    // would make every statement on it fail for good. Only what is missing is created; an
+    // existing table is left as it is.
+    static const char* const kTables[] = {"cities",       "shops", "shopItems", "players",   "playerItems",
+                                          "wearingItems", "jobs",  "vouchers",  "challenges"};
+    GameDatabase::Transaction schema(database_.get());
+    for (size_t i = 0; i < std::size(kTables); ++i) {
+        if (!database_->query("SELECT name FROM sqlite_master WHERE type='table' AND name=?", {kTables[i]})
+                 .empty())
+            continue;
+        engine::log("#DBG_DB_CC: the save has no table '%s'; created it", kTables[i]);
+        database_->query(schemaStatements()[i]);
+    }
+    if (!schema.commit())
+        engine::log("#DBG_DB_CC: the missing tables could not be created ('%s')",
+                    database_->transactionError().c_str());
+}
+
 void DataManager::initializeDatabase() {
     if (!database_) database_ = std::make_unique<GameDatabase>();
-    if (saveUnusable_) return;
+    if (saveUnusable_ || saveReadOnly_) return;
     database_->setJournalMode(journalMode_);
     database_->open(dbFilename_.c_str());
 }
@@ -143,15 +170,26 @@ bool DataManager::loadPlayer() {
     thePlayer_.reset();
     GameDatabase* db = database_.get();
     if (!db || !db->isOpen()) return false;
-    for (const auto& row : db->query("SELECT pk FROM players")) {
+    const GameDatabase::Rows players = db->query("SELECT pk FROM players");
+    for (const auto& row : players) {
         int32_t key = 0;
         if (!record_columns::parseInt32(row.empty() ? "" : row[0], key)) continue;
         auto player = engine::make<Player>();
-        player->initWithPrimaryKey(key, db);
+        if (!player->initWithPrimaryKey(key, db)) continue;
         thePlayer_ = player;
+        break;
     }
     if (!thePlayer_) return false;
     Player* p = thePlayer_.get();
+    if (players.size() > 1)
+        engine::log(
+            "#DATA_MAN_DB: the save holds %d players; loaded the first (pk %d), the others are left as they "
+            "are",
+            static_cast<int>(players.size()), p->pk);
+    // Kept as stored; every screen that draws her body shows the first one for it.
+    if (p->bodyType < 0 || p->bodyType > kLastBodyType)
+        engine::log("#DATA_MAN_DB: bodyType %d is outside 0-%d; the screens show body 0", p->bodyType,
+                    kLastBodyType);
     auto keys = [&](const char* sql) {
         std::vector<int32_t> out;
         for (const auto& row : db->query(sql, {p->pk})) {
@@ -309,21 +347,7 @@ int32_t DataManager::createPlayer(const std::string& name, int32_t bodyType, int
 }
 
 void DataManager::clearPlayer() {
-    if (!thePlayer_) return;
-    engine::RefPtr<Player> p = thePlayer_;
-    Change change(*this, "clearing of the player");
-    for (const auto& item : p->wearingItems) item->deleteFromDatabaseWearingItems();
-    for (const auto& item : p->boughtItems) item->deleteFromDatabasePlayerItems();
-    for (const auto& job : p->startedJobs) job->deleteFromDatabase();
-    for (const auto& challenge : p->startedChallenges) challenge->deleteFromDatabase();
-    for (const auto& voucher : p->vouchers) voucher->deleteFromDatabase();
-    p->deleteFromDatabase();
-    thePlayer_.reset();
-    freeItemShop_.clear();
-    if (!change.commit()) return;
-    // The shift's notification goes only once the job is gone from the save too.
-    if (hooks_.cancelNotification)
-        for (const auto& job : p->startedJobs) hooks_.cancelNotification(job->endTime);
+    clearGame();  // DataManagerClear.cpp
 }
 
 void DataManager::giveUserMoney(int32_t amount) {
@@ -367,6 +391,12 @@ void DataManager::userSpanWheel() {
     Change change(*this, "wheel spin");
     thePlayer_->lastSpinTime = now();
     writePlayer();
+}
+
+int32_t DataManager::nextWheelSpinTime() const {
+    if (!thePlayer_) return INT32_MAX;
+    return static_cast<int32_t>(
+        std::min<int64_t>(int64_t{thePlayer_->lastSpinTime} + kWheelSpinInterval, INT32_MAX));
 }
 
 // --- Navigation ------------------------------------------------------------------------------

@@ -46,6 +46,8 @@ class DataManager {
     static constexpr int kJobNoPlayer = -3;
     static constexpr int kJobSaveFailed = -4;
     static constexpr int32_t kJobCooldownSeconds = 86400;
+    // Skin tones 0-5; a save's value outside them is logged at load and drawn as body 0.
+    static constexpr int32_t kLastBodyType = 5;
 
     // Opens (creating on the first run) "test43_db.db" in the writable directory.
     DataManager();
@@ -65,6 +67,9 @@ class DataManager {
     void setDatabase(std::unique_ptr<GameDatabase> db) { database_ = std::move(db); }
     const std::string& getDBFilename() const { return dbFilename_; }
     void setDBFilename(const std::string& name) { dbFilename_ = name; }
+    // The save could only be opened read-only: the player is loaded, nothing is written (memory
+    // carries the changes for this run).
+    bool isSaveReadOnly() const { return saveReadOnly_; }
     // Where an unreadable save was moved at start-up, "" when none was.
     const std::string& getMovedAsideSavePath() const { return movedAsidePath_; }
     // Copies the write-ahead log into the save; the application calls it at screen changes.
@@ -109,6 +114,7 @@ class DataManager {
 
     // --- Player ---------------------------------------------------------------------------
     int32_t createPlayer(const std::string& name, int32_t bodyType, int32_t extra);
+    // The same as clearGame, without its answer.
     void clearPlayer();
     void giveUserMoney(int32_t amount);
     void userSetBodyType(int32_t bodyType);
@@ -116,6 +122,10 @@ class DataManager {
     void userSeenCityPopup(int32_t cityIndex);
     void updateLastPlayedVersion();
     void userSpanWheel();
+    // The daily wheel spins once every kWheelSpinInterval seconds: the time from which the next
+    // spin is allowed (at once for a player who never spun).
+    static constexpr int32_t kWheelSpinInterval = 86400;
+    int32_t nextWheelSpinTime() const;
 
     // --- Navigation -----------------------------------------------------------------------
     // An index outside the world (or the city) changes nothing and answers none.
@@ -186,9 +196,12 @@ class DataManager {
     // on the stack or elsewhere, is never taken over). Answers true.
     bool userStartedChallenge(const Challenge* challenge);
     bool userIncrementedCashDropChallenge();
-    void userFinishedChallenge(const Challenge* challenge);
+    // Pays the reward and marks the challenge complete; false when there is none of its type or
+    // the save refused it (nothing paid).
+    bool userFinishedChallenge(const Challenge* challenge);
     void userViewedChallenge(const Challenge* challenge);
-    void userViewedDailyMissionCompletion();
+    // False when the save refused it (no bonus paid).
+    bool userViewedDailyMissionCompletion();
     void removeAllChallenges();
     // The street's renewal test: a new UTC day since the last renewal, or 3 or fewer challenges.
     bool challengesNeedRenewal() const;
@@ -220,6 +233,7 @@ class DataManager {
 
   private:
     class Change;
+    void createMissingTables();
     struct PlannedPiece {
         const Item* item = nullptr;
         int32_t style = 0;
@@ -242,6 +256,7 @@ class DataManager {
     std::unique_ptr<GameDatabase> database_;
     std::string movedAsidePath_;
     bool saveUnusable_ = false;  // unreadable and could not be moved aside
+    bool saveReadOnly_ = false;
 
     std::vector<engine::RefPtr<City>> citiesForWorld_;
     engine::RefPtr<Player> thePlayer_;

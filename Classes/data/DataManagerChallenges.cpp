@@ -215,14 +215,15 @@ bool DataManager::userIncrementedCashDropChallenge() {
     return change.commit() && completed;
 }
 
-void DataManager::userFinishedChallenge(const Challenge* challenge) {
-    if (!challenge) return;
+bool DataManager::userFinishedChallenge(const Challenge* challenge) {
+    if (!challenge) return false;
     Challenge* found = lastChallengeOfType(challenge->challengeType);
-    if (!found) return;
+    if (!found) return false;
     Change change(*this, "challenge");
     giveUserMoney(found->reward);
     found->complete = true;
     found->dehydrate();
+    return change.commit();
 }
 
 void DataManager::userViewedChallenge(const Challenge* challenge) {
@@ -234,14 +235,15 @@ void DataManager::userViewedChallenge(const Challenge* challenge) {
     found->dehydrate();
 }
 
-void DataManager::userViewedDailyMissionCompletion() {
-    if (!thePlayer_) return;
+bool DataManager::userViewedDailyMissionCompletion() {
+    if (!thePlayer_) return false;
     Change change(*this, "daily set");
     for (const auto& challenge : thePlayer_->startedChallenges) {
         challenge->completeViewed = true;
         challenge->dehydrate();
     }
     giveUserMoney(kDailySetBonus);
+    return change.commit();
 }
 
 bool DataManager::challengesNeedRenewal() const {

@@ -4,50 +4,19 @@
 
 #include "data/Challenge.h"
 #include "data/DataManager.h"
+#include "data/DataManagerChange.h"
 #include "data/Item.h"
 #include "data/Job.h"
+#include "data/Voucher.h"
 #include "engine/Log.h"
 
 namespace {
 
-// The six tables of one game. The save holds one game, so a new game empties them: rows another
-// player left in a tampered save must not come back as "the player" after the clear.
+// The six tables of one game. The save holds one game, so after her own rows a new game sweeps
+// them: rows another player left in a tampered save must not come back as "the player".
 const char* const kClearStatements[] = {
     "DELETE FROM wearingItems", "DELETE FROM playerItems", "DELETE FROM jobs",
     "DELETE FROM challenges",   "DELETE FROM vouchers",    "DELETE FROM players",
-};
-
-int32_t addReward(int32_t money, int32_t reward) {
-    const int64_t sum = int64_t{money} + reward;
-    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
-}
-
-// An explicit transaction that rolls back unless committed.
-class ClearTransaction {
-  public:
-    explicit ClearTransaction(GameDatabase* db) : db_(db) {
-        if (!db_ || !db_->isOpen()) return;
-        db_->query("BEGIN IMMEDIATE");
-        began_ = db_->lastError().empty();
-    }
-    ~ClearTransaction() {
-        if (began_ && !done_) db_->query("ROLLBACK");
-    }
-    ClearTransaction(const ClearTransaction&) = delete;
-    ClearTransaction& operator=(const ClearTransaction&) = delete;
-    bool began() const { return began_; }
-    bool commit() {
-        if (!began_ || done_) return false;
-        db_->query("COMMIT");
-        if (!db_->lastError().empty()) return false;  // the destructor rolls back
-        done_ = true;
-        return true;
-    }
-
-  private:
-    GameDatabase* db_;
-    bool began_ = false;
-    bool done_ = false;
 };
 
 }  // namespace
@@ -69,51 +38,60 @@ std::vector<engine::RefPtr<Challenge>> DataManager::userPhotographedOutfit() {
             total >= challenge->outfitCostToPhotograph)
             done.push_back(challenge);
     if (done.empty()) return done;
-
-    GameDatabase* db = database_.get();
-    ClearTransaction change(db);
-    const int32_t moneyBefore = thePlayer_->money;
-    bool ok = change.began();
-    for (size_t i = 0; ok && i < done.size(); ++i) {
-        thePlayer_->money = addReward(thePlayer_->money, done[i]->reward);
-        done[i]->complete = true;
-        done[i]->dehydrate();
-        ok = db->lastError().empty();
+    Change change(*this, "photo challenge");
+    for (const auto& challenge : done) {
+        giveUserMoney(challenge->reward);  // joins this change
+        challenge->complete = true;
+        challenge->dehydrate();
     }
-    if (ok) {
-        thePlayer_->dehydrate();
-        ok = db->lastError().empty();
-    }
-    if (ok) ok = change.commit();
-    if (!ok) {
-        engine::log("#DATA_MAN_DB: the photo challenge could not be saved; nothing changed");
-        thePlayer_->money = moneyBefore;
-        for (const auto& challenge : done) challenge->complete = false;
-        done.clear();
-    }
+    if (!change.commit()) done.clear();  // memory is back as it was
     return done;
 }
 
 DataManager::ClearResult DataManager::clearGame() {
     if (!thePlayer_) return ClearResult::NoPlayer;
+    engine::RefPtr<Player> player = thePlayer_;
     GameDatabase* db = database_.get();
-    ClearTransaction clear(db);
-    bool ok = clear.began();
+    Change change(*this, "new game");
     int step = 0;
-    for (const char* sql : kClearStatements) {
-        if (!ok) break;
-        db->query(sql);
-        ok = db->lastError().empty();
+    auto stepDone = [&] {
         if (clearStepHook_) clearStepHook_(++step);
+    };
+    for (const auto& item : player->wearingItems) {
+        item->deleteFromDatabaseWearingItems();
+        stepDone();
     }
-    if (ok) ok = clear.commit();
-    if (!ok) {
+    for (const auto& item : player->boughtItems) {
+        item->deleteFromDatabasePlayerItems();
+        stepDone();
+    }
+    for (const auto& job : player->startedJobs) {
+        job->deleteFromDatabase();
+        stepDone();
+    }
+    for (const auto& challenge : player->startedChallenges) {
+        challenge->deleteFromDatabase();
+        stepDone();
+    }
+    for (const auto& voucher : player->vouchers) {
+        voucher->deleteFromDatabase();
+        stepDone();
+    }
+    player->deleteFromDatabase();
+    stepDone();
+    for (const char* sql : kClearStatements) {
+        if (db && db->isOpen()) db->query(sql);
+        stepDone();
+    }
+    thePlayer_.reset();
+    freeItemShop_.clear();
+    if (!change.commit()) {
         engine::log("#DATA_MAN_DB: the game could not be cleared; the saved game is kept");
         return ClearResult::SaveFailed;
     }
-    engine::log("#DATA_MAN_DB: game cleared, player '%s' removed", thePlayer_->name.c_str());
+    engine::log("#DATA_MAN_DB: game cleared, player '%s' removed", player->name.c_str());
+    // The shifts' notifications go only once their jobs are gone from the save too.
     if (hooks_.cancelNotification)
-        for (const auto& job : thePlayer_->startedJobs) hooks_.cancelNotification(job->endTime);
-    thePlayer_.reset();
+        for (const auto& job : player->startedJobs) hooks_.cancelNotification(job->endTime);
     return ClearResult::Cleared;
 }

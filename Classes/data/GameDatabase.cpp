@@ -1,7 +1,9 @@
 #include "data/GameDatabase.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -21,6 +23,12 @@ int walHook(void*, sqlite3* db, const char* dbName, int pages) {
     if (pages >= kRunawayWalPages)
         sqlite3_wal_checkpoint_v2(db, dbName, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return SQLITE_OK;
+}
+
+int64_t steadyMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 bool fileExists(const std::string& path) {
@@ -64,7 +72,21 @@ bool GameDatabase::createWriteableFile(const char* name) {
     return true;
 }
 
-bool GameDatabase::isUnreadableDatabase(const char* name) {
+bool GameDatabase::isReadOnlyFile(const char* name) {
+    std::string path = getWritablePathForFile(name);
+    if (path.empty()) return false;
+    std::string dir = path.substr(0, path.find_last_of('/') + 1);
+    if (dir.empty()) dir = ".";
+    // The log and shared-memory files beside the save need the directory as well.
+    if (::access(dir.c_str(), W_OK) != 0) return true;
+    return fileExists(path) && ::access(path.c_str(), W_OK) != 0;
+}
+
+bool GameDatabase::isUnreadableDatabase(const char* name, std::string* why) {
+    auto found = [&](std::string what) {
+        if (why) *why = std::move(what);
+        return true;
+    };
     if (!doesFileExists(name)) return false;
     std::string path = getWritablePathForFile(name);
     // Look at the header ourselves first: SQLite would reset a log beside a file it cannot
@@ -78,14 +100,45 @@ bool GameDatabase::isUnreadableDatabase(const char* name) {
         std::fclose(f);
     }
     if (got == 0) return false;  // empty: SQLite takes it as a new database
-    if (got < sizeof header || std::memcmp(header, kMagic, sizeof header) != 0) return true;
-    // The header is right; a save damaged inside cannot have its schema read.
+    if (got < sizeof header || std::memcmp(header, kMagic, sizeof header) != 0)
+        return found("not an SQLite database");
+    // The header is right; a save damaged inside cannot have its schema read, or fails the check
+    // of its pages (only sqlite_master is read at open, so damage further in would otherwise
+    // show only at the first statement that reaches it).
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) {
+        sqlite3_close(db);
+        return found(rc == SQLITE_NOTADB ? "not an SQLite database" : "its schema is damaged");
+    }
+    std::string problem;
+    if (rc == SQLITE_OK) {
+        const int64_t deadline = steadyMillis() + kQuickCheckBudgetMs;
+        sqlite3_progress_handler(
+            db, 1000, [](void* until) { return steadyMillis() > *static_cast<int64_t*>(until) ? 1 : 0; },
+            const_cast<int64_t*>(&deadline));
+        sqlite3_stmt* stmt = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+            rc = sqlite3_step(stmt);
+            if (rc != SQLITE_ROW) break;
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            std::string line = text ? reinterpret_cast<const char*>(text) : "";
+            if (line != "ok" && problem.empty()) problem = line;
+        }
+        if (rc == SQLITE_INTERRUPT)
+            engine::log(
+                "#DBG_DB_CC: quick_check of '%s' took longer than %d ms; not finished, taken as passed",
+                path.c_str(), kQuickCheckBudgetMs);
+        else if (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB)
+            problem = sqlite3_errmsg(db);
+        sqlite3_finalize(stmt);
+    }
     sqlite3_close(db);
-    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+    if (!problem.empty()) return found("quick_check: " + problem);
+    return false;
 }
 
 std::string GameDatabase::moveAside(const char* name) {

@@ -101,9 +101,14 @@ class GameDatabase {
     // An absolute name answers itself; a relative one lives in the engine's writable directory.
     static std::string getWritablePathForFile(const char* name);
 
-    // A file that is there but is not an SQLite database SQLite can read (or one too damaged to
-    // read its schema). An absent or empty file is not "unreadable".
-    static bool isUnreadableDatabase(const char* name);
+    // A file that is there but is not an SQLite database SQLite can read, one too damaged to
+    // read its schema, or one that fails `PRAGMA quick_check` (stopped after
+    // kQuickCheckBudgetMs: a check cut short counts as passed). An absent or empty file is not
+    // "unreadable". `why`, when given, gets what was found.
+    static bool isUnreadableDatabase(const char* name, std::string* why = nullptr);
+    static constexpr int kQuickCheckBudgetMs = 500;
+    // The file (or, for one not there yet, its directory) cannot be written.
+    static bool isReadOnlyFile(const char* name);
     // Renames the file (and any -wal/-shm beside it) to "<name>.unreadable-YYYYMMDD-HHMMSS"
     // (with "-2", "-3"... when taken). Answers the new path of the main file, "" on failure.
     static std::string moveAside(const char* name);

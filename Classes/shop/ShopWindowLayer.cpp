@@ -171,7 +171,7 @@ void ShopWindowLayer::checkVisitShopChallenges() {
     for (const auto& c : started) {
         if (!c || c->complete || c->challengeType != kChallengeVisitShop || c->shopNameToVisit != shop->name)
             continue;
-        dm->userFinishedChallenge(c.get());
+        if (!dm->userFinishedChallenge(c.get())) continue;  // not saved: the save notice says so
         showRewardPopup(localised("ChallengeComplete_Title"), localised("Challenge_Complete_VisitShop"),
                         localised("OK"), c->reward);
         updateMoneyHUD();

@@ -11,6 +11,7 @@
 #include "data/Item.h"
 #include "data/ItemPictures.h"
 #include "data/Player.h"
+#include "data/Purchase.h"
 #include "data/Shop.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
@@ -149,12 +150,12 @@ void WheelShop::setupForDailyWheel() {
     engine::Size full = prizeFrame->getContentSize();
     prizeFrame->setTextureRect(engine::Rect(0, 0, full.width, 0.82f * full.height));
     prizeFrame->setPosition(w.width * 0.5f, w.height * 0.475f);
-    prizeFrame->setColor(engine::Color3B(219, 82, 169));
+    prizeFrame->setColor(engine::Color3B{219, 82, 169});
     prizePanel->addChild(prizeFrame, 2);
     auto target = engine::MenuItemImage::create("Item_Background.png", "", "",
                                                 window.whenControlsOn([this] { wheelBuyButtonPressed(); }));
     target->setTag(kPrizeTargetTag);
-    target->setColor(engine::Color3B(224, 224, 224));
+    target->setColor(engine::Color3B{224, 224, 224});
     prizeTargetMenu = engine::Menu::create({target});
     prizeTargetMenu->setPosition(w.width * 0.5f, prizeFrame->getPositionY() + conv(13));
     prizePanel->addChild(prizeTargetMenu, 0);
@@ -263,7 +264,7 @@ bool WheelShop::tryWheelSpin() {
     if (!player) return false;
     engine::log("#SHOP_WNDW_DB: spin button pressed");
     if (app()) app()->playSoundEffect(SoundSettingsPress);
-    const int32_t nextAllowed = player->lastSpinTime + kSpinInterval;
+    const int32_t nextAllowed = dm->nextWheelSpinTime();
     const int32_t now = static_cast<int32_t>(engine::Clock::current().nowSeconds());
     engine::log("#SHOP_WNDW_DB: date last spin = %d, currentTime = %d", nextAllowed, now);
     window.setControlsOn(false);
@@ -416,16 +417,13 @@ void WheelShop::buyWheelItem() {
         engine::log("#SHOP_WNDW_DB: no wheel prize is offered");
         return;
     }
-    const Item* prize = window.items[wheelChosenIndex].get();
-    const int result = purchase(wheelChosenIndex, prize->boughtStyle, prize->buyCost);
-    engine::log("#SHOP_WNDW_DB: ShopWindowLayer: buy ok? %d", result);
-    if (window.refusePurchase(result)) return;
-    window.celebratePurchase(0);
-}
-
-int WheelShop::purchase(int itemIndex, int style, int price) {
     DataManager* dm = data();
-    return dm ? dm->userBoughtItem(itemIndex, style, price, -1) : DataManager::kBuyNoSuchItem;
+    if (!dm) return;
+    const PurchaseOutcome outcome =
+        dm->buyWheelPrize(wheelChosenIndex, window.items[wheelChosenIndex]->boughtStyle);
+    engine::log("#SHOP_WNDW_DB: ShopWindowLayer: buy ok? %d", outcome.legacyCode());
+    if (window.refusePurchase(outcome)) return;
+    window.celebratePurchase(0);
 }
 
 // --- dump-state ----------------------------------------------------------------------------------

@@ -21,7 +21,6 @@ class WheelShop : public SpecialShop {
   public:
     static constexpr int kSegments = 15;
     static constexpr float kSegmentDegrees = 24.0f;
-    static constexpr int32_t kSpinInterval = 86400;
     static constexpr float kStartRotation = 12.0f;
     // Tags for tests and scripts.
     static constexpr int kSpinTag = 9101;
@@ -82,5 +81,4 @@ class WheelShop : public SpecialShop {
                                                    int batchDepth);
     void finishSpin();
     void chooseReplacementForOwnedPrize();
-    int purchase(int itemIndex, int style, int price);
 };

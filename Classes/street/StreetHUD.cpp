@@ -1,5 +1,5 @@
-// The street's heads-up display (bottom bar, money display with its count and low-money pulse,
-// challenge button, work display) and the timed checks the street's tick runs after scrolling.
+// The street's heads-up display: the bottom bar, the money display with its count, the challenge
+// button and the work display.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -138,7 +138,7 @@ void StreetLayer::buildHUD() {
     engine::Size ws = workHUD->getContentSize();
     workLabel->setPosition(0.6f * ws.width, 0.5f * ws.height);
     workHUD->addChild(workLabel, 90);
-    workHUDShown = false;
+    shiftWatch.displayShown = false;
 }
 
 // --- money display -------------------------------------------------------------------------------
@@ -238,141 +238,7 @@ std::string StreetLayer::workTimeText(int32_t r) {
 // --- timed checks --------------------------------------------------------------------------------
 
 bool StreetLayer::runTimedChecks() {
-    GameApp* a = app();
-    if (!a || !a->dataManager) return false;
-    DataManager& dm = *a->dataManager;
-    const engine::Clock& clock = engine::Clock::current();
-    const int32_t now = clock.nowSeconds();
-    refetch();
-    if (!player) return false;
-    auto L = [a](const char* key) { return a->getLocalisedString(key); };
-
-    // 1. Renewal at the UTC day change, or when the set ran short.
-    if (player->lastChallengeUpdateTime / 86400 < now / 86400 || dm.getStartedChallenges().size() <= 3) {
-        dm.resetChallenges();
-        refetch();
-    }
-
-    // 2. The challenge scan.
-    std::vector<engine::RefPtr<Challenge>> started = dm.getStartedChallenges();
-    int unannounced = 0;
-    for (size_t i = 0; i < started.size(); ++i) {
-        Challenge* c = started[i].get();
-        if (c->complete && !c->completeViewed) ++unannounced;
-        if (!c->startViewed && !challengeLayer && !dm.getBoughtItems().empty()) {
-            engine::log("#DBG_CHALLENGE: Unviewed challenge %d", static_cast<int>(i));
-            c->startViewed = true;
-            scrollVelocity = Vec2();
-            showChallengeLayer();
-            return true;
-        }
-        if (c->challengeType == kChallengeVisitCity && !c->complete && !popup && city &&
-            city->name == c->cityNameToVisit) {
-            engine::log("#DBG_CHALLENGE: city match!");
-            int reward = c->reward;
-            dm.userFinishedChallenge(c);
-            showRewardPopup(L("ChallengeComplete_Title"), L("Challenge_Complete_VisitLocation"), L("OK"),
-                            reward);
-            updateMoneyHUD(true);
-            controlsOn = false;
-            return true;
-        }
-    }
-
-    // 3.
-    if (challengeMenu) challengeMenu->setVisible(true);
-
-    // 4. The whole daily set done.
-    if (!started.empty() && unannounced == static_cast<int>(started.size()) && !popup) {
-        engine::log("#DBG_CHALLENGE: all challenge finish!");
-        dm.userViewedDailyMissionCompletion();
-        showRewardPopup(L("DailyMission_Complete_Title"), L("DailyMission_Complete_Text"), L("OK"), 20);
-        updateMoneyHUD(true);
-        controlsOn = false;
-        return true;
-    }
-
-    // 5. The work display and the end of a shift.
-    const auto& jobs = dm.getStartedJobs();
-    if (!jobs.empty()) {
-        engine::RefPtr<Job> job = jobs.front();
-        if (now < job->endTime) {
-            if (!workHUDShown) {
-                workHUDShown = true;
-                showWorkHUD();
-            }
-            if (workLabel) workLabel->setString(workTimeText(job->endTime - clock.nowSeconds()));
-        } else {
-            engine::log("#DBG_STREET: finshed work!");
-            if (workLabel) workLabel->setString("00:00");
-            // The wage and the job challenges it meets are paid in one go; when the save refuses
-            // it (the player has been told), the shift stays to be paid later.
-            const ShiftOutcome shift = dm.finishShift();
-            if (shift.result == ShiftResult::Paid) {
-                a->playSoundEffect(SoundCardRefill);
-                showRewardPopup(L("Work_Finished"), L("Work_Finished_Text_NoMoney"), L("OK"), shift.wage);
-                if (!shift.challenges.empty()) jobChallengePopupPending = true;
-            }
-            updateMoneyHUD(true);  // this street is the one the shell would forward to
-            streetLoaded = false;
-            controlsOn = false;
-        }
-    }
-
-    // 6. The job challenge's own popup, once the job popup is gone.
-    if (jobChallengePopupPending && !popup) {
-        engine::log("#DBG_STREET: show job reward popup!");
-        jobChallengePopupPending = false;
-        showRewardPopup(L("ChallengeComplete_Title"), L("Challenge_Complete_CompleteJob"), L("OK"), 10);
-        updateMoneyHUD(true);
-        controlsOn = false;
-    }
-
-    // 7. A sale starts strictly after its time.
-    if (nextSaleTime < now && !saleActive) {
-        std::vector<Shop*> regular;
-        for (auto& s : dm.getShopsForCurrentCity())
-            if (s->shoptype == kShopRegular) regular.push_back(s.get());
-        if (regular.empty()) {
-            // No regular shop here: nothing can be on sale, look again later.
-            nextSaleTime = clock.nowSeconds() + static_cast<int32_t>(lrand48() % 30) + 30;
-        } else {
-            a->playSoundEffect(SoundSale);
-            saleEndTime = clock.nowSeconds() + 30;
-            saleShop = regular[static_cast<size_t>(lrand48()) % regular.size()];
-            if (saleNotifier) saleNotifier->showNotifierForShop(saleShop.get(), saleEndTime);
-            saleActive = true;
-        }
-    }
-    // 8. ... and ends strictly after its end.
-    if (saleEndTime < now && saleActive) {
-        if (saleNotifier) saleNotifier->hideNotifier();
-        nextSaleTime = clock.nowSeconds() + static_cast<int32_t>(lrand48() % 30) + 30;
-        saleActive = false;
-        saleShop = nullptr;
-    }
-    // 9.
-    if (saleActive && saleNotifier)
-        saleNotifier->update(static_cast<float>(engine::Director::getInstance().getDeltaTime()));
-
-    // 10.
-    checkForCityPopups();
-    return false;
-}
-
-void StreetLayer::checkForCityPopups() {
-    GameApp* a = app();
-    if (!a || !a->dataManager || !city || !player || popup) return;
-    bool tokyo = city->name == "Tokyo" && player->seenParisPopup != 10;
-    bool rio = city->name == "Rio" && player->seenHawaiiPopup != 10;
-    if (!tokyo && !rio) return;
-    controlsOn = false;
-    scrollVelocity = Vec2();
-    a->dataManager->userSeenCityPopup(tokyo ? 6 : 7);
-    showLargeNewShopsPopup(a->getLocalisedString("new_city_title"),
-                           a->getLocalisedString(tokyo ? "tokyo_welcome_popup" : "rio_welcome_popup"),
-                           a->getLocalisedString("OK"),
-                           tokyo ? "UI_map_tokyo_popup.png" : "UI_map_rio_popup.png", "");
+    return timedChecks.run();
 }
 
 engine::ValueMap StreetLayer::describeStreetState() const {
@@ -381,11 +247,12 @@ engine::ValueMap StreetLayer::describeStreetState() const {
     m["scrollX"] = engine::Value(parallaxNode ? static_cast<double>(parallaxNode->getPositionX()) : 0.0);
     m["scrollVelocity"] = engine::Value(static_cast<double>(scrollVelocity.x));
     m["displayedMoney"] = engine::Value(displayedMoney);
-    m["saleActive"] = engine::Value(saleActive);
+    Shop* saleShop = saleTimer.shop();
+    m["saleActive"] = engine::Value(saleTimer.isActive());
     m["saleShop"] = engine::Value(saleShop ? saleShop->name : std::string());
-    m["saleEndTime"] = engine::Value(static_cast<int>(saleEndTime));
-    m["nextSaleTime"] = engine::Value(static_cast<int>(nextSaleTime));
-    m["workHUDShown"] = engine::Value(workHUDShown);
+    m["saleEndTime"] = engine::Value(static_cast<int>(saleTimer.saleEndTime()));
+    m["nextSaleTime"] = engine::Value(static_cast<int>(saleTimer.nextSaleTime()));
+    m["workHUDShown"] = engine::Value(shiftWatch.displayShown);
     m["workText"] = engine::Value(workLabel ? workLabel->getString() : std::string());
     for (auto& [key, value] : describeViewCoverage()) m[key] = value;
     // The banner's place (it hangs over the street while its y is near 0) and its arrow, with the
@@ -397,7 +264,7 @@ engine::ValueMap StreetLayer::describeStreetState() const {
             m["saleArrowX"] = engine::Value(static_cast<double>(arrow->getPositionX()));
         }
         if (saleShop)
-            m["saleShopX"] = engine::Value(static_cast<double>(getRelativePositionOfShop(saleShop.get()).x));
+            m["saleShopX"] = engine::Value(static_cast<double>(getRelativePositionOfShop(saleShop).x));
     }
     return m;
 }

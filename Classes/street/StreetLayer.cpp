@@ -141,8 +141,7 @@ void StreetLayer::doLoadingLayer() {
     saleNotifier = engine::make<SaleNotifier>();
     saleNotifier->init(this);
     addChild(saleNotifier, 60);
-    nextSaleTime = engine::Clock::current().nowSeconds() + static_cast<int32_t>(lrand48() % 30) + 30;
-    saleActive = false;
+    saleTimer.reset(engine::Clock::current().nowSeconds());
 
     openMapOnEntry = player && player->newCreate;
     controlsOn = true;
@@ -174,7 +173,7 @@ void StreetLayer::doReloadLayer() {
         showWorkHUD();
     } else {
         hideWorkHUD(true);
-        workHUDShown = false;
+        shiftWatch.displayShown = false;
     }
     controlsOn = true;
     tick(0);
@@ -513,8 +512,8 @@ void StreetLayer::popupCloseButtonPressed() {
     TrendoraLayer::popupCloseButtonPressed();
     controlsOn = true;
     // A job still running brings the work display back on the next tick.
-    if (workHUDShown) {
-        workHUDShown = false;
+    if (shiftWatch.displayShown) {
+        shiftWatch.displayShown = false;
         updateMoneyHUD(true);
         hideWorkHUD(false);
     }
@@ -544,7 +543,8 @@ void StreetLayer::goToShop() {
     }
     // The sale shop is the last shop of the city carrying the sale shop's name.
     bool isSale = false;
-    if (saleActive && saleShop && city) {
+    Shop* saleShop = saleTimer.shop();
+    if (saleTimer.isActive() && saleShop && city) {
         int last = -1;
         for (size_t i = 0; i < city->cityShops.size(); ++i)
             if (city->cityShops[i] && city->cityShops[i]->name == saleShop->name) last = static_cast<int>(i);

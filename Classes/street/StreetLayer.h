@@ -17,6 +17,9 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
+#include "street/SaleTimer.h"
+#include "street/ShiftWatch.h"
+#include "street/StreetTimedChecks.h"
 #include "widgets/MoneyDisplay.h"
 
 class City;
@@ -143,10 +146,10 @@ class StreetLayer : public TrendoraLayer, public StreetRoutes {
     void updateWardrobeButtonTexture();
     // One step of the money count.
     void tickMoneyHUD(float dt);
-    void checkForCityPopups();
     // The work display's text for r seconds left: "hh:mm:ss".
     static std::string workTimeText(int32_t r);
-    // The timed checks run by the tick after scrolling; answer true when one ended the tick.
+    // The timed checks run by the tick after scrolling (StreetTimedChecks); answer true when one
+    // ended the tick.
     virtual bool runTimedChecks();
 
     // HUD state, read by tests and dump-state.
@@ -159,11 +162,11 @@ class StreetLayer : public TrendoraLayer, public StreetRoutes {
     engine::Menu* getMoneyMenu() const { return moneyDisplay.get(); }
     engine::Menu* getChallengeMenu() const { return challengeMenu.get(); }
     bool isLowMoneyPulseRunning() const { return moneyDisplay && moneyDisplay->isPulsing(); }
-    bool isWorkHUDShown() const { return workHUDShown; }
-    bool isSaleActive() const { return saleActive; }
-    Shop* getSaleShop() const { return saleShop.get(); }
-    int32_t getNextSaleTime() const { return nextSaleTime; }
-    int32_t getSaleEndTime() const { return saleEndTime; }
+    bool isWorkHUDShown() const { return shiftWatch.displayShown; }
+    bool isSaleActive() const { return saleTimer.isActive(); }
+    Shop* getSaleShop() const { return saleTimer.shop(); }
+    int32_t getNextSaleTime() const { return saleTimer.nextSaleTime(); }
+    int32_t getSaleEndTime() const { return saleTimer.saleEndTime(); }
 
     // --- state, read by tests, the HUD and dump-tree ---------------------------------------------
     engine::ParallaxNode* getParallaxNode() const { return parallaxNode.get(); }
@@ -208,10 +211,7 @@ class StreetLayer : public TrendoraLayer, public StreetRoutes {
     engine::Vec2 scrollVelocity;
     engine::RefPtr<engine::ParticleSystem> snowEmitter;
     int displayedMoney = 0;
-    int32_t nextSaleTime = 0;
-    int32_t saleEndTime = 0;
-    bool saleActive = false;
-    engine::RefPtr<Shop> saleShop;
+    SaleTimer saleTimer;
     bool paused = false;
     // The HUD (built by buildHUD).
     engine::RefPtr<engine::MenuItemImage> wardrobeItem;
@@ -219,10 +219,13 @@ class StreetLayer : public TrendoraLayer, public StreetRoutes {
     engine::RefPtr<engine::Menu> challengeMenu;
     engine::RefPtr<engine::Sprite> workHUD;
     engine::RefPtr<engine::Label> workLabel;
-    bool workHUDShown = false;
-    bool jobChallengePopupPending = false;
+    ShiftWatch shiftWatch{*this};
+    StreetTimedChecks timedChecks{*this};
 
   private:
+    friend class ShiftWatch;
+    friend class StreetTimedChecks;
+
     void refetch();
     void clearStreetContent(bool stopSounds);
     void handleTap(engine::Vec2 p);

@@ -81,10 +81,7 @@ engine::Sprite* StreetLayer::giveTicketToWalkerInView() {
 }
 
 bool StreetLayer::moveRunningSaleTo(Shop* shop) {
-    if (!saleActive || !shop) return false;
-    saleShop = shop;
-    if (saleNotifier) saleNotifier->showNotifierForShop(shop, saleEndTime);
-    return true;
+    return saleTimer.moveTo(shop, saleNotifier.get());
 }
 
 engine::ValueMap StreetLayer::describeShopWindowState() const {

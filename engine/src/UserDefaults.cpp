@@ -84,14 +84,14 @@ void UserDefaults::ensureLoadedLocked() {
     if (::stat(path.c_str(), &st) != 0) return;  // first run: nothing stored yet
 
     FileUtils& files = FileUtils::getInstance();
-    std::string text = files.getStringFromFile(path);
+    std::string text = files.getStringFromFile(path, Plist::kMaxFileBytes);
     std::string error;
     Value v = text.empty() ? Value() : Plist::parse(text, path, Plist::Options{}, &error);
     if (v.isDictionary()) {
         values_ = v;
         return;
     }
-    if (error.empty()) error = text.empty() ? "the file is empty" : "the root is not a <dict>";
+    if (error.empty()) error = text.empty() ? "the file is empty or too large" : "the root is not a <dict>";
     std::string aside = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     bool moved = files.renameFile(path, aside);
     log("#USERDEFAULTS: %s is unreadable (%s); %s, starting from defaults", path.c_str(), error.c_str(),

@@ -109,7 +109,9 @@ TEST_F(ClearAndPhotoTest, AProcessKilledAfterAnyStatementOfTheClearLeavesTheOldG
     }
     std::vector<int> before;
     for (const char* table : kGameTables) before.push_back(count(table));
-    for (int killAt = 1; killAt <= static_cast<int>(std::size(kGameTables)); ++killAt) {
+    // Her rows one by one (a worn item, an owned one, the shift, four challenges, the voucher,
+    // the player), then the sweep of the six tables: 15 statements.
+    for (int killAt = 1; killAt <= 15; ++killAt) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {

@@ -183,14 +183,19 @@ TEST_F(DataTest, ColumnTextParsing) {
     }
 }
 
-TEST_F(DataTest, LaterPlayerRowWins) {
+// Two player rows (a tampered or half-cleared save): the first is kept, the other left in the
+// save untouched, and the log says so.
+TEST_F(DataTest, FirstOfTwoPlayerRowsIsKeptAndLogged) {
     auto dm = manager(false);
     dm->createPlayer("First", 0, 0);
     dm->createPlayer("Second", 4, 0);
+    engine::LogCapture log;
     DataManager again(dbPath());
     ASSERT_TRUE(again.loadPlayer());
-    EXPECT_EQ(again.getThePlayer()->name, "Second");
-    EXPECT_EQ(again.getThePlayer()->pk, 2);
+    EXPECT_EQ(again.getThePlayer()->name, "First");
+    EXPECT_EQ(again.getThePlayer()->pk, 1);
+    EXPECT_TRUE(log.contains("#DATA_MAN_DB: the save holds 2 players; loaded the first (pk 1)"));
+    EXPECT_EQ(count("players"), 2);
 }
 
 TEST_F(DataTest, NoPlayerRowsLoadsNothing) {

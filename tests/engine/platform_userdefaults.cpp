@@ -145,6 +145,23 @@ TEST_F(UserDefaultsTest, CorruptFileIsLoggedMovedAsideAndDefaultsUsed) {
     }
 }
 
+TEST_F(UserDefaultsTest, AFileLargerThanAnyListIsNotReadButMovedAside) {
+    {
+        std::ofstream out(file());
+        out << "<plist><dict><key>OPTION_SFX_ON</key><false/><key>pad</key><string>";
+        out << std::string(engine::Plist::kMaxFileBytes, 'x') << "</string></dict></plist>";
+    }
+    defaults().reload();
+    engine::LogCapture log;
+    EXPECT_TRUE(defaults().getBool("OPTION_SFX_ON", true));
+    EXPECT_TRUE(log.contains("#FILE: " + file().string() + " is "));
+    EXPECT_TRUE(log.contains("more than the 33554432 bytes allowed for it; not read"));
+    EXPECT_TRUE(log.contains("is unreadable (the file is empty or too large)"));
+    auto names = entries();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].rfind(std::string(UserDefaults::kFileName) + ".corrupt-", 0), 0u);
+}
+
 TEST_F(UserDefaultsTest, FailedWriteKeepsTheValueAndFlushRetries) {
     fs::path gone = dir / "gone";
     defaults().setFilePath((gone / "ud.plist").string());

@@ -65,8 +65,12 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
+// The colours have constructors of their own (not only aggregate initialisation), so that
+// Color3B(1, 2, 3) means the same to clang 14 as to GCC.
 struct Color3B {
     uint8_t r = 255, g = 255, b = 255;
+    constexpr Color3B() = default;
+    constexpr Color3B(uint8_t red, uint8_t green, uint8_t blue) : r(red), g(green), b(blue) {}
     constexpr bool operator==(const Color3B&) const = default;
     static constexpr Color3B white() { return {255, 255, 255}; }
     static constexpr Color3B black() { return {0, 0, 0}; }
@@ -74,11 +78,17 @@ struct Color3B {
 
 struct Color4B {
     uint8_t r = 255, g = 255, b = 255, a = 255;
+    constexpr Color4B() = default;
+    constexpr Color4B(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha = 255)
+        : r(red), g(green), b(blue), a(alpha) {}
     constexpr bool operator==(const Color4B&) const = default;
 };
 
 struct Color4F {
     float r = 1, g = 1, b = 1, a = 1;
+    constexpr Color4F() = default;
+    constexpr Color4F(float red, float green, float blue, float alpha = 1)
+        : r(red), g(green), b(blue), a(alpha) {}
     constexpr bool operator==(const Color4F&) const = default;
     Color4B toBytes() const {
         auto c = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
