@@ -36,7 +36,9 @@ run_tests() {
           sed -E 's/^[0-9]+: //' |
           awk 'prev ~ /Skipped$/ && NF { print; exit } { prev = $0 }' || true)
     [ -n "$why" ] || why=$(cd "$dir" && ctest -R "^${name}\$" -V 2>/dev/null | sed -E 's/^[0-9]+: //' |
-                            grep -iE 'skip' | grep -vE '\(Skipped\)|SKIPPED \]|tests? skipped' | head -n 1 || true)
+                            grep -iE 'skip' | grep -vE '\(Skipped\)|SKIPPED \]|tests? skipped|^Test command:' |
+                            head -n 1 || true)
+    why=${why#[Ss]kipped: }
     reasons+=("  $label: $name skipped${why:+: $why}")
   done
   [ -n "$line" ] || { echo "$label: ctest printed no summary"; failed=$((failed + 1)); }
