@@ -245,7 +245,8 @@ std::map<std::string, std::string> toMap(const StringTable& table) {
 }
 
 const std::vector<std::string>& translationLanguages() {
-    static const std::vector<std::string> languages = {"zh", "fr", "de", "ru", "pl", "tr"};
+    static const std::vector<std::string> languages = {"zh", "fr", "it", "de", "es", "ru",
+                                                       "nl", "pt", "sv", "pl", "tr"};
     return languages;
 }
 

@@ -51,6 +51,15 @@ const std::multimap<std::string, std::string> kSameInLanguage = {
     {"fr", "Cancer"},            // the star sign keeps its Latin name
     {"de", "Name"},              // the German word is the English one
     {"de", "Settings_Credits"},  // a loanword
+    // the same word in Italian and Spanish
+    {"it", "No"},
+    {"es", "No"},
+    // star signs whose Latin names these languages keep
+    {"es", "Aries"},
+    {"es", "Leo"},
+    {"es", "Virgo"},
+    {"es", "Libra"},
+    {"pt", "Libra"},
 };
 
 const audit::World& world() {
@@ -84,6 +93,7 @@ TEST(Localisation, TranslationsAreComplete) {
     for (const auto& lang : audit::translationLanguages()) {
         const std::string file = "values-" + lang + ".xml";
         for (const auto& p : audit::compareTranslations(table("en"), table(lang), file)) ADD_FAILURE() << p;
+        EXPECT_EQ(table(lang).size(), table("en").size()) << lang << " has keys English lacks";
         std::set<std::string> same = kSameEverywhere;
         for (auto [it, end] = kSameInLanguage.equal_range(lang); it != end; ++it) same.insert(it->second);
         for (const auto& p : audit::untranslatedCopies(table("en"), table(lang), same, file))
