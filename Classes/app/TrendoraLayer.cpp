@@ -149,8 +149,10 @@ void TrendoraLayer::createCurtainParts(bool closed) {
 }
 
 void TrendoraLayer::showLoadingSprite() {
-    if (app()) app()->killAllCache();
+    // The curtain takes its pictures before the purge: the leaving screen's curtain has just
+    // let them go, and they would otherwise be dropped and decoded again at once.
     createCurtainParts(true);
+    if (app()) app()->killAllCache();
 }
 
 void TrendoraLayer::finishLoadingLayer() {
