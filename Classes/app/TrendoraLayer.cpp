@@ -12,6 +12,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Memory.h"
 #include "platform/AppiraterWrapperX.h"
 #include "platform/ChartboostWrapperX.h"
 #include "platform/IAPWrapperX.h"
@@ -156,6 +157,9 @@ void TrendoraLayer::showLoadingSprite() {
 }
 
 void TrendoraLayer::finishLoadingLayer() {
+    // Building the screen read and decoded its pictures after the curtain's purge; the file and
+    // decode buffers it has freed since go back to the system now, not at the next screen.
+    engine::memory::releaseFreeMemory();
     engine::Size w = winSize();
     if (dimSprite) dimSprite->runAction(engine::FadeOut::create(0.6f));
     if (curtainLeft)
