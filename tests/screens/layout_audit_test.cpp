@@ -26,8 +26,8 @@ const std::set<std::string> kKnown = {
 };
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    return std::to_string(static_cast<int>(info.param.w)) + "x" + std::to_string(static_cast<int>(info.param.h)) +
-           "_" + info.param.lang;
+    return std::to_string(static_cast<int>(info.param.w)) + "x" +
+           std::to_string(static_cast<int>(info.param.h)) + "_" + info.param.lang;
 }
 
 class LayoutAuditTest : public ScreenTest, public ::testing::WithParamInterface<Case> {
