@@ -1,7 +1,10 @@
-// The layout check over the screens the other screen tests reach, at the four window shapes and
-// in English, French and German. A finding not in `kKnown` fails; a known one that no longer
-// occurs is reported so the list only ever shrinks as screens are mended.
+// The layout check over the screens the other screen tests reach, at the four window shapes in
+// English, French and German and at the smallest and the largest in every other shipped
+// language. A finding not in `kKnown` fails; a known one that no longer occurs is reported so
+// the list only ever shrinks as screens are mended.
 #include <set>
+#include <string>
+#include <vector>
 
 #include "../street/StreetFixture.h"
 #include "../support/LayoutAudit.h"
@@ -13,6 +16,7 @@
 #include "avatar/PhotoshootLayer.h"
 #include "avatar/WardrobeLayer.h"
 #include "data/Job.h"
+#include "data/ResourceAudit.h"
 #include "shop/ShopWindowLayer.h"
 #include "street/ChallengeLayer.h"
 #include "street/CitySelectLayer.h"
@@ -25,7 +29,7 @@ namespace {
 
 struct Case {
     float w, h;
-    const char* lang;
+    std::string lang;
 };
 
 // Findings argued to be intended (each with its reason) and faults not yet mended, as
@@ -33,6 +37,11 @@ struct Case {
 const std::set<std::string> kKnown = {
 #include "layout_audit_known.inc"
 };
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    return std::to_string(static_cast<int>(info.param.w)) + "x" +
+           std::to_string(static_cast<int>(info.param.h)) + "_" + info.param.lang;
+}
 
 class LayoutAuditTest : public streettest::StreetTest, public ::testing::WithParamInterface<Case> {
   protected:
@@ -55,7 +64,8 @@ class LayoutAuditTest : public streettest::StreetTest, public ::testing::WithPar
         engine::Node* root = engine::Director::getInstance().getRunningScene();
         ASSERT_NE(root, nullptr);
         std::string prefix = screen + " " + windowName() + " " + GetParam().lang + " ";
-        screenshot("audit_" + screen + "_" + windowName() + "_" + GetParam().lang);
+        if (GetParam().lang == "en" || GetParam().lang == "fr" || GetParam().lang == "de")
+            screenshot("audit_" + screen + "_" + windowName() + "_" + GetParam().lang);
         for (const auto& f : layoutaudit::audit(root, frame.get())) {
             std::string key = prefix + f.key();
             seen.insert(key);
@@ -322,7 +332,16 @@ INSTANTIATE_TEST_SUITE_P(Shapes, LayoutAuditTest,
                                            Case{1024, 768, "en"}, Case{480, 320, "fr"}, Case{568, 320, "fr"},
                                            Case{800, 480, "fr"}, Case{1024, 768, "fr"}, Case{480, 320, "de"},
                                            Case{568, 320, "de"}, Case{800, 480, "de"}, Case{1024, 768, "de"}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::to_string(static_cast<int>(info.param.w)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.h)) + "_" + info.param.lang;
-                         });
+                         caseName);
+
+// Every other shipped language at the smallest and the largest window.
+std::vector<Case> otherLanguages() {
+    std::vector<Case> cases;
+    for (const auto& lang : audit::shippedLanguages()) {
+        if (lang == "en" || lang == "fr" || lang == "de") continue;
+        cases.push_back({480, 320, lang});
+        cases.push_back({1024, 768, lang});
+    }
+    return cases;
+}
+INSTANTIATE_TEST_SUITE_P(Languages, LayoutAuditTest, ::testing::ValuesIn(otherLanguages()), caseName);
