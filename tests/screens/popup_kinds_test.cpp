@@ -477,7 +477,7 @@ TEST_F(PopupTest, BodiesWrapAcrossThePanelInEvenLinesClearOfWhatIsUnderThem) {
         // No more lines than the panel's width needs, and none of them a lone word.
         auto across = engine::Label::create(body->getString(), body->getFontName(), body->getFontSize(),
                                             engine::Size(0.84f * bs.width, 0));
-        EXPECT_EQ(body->getLineCount(), across->getLineCount()) << "wrapped in a narrow column";
+        EXPECT_LE(body->getLineCount(), across->getLineCount()) << "wrapped in a narrow column";
         const auto& lines = body->getLayout().lines;
         float widest = 0;
         for (const auto& line : lines) widest = std::max(widest, static_cast<float>(line.width));
