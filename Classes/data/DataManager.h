@@ -184,8 +184,14 @@ class DataManager {
     ShiftOutcome quitShift();
     // --- Allowance ------------------------------------------------------------------------
     static constexpr int32_t kAllowance = 500;
-    // The daily credit-card allowance; false when the save refused it (nothing paid).
-    bool payAllowance();
+    // The receipt is due: today's allowance is not in the save and the user defaults' day is
+    // not today (the settings' rule: the first run stores today and owes nothing). A day paid
+    // in the save but missing from the user defaults (killed in between) is marked there again.
+    bool allowanceDue();
+    // Pays today's allowance once: the money and the day in one transaction, then the user
+    // defaults' day. AlreadyPaid when today's is in the save (nothing paid); SaveFailed when the
+    // save refused it (nothing paid, nothing marked).
+    AllowanceResult payAllowance();
     void addVoucherForShop(const Shop* shop);
     void removeVoucherForShop(const Shop* shop);
 

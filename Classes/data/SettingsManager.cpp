@@ -40,9 +40,13 @@ void SettingsManager::setMusicUserDefaults(bool on) {
     defaults().setBool(kMusicKey, on);
 }
 
+int32_t SettingsManager::today() {
+    return static_cast<int32_t>(
+        std::trunc(static_cast<double>(engine::Clock::current().nowSeconds()) / 86400.0));
+}
+
 std::string SettingsManager::todayDayNumber() {
-    double day = std::trunc(static_cast<double>(engine::Clock::current().nowSeconds()) / 86400.0);
-    return std::to_string(static_cast<long long>(day));
+    return std::to_string(today());
 }
 
 bool SettingsManager::requireCreditCardRefill() {

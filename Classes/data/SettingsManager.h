@@ -32,7 +32,8 @@ class SettingsManager {
     void setCharacterCountUserDefaults(int32_t count);
     int32_t getCharacterCountUserDefaults();
 
-    // Today's UTC day number as the allowance key stores it.
+    // Today's UTC day number, and as the allowance key stores it.
+    static int32_t today();
     static std::string todayDayNumber();
 
   private:
