@@ -202,8 +202,8 @@ class DataManager {
     // on the stack or elsewhere, is never taken over). Answers true.
     bool userStartedChallenge(const Challenge* challenge);
     bool userIncrementedCashDropChallenge();
-    // Pays the reward and marks the challenge complete; false when there is none of its type or
-    // the save refused it (nothing paid).
+    // Pays the reward and marks the challenge complete; false when there is none of its type,
+    // it is complete already or the save refused it (nothing paid).
     bool userFinishedChallenge(const Challenge* challenge);
     void userViewedChallenge(const Challenge* challenge);
     // False when the save refused it (no bonus paid).
