@@ -244,6 +244,20 @@ std::map<std::string, std::string> toMap(const StringTable& table) {
     return std::map<std::string, std::string>(table.begin(), table.end());
 }
 
+const std::vector<std::string>& translationLanguages() {
+    static const std::vector<std::string> languages = {"fr", "it", "de", "es", "nl", "pt", "sv"};
+    return languages;
+}
+
+const std::vector<std::string>& shippedLanguages() {
+    static const std::vector<std::string> languages = [] {
+        std::vector<std::string> all = {"en"};
+        for (const auto& lang : translationLanguages()) all.push_back(lang);
+        return all;
+    }();
+    return languages;
+}
+
 std::vector<std::string> creditLines(const StringTable& table) {
     const auto map = toMap(table);
     std::vector<std::string> lines;
@@ -770,7 +784,9 @@ RequiredList deriveRequired(const World& world, const std::vector<std::string>& 
     for (const char* line : kHeader) list.lines.push_back(std::string("#") + (*line ? " " : "") + line);
 
     b.section("Data files (copied from assets/)");
-    for (const char* f : {"World.txt", "values-en.xml", "values-fr.xml", "values-de.xml"}) b.file(f);
+    b.file("World.txt");
+    b.file("values-en.xml");
+    for (const auto& lang : translationLanguages()) b.file("values-" + lang + ".xml");
 
     b.section("Sound effects and street ambience");
     for (const char* f : kSounds) b.file(f);

@@ -52,6 +52,12 @@ bool readStringTable(const std::string& path, StringTable& table, std::string& e
 bool parseStringTable(const std::string& xml, StringTable& table, std::string& error);
 std::map<std::string, std::string> toMap(const StringTable& table);
 
+// Codes of the translations shipped beside English ("values-" + code + ".xml"), each with every
+// English key. A language joins only when its file is whole.
+const std::vector<std::string>& translationLanguages();
+// English, then the translations.
+const std::vector<std::string>& shippedLanguages();
+
 // The texts of "Credits_0", "Credits_1", … up to the first missing number.
 std::vector<std::string> creditLines(const StringTable& table);
 // Credit lines that are picture files (contain ".png").

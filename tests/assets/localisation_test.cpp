@@ -2,11 +2,15 @@
 // placeholders, and the escaping the reader undoes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
+#include "data/Lumo_I18n.h"
 #include "data/ResourceAudit.h"
 
 namespace {
@@ -55,18 +59,34 @@ TEST(Localisation, EveryKeyTheCodeLooksUpIsInEnglish) {
     for (const auto& key : audit::keysBuiltByCode(world())) EXPECT_TRUE(english.count(key)) << key;
 }
 
-TEST(Localisation, FrenchAndGermanAreComplete) {
-    for (const char* lang : {"fr", "de"}) {
-        const auto problems =
-            audit::compareTranslations(table("en"), table(lang), std::string("values-") + lang + ".xml");
+TEST(Localisation, TranslationsAreComplete) {
+    for (const auto& lang : audit::translationLanguages()) {
+        const auto problems = audit::compareTranslations(table("en"), table(lang), "values-" + lang + ".xml");
         for (const auto& p : problems) ADD_FAILURE() << p;
         EXPECT_EQ(table(lang).size(), table("en").size()) << lang << " has keys English lacks";
     }
 }
 
+// A file in the assets that no check reads would ship unchecked; a code outside the language
+// table would never be loaded.
+TEST(Localisation, EveryLanguageFileIsCheckedAndReachable) {
+    std::set<std::string> tableCodes;
+    for (int number = 0; number <= 11; ++number) tableCodes.insert(Lumo_I18n::langCodeForNumber(number));
+    const auto& shipped = audit::shippedLanguages();
+    for (const auto& lang : shipped)
+        EXPECT_TRUE(tableCodes.count(lang)) << lang << " is not a language of the game";
+    for (const auto& entry : std::filesystem::directory_iterator(TRENDORA_SOURCE_DIR "/assets")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("values-", 0) != 0 || entry.path().extension() != ".xml") continue;
+        const std::string lang = name.substr(7, name.size() - 7 - 4);
+        EXPECT_NE(std::find(shipped.begin(), shipped.end(), lang), shipped.end())
+            << name << " is not checked";
+    }
+}
+
 TEST(Localisation, ApostrophesAndQuotesAreEscaped) {
-    for (const char* lang : {"en", "fr", "de"}) {
-        const std::string file = std::string("values-") + lang + ".xml";
+    for (const auto& lang : audit::shippedLanguages()) {
+        const std::string file = "values-" + lang + ".xml";
         for (const auto& p : audit::checkAndroidEscaping(readText(assetPath(file)), file)) ADD_FAILURE() << p;
     }
 }
@@ -96,7 +116,7 @@ TEST(Localisation, PlaceholdersTheScreensReplace) {
 }
 
 TEST(Localisation, CreditsRunWithoutGapsAndHoldOnePicture) {
-    for (const char* lang : {"en", "fr", "de"}) {
+    for (const auto& lang : audit::shippedLanguages()) {
         const auto lines = audit::creditLines(table(lang));
         EXPECT_GE(lines.size(), 5u) << lang;
         EXPECT_EQ(audit::creditPictures(table(lang)), (std::vector<std::string>{"credits_logo.png"})) << lang;
