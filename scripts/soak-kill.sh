@@ -260,7 +260,8 @@ echo "kill soak (seed $seed): $runs runs in ${elapsed}s, $done_kills SIGKILLs, $
 echo "  runs: $purchases purchase, $allowances allowance, $shifts shift"
 echo "  writes that landed: $bought purchases, $paid_allowance allowances, $paid_wage wages" \
      "($wages_on_restart of them paid by the restart after a shift cut short)," \
-     "$allowances_on_restart allowances paid on the receipt shown again after a kill;" \
+     "$allowances_on_restart allowances paid on the receipt shown again after a kill," \
+     "$retired in rewards of completed challenges that a new set replaced;" \
      "items owned $(sql 'SELECT count(*) FROM playerItems;'), money $(money)"
 echo "  damaged saves: $bad_integrity; money/item mismatches: $bad_ledger;" \
      "allowance day/money mismatches: $bad_allowance; failed restarts: $bad_restart"

@@ -169,6 +169,11 @@ void DataManager::initializeDatabase() {
     database_->open(dbFilename_.c_str());
 }
 
+bool DataManager::checkpoint() {
+    if (settings_) settings_->saveMoneySpent();
+    return database_ && database_->checkpoint();
+}
+
 bool DataManager::loadPlayer() {
     thePlayer_.reset();
     GameDatabase* db = database_.get();

@@ -72,8 +72,9 @@ class DataManager {
     bool isSaveReadOnly() const { return saveReadOnly_; }
     // Where an unreadable save was moved at start-up, "" when none was.
     const std::string& getMovedAsideSavePath() const { return movedAsidePath_; }
-    // Copies the write-ahead log into the save; the application calls it at screen changes.
-    bool checkpoint() { return database_ && database_->checkpoint(); }
+    // Copies the write-ahead log into the save and writes the money-spent counter to the user
+    // defaults; the application calls it at screen changes, going to the background and at exit.
+    bool checkpoint();
     bool loadPlayer();
 
     // The nine CREATE TABLE statements, in creation order.

@@ -80,11 +80,19 @@ int32_t SettingsManager::getCounter(const char* key) {
 }
 
 void SettingsManager::setMoneySpentUserDefaults(int32_t amount) {
-    defaults().setInt(kMoneySpentKey, amount);
+    moneySpent_ = amount;
+    moneySpentChanged_ = true;
 }
 
 int32_t SettingsManager::getMoneySpentUserDefaults() {
-    return getCounter(kMoneySpentKey);
+    if (!moneySpent_) moneySpent_ = getCounter(kMoneySpentKey);
+    return *moneySpent_;
+}
+
+void SettingsManager::saveMoneySpent() {
+    if (!moneySpentChanged_ || !moneySpent_) return;
+    defaults().setInt(kMoneySpentKey, *moneySpent_);
+    moneySpentChanged_ = false;
 }
 
 void SettingsManager::setCharacterCountUserDefaults(int32_t count) {
