@@ -245,7 +245,8 @@ std::map<std::string, std::string> toMap(const StringTable& table) {
 }
 
 const std::vector<std::string>& translationLanguages() {
-    static const std::vector<std::string> languages = {"fr", "it", "de", "es", "nl", "pt", "sv"};
+    static const std::vector<std::string> languages = {"zh", "fr", "it", "de", "es", "ru",
+                                                       "nl", "pt", "sv", "pl", "tr"};
     return languages;
 }
 
@@ -330,6 +331,24 @@ std::vector<std::string> compareTranslations(const StringTable& reference, const
             problems.push_back(otherName + ": " + inQuotes(key) + " must keep the markers {" + list +
                                "} of the English text");
         }
+    }
+    const auto english = toMap(reference);
+    for (const auto& [key, text] : other)
+        if (!english.count(key))
+            problems.push_back(otherName + " has the key " + inQuotes(key) + " English lacks");
+    return problems;
+}
+
+std::vector<std::string> untranslatedCopies(const StringTable& reference, const StringTable& other,
+                                            const std::set<std::string>& sameEverywhere,
+                                            const std::string& otherName) {
+    std::vector<std::string> problems;
+    const auto translated = toMap(other);
+    for (const auto& [key, text] : reference) {
+        auto it = translated.find(key);
+        if (it != translated.end() && it->second == text && !sameEverywhere.count(key))
+            problems.push_back(otherName + ": " + inQuotes(key) + " is the English text " + inQuotes(text) +
+                               " copied, not translated");
     }
     return problems;
 }

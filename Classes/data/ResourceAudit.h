@@ -9,6 +9,7 @@
 // placeholders kept in translation and the Android escaping the reader expects.
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,8 +66,14 @@ std::vector<std::string> creditPictures(const StringTable& table);
 
 // Localisation faults: keys of `reference` missing from `other`, placeholders ("[%…]", "%s")
 // of a reference text missing from its translation. Each problem is one readable line.
+// Keys of `other` that `reference` lacks are faults too.
 std::vector<std::string> compareTranslations(const StringTable& reference, const StringTable& other,
                                              const std::string& otherName);
+// Texts of `other` that are the reference text unchanged, a translation forgotten; keys in
+// `sameEverywhere` (names, file names, blank lines) may read the same.
+std::vector<std::string> untranslatedCopies(const StringTable& reference, const StringTable& other,
+                                            const std::set<std::string>& sameEverywhere,
+                                            const std::string& otherName);
 // Raw-file faults the Android rules forbid: an apostrophe or double quote in a text without a
 // backslash before it.
 std::vector<std::string> checkAndroidEscaping(const std::string& xml, const std::string& fileName);
