@@ -247,7 +247,8 @@ void ShopWindowLayer::setupForShop() {
     if (bogofOffered) {
         bogofActive = false;
         int language = engine::Device::getLanguageNumber();
-        float size = (language == 4 || language == 5) ? 15 : 22;
+        // One line under the shelf: the wordier translations get the smaller size.
+        float size = (language == 4 || language == 5 || language == 6 || language == 10) ? 15 : 22;
         bogofBanner = engine::Label::create(localised("Shop_Bogof"), "Arial-BoldMT", conv(size),
                                             engine::Size(w.width, 0), engine::TextHAlignment::Center);
         bogofBanner->setColor(engine::Color3B::white());
