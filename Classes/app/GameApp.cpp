@@ -253,7 +253,7 @@ void GameApp::applicationWillEnterForeground() {
     director().resume();
     director().startAnimation();
     resumeSound();
-    if (settingsManager && settingsManager->requireCreditCardRefill()) goToSplash(true);
+    if (dataManager && dataManager->allowanceDue()) goToSplash(true);
     UtilityHandler::hideLoadingSpinner();
     UtilityHandler::setBadgeNumber(0);
 }
@@ -399,12 +399,12 @@ void GameApp::loadFirstGameScreen() {
     if (dataManager->loadPlayer()) {
         newPlayerStartTime = 0;
         settingsManager->setMoneySpentUserDefaults(0);
-        if (!settingsManager->requireCreditCardRefill()) {
+        // The day is marked when the allowance is paid, not when the receipt shows: a game
+        // closed on the receipt shows it again.
+        if (!dataManager->allowanceDue())
             userChoseCity(dataManager->getThePlayer()->lastVisitedCity);
-        } else {
+        else
             goToCreditCardRefill();
-            settingsManager->resetCreditCardRefill();
-        }
     } else {
         newPlayerStartTime = engine::Clock::current().nowSeconds();
         goToCharacterCreate();
