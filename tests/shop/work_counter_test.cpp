@@ -380,6 +380,8 @@ TEST_F(WorkCounterTest, EachRowsValueStaysClearOfItsCaptionInEveryLanguage) {
             EXPECT_LT(valueRight, panelWidth) << "inside the panel";
             EXPECT_NEAR(caption->getPositionY(), r.value->getPositionY(), 0.5f) << "one line";
         }
+        EXPECT_NEAR(textSpan(shop->jobWageLabel.get()).first, textSpan(shop->jobShiftLabel.get()).first, 0.5f)
+            << "the wage and the shift start in one column";
         close();
     }
 }
@@ -400,7 +402,8 @@ TEST_P(WorkCounterShots, OfferAndQuit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WorkCounterShots,
-                         ::testing::Values(std::make_pair(480, 320), std::make_pair(1024, 768)),
+                         ::testing::Values(std::make_pair(480, 320), std::make_pair(568, 320),
+                                           std::make_pair(800, 480), std::make_pair(1024, 768)),
                          [](const auto& info) {
                              return std::to_string(info.param.first) + "x" +
                                     std::to_string(info.param.second);
