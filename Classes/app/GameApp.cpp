@@ -56,7 +56,6 @@ void GameApp::initInstance() {
     menuScene = nullptr;
     leftShopCount = 0;
     Common::theSharedCommon()->application = this;
-    registerGameScreens(screenMakers());
     useGameFallbackFaces();
 
     i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());

@@ -29,6 +29,7 @@ class LayoutAuditTest : public ScreenTest, public ::testing::WithParamInterface<
         app.reset();
         engine::Device::setLocale(GetParam().lang);
         app = std::make_unique<GameApp>();
+        registerGameScreens(screenMakers());
         app->initInstance();
         useWindow(GetParam().w, GetParam().h);
         app->menuScene = nullptr;
