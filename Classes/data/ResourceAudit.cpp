@@ -244,6 +244,21 @@ std::map<std::string, std::string> toMap(const StringTable& table) {
     return std::map<std::string, std::string>(table.begin(), table.end());
 }
 
+const std::vector<std::string>& translationLanguages() {
+    static const std::vector<std::string> languages = {"zh", "fr", "it", "de", "es", "ru",
+                                                       "nl", "pt", "sv", "pl", "tr"};
+    return languages;
+}
+
+const std::vector<std::string>& shippedLanguages() {
+    static const std::vector<std::string> languages = [] {
+        std::vector<std::string> all = {"en"};
+        for (const auto& lang : translationLanguages()) all.push_back(lang);
+        return all;
+    }();
+    return languages;
+}
+
 std::vector<std::string> creditLines(const StringTable& table) {
     const auto map = toMap(table);
     std::vector<std::string> lines;
@@ -316,6 +331,24 @@ std::vector<std::string> compareTranslations(const StringTable& reference, const
             problems.push_back(otherName + ": " + inQuotes(key) + " must keep the markers {" + list +
                                "} of the English text");
         }
+    }
+    const auto english = toMap(reference);
+    for (const auto& [key, text] : other)
+        if (!english.count(key))
+            problems.push_back(otherName + " has the key " + inQuotes(key) + " English lacks");
+    return problems;
+}
+
+std::vector<std::string> untranslatedCopies(const StringTable& reference, const StringTable& other,
+                                            const std::set<std::string>& sameEverywhere,
+                                            const std::string& otherName) {
+    std::vector<std::string> problems;
+    const auto translated = toMap(other);
+    for (const auto& [key, text] : reference) {
+        auto it = translated.find(key);
+        if (it != translated.end() && it->second == text && !sameEverywhere.count(key))
+            problems.push_back(otherName + ": " + inQuotes(key) + " is the English text " + inQuotes(text) +
+                               " copied, not translated");
     }
     return problems;
 }
@@ -770,7 +803,9 @@ RequiredList deriveRequired(const World& world, const std::vector<std::string>& 
     for (const char* line : kHeader) list.lines.push_back(std::string("#") + (*line ? " " : "") + line);
 
     b.section("Data files (copied from assets/)");
-    for (const char* f : {"World.txt", "values-en.xml", "values-fr.xml", "values-de.xml"}) b.file(f);
+    b.file("World.txt");
+    b.file("values-en.xml");
+    for (const auto& lang : translationLanguages()) b.file("values-" + lang + ".xml");
 
     b.section("Sound effects and street ambience");
     for (const char* f : kSounds) b.file(f);

@@ -9,6 +9,7 @@
 // placeholders kept in translation and the Android escaping the reader expects.
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,12 @@ bool readStringTable(const std::string& path, StringTable& table, std::string& e
 bool parseStringTable(const std::string& xml, StringTable& table, std::string& error);
 std::map<std::string, std::string> toMap(const StringTable& table);
 
+// Codes of the translations shipped beside English ("values-" + code + ".xml"), each with every
+// English key. A language joins only when its file is whole.
+const std::vector<std::string>& translationLanguages();
+// English, then the translations.
+const std::vector<std::string>& shippedLanguages();
+
 // The texts of "Credits_0", "Credits_1", … up to the first missing number.
 std::vector<std::string> creditLines(const StringTable& table);
 // Credit lines that are picture files (contain ".png").
@@ -59,8 +66,14 @@ std::vector<std::string> creditPictures(const StringTable& table);
 
 // Localisation faults: keys of `reference` missing from `other`, placeholders ("[%…]", "%s")
 // of a reference text missing from its translation. Each problem is one readable line.
+// Keys of `other` that `reference` lacks are faults too.
 std::vector<std::string> compareTranslations(const StringTable& reference, const StringTable& other,
                                              const std::string& otherName);
+// Texts of `other` that are the reference text unchanged, a translation forgotten; keys in
+// `sameEverywhere` (names, file names, blank lines) may read the same.
+std::vector<std::string> untranslatedCopies(const StringTable& reference, const StringTable& other,
+                                            const std::set<std::string>& sameEverywhere,
+                                            const std::string& otherName);
 // Raw-file faults the Android rules forbid: an apostrophe or double quote in a text without a
 // backslash before it.
 std::vector<std::string> checkAndroidEscaping(const std::string& xml, const std::string& fileName);

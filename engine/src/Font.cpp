@@ -183,6 +183,60 @@ std::string_view rtrimSpaces(std::string_view s) {
     return s;
 }
 
+// Scripts written without spaces (Chinese, Japanese) may wrap between any two characters.
+bool isIdeographic(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x31FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+bool isIn(char32_t c, std::u32string_view set) {
+    return set.find(c) != std::u32string_view::npos;
+}
+
+// Punctuation that never starts a line, and punctuation that never ends one.
+bool isClosing(char32_t c) {
+    return isIn(c,
+                U"，。！？、：；）」』】》〉〕〗〙〛〞〟・…‥ー々〜～！），．：；？］｝％"
+                U"ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ"
+                U",.!?:;)]}%\u2019\u201D");
+}
+
+bool isOpening(char32_t c) {
+    return isIn(c, U"（「『【《〈〔〖〘〚〝（［｛＄￥([{$£¥€\u2018\u201C");
+}
+
+// A piece of a paragraph that wraps as one: a word, or one ideograph with the punctuation
+// that clings to it. `gap` holds the spaces before it, dropped when a line breaks there.
+struct Piece {
+    std::string_view gap, text;
+};
+
+std::vector<Piece> breakPieces(std::string_view para) {
+    std::vector<Piece> pieces;
+    size_t pos = 0;
+    while (pos < para.size()) {
+        const size_t gapStart = pos;
+        while (pos < para.size() && para[pos] == ' ') ++pos;
+        const std::string_view gap = para.substr(gapStart, pos - gapStart);
+        if (pos == para.size()) {
+            pieces.push_back({gap, {}});
+            break;
+        }
+        const size_t textStart = pos;
+        char32_t prev = utf8Decode(para, pos);
+        while (pos < para.size() && para[pos] != ' ') {
+            size_t peek = pos;
+            const char32_t next = utf8Decode(para, peek);
+            if ((isIdeographic(prev) || isIdeographic(next)) && !isClosing(next) && !isOpening(prev)) break;
+            prev = next;
+            pos = peek;
+        }
+        pieces.push_back({gap, para.substr(textStart, pos - textStart)});
+    }
+    return pieces;
+}
+
 // Appends the lines of one paragraph wrapped to boxWidth.
 void wrapParagraph(const Font& font, std::string_view para, int boxWidth, std::vector<std::string>& out) {
     if (boxWidth <= 0 || font.measure(para) <= boxWidth) {
@@ -191,25 +245,21 @@ void wrapParagraph(const Font& font, std::string_view para, int boxWidth, std::v
     }
     std::string line;
     bool started = false;
-    auto emitWrapped = [&] {
-        out.emplace_back(rtrimSpaces(line));
-        line.clear();
-        started = false;
-    };
-    size_t pos = 0;
-    while (pos <= para.size()) {
-        size_t space = para.find(' ', pos);
-        std::string_view word =
-            para.substr(pos, space == std::string_view::npos ? std::string_view::npos : space - pos);
-        pos = space == std::string_view::npos ? para.size() + 1 : space + 1;
-
-        std::string candidate = started ? line + " " + std::string(word) : std::string(word);
+    bool paragraphStart = true;  // leading spaces of the paragraph are kept
+    for (const Piece& piece : breakPieces(para)) {
+        std::string candidate = started || paragraphStart
+                                    ? line + std::string(piece.gap) + std::string(piece.text)
+                                    : std::string(piece.text);
+        paragraphStart = false;
         if (font.measure(candidate) <= boxWidth) {
             line = std::move(candidate);
             started = true;
             continue;
         }
-        if (started && !rtrimSpaces(line).empty()) emitWrapped();
+        if (started && !rtrimSpaces(line).empty()) out.emplace_back(rtrimSpaces(line));
+        line.clear();
+        started = false;
+        std::string_view word = piece.text;
         if (word.empty()) continue;  // spaces at a wrap point are dropped
         // A word wider than the box on its own is cut at the last character that fits.
         while (font.measure(word) > boxWidth) {

@@ -23,32 +23,36 @@ int pictureWidthPoints(const std::string& path) {
     return static_cast<int>(w / 2);
 }
 
+// The settings panel's smaller captions for its two wordy buttons, by language.
+const std::map<std::string, int> kSettingsSmaller = {{"fr", 18}, {"de", 18}, {"es", 18},
+                                                     {"nl", 18}, {"it", 16}, {"pt", 16}};
+
 struct Caption {
     const char* key;
     const char* button;
-    int size;          // "Arial-BoldMT" size in points
-    int frenchGerman;  // the size French and German get, 0 for the same
+    int size;                                   // "Arial-BoldMT" size in points
+    const std::map<std::string, int>* smaller;  // the size some languages get instead
 };
 
 const Caption kCaptions[] = {
-    {"OK", "UI_Button.png", 20, 0},
-    {"Close", "UI_Button.png", 20, 0},
-    {"Back", "UI_Button.png", 20, 0},
-    {"Continue", "UI_Button.png", 20, 0},
-    {"Yes", "UI_Button.png", 20, 0},
-    {"No", "UI_Button.png", 20, 0},
-    {"Play", "UI_Button.png", 20, 0},
-    {"Work", "UI_Button.png", 20, 0},
-    {"quit_working_button", "UI_Button.png", 20, 0},
-    {"More_Games", "UI_Button.png", 20, 0},  // city map
-    {"Settings_Credits", "UI_Button.png", 20, 0},
-    {"Settings_Clear", "UI_Button.png", 20, 18},
-    {"Settings_RateUs", "UI_Button.png", 20, 18},
-    {"Continue", "UI_Button_settings.png", 26, 0},
-    {"More_Games", "UI_Button_settings.png", 26, 0},
-    {"Ad_Colony_Show_Video", "UI_Button_Long.png", 20, 0},
-    {"IAP_Prompt_MoreOptions", "UI_Button_floating.png", 16, 0},
-    {"Play", "UI_button_menu_centre.png", 26, 0},
+    {"OK", "UI_Button.png", 20, nullptr},
+    {"Close", "UI_Button.png", 20, nullptr},
+    {"Back", "UI_Button.png", 20, nullptr},
+    {"Continue", "UI_Button.png", 20, nullptr},
+    {"Yes", "UI_Button.png", 20, nullptr},
+    {"No", "UI_Button.png", 20, nullptr},
+    {"Play", "UI_Button.png", 20, nullptr},
+    {"Work", "UI_Button.png", 20, nullptr},
+    {"quit_working_button", "UI_Button.png", 20, nullptr},
+    {"More_Games", "UI_Button.png", 20, nullptr},  // city map
+    {"Settings_Credits", "UI_Button.png", 20, nullptr},
+    {"Settings_Clear", "UI_Button.png", 20, &kSettingsSmaller},
+    {"Settings_RateUs", "UI_Button.png", 20, &kSettingsSmaller},
+    {"Continue", "UI_Button_settings.png", 26, nullptr},
+    {"More_Games", "UI_Button_settings.png", 26, nullptr},
+    {"Ad_Colony_Show_Video", "UI_Button_Long.png", 20, nullptr},
+    {"IAP_Prompt_MoreOptions", "UI_Button_floating.png", 16, nullptr},
+    {"Play", "UI_button_menu_centre.png", 26, nullptr},
 };
 
 }  // namespace
@@ -56,7 +60,7 @@ const Caption kCaptions[] = {
 TEST(Captions, FitTheirButtonsInEveryLanguage) {
     const std::string pack = TRENDORA_BUILD_DIR "/assets/";
     if (!std::filesystem::is_directory(pack)) GTEST_SKIP() << "no generated pack at " << pack;
-    for (const char* lang : {"en", "fr", "de"}) {
+    for (const auto& lang : audit::shippedLanguages()) {
         audit::StringTable table;
         std::string error;
         ASSERT_TRUE(audit::readStringTable(std::string(TRENDORA_SOURCE_DIR "/assets/values-") + lang + ".xml",
@@ -64,7 +68,8 @@ TEST(Captions, FitTheirButtonsInEveryLanguage) {
             << error;
         const auto texts = audit::toMap(table);
         for (const auto& c : kCaptions) {
-            const int size = (std::string(lang) != "en" && c.frenchGerman) ? c.frenchGerman : c.size;
+            const bool smaller = c.smaller && c.smaller->count(lang);
+            const int size = smaller ? c.smaller->at(lang) : c.size;
             auto font = engine::Font::get("Arial-BoldMT", size);
             ASSERT_TRUE(font);
             ASSERT_GT(font->measure("OK"), 10);  // a real face, not an empty fallback

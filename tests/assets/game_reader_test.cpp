@@ -12,6 +12,7 @@
 #include "data/Lumo_I18n.h"
 #include "data/ResourceAudit.h"
 #include "engine/Clock.h"
+#include "engine/Device.h"
 #include "engine/FileUtils.h"
 #include "engine/UserDefaults.h"
 
@@ -124,4 +125,27 @@ TEST_F(ShippedData, LocaliserAnswersTheShippedTexts) {
     ASSERT_TRUE(english.loadLocalisation());
     EXPECT_EQ(english.getLocalised("Bogof_Exit_Title"), "Leave now?");
     EXPECT_EQ(english.getLocalised("TrendoraWorld"), "Trendora World");
+}
+
+// A device locale, as the environment or --lang gives it, reaches its own language's file.
+TEST_F(ShippedData, EveryDeviceLocaleReadsItsOwnTexts) {
+    const std::pair<const char*, const char*> locales[] = {
+        {"en_US.UTF-8", "en"}, {"zh_CN.UTF-8", "zh"}, {"fr_FR", "fr"},       {"it_IT.UTF-8", "it"},
+        {"de_DE@euro", "de"},  {"es_ES", "es"},       {"ru_RU.UTF-8", "ru"}, {"nl_NL", "nl"},
+        {"pt_BR", "pt"},       {"sv_SE.UTF-8", "sv"}, {"pl_PL", "pl"},       {"tr_TR.UTF-8", "tr"}};
+    Lumo_I18n english(0);
+    ASSERT_TRUE(english.loadLocalisation());
+    for (const auto& [locale, code] : locales) {
+        engine::Device::setLocale(locale);
+        Lumo_I18n i18n(engine::Device::getLanguageNumber());
+        EXPECT_EQ(i18n.getLangCode(), code) << locale;
+        const bool written =
+            std::filesystem::exists(std::string(TRENDORA_SOURCE_DIR "/assets/values-") + code + ".xml");
+        EXPECT_EQ(i18n.loadLocalisation(), written || std::string(code) == "en") << locale;
+        if (written && std::string(code) != "en") {
+            EXPECT_NE(i18n.getLocalised("CitySelect_Title"), english.getLocalised("CitySelect_Title"))
+                << locale;
+        }
+    }
+    engine::Device::setLocale("en");
 }

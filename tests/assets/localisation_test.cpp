@@ -2,11 +2,15 @@
 // placeholders, and the escaping the reader undoes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
+#include "data/Lumo_I18n.h"
 #include "data/ResourceAudit.h"
 
 namespace {
@@ -34,6 +38,30 @@ const audit::StringTable& table(const std::string& lang) {
     return it->second;
 }
 
+// Texts that may read the same as the English in every language.
+const std::set<std::string> kSameEverywhere = {
+    // the game's name, and "OK" as every language uses it
+    "TrendoraWorld", "FB_DefaultPublish_Name", "Credits_0", "OK",
+    // the credits' picture file and blank lines
+    "Credits_1", "Credits_4", "Credits_12", "Credits_15",
+    // the cities' own names
+    "Paris", "Newyork", "Milan", "Hollywood", "Tokyo", "Rio", "Hawaii"};
+// Words a language spells as English does.
+const std::multimap<std::string, std::string> kSameInLanguage = {
+    {"fr", "Cancer"},            // the star sign keeps its Latin name
+    {"de", "Name"},              // the German word is the English one
+    {"de", "Settings_Credits"},  // a loanword
+    // the same word in Italian and Spanish
+    {"it", "No"},
+    {"es", "No"},
+    // star signs whose Latin names these languages keep
+    {"es", "Aries"},
+    {"es", "Leo"},
+    {"es", "Virgo"},
+    {"es", "Libra"},
+    {"pt", "Libra"},
+};
+
 const audit::World& world() {
     static const audit::World w = [] {
         audit::World loaded;
@@ -55,18 +83,47 @@ TEST(Localisation, EveryKeyTheCodeLooksUpIsInEnglish) {
     for (const auto& key : audit::keysBuiltByCode(world())) EXPECT_TRUE(english.count(key)) << key;
 }
 
-TEST(Localisation, FrenchAndGermanAreComplete) {
-    for (const char* lang : {"fr", "de"}) {
-        const auto problems =
-            audit::compareTranslations(table("en"), table(lang), std::string("values-") + lang + ".xml");
-        for (const auto& p : problems) ADD_FAILURE() << p;
+// Every translation holds every English key (and no other), keeps the placeholders, translates
+// what is not a name, and has a text for every key the code looks up.
+TEST(Localisation, TranslationsAreComplete) {
+    std::vector<std::string> codeKeys = audit::keysBuiltByCode(world());
+    for (const char* dir : {"/Classes", "/app"})
+        for (const auto& use : audit::keysLookedUpInSources(std::string(TRENDORA_SOURCE_DIR) + dir))
+            codeKeys.push_back(use.key);
+    for (const auto& lang : audit::translationLanguages()) {
+        const std::string file = "values-" + lang + ".xml";
+        for (const auto& p : audit::compareTranslations(table("en"), table(lang), file)) ADD_FAILURE() << p;
         EXPECT_EQ(table(lang).size(), table("en").size()) << lang << " has keys English lacks";
+        std::set<std::string> same = kSameEverywhere;
+        for (auto [it, end] = kSameInLanguage.equal_range(lang); it != end; ++it) same.insert(it->second);
+        for (const auto& p : audit::untranslatedCopies(table("en"), table(lang), same, file))
+            ADD_FAILURE() << p;
+        const auto texts = audit::toMap(table(lang));
+        for (const auto& key : codeKeys)
+            EXPECT_TRUE(texts.count(key)) << file << " has no text for \"" << key << "\"";
+    }
+}
+
+// A file in the assets that no check reads would ship unchecked; a code outside the language
+// table would never be loaded.
+TEST(Localisation, EveryLanguageFileIsCheckedAndReachable) {
+    std::set<std::string> tableCodes;
+    for (int number = 0; number <= 11; ++number) tableCodes.insert(Lumo_I18n::langCodeForNumber(number));
+    const auto& shipped = audit::shippedLanguages();
+    for (const auto& lang : shipped)
+        EXPECT_TRUE(tableCodes.count(lang)) << lang << " is not a language of the game";
+    for (const auto& entry : std::filesystem::directory_iterator(TRENDORA_SOURCE_DIR "/assets")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("values-", 0) != 0 || entry.path().extension() != ".xml") continue;
+        const std::string lang = name.substr(7, name.size() - 7 - 4);
+        EXPECT_NE(std::find(shipped.begin(), shipped.end(), lang), shipped.end())
+            << name << " is not checked";
     }
 }
 
 TEST(Localisation, ApostrophesAndQuotesAreEscaped) {
-    for (const char* lang : {"en", "fr", "de"}) {
-        const std::string file = std::string("values-") + lang + ".xml";
+    for (const auto& lang : audit::shippedLanguages()) {
+        const std::string file = "values-" + lang + ".xml";
         for (const auto& p : audit::checkAndroidEscaping(readText(assetPath(file)), file)) ADD_FAILURE() << p;
     }
 }
@@ -96,7 +153,7 @@ TEST(Localisation, PlaceholdersTheScreensReplace) {
 }
 
 TEST(Localisation, CreditsRunWithoutGapsAndHoldOnePicture) {
-    for (const char* lang : {"en", "fr", "de"}) {
+    for (const auto& lang : audit::shippedLanguages()) {
         const auto lines = audit::creditLines(table(lang));
         EXPECT_GE(lines.size(), 5u) << lang;
         EXPECT_EQ(audit::creditPictures(table(lang)), (std::vector<std::string>{"credits_logo.png"})) << lang;
@@ -133,6 +190,18 @@ TEST(LocalisationChecks, TranslationFaults) {
     EXPECT_NE(problems[0].find("[%amount]"), std::string::npos);
     EXPECT_NE(problems[1].find("lacks the key \"L\""), std::string::npos);
     EXPECT_NE(problems[2].find("\"M\""), std::string::npos);
+}
+
+TEST(LocalisationChecks, ExtraKeysAndCopiedTexts) {
+    const audit::StringTable en = {{"City", "Paris"}, {"Go", "Go"}, {"Hi", "Hello"}, {"Bye", "Bye"}};
+    const audit::StringTable pl = {
+        {"City", "Paris"}, {"Go", "Go"}, {"Hi", "Cze\xc5\x9b\xc4\x87"}, {"Bye", "Pa"}, {"Old", "x"}};
+    const auto extra = audit::compareTranslations(en, pl, "values-pl.xml");
+    ASSERT_EQ(extra.size(), 1u);
+    EXPECT_NE(extra[0].find("\"Old\" English lacks"), std::string::npos);
+    const auto copies = audit::untranslatedCopies(en, pl, {"City"}, "values-pl.xml");
+    ASSERT_EQ(copies.size(), 1u);  // the allowed name passes, the forgotten word does not
+    EXPECT_NE(copies[0].find("\"Go\""), std::string::npos);
 }
 
 TEST(LocalisationChecks, EscapingFaults) {

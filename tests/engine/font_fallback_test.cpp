@@ -73,3 +73,35 @@ TEST(Utf8Decode, ReadsEachLengthAndMarksBadBytes) {
     for (size_t i = 0; i < s.size();) got.push_back(utf8Decode(s, i));
     EXPECT_EQ(got, (std::vector<char32_t>{U'a', U'é', U'商', U'\U0001F600', 0xFFFD}));
 }
+
+// Chinese wraps between characters; punctuation stays with its neighbour, Latin words whole.
+TEST_F(FallbackFixture, ChineseWrapsBetweenCharactersKeepingPunctuationInPlace) {
+    RefPtr<Font> f = Font::get("Arial-BoldMT", 20);
+    ASSERT_TRUE(f);
+    struct Case {
+        const char* text;
+        const char* box;  // the widest text that fits (glyph advances round differently: 2 px slack)
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"一二三四五六七八", "一二三四", {"一二三四", "五六七八"}},
+        {"一二三，四五六", "一二三", {"一二", "三，四", "五六"}},  // no comma at a line start
+        {"一二三。」四", "一二三", {"一二", "三。」", "四"}},      // nor a run of closers
+        {"一二「三四」", "一二三", {"一二", "「三", "四」"}},      // no opening quote at a line end
+        {"一二（三四）", "一二三", {"一二", "（三", "四）"}},
+        {"一二三!", "一二三", {"一二", "三!"}},  // Latin punctuation too
+        {"我爱Trendora World游戏", "我爱Trendora", {"我爱Trendora", "World游戏"}},
+        {"价值$[%value]或以上", "价值$[%value]", {"价值$[%value]", "或以上"}},
+        {"一二 三四", "一二三", {"一二", "三四"}},  // a space at the break is dropped
+    };
+    for (const Case& c : cases) {
+        const int box = f->measure(c.box) + 2;
+        TextLayout l = layoutText(*f, {c.text, box, 0, TextHAlignment::Left, TextVAlignment::Top});
+        std::vector<std::string> got;
+        for (const auto& line : l.lines) {
+            got.push_back(line.text);
+            EXPECT_LE(line.width, box) << c.text;
+        }
+        EXPECT_EQ(got, c.lines) << c.text;
+    }
+}

@@ -27,6 +27,9 @@ using namespace assetgen;
 
 namespace {
 
+// Every language the game can show; a code without a file is skipped.
+const char* const kLanguages[] = {"en", "zh", "fr", "it", "de", "es", "ru", "nl", "pt", "sv", "pl", "tr"};
+
 int usage() {
     std::fprintf(stderr,
                  "usage: assetgen --data DIR --out DIR [--threads N]\n"
@@ -180,7 +183,7 @@ int generate(const std::string& data, const std::string& out, int threads) {
     }
     // Pictures named by localised texts (the credits roll may show pictures).
     std::vector<std::string> textPictures;
-    for (const char* lang : {"en", "fr", "de", "es", "it", "ru", "ja", "pt", "nl", "ko", "zh"}) {
+    for (const char* lang : kLanguages) {
         std::string p = data + "/values-" + lang + ".xml";
         if (!fileExists(p)) continue;
         std::vector<std::pair<std::string, std::string>> strings;
@@ -206,7 +209,9 @@ int generate(const std::string& data, const std::string& out, int threads) {
             ownShopTextures.insert(n);
     Plan plan;
     // The data files travel with the pack.
-    for (const char* f : {"World.txt", "values-en.xml", "values-fr.xml", "values-de.xml"}) {
+    std::vector<std::string> dataFiles = {"World.txt"};
+    for (const char* lang : kLanguages) dataFiles.push_back(std::string("values-") + lang + ".xml");
+    for (const std::string& f : dataFiles) {
         std::string src = data + "/" + f;
         if (!fileExists(src)) continue;
         plan.raw(f, [src](const std::string& path, std::string& e) {

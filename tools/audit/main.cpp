@@ -10,6 +10,7 @@
 // everything holds, 1 on any fault, 2 on bad arguments.
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,20 +66,22 @@ int main(int argc, char** argv) {
     }
     for (auto& f : audit::checkWorld(world)) faults.push_back("World.txt: " + f);
 
-    audit::StringTable en, fr, de;
-    for (auto [table, lang] : {std::pair{&en, "en"}, std::pair{&fr, "fr"}, std::pair{&de, "de"}}) {
-        const std::string path = dataDir + "/values-" + lang + ".xml";
+    // English comes first: every translation is compared with it.
+    std::map<std::string, audit::StringTable> tables;
+    for (const auto& lang : audit::shippedLanguages()) {
+        const std::string file = "values-" + lang + ".xml";
+        const std::string path = dataDir + "/" + file;
         std::string xml;
         if (!audit::readFile(path, xml)) {
             faults.push_back("cannot read " + path);
             continue;
         }
-        if (!audit::parseStringTable(xml, *table, error)) faults.push_back(path + ": " + error);
-        for (auto& f : audit::checkAndroidEscaping(xml, "values-" + std::string(lang) + ".xml"))
-            faults.push_back(f);
+        if (!audit::parseStringTable(xml, tables[lang], error)) faults.push_back(path + ": " + error);
+        for (auto& f : audit::checkAndroidEscaping(xml, file)) faults.push_back(f);
+        if (lang != "en")
+            for (auto& f : audit::compareTranslations(tables["en"], tables[lang], file)) faults.push_back(f);
     }
-    for (auto& f : audit::compareTranslations(en, fr, "values-fr.xml")) faults.push_back(f);
-    for (auto& f : audit::compareTranslations(en, de, "values-de.xml")) faults.push_back(f);
+    const audit::StringTable& en = tables["en"];
     const auto english = audit::toMap(en);
     for (const auto& key : audit::keysBuiltByCode(world))
         if (!english.count(key)) faults.push_back("values-en.xml lacks the key \"" + key + "\"");

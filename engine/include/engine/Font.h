@@ -106,8 +106,10 @@ struct TextLayoutRequest {
 };
 
 // Breaks the text into lines: at every "\n"; with a box width, also at spaces so that each
-// line fits, and inside a word that is wider than the box on its own. Spaces at a wrap point
-// are dropped. Lines are then aligned in the box.
+// line fits, between two Chinese or Japanese characters (never putting closing punctuation at
+// a line start or opening punctuation at a line end; Latin words among them stay whole), and
+// inside a word that is wider than the box on its own. Spaces at a wrap point are dropped.
+// Lines are then aligned in the box.
 TextLayout layoutText(const Font& font, const TextLayoutRequest& request);
 
 // Draws a layout into a fresh RGBA8888 bitmap of layout.width x layout.height.
