@@ -214,6 +214,7 @@ bool DesktopRunner::loadScript(std::string& error) {
     ScriptEnvironment env;
     env.frame = [this] { scriptFrame(); };
     env.screenshot = [this](const std::string& path) { return screenshot(path); };
+    env.draw = [] { Director::getInstance().render(); };
     env.backKey = [this] { backKey(); };
     env.enterBackground = [this] { enterBackground(); };
     env.enterForeground = [this] { enterForeground(); };

@@ -239,6 +239,7 @@ void hundredVisits(benchmark::State& state, bool special) {
             return;
         }
         const Sample before = sample();
+        const long streetPeakKb = engine::memory::peakResidentKilobytes();
         std::vector<std::pair<int, Sample>> marks;
         std::string error;
         // TRENDORA_BENCH_VISITS=N runs N visits instead, sampling every tenth (to look further).
@@ -272,6 +273,10 @@ void hundredVisits(benchmark::State& state, bool special) {
         state.counters["heap_kb@peak_shop"] = static_cast<double>(visitor.peak.heapKb);
         state.counters["rss_kb@peak_shop"] = static_cast<double>(visitor.peak.rssKb);
         state.counters["tex_kb@peak_shop"] = static_cast<double>(visitor.peak.textureKb);
+        // The kernel's high-water mark: before the first visit (start-up and the street) and
+        // over the whole run, transient peaks between the samples included.
+        state.counters["peak_rss_kb@street"] = static_cast<double>(streetPeakKb);
+        state.counters["peak_rss_kb@end"] = static_cast<double>(engine::memory::peakResidentKilobytes());
         state.counters["slowest_open_ms"] = visitor.slowestOpenMs;
         state.counters["slowest_leave_ms"] = visitor.slowestLeaveMs;
         // The table, readable (the counters' line is long).
@@ -289,6 +294,8 @@ void hundredVisits(benchmark::State& state, bool special) {
                      visitor.peakShop.c_str());
         std::fprintf(stderr, "longest tick opening a shop %.1f ms (%s), leaving one %.1f ms\n",
                      visitor.slowestOpenMs, visitor.slowestOpenShop.c_str(), visitor.slowestLeaveMs);
+        std::fprintf(stderr, "peak resident: %ld KB up to the first visit, %ld KB over the run\n",
+                     streetPeakKb, engine::memory::peakResidentKilobytes());
         state.SetLabel(g.app->dataManager->getCurrentCity()->name);
         state.ResumeTiming();
     }

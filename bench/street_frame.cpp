@@ -8,7 +8,9 @@
 // street scrolls as a player flicks it, so segments leapfrog and shops pass by. Per-frame mean,
 // median, p99 and maximum go out as counters (microseconds).
 //
-// Args: the city index (0 Paris ... 7 Rio) and whether the frame is drawn. BM_StreetFrameCensus only builds
+// Args: the city index (0 Paris ... 7 Rio), whether the frame is drawn and whether the software
+// renderer's copy shortcuts (opaque pictures unblended, cached mirrors) are on; off is the
+// baseline they are measured against in the same run. BM_StreetFrameCensus only builds
 // each street and reports what is on it (shops, walkers, vehicles, nodes, running actions), to tell which
 // street is the busiest.
 #include <benchmark/benchmark.h>
@@ -47,10 +49,15 @@ void flickEvery(Game& g, long frameIndex) {
 void BM_StreetFrame(benchmark::State& state) {
     const int city = static_cast<int>(state.range(0));
     const bool draw = state.range(1) != 0;
+    const bool shortcuts = state.range(2) != 0;
     Game g(draw);
     if (draw && !g.rendering()) {
         state.SkipWithError("no headless renderer");
         return;
+    }
+    if (draw && !shortcuts) {
+        g.renderer()->setOpaqueCopiesUnblended(false);
+        g.renderer()->setFlippedCopyCacheLimit(0);
     }
     if (!g.enterCity(city)) {
         state.SkipWithError("the street did not load (are the assets generated in build/assets?)");
@@ -64,7 +71,7 @@ void BM_StreetFrame(benchmark::State& state) {
         g.dismissStreetPopup();
     }
 
-    std::vector<double> update, render, total;
+    std::vector<double> update, render, total, submissions;
     update.reserve(8192);
     render.reserve(8192);
     total.reserve(8192);
@@ -81,6 +88,7 @@ void BM_StreetFrame(benchmark::State& state) {
             auto t1 = Clock::now();
             d.render();
             r = microsSince(t1);
+            submissions.push_back(g.renderer()->frameStats().submissions);
         }
         update.push_back(u);
         render.push_back(r);
@@ -119,8 +127,19 @@ void BM_StreetFrame(benchmark::State& state) {
         // Scaled copies the last frame drew from the renderer's cache, and what the cache holds.
         state.counters["cached_scaled_copies"] = g.renderer()->frameStats().cachedScaledCopies;
         state.counters["scaled_cache_kb"] = double(g.renderer()->scaledCopyCacheStats().bytes) / 1024.0;
+        const auto stats = g.renderer()->frameStats();
+        state.counters["cached_flipped_copies"] = stats.cachedFlippedCopies;
+        state.counters["flipped_cache_kb"] = double(g.renderer()->flippedCopyCacheStats().bytes) / 1024.0;
+        state.counters["unblended_copies"] = stats.unblendedCopies;
+        state.counters["fast_quads"] = stats.fastQuads;
+        state.counters["geometry_calls"] = stats.geometryCalls;
+        // Engine draw submissions (drawTriangles and drawLines) a frame, median and most.
+        benchgame::Spread sub = benchgame::spreadOf(submissions);
+        state.counters["submissions_p50"] = sub.p50;
+        state.counters["submissions_max"] = sub.max;
     }
-    state.SetLabel(cityName(g, city) + (draw ? ", update + render" : ", update only"));
+    state.SetLabel(cityName(g, city) + (draw ? ", update + render" : ", update only") +
+                   (draw && !shortcuts ? ", shortcuts off" : ""));
 }
 
 // What a street holds, once built and ten seconds in.
@@ -223,13 +242,13 @@ void BM_StreetHalfHourHeap(benchmark::State& state) {
 BENCHMARK(BM_StreetFrameCensus)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kMillisecond);
 // Drawn runs take 1,200 frames (20 s of play), enough for a steady p99.
 BENCHMARK(BM_StreetFrame)
-    ->ArgsProduct({{7, 6}, {0}})
-    ->ArgNames({"city", "render"})
+    ->ArgsProduct({{7, 6}, {0}, {1}})
+    ->ArgNames({"city", "render", "shortcuts"})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK(BM_StreetFrame)
-    ->ArgsProduct({{7, 6, 0, 1, 2, 3, 4, 5}, {1}})
-    ->ArgNames({"city", "render"})
+    ->ArgsProduct({{7, 6, 0, 1, 2, 3, 4, 5}, {1}, {1, 0}})
+    ->ArgNames({"city", "render", "shortcuts"})
     ->Iterations(1200)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (engine::setLogToStderr(false), true);
     (void)quiet;
-    // PNG belongs to SDL_image and is not what this harness is about.
+    // PNG is libpng's to parse and not what this harness is about.
     if (engine::sniffImageKind(data, size) == engine::ImageFileKind::Png) return 0;
     engine::Image image = engine::decodeImage(data, size, "fuzz.pvr.ccz");
     if (!image.empty() && image.byteSize() != size_t(image.width()) * size_t(image.height()) * 4)

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev
   zlib1g-dev libtinyxml2-dev libsqlite3-dev libcairo2-dev libvorbis-dev libogg-dev
   fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev sqlite3 clang-format-14
   openjdk-17-jdk-headless

@@ -12,6 +12,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Memory.h"
 #include "platform/AppiraterWrapperX.h"
 #include "platform/ChartboostWrapperX.h"
 #include "platform/IAPWrapperX.h"
@@ -149,11 +150,16 @@ void TrendoraLayer::createCurtainParts(bool closed) {
 }
 
 void TrendoraLayer::showLoadingSprite() {
-    if (app()) app()->killAllCache();
+    // The curtain takes its pictures before the purge: the leaving screen's curtain has just
+    // let them go, and they would otherwise be dropped and decoded again at once.
     createCurtainParts(true);
+    if (app()) app()->killAllCache();
 }
 
 void TrendoraLayer::finishLoadingLayer() {
+    // Building the screen read and decoded its pictures after the curtain's purge; the file and
+    // decode buffers it has freed since go back to the system now, not at the next screen.
+    engine::memory::releaseFreeMemory();
     engine::Size w = winSize();
     if (dimSprite) dimSprite->runAction(engine::FadeOut::create(0.6f));
     if (curtainLeft)

@@ -63,17 +63,14 @@ void StreetLayer::buildHUD() {
         addChild(bottomBar, 50);
     }
     bottomBar->setPosition(0, 0);
-    auto left = engine::Sprite::create("UI_BottomBar.png");
-    if (left) {
-        float pw = left->getContentSize().width;
-        left->setAnchorPoint({0.5f, 0});
-        left->setPosition(pw / 2, 0);
-        bottomBar->addChild(left);
-        auto right = engine::Sprite::create("UI_BottomBar.png");
-        right->setAnchorPoint({0.5f, 0});
-        right->setFlipX(true);
-        right->setPosition(W.width - pw / 2, 0);
-        bottomBar->addChild(right);
+    // One picture across the window, drawn once; it is the same all along, so a wider window
+    // stretches it.
+    if (auto bar = engine::Sprite::create("UI_BottomBar.png")) {
+        float pw = bar->getContentSize().width;
+        bar->setAnchorPoint({0.5f, 0});
+        bar->setPosition(W.width / 2, 0);
+        if (pw > 0 && W.width > pw) bar->setScaleX(W.width / pw);
+        bottomBar->addChild(bar);
     }
 
     auto button = [this](const char* normal, const char* selected, std::function<void()> action) {

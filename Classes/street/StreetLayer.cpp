@@ -98,13 +98,11 @@ void StreetLayer::refetch() {
 
 void StreetLayer::startLoadingLayer(int index) {
     cityIndex = index;
-    if (GameApp* a = app()) a->killAllCache();
     showLoadingSprite();
     scheduleOnce([this](float) { doLoadingLayer(); }, 0.2f, "doLoadingLayer");
 }
 
 void StreetLayer::startReloadLayer() {
-    if (GameApp* a = app()) a->killAllCache();
     showLoadingSprite();
     scheduleOnce([this](float) { doReloadLayer(); }, 0.2f, "doReloadLayer");
 }
@@ -479,22 +477,17 @@ void StreetLayer::goToShop() {
             if (city->cityShops[i] && city->cityShops[i]->name == saleShop->name) last = static_cast<int>(i);
         isSale = last >= 0 && last == chosenShopIndex;
     }
+    // The street goes before the shelf is built, so the shop's curtain purge releases the
+    // street's pictures and the two never take memory at once.
+    clearStreet();
     auto made = ShopWindowLayer::makeLoading(isSale);
     if (!made) {
-        // No shop window: the street stays as it is, the front stops bouncing.
         logMissingScreen("ShopWindowLayer");
-        for (auto& seg : segments)
-            for (auto& f : seg->getShopFronts())
-                if (f->getActionByTag(kBounceTag)) {
-                    f->stopActionByTag(kBounceTag);
-                    f->setPositionY(GameApp::convertToiPadFloat(86));
-                }
-        controlsOn = true;
+        startReloadLayer();
         return;
     }
     shopLayer = made;
     addChild(made, ShopWindowLayer::kDepth);
-    clearStreet();
     hideBottomUI(false);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/Memory.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +19,11 @@ long residentKilobytes() {
     std::fclose(f);
     long page = sysconf(_SC_PAGESIZE);
     return got == 2 && page > 0 ? resident * (page / 1024) : 0;
+}
+
+long peakResidentKilobytes() {
+    struct rusage usage {};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;  // kilobytes on Linux
 }
 
 long heapInUseKilobytes() {

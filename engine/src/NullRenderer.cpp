@@ -21,9 +21,22 @@ int NullRenderer::targetHeight() const {
 TextureId NullRenderer::createTexture(int width, int height, const uint8_t*, TextureParams params) {
     if (width <= 0 || height <= 0) return 0;
     TextureId id = nextId_++;
-    textures_[id] = {width, height, params};
+    textures_[id] = {width, height, params, 4};
     stats_.liveTextures = static_cast<int>(textures_.size());
     return id;
+}
+
+TextureId NullRenderer::createRgb565Texture(int width, int height, const uint8_t* rgba,
+                                            TextureParams params) {
+    TextureId id = createTexture(width, height, rgba, params);
+    if (auto it = textures_.find(id); it != textures_.end()) it->second.bytesPerPixel = 2;
+    return id;
+}
+
+size_t NullRenderer::textureMemoryBytes(TextureId id) const {
+    auto it = textures_.find(id);
+    if (it == textures_.end()) return 0;
+    return size_t(it->second.w) * size_t(it->second.h) * size_t(it->second.bytesPerPixel);
 }
 
 void NullRenderer::updateTexture(TextureId, const uint8_t*) {}

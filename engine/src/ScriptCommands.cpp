@@ -156,6 +156,16 @@ StandardScriptCommands::StandardScriptCommands(ScriptDriver& driver, ScriptEnvir
         "screenshot FILE.png");
 
     driver_.addCommand(
+        "draw",
+        [this](const ScriptCommand& c) -> std::string {
+            if (!c.args.empty()) return "usage: draw";
+            if (!env_.draw) return "drawing is not available here";
+            env_.draw();
+            return "";
+        },
+        "draw");
+
+    driver_.addCommand(
         "dump-tree",
         [](const ScriptCommand& c) -> std::string {
             if (c.args.size() != 1) return "usage: dump-tree FILE.json";

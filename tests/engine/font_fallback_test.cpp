@@ -105,3 +105,21 @@ TEST_F(FallbackFixture, ChineseWrapsBetweenCharactersKeepingPunctuationInPlace) 
         EXPECT_EQ(got, c.lines) << c.text;
     }
 }
+
+// Chinese characters behind a bold Latin face are drawn bold too, though the CJK face has no bold.
+TEST_F(FallbackFixture, BoldFacesEmboldenTheirFallbackCharacters) {
+    auto ink = [](const Font& f, const std::string& text) {
+        TextLayout l = layoutText(f, {text, 0, 0, TextHAlignment::Left, TextVAlignment::Top});
+        long sum = 0;
+        const auto px = rasterizeText(f, l);
+        for (size_t i = 3; i < px.size(); i += 4) sum += px[i];
+        return sum;
+    };
+    RefPtr<Font> bold = Font::get("Arial-BoldMT", 40), regular = Font::get("arial", 40);
+    ASSERT_TRUE(bold && regular);
+    EXPECT_GT(ink(*bold, "商店"), ink(*regular, "商店") * 6 / 5);
+    // The regular face's fallback stays regular: the same ink as the CJK face drawn directly.
+    RefPtr<Font> cjk = Font::get(kCjk, 40);
+    ASSERT_TRUE(cjk);
+    EXPECT_EQ(ink(*regular, "商店"), ink(*cjk, "商店"));
+}

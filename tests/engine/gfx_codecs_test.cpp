@@ -1,5 +1,6 @@
 // PVR (v2, v3), CCZ and PNG reading and writing, and what happens to broken files.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -134,7 +135,7 @@ TEST(BrokenPictures, EveryTruncationIsRefusedWithTheFileNamed) {
             EXPECT_TRUE(log.contains("cut.pvr.ccz")) << "prefix " << n;
         }
     }
-    // PNG decoding belongs to SDL_image; a cut PNG must not crash, and a refusal names the file.
+    // A cut PNG must not crash, and a refusal names the file.
     for (size_t n = 0; n + 12 < png.size(); ++n) {
         LogCapture log;
         std::vector<uint8_t> cut(png.begin(), png.begin() + n);
@@ -211,6 +212,51 @@ TEST(Png, EncodesAndDecodesExactly) {
     Image back = decodeImage(png.data(), png.size(), "t.png");
     ASSERT_FALSE(back.empty());
     EXPECT_EQ(back.pixels(), img.pixels());
+}
+
+// Files in the narrower colour types other tools write are widened to 8-bit RGBA exactly.
+TEST(Png, EveryColourTypeDecodesToTheSameRgba) {
+    const uint8_t gray[] = {0, 90, 255};
+    const uint8_t grayAlpha[] = {0, 255, 90, 128, 255, 0};
+    const uint8_t rgb[] = {255, 0, 0, 0, 200, 10, 30, 60, 90};
+    const uint8_t indices[] = {2, 0, 1};
+    const uint8_t palette[] = {10, 20, 30, 255, 200, 100, 50, 128, 0, 0, 0, 0};  // RGBA entries
+    struct Case {
+        const char* what;
+        png_uint_32 format;
+        const uint8_t* pixels;
+        const uint8_t* colourmap;
+        int entries;
+        uint32_t expected[3];  // 0xRRGGBBAA
+    } cases[] = {
+        {"gray", PNG_FORMAT_GRAY, gray, nullptr, 0, {0x000000FF, 0x5A5A5AFF, 0xFFFFFFFF}},
+        {"gray with alpha", PNG_FORMAT_GA, grayAlpha, nullptr, 0, {0x000000FF, 0x5A5A5A80, 0xFFFFFF00}},
+        {"rgb", PNG_FORMAT_RGB, rgb, nullptr, 0, {0xFF0000FF, 0x00C80AFF, 0x1E3C5AFF}},
+        {"palette with transparency",
+         PNG_FORMAT_RGBA_COLORMAP,
+         indices,
+         palette,
+         3,
+         {0x00000000, 0x0A141EFF, 0xC8643280}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 3;
+        image.height = 1;
+        image.format = c.format;
+        image.colormap_entries = static_cast<png_uint_32>(c.entries);
+        png_alloc_size_t size = 0;
+        ASSERT_TRUE(png_image_write_get_memory_size(image, size, 0, c.pixels, 0, c.colourmap));
+        std::vector<uint8_t> file(size);
+        ASSERT_TRUE(png_image_write_to_memory(&image, file.data(), &size, 0, c.pixels, 0, c.colourmap));
+        file.resize(size);
+        Image decoded = decodeImage(file.data(), file.size(), "kind.png");
+        ASSERT_EQ(decoded.width(), 3);
+        ASSERT_EQ(decoded.height(), 1);
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(decoded.pixelAt(x, 0), c.expected[x]) << "pixel " << x;
+    }
 }
 
 TEST(Png, SavesAtomicallyAndReportsFailure) {

@@ -1,5 +1,8 @@
 // The splash (pictures and curtains), the main menu and the tutorial, driven through the routing
 // as the game runs them, on the virtual clock.
+#include <map>
+#include <string>
+
 #include "ScreenFixture.h"
 #include "app/MessagePopup.h"
 #include "avatar/CreateCharacterLayer.h"
@@ -125,6 +128,24 @@ TEST_F(MenuScreensTest, MainMenuPlaysNewyorkAndItsBackKeyAsksToQuit) {
     menu->popupCloseButtonPressed();
     EXPECT_EQ(menu->getPopup(), nullptr);
     EXPECT_TRUE(menu->getControlsOn());
+}
+
+// From the launch to the open main menu every picture is read once: the main menu's curtain takes
+// the pictures the splash's curtain has just let go before the cache is purged.
+TEST_F(MenuScreensTest, TheWayToTheMainMenuDecodesEveryPictureOnce) {
+    std::map<std::string, int> decoded;
+    engine::TextureCache::getInstance().setDecodeObserver([&](const std::string& path) { ++decoded[path]; });
+    app->goToSplash(false);
+    runFor(7.0);
+    engine::TextureCache::getInstance().setDecodeObserver(nullptr);
+    auto* menu = shown<MainMenuLayer>(MenuScene::Slot::MainMenu);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->getControlsOn());
+    for (const char* picture : {"loading_curtain_left.png", "loading_curtain_right.png", "UI_dim.png"}) {
+        const std::string path = engine::FileUtils::getInstance().fullPathForFilename(picture);
+        EXPECT_EQ(decoded[path], 1) << picture;
+    }
+    for (const auto& [path, times] : decoded) EXPECT_EQ(times, 1) << path;
 }
 
 TEST_F(MenuScreensTest, PlayLeavesOnceForTheFirstGameScreen) {

@@ -131,4 +131,36 @@ TEST_F(ShopMemoryTest, RepeatedVisitsLeaveNothingOfTheShopBehind) {
     }
 }
 
+// The street is cleared before the shop's shelf is read, and the shop's curtain purge releases
+// its pictures: the street's backdrop and the shelf's item sheets never take memory together.
+TEST_F(ShopMemoryTest, TheStreetsPicturesAreReleasedBeforeTheShelfIsRead) {
+    ASSERT_TRUE(openGameStreet("Rio"));
+    const int index = heaviestRegularShop();
+    ASSERT_GE(index, 0);
+    std::vector<std::string> streetPictures;  // paths only: holding the textures would keep them
+    std::vector<engine::Sprite*> sprites;
+    screentest::collect(street->getParallaxNode(), sprites);
+    for (engine::Sprite* s : sprites)
+        if (s->getTexture() && !s->getTexture()->getPath().empty())
+            streetPictures.push_back(s->getTexture()->getPath());
+    ASSERT_FALSE(streetPictures.empty());
+    const std::string firstItem = app->dataManager->getShopsForCurrentCity()[index]->shopItems.at(0)->name;
+
+    std::vector<std::string> stillCached;
+    bool shelfRead = false;
+    engine::TextureCache::getInstance().setDecodeObserver([&](const std::string& path) {
+        if (shelfRead || path.find(firstItem) == std::string::npos) return;
+        shelfRead = true;
+        for (const auto& picture : streetPictures)
+            if (engine::TextureCache::getInstance().textureForKey(picture)) stillCached.push_back(picture);
+    });
+    ASSERT_TRUE(tapFront(index));
+    runFor(1.5);
+    engine::TextureCache::getInstance().setDecodeObserver(nullptr);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(shelfRead);
+    EXPECT_TRUE(stillCached.empty()) << stillCached.size() << " street pictures cached, the first "
+                                     << (stillCached.empty() ? "" : stillCached[0]);
+}
+
 }  // namespace

@@ -630,8 +630,11 @@ void planUi(const World& world, Plan& plan) {
         }
     });
     ui.add("UI_BottomBar.png", 480, 46, [](cairo_t* cr) {
-        rrect(cr, -20, 6, 520, 60, 20);
-        fillVGrad(cr, 6, 46, kCream.alpha(0.95), kPink.lighter(0.5).alpha(0.95));
+        // The body laid twice: the street has always shown it this dense (two copies overlapping).
+        for (int layer = 0; layer < 2; ++layer) {
+            rrect(cr, -20, 6, 520, 60, 20);
+            fillVGrad(cr, 6, 46, kCream.alpha(0.95), kPink.lighter(0.5).alpha(0.95));
+        }
         line(cr, 0, 7, 480, 7, kPink, 2);
     });
     ui.pair("UI_Settings", 44, 44, [](cairo_t* cr, bool p) {

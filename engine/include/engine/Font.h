@@ -31,7 +31,8 @@ std::string fontFileForName(const std::string& name);
 
 // Faces tried, in order, for a character the requested face lacks (a CJK face behind a Latin
 // one), so mixed texts draw whole. Files as for fontFileForName. The application sets the list;
-// a fallback face is opened only when a text first needs it.
+// a fallback face is opened only when a text first needs it. Behind a bold face, a fallback
+// without a bold style of its own is emboldened, so a caption keeps one weight.
 void setFallbackFontFiles(std::vector<std::string> files);
 const std::vector<std::string>& fallbackFontFiles();
 

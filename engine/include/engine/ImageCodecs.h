@@ -3,7 +3,7 @@
 // only in log lines; bad input is logged ("#IMAGE: <name>: ...") and answers an empty Image,
 // never reads outside the buffer.
 //
-// Supported: PNG (any colour type SDL_image reads), PVR containers v2 (the legacy 52-byte
+// Supported: PNG (every colour type and bit depth, through libpng), PVR containers v2 (the legacy 52-byte
 // header with the 'PVR!' tag) and v3, in RGBA8888 / RGBA4444 / RGB565 / A8, plain or inside the
 // zlib-wrapped "CCZ!" container (the .pvr.ccz sprite sheets).
 #include <cstddef>

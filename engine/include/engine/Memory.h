@@ -6,6 +6,9 @@ namespace engine::memory {
 
 // Resident set size of this process in kilobytes; 0 where it cannot be read.
 long residentKilobytes();
+// The highest resident set size this process has had so far (the kernel's high-water mark), in
+// kilobytes; 0 where it cannot be read.
+long peakResidentKilobytes();
 // Bytes handed out by the allocator and not yet freed, in kilobytes; 0 where the allocator does
 // not say (other C libraries, the sanitizers' allocator).
 long heapInUseKilobytes();

@@ -14,6 +14,9 @@ class NullRenderer : public Renderer {
     int targetWidth() const override;
     int targetHeight() const override;
     TextureId createTexture(int width, int height, const uint8_t* rgba, TextureParams params) override;
+    // Counted as 16-bit, as a backend storing it so would.
+    TextureId createRgb565Texture(int width, int height, const uint8_t* rgba, TextureParams params) override;
+    size_t textureMemoryBytes(TextureId id) const override;
     void updateTexture(TextureId id, const uint8_t* rgba) override;
     void setTextureParams(TextureId id, TextureParams params) override;
     void destroyTexture(TextureId id) override;
@@ -44,6 +47,7 @@ class NullRenderer : public Renderer {
     struct Tex {
         int w, h;
         TextureParams params;
+        int bytesPerPixel = 4;
     };
     int width_, height_;
     std::unordered_map<TextureId, Tex> textures_;

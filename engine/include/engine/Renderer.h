@@ -39,6 +39,16 @@ class Renderer {
 
     // Pixels are tightly packed RGBA8888 rows, top row first.
     virtual TextureId createTexture(int width, int height, const uint8_t* rgba, TextureParams params) = 0;
+    // The same for an opaque picture whose pixels RGB565 holds exactly (quantised to it): a
+    // backend that can store it in 16 bits does. The default stores it like any other.
+    virtual TextureId createRgb565Texture(int width, int height, const uint8_t* rgba, TextureParams params) {
+        return createTexture(width, height, rgba, params);
+    }
+    // What the backend holds for a texture, in bytes; 0 when it cannot tell.
+    virtual size_t textureMemoryBytes(TextureId id) const {
+        (void)id;
+        return 0;
+    }
     virtual void updateTexture(TextureId id, const uint8_t* rgba) = 0;
     virtual void setTextureParams(TextureId id, TextureParams params) = 0;
     virtual void destroyTexture(TextureId id) = 0;
@@ -81,13 +91,22 @@ class Renderer {
         size_t limit = 0;
     };
     virtual ScaledCopyCacheStats scaledCopyCacheStats() const { return {}; }
+    // Opaque pictures copied without blending (the same pixels, cheaper in software); off only to
+    // compare against.
+    virtual void setOpaqueCopiesUnblended(bool on) { (void)on; }
+    // The same as the scaled copies for mirrored ones (walkers and cars facing the other way).
+    virtual void setFlippedCopyCacheLimit(size_t bytes) { (void)bytes; }
+    virtual ScaledCopyCacheStats flippedCopyCacheStats() const { return {}; }
 
     // What the current frame cost so far (reset by beginFrame).
     struct FrameStats {
-        int fastQuads = 0;           // quads that took the plain-copy path
-        int geometryCalls = 0;       // batched triangle submissions
-        int triangles = 0;           // triangles in those submissions
-        int cachedScaledCopies = 0;  // fast quads drawn from an already scaled copy
+        int fastQuads = 0;            // quads that took the plain-copy path
+        int geometryCalls = 0;        // batched triangle submissions
+        int triangles = 0;            // triangles in those submissions
+        int cachedScaledCopies = 0;   // fast quads drawn from an already scaled copy
+        int cachedFlippedCopies = 0;  // fast quads drawn from an already mirrored copy
+        int unblendedCopies = 0;      // fast quads of opaque pictures copied without blending
+        int submissions = 0;          // drawTriangles and drawLines calls the engine made
     };
     virtual FrameStats frameStats() const { return {}; }
 };

@@ -11,6 +11,7 @@
 //   tap-node SELECTOR       tap the centre of the front-most on-screen node matching
 //                           image=NAME, frame=NAME, text=TEXT, tag=N or class=NAME
 //   screenshot FILE.png     render a frame now and save it
+//   draw                    render a frame now, as a window shows it, and keep nothing
 //   dump-tree FILE.json     the running scene's node tree
 //   expect-log REGEX        a log line since the previous expect-log must match
 //   background / foreground the application loses / regains the focus
@@ -34,6 +35,7 @@ class ScriptDriver;
 struct ScriptEnvironment {
     std::function<void()> frame;                                     // one frame of the game
     std::function<std::string(const std::string& path)> screenshot;  // "" on success
+    std::function<void()> draw;                                      // renders one frame
     std::function<void()> backKey;                                   // as the Esc key
     std::function<void()> enterBackground, enterForeground;
 };

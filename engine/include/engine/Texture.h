@@ -42,7 +42,8 @@ class Texture : public Ref {
     float getContentScale() const { return contentScale_; }  // pixels per point
 
     PixelFormat getPixelFormat() const { return format_; }
-    // What the texture accounts for: pixels times the format's bytes per pixel.
+    // What the renderer holds for it once uploaded, as the renderer counts it; before that (or
+    // when the renderer cannot tell) pixels times the format's bytes per pixel.
     size_t getMemoryBytes() const;
     // Pictures are uploaded with straight alpha; this says whether the source file was
     // premultiplied (it is converted on load, so every texture blends the same way).

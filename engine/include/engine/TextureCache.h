@@ -6,6 +6,7 @@
 // the "#MISSING_RESOURCE:" prefix) and answers null. The director's purge (memory warnings,
 // the game's cache purge) removes the textures that nothing but the cache holds.
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -35,6 +36,12 @@ class TextureCache {
     void removeUnusedTextures();
     void removeAllTextures();
 
+    // Called with the full path each time a picture is read from its file and decoded (tests
+    // follow what is decoded when); an empty function stops it.
+    void setDecodeObserver(std::function<void(const std::string& fullPath)> observer) {
+        decodeObserver_ = std::move(observer);
+    }
+
     size_t count() const { return textures_.size(); }
     size_t totalMemoryBytes() const;
     // One line per texture plus a total, also written to the log.
@@ -47,6 +54,7 @@ class TextureCache {
     void hookPurge();
 
     int purgeId_ = 0;
+    std::function<void(const std::string&)> decodeObserver_;
 
     std::map<std::string, RefPtr<Texture>> textures_;  // by full path
 };

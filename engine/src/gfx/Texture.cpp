@@ -105,6 +105,8 @@ size_t Texture::liveCount() {
 }
 
 size_t Texture::getMemoryBytes() const {
+    if (id_ && epoch_ == gEpoch && renderer_)
+        if (size_t held = renderer_->textureMemoryBytes(id_)) return held;
     return static_cast<size_t>(pixelsWide_) * static_cast<size_t>(pixelsHigh_) *
            static_cast<size_t>(bitsPerPixel(format_)) / 8;
 }
@@ -168,7 +170,10 @@ void Texture::upload(Renderer& renderer) {
         id_ = 0;
         return;
     }
-    id_ = renderer.createTexture(pixelsWide_, pixelsHigh_, image_.data(), params_);
+    // RGB565 pictures are quantised to it and opaque, so a 16-bit texture holds them exactly.
+    id_ = format_ == PixelFormat::RGB565
+              ? renderer.createRgb565Texture(pixelsWide_, pixelsHigh_, image_.data(), params_)
+              : renderer.createTexture(pixelsWide_, pixelsHigh_, image_.data(), params_);
     if (id_ && !keepPixels_) image_ = Image();
 }
 

@@ -54,6 +54,7 @@ RefPtr<Texture> TextureCache::addImage(const std::string& name, PixelFormat form
     }
     if (auto it = textures_.find(fullPath); it != textures_.end()) return it->second;
     Image image = gfx::loadImageFile(fullPath);
+    if (decodeObserver_) decodeObserver_(fullPath);
     if (image.empty()) {
         log("#TEXTURE: cannot load picture %s", name.c_str());
         return nullptr;

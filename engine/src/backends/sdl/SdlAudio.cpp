@@ -2,6 +2,7 @@
 // mixer channels (WAV or Ogg).
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -17,20 +18,79 @@ namespace {
 
 constexpr int kChannels = 32;
 
+// SDL_mixer brings a score of codec and synthesiser libraries of its own; it is opened when a
+// sound device is first asked for, so a run without sound (headless, tests) never loads them.
+#define ENGINE_MIXER_CALLS(X) \
+    X(Mix_AllocateChannels)   \
+    X(Mix_CloseAudio)         \
+    X(Mix_FreeChunk)          \
+    X(Mix_FreeMusic)          \
+    X(Mix_GetChunk)           \
+    X(Mix_HaltChannel)        \
+    X(Mix_HaltMusic)          \
+    X(Mix_Init)               \
+    X(Mix_LoadMUS)            \
+    X(Mix_LoadWAV)            \
+    X(Mix_OpenAudio)          \
+    X(Mix_Pause)              \
+    X(Mix_PauseMusic)         \
+    X(Mix_PausedMusic)        \
+    X(Mix_PlayChannel)        \
+    X(Mix_PlayMusic)          \
+    X(Mix_Playing)            \
+    X(Mix_PlayingMusic)       \
+    X(Mix_Quit)               \
+    X(Mix_Resume)             \
+    X(Mix_ResumeMusic)        \
+    X(Mix_RewindMusic)        \
+    X(Mix_Volume)             \
+    X(Mix_VolumeMusic)
+
+struct Mixer {
+#define ENGINE_MIXER_POINTER(f) decltype(&::f) f = nullptr;
+    ENGINE_MIXER_CALLS(ENGINE_MIXER_POINTER)
+#undef ENGINE_MIXER_POINTER
+};
+
+const Mixer* openMixer() {
+    static const Mixer* const mixer = []() -> const Mixer* {
+        void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            log("#AUDIO: cannot load SDL_mixer: %s", dlerror());
+            return nullptr;
+        }
+        static Mixer m;
+        const char* missing = nullptr;
+#define ENGINE_MIXER_LOOKUP(f)                              \
+    m.f = reinterpret_cast<decltype(&::f)>(dlsym(lib, #f)); \
+    if (!m.f && !missing) missing = #f;
+        ENGINE_MIXER_CALLS(ENGINE_MIXER_LOOKUP)
+#undef ENGINE_MIXER_LOOKUP
+        if (missing) {
+            log("#AUDIO: SDL_mixer lacks %s", missing);
+            dlclose(lib);
+            return nullptr;
+        }
+        return &m;
+    }();
+    return mixer;
+}
+
 int mixerVolume(float v) {
     return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f);
 }
 
 class SdlAudioDevice : public AudioDevice {
   public:
+    explicit SdlAudioDevice(const Mixer& mixer) : mix_(mixer) {}
     ~SdlAudioDevice() override {
         if (!opened_) return;
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
-        for (auto& [path, music] : music_) Mix_FreeMusic(music);
-        Mix_CloseAudio();
-        Mix_Quit();
+        mix_.Mix_HaltChannel(-1);
+        mix_.Mix_HaltMusic();
+        for (auto& [path, chunk] : chunks_) mix_.Mix_FreeChunk(chunk);
+        for (auto& [path, music] : music_) mix_.Mix_FreeMusic(music);
+        mix_.Mix_CloseAudio();
+        mix_.Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -39,14 +99,14 @@ class SdlAudioDevice : public AudioDevice {
             log("#AUDIO: cannot start SDL audio: %s", SDL_GetError());
             return false;
         }
-        Mix_Init(MIX_INIT_OGG);
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            log("#AUDIO: cannot open the audio device: %s", Mix_GetError());
-            Mix_Quit();
+        mix_.Mix_Init(MIX_INIT_OGG);
+        if (mix_.Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            log("#AUDIO: cannot open the audio device: %s", SDL_GetError());
+            mix_.Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        Mix_AllocateChannels(kChannels);
+        mix_.Mix_AllocateChannels(kChannels);
         opened_ = true;
         return true;
     }
@@ -58,42 +118,42 @@ class SdlAudioDevice : public AudioDevice {
     void playMusic(const std::string& name, const std::string& path, bool loop) override {
         Mix_Music* m = loadMusic(path);
         if (!m) return;
-        if (Mix_PlayMusic(m, loop ? -1 : 1) != 0)
-            log("#AUDIO: cannot play %s: %s", name.c_str(), Mix_GetError());
+        if (mix_.Mix_PlayMusic(m, loop ? -1 : 1) != 0)
+            log("#AUDIO: cannot play %s: %s", name.c_str(), SDL_GetError());
         playingMusic_ = path;
     }
 
     void stopMusic(bool releaseData) override {
-        Mix_HaltMusic();
+        mix_.Mix_HaltMusic();
         if (releaseData) {
             auto it = music_.find(playingMusic_);
             if (it != music_.end()) {
-                Mix_FreeMusic(it->second);
+                mix_.Mix_FreeMusic(it->second);
                 music_.erase(it);
             }
         }
         playingMusic_.clear();
     }
 
-    void pauseMusic() override { Mix_PauseMusic(); }
-    void resumeMusic() override { Mix_ResumeMusic(); }
+    void pauseMusic() override { mix_.Mix_PauseMusic(); }
+    void resumeMusic() override { mix_.Mix_ResumeMusic(); }
     void rewindMusic() override {
-        if (Mix_PlayingMusic()) Mix_RewindMusic();
+        if (mix_.Mix_PlayingMusic()) mix_.Mix_RewindMusic();
     }
-    bool isMusicPlaying() const override { return Mix_PlayingMusic() && !Mix_PausedMusic(); }
-    void setMusicVolume(float volume) override { Mix_VolumeMusic(mixerVolume(volume)); }
+    bool isMusicPlaying() const override { return mix_.Mix_PlayingMusic() && !mix_.Mix_PausedMusic(); }
+    void setMusicVolume(float volume) override { mix_.Mix_VolumeMusic(mixerVolume(volume)); }
 
     void preloadEffect(const std::string&, const std::string& path) override { loadChunk(path); }
 
     unsigned playEffect(const std::string& name, const std::string& path, bool loop) override {
         Mix_Chunk* chunk = loadChunk(path);
         if (!chunk) return 0;
-        int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        int channel = mix_.Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
         if (channel < 0) {
-            log("#AUDIO: no free channel for %s: %s", name.c_str(), Mix_GetError());
+            log("#AUDIO: no free channel for %s: %s", name.c_str(), SDL_GetError());
             return 0;
         }
-        Mix_Volume(channel, effectsVolume_);
+        mix_.Mix_Volume(channel, effectsVolume_);
         for (auto it = playing_.begin(); it != playing_.end();)
             it = it->second.channel == channel ? playing_.erase(it) : std::next(it);
         unsigned id = nextId_++;
@@ -102,34 +162,34 @@ class SdlAudioDevice : public AudioDevice {
     }
 
     void stopEffect(unsigned id) override {
-        if (int c = channelOf(id); c >= 0) Mix_HaltChannel(c);
+        if (int c = channelOf(id); c >= 0) mix_.Mix_HaltChannel(c);
         playing_.erase(id);
     }
     void pauseEffect(unsigned id) override {
-        if (int c = channelOf(id); c >= 0) Mix_Pause(c);
+        if (int c = channelOf(id); c >= 0) mix_.Mix_Pause(c);
     }
     void resumeEffect(unsigned id) override {
-        if (int c = channelOf(id); c >= 0) Mix_Resume(c);
+        if (int c = channelOf(id); c >= 0) mix_.Mix_Resume(c);
     }
     void stopAllEffects() override {
-        Mix_HaltChannel(-1);
+        mix_.Mix_HaltChannel(-1);
         playing_.clear();
     }
-    void pauseAllEffects() override { Mix_Pause(-1); }
-    void resumeAllEffects() override { Mix_Resume(-1); }
+    void pauseAllEffects() override { mix_.Mix_Pause(-1); }
+    void resumeAllEffects() override { mix_.Mix_Resume(-1); }
     void setEffectsVolume(float volume) override {
         effectsVolume_ = mixerVolume(volume);
-        Mix_Volume(-1, effectsVolume_);
+        mix_.Mix_Volume(-1, effectsVolume_);
     }
 
     void unloadEffect(const std::string&, const std::string& path) override {
         auto it = chunks_.find(path);
         if (it == chunks_.end()) return;
         for (int c = 0; c < kChannels; ++c)
-            if (Mix_GetChunk(c) == it->second) Mix_HaltChannel(c);
+            if (mix_.Mix_GetChunk(c) == it->second) mix_.Mix_HaltChannel(c);
         for (auto p = playing_.begin(); p != playing_.end();)
             p = p->second.chunk == it->second ? playing_.erase(p) : std::next(p);
-        Mix_FreeChunk(it->second);
+        mix_.Mix_FreeChunk(it->second);
         chunks_.erase(it);
     }
 
@@ -144,15 +204,15 @@ class SdlAudioDevice : public AudioDevice {
         auto it = playing_.find(id);
         if (it == playing_.end()) return -1;
         int c = it->second.channel;
-        return Mix_Playing(c) && Mix_GetChunk(c) == it->second.chunk ? c : -1;
+        return mix_.Mix_Playing(c) && mix_.Mix_GetChunk(c) == it->second.chunk ? c : -1;
     }
 
     Mix_Music* loadMusic(const std::string& path) {
         if (path.empty()) return nullptr;
         if (auto it = music_.find(path); it != music_.end()) return it->second;
-        Mix_Music* m = Mix_LoadMUS(path.c_str());
+        Mix_Music* m = mix_.Mix_LoadMUS(path.c_str());
         if (!m) {
-            log("#AUDIO: cannot load music %s: %s", path.c_str(), Mix_GetError());
+            log("#AUDIO: cannot load music %s: %s", path.c_str(), SDL_GetError());
             return nullptr;
         }
         music_[path] = m;
@@ -162,15 +222,16 @@ class SdlAudioDevice : public AudioDevice {
     Mix_Chunk* loadChunk(const std::string& path) {
         if (path.empty()) return nullptr;
         if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
-        Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+        Mix_Chunk* c = mix_.Mix_LoadWAV(path.c_str());
         if (!c) {
-            log("#AUDIO: cannot load effect %s: %s", path.c_str(), Mix_GetError());
+            log("#AUDIO: cannot load effect %s: %s", path.c_str(), SDL_GetError());
             return nullptr;
         }
         chunks_[path] = c;
         return c;
     }
 
+    const Mixer& mix_;
     std::unordered_map<std::string, Mix_Music*> music_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::unordered_map<unsigned, Playing> playing_;
@@ -206,7 +267,9 @@ bool soundOutputAvailable() {
 }
 
 std::unique_ptr<AudioDevice> createSdlAudioDevice() {
-    auto device = std::make_unique<SdlAudioDevice>();
+    const Mixer* mixer = openMixer();
+    if (!mixer) return nullptr;
+    auto device = std::make_unique<SdlAudioDevice>(*mixer);
     if (!device->open()) return nullptr;
     return device;
 }

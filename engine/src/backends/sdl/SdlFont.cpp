@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/Font.h"
@@ -36,6 +37,21 @@ struct FontCacheAccess {
     static std::map<Key, RefPtr<Font>>& cache() {
         static std::map<Key, RefPtr<Font>> c;
         return c;
+    }
+    // Emboldened copies of faces without a bold of their own, behind bold faces.
+    static std::map<Key, RefPtr<Font>>& emboldened() {
+        static std::map<Key, RefPtr<Font>> c;
+        return c;
+    }
+    static RefPtr<Font> openEmboldened(const std::string& file, int px) {
+        auto& cache = emboldened();
+        Key key{file, px};
+        if (auto it = cache.find(key); it != cache.end()) return it->second;
+        RefPtr<Font> font = open(file, px);
+        if (!font) return nullptr;
+        TTF_SetFontStyle(face(font->face_), TTF_STYLE_BOLD);
+        cache[key] = font;
+        return font;
     }
     static RefPtr<Font> open(const std::string& file, int px) {
         TTF_Font* f = TTF_OpenFont(file.c_str(), px);
@@ -77,18 +93,25 @@ RefPtr<Font> Font::get(const std::string& nameOrFile, int pixelSize) {
 }
 
 void Font::purgeCache() {
-    auto& cache = FontCacheAccess::cache();
-    for (auto it = cache.begin(); it != cache.end();) {
-        if (it->second->referenceCount() == 1)
-            it = cache.erase(it);
-        else
-            ++it;
-    }
+    for (auto* cache : {&FontCacheAccess::cache(), &FontCacheAccess::emboldened()})
+        for (auto it = cache->begin(); it != cache->end();) {
+            if (it->second->referenceCount() == 1)
+                it = cache->erase(it);
+            else
+                ++it;
+        }
 }
 
 size_t Font::cachedFaceCount() {
-    return FontCacheAccess::cache().size();
+    return FontCacheAccess::cache().size() + FontCacheAccess::emboldened().size();
 }
+
+namespace {
+bool isBoldFace(TTF_Font* f) {
+    const char* style = TTF_FontFaceStyleName(f);
+    return style && std::string_view(style).find("Bold") != std::string_view::npos;
+}
+}  // namespace
 
 int Font::ascent() const {
     return TTF_FontAscent(face(face_));
@@ -114,7 +137,11 @@ const Font& Font::faceFor(char32_t codePoint) const {
         for (const std::string& file : fallbackFontFiles()) {
             const std::string path = fontFileForName(file);
             if (path == file_) continue;
-            if (RefPtr<Font> f = Font::get(path, pixelSize_); f && f->file() == path) fallbacks_.push_back(f);
+            // A bold caption stays bold in its fallback characters (SDL_ttf emboldens only a
+            // face that has no bold of its own).
+            RefPtr<Font> f = isBoldFace(face(face_)) ? FontCacheAccess::openEmboldened(path, pixelSize_)
+                                                     : Font::get(path, pixelSize_);
+            if (f && f->file() == path) fallbacks_.push_back(f);
         }
     }
     for (const RefPtr<Font>& f : fallbacks_)

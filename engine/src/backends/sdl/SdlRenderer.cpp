@@ -185,7 +185,8 @@ bool SdlRenderer::setFrameSize(int width, int height) {
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& c : scaledLru_) SDL_DestroyTexture(c.tex);
+    scaled_.clear();
+    flipped_.clear();
     for (auto& [id, t] : textures_)
         if (t.tex) SDL_DestroyTexture(t.tex);
     if (frameTexture_) SDL_DestroyTexture(frameTexture_);
@@ -219,9 +220,53 @@ int SdlRenderer::targetHeight() const {
     return frameH_;
 }
 
-void SdlRenderer::rgbaToArgb(const uint8_t* rgba, uint32_t* out, size_t count) {
-    for (size_t i = 0; i < count; ++i, rgba += 4)
+namespace {
+
+// Pixels are converted a band of rows at a time, so no buffer of the whole picture is kept.
+constexpr size_t kUploadBandBytes = size_t(256) << 10;
+
+void rgbaToArgb(const uint8_t* rgba, uint32_t* out, size_t count, uint8_t& alphaAnd) {
+    uint8_t a = 255;
+    for (size_t i = 0; i < count; ++i, rgba += 4) {
         out[i] = (uint32_t(rgba[3]) << 24) | (uint32_t(rgba[0]) << 16) | (uint32_t(rgba[1]) << 8) | rgba[2];
+        a &= rgba[3];
+    }
+    alphaAnd &= a;
+}
+
+// Exact for pixels already quantised to RGB565: SDL expands the 5 and 6 bits the same way back.
+void rgbaToRgb565(const uint8_t* rgba, uint16_t* out, size_t count) {
+    for (size_t i = 0; i < count; ++i, rgba += 4)
+        out[i] = uint16_t((rgba[0] >> 3) << 11 | (rgba[1] >> 2) << 5 | (rgba[2] >> 3));
+}
+
+}  // namespace
+
+bool SdlRenderer::upload(SDL_Texture* t, int width, int height, const uint8_t* rgba, bool rgb565,
+                         bool* opaque) {
+    const int bpp = rgb565 ? 2 : 4;
+    const int band = std::max(1, std::min(height, int(kUploadBandBytes / (size_t(width) * bpp))));
+    std::vector<uint8_t> buffer(size_t(width) * size_t(band) * size_t(bpp));
+    uint8_t alphaAnd = rgba ? 255 : 0;
+    bool ok = true;
+    for (int y = 0; y < height && ok; y += band) {
+        int rows = std::min(band, height - y);
+        size_t count = size_t(width) * size_t(rows);
+        if (!rgba) {
+            std::fill(buffer.begin(), buffer.end(), 0);
+        } else {
+            const uint8_t* from = rgba + size_t(y) * size_t(width) * 4;
+            if (rgb565)
+                rgbaToRgb565(from, reinterpret_cast<uint16_t*>(buffer.data()), count);
+            else
+                rgbaToArgb(from, reinterpret_cast<uint32_t*>(buffer.data()), count, alphaAnd);
+        }
+        SDL_Rect rows_{0, y, width, rows};
+        ok = SDL_UpdateTexture(t, &rows_, buffer.data(), width * bpp) == 0;
+    }
+    if (!ok) log("#ENGINE: cannot upload a %dx%d texture: %s", width, height, SDL_GetError());
+    if (opaque) *opaque = rgb565 || alphaAnd == 255;
+    return ok;
 }
 
 SDL_Texture* SdlRenderer::sdlTexture(TextureId id) const {
@@ -231,21 +276,36 @@ SDL_Texture* SdlRenderer::sdlTexture(TextureId id) const {
 }
 
 TextureId SdlRenderer::createTexture(int width, int height, const uint8_t* rgba, TextureParams params) {
+    return createStaticTexture(width, height, rgba, params, false);
+}
+
+TextureId SdlRenderer::createRgb565Texture(int width, int height, const uint8_t* rgba, TextureParams params) {
+    // Without pixels there is nothing opaque to hold.
+    return createStaticTexture(width, height, rgba, params, rgba != nullptr);
+}
+
+TextureId SdlRenderer::createStaticTexture(int width, int height, const uint8_t* rgba, TextureParams params,
+                                           bool rgb565) {
     if (width <= 0 || height <= 0) return 0;
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) {
         log("#ENGINE: cannot create a %dx%d texture: %s", width, height, SDL_GetError());
         return 0;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, params.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    scratch_.assign(size_t(width) * size_t(height), 0);
-    if (rgba) rgbaToArgb(rgba, scratch_.data(), scratch_.size());
-    SDL_UpdateTexture(t, nullptr, scratch_.data(), width * 4);
+    bool opaque = false;
+    upload(t, width, height, rgba, rgb565, &opaque);
     TextureId id = nextId_++;
-    textures_[id] = {t, width, height, params, false};
+    textures_[id] = {t, width, height, params, false, opaque, rgb565 ? 2 : 4};
     return id;
+}
+
+size_t SdlRenderer::textureMemoryBytes(TextureId id) const {
+    auto it = textures_.find(id);
+    if (it == textures_.end()) return 0;
+    return size_t(it->second.w) * size_t(it->second.h) * size_t(it->second.bytesPerPixel);
 }
 
 void SdlRenderer::updateTexture(TextureId id, const uint8_t* rgba) {
@@ -253,17 +313,15 @@ void SdlRenderer::updateTexture(TextureId id, const uint8_t* rgba) {
     if (it == textures_.end() || !rgba || it->second.target) return;
     flush();
     Texture& t = it->second;
-    scratch_.resize(size_t(t.w) * size_t(t.h));
-    rgbaToArgb(rgba, scratch_.data(), scratch_.size());
-    SDL_UpdateTexture(t.tex, nullptr, scratch_.data(), t.w * 4);
-    forgetScaledCopies(id);
+    upload(t.tex, t.w, t.h, rgba, t.bytesPerPixel == 2, &t.opaque);
+    forgetCopies(id);
 }
 
 void SdlRenderer::setTextureParams(TextureId id, TextureParams params) {
     auto it = textures_.find(id);
     if (it == textures_.end()) return;
     flush();
-    if (it->second.params.linear != params.linear) forgetScaledCopies(id);
+    if (it->second.params.linear != params.linear) forgetCopies(id);
     it->second.params = params;
     SDL_SetTextureScaleMode(it->second.tex, params.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
@@ -279,7 +337,7 @@ void SdlRenderer::destroyTexture(TextureId id) {
         SDL_SetRenderTarget(renderer_,
                             targetStack_.empty() ? frameTexture_ : sdlTexture(targetStack_.back()));
     }
-    forgetScaledCopies(id);
+    forgetCopies(id);
     SDL_DestroyTexture(it->second.tex);
     textures_.erase(it);
 }
@@ -294,7 +352,7 @@ TextureId SdlRenderer::createRenderTarget(int width, int height) {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     TextureId id = nextId_++;
-    textures_[id] = {t, width, height, TextureParams{}, true};
+    textures_[id] = {t, width, height, TextureParams{}, true, false, 4};
     // Start transparent.
     flush();
     SDL_SetRenderTarget(renderer_, t);
@@ -311,7 +369,7 @@ void SdlRenderer::pushRenderTarget(TextureId target, Color4B clear) {
         return;
     }
     flush();
-    forgetScaledCopies(target);  // its picture is about to change
+    forgetCopies(target);  // its picture is about to change
     targetStack_.push_back(target);
     SDL_SetRenderTarget(renderer_, it->second.tex);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
@@ -467,24 +525,38 @@ bool SdlRenderer::tryFastQuad(TextureId texture, const Texture* tex, const Verte
     bool flipH = (v[1].x < v[0].x) != (v[1].u < v[0].u);
     bool flipV = (v[2].y < v[0].y) != (v[2].v < v[0].v);
     flush();
-    if (software_ && !flipH && !flipV) {
+    // An opaque picture drawn "over" replaces what is under it: the same pixels without the
+    // per-pixel blend (additive still adds).
+    const bool unblended = opaqueUnblended_ && tex->opaque && blend != BlendMode::Additive;
+    auto blendFor = [&](SDL_Texture* t) {
+        if (unblended)
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        else
+            applyBlend(t, blend);
+        stats_.unblendedCopies += unblended;
+    };
+    if (software_) {
         // The software renderer queues the destination truncated to whole pixels.
         int dx = int(dst.x), dy = int(dst.y), dw = int(dst.w), dh = int(dst.h);
+        bool scaled = dw != src.w || dh != src.h;
         // Nearest scaling inside the target is done by SDL's blitter while blending, which rounds
         // the blend differently from a 1:1 copy; past the edge SDL itself scales apart first.
         bool pastEdge = dx < 0 || dy < 0 || dx + dw > targetWidth() || dy + dh > targetHeight();
-        if ((dw != src.w || dh != src.h) && dw > 0 && dh > 0 && (tex->params.linear || pastEdge)) {
-            if (SDL_Texture* scaled = scaledCopy(texture, *tex, src, dw, dh)) {
-                applyBlend(scaled, blend);
+        bool cacheable = !scaled || tex->params.linear || pastEdge;
+        CopyKey key{texture, src.x, src.y, src.w, src.h, dw, dh, tex->params.linear, flipH, flipV};
+        SdlCopyCache* cache = flipH || flipV ? &flipped_ : scaled ? &scaled_ : nullptr;
+        if (cache && cacheable && dw > 0 && dh > 0) {
+            if (SDL_Texture* copy = cachedCopy(*cache, key, *tex, src)) {
+                blendFor(copy);
                 SDL_FRect at{dst.x, dst.y, float(dw), float(dh)};
-                SDL_RenderCopyF(renderer_, scaled, nullptr, &at);
+                SDL_RenderCopyF(renderer_, copy, nullptr, &at);
                 ++stats_.fastQuads;
-                ++stats_.cachedScaledCopies;
+                ++(cache == &flipped_ ? stats_.cachedFlippedCopies : stats_.cachedScaledCopies);
                 return true;
             }
         }
     }
-    applyBlend(tex->tex, blend);
+    blendFor(tex->tex);
     if (!flipH && !flipV) {
         SDL_RenderCopyF(renderer_, tex->tex, &src, &dst);
     } else {
@@ -550,6 +622,7 @@ void SdlRenderer::drawQuadOrBatch(TextureId texture, const Texture* tex, const V
 
 void SdlRenderer::drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount,
                                 const int* indices, int indexCount, BlendMode blend) {
+    ++stats_.submissions;
     if (!vertices || vertexCount <= 0) return;
     const Texture* tex = nullptr;
     if (texture != 0) {
@@ -574,6 +647,7 @@ void SdlRenderer::drawTriangles(TextureId texture, const Vertex* vertices, int v
 }
 
 void SdlRenderer::drawLines(const Vec2* p, int count, float widthPx, Color4B color) {
+    ++stats_.submissions;
     if (!p || count < 2) return;
     if (widthPx <= 1.5f) {
         flush();
@@ -603,83 +677,44 @@ void SdlRenderer::drawLines(const Vec2* p, int count, float widthPx, Color4B col
     }
 }
 
-// --- scaled copies ---------------------------------------------------------------------------
-
-size_t SdlRenderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
-    size_t h = k.texture;
-    for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh, int(k.linear)}) h = h * 1000003u ^ size_t(uint32_t(v));
-    return h;
-}
+// --- cached copies ---------------------------------------------------------------------------
 
 void SdlRenderer::setScaledCopyCacheLimit(size_t bytes) {
-    scaledLimit_ = bytes;
-    evictScaledCopies(0);
-    if (bytes == 0) scaledSeen_.clear();
+    scaled_.setLimit(bytes);
 }
 
-void SdlRenderer::dropScaledCopy(ScaledList::iterator it) {
-    auto per = scaledPerTexture_.find(it->key.texture);
-    if (per != scaledPerTexture_.end() && --per->second <= 0) scaledPerTexture_.erase(per);
-    scaledBytes_ -= it->bytes;
-    scaledIndex_.erase(it->key);
-    SDL_DestroyTexture(it->tex);
-    scaledLru_.erase(it);
+void SdlRenderer::forgetCopies(TextureId id) {
+    scaled_.forget(id);
+    flipped_.forget(id);
 }
 
-void SdlRenderer::forgetScaledCopies(TextureId id) {
-    if (!scaledPerTexture_.count(id)) return;
-    for (auto it = scaledLru_.begin(); it != scaledLru_.end();) {
-        auto next = std::next(it);
-        if (it->key.texture == id) dropScaledCopy(it);
-        it = next;
-    }
-}
+SDL_Texture* SdlRenderer::cachedCopy(SdlCopyCache& cache, const CopyKey& key, const Texture& tex,
+                                     const SDL_Rect& src) {
+    size_t bytes = size_t(key.dw) * size_t(key.dh) * 4;
+    if (!cache.fits(bytes)) return nullptr;
+    if (SDL_Texture* hit = cache.find(key)) return hit;
+    if (!cache.metBefore(key, frameNumber_)) return nullptr;
 
-void SdlRenderer::evictScaledCopies(size_t needed) {
-    while (!scaledLru_.empty() && scaledBytes_ + needed > scaledLimit_)
-        dropScaledCopy(std::prev(scaledLru_.end()));
-}
-
-SDL_Texture* SdlRenderer::scaledCopy(TextureId id, const Texture& tex, const SDL_Rect& src, int dw, int dh) {
-    size_t bytes = size_t(dw) * size_t(dh) * 4;
-    if (bytes > scaledLimit_) return nullptr;
-    ScaledKey key{id, src.x, src.y, src.w, src.h, dw, dh, tex.params.linear};
-    if (auto hit = scaledIndex_.find(key); hit != scaledIndex_.end()) {
-        scaledLru_.splice(scaledLru_.begin(), scaledLru_, hit->second);
-        return hit->second->tex;
-    }
-    auto [seen, firstTime] = scaledSeen_.try_emplace(key, frameNumber_);
-    if (firstTime) {
-        if (scaledSeen_.size() > 512) {
-            // Forget what was met only long ago; if everything is recent, start over.
-            std::erase_if(scaledSeen_, [&](const auto& e) { return e.second + 4 < frameNumber_; });
-            if (scaledSeen_.size() > 512) scaledSeen_.clear();
-        }
-        return nullptr;
-    }
-    scaledSeen_.erase(seen);
-
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, dw, dh);
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, key.dw, key.dh);
     if (!t) return nullptr;
-    evictScaledCopies(bytes);
-    // The scale SDL would do on the draw, done once: the source copied unblended into a target
-    // of the destination's size (this is SDL's own intermediate step for a blended scaled copy).
+    // The scale or mirror SDL would do on the draw, done once: the source copied unblended into
+    // a target of the destination's size (SDL's own intermediate step for such a copy).
     SDL_Texture* current = SDL_GetRenderTarget(renderer_);
-    SDL_Rect whole{0, 0, dw, dh};
+    SDL_Rect whole{0, 0, key.dw, key.dh};
+    int flip = (key.flipH ? SDL_FLIP_HORIZONTAL : 0) | (key.flipV ? SDL_FLIP_VERTICAL : 0);
     bool ok = SDL_SetRenderTarget(renderer_, t) == 0 &&
               SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_NONE) == 0 &&
-              SDL_RenderCopy(renderer_, tex.tex, &src, &whole) == 0;
+              (flip ? SDL_RenderCopyEx(renderer_, tex.tex, &src, &whole, 0, nullptr, SDL_RendererFlip(flip))
+                    : SDL_RenderCopy(renderer_, tex.tex, &src, &whole)) == 0;
     SDL_SetRenderTarget(renderer_, current);  // runs the copy
     SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_BLEND);
     if (!ok) {
-        log("#ENGINE: cannot scale a %dx%d copy: %s", dw, dh, SDL_GetError());
+        log("#ENGINE: cannot make a %dx%d copy: %s", key.dw, key.dh, SDL_GetError());
         SDL_DestroyTexture(t);
         return nullptr;
     }
-    scaledLru_.push_front({key, t, bytes});
-    scaledIndex_[key] = scaledLru_.begin();
-    ++scaledPerTexture_[id];
-    scaledBytes_ += bytes;
+    cache.add(key, t, bytes);
     return t;
 }
 

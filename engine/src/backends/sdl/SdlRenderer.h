@@ -7,17 +7,20 @@
 // is batched by texture and blend mode into SDL_RenderGeometry.
 //
 // SDL's software renderer rescales a scaled copy on every draw (into a temporary surface of the
-// destination's size when it runs past the target's edge or blends). Here a copy drawn again at
-// the same size is scaled once into a cached texture by the same SDL scaler and then drawn 1:1,
-// so the pixels are the same and only the first draw pays.
+// destination's size when it runs past the target's edge or blends), and mirrors a flipped one
+// through a temporary surface too. Here a copy drawn again at the same size and mirroring is made
+// once into a cached texture by the same SDL code and then drawn 1:1, so the pixels are the same
+// and only the first draw pays. Opaque pictures (every alpha 255, found when they are uploaded)
+// are copied without blending, which gives the same pixels at a fraction of the cost; opaque
+// RGB565 pictures are stored in 16 bits.
 #include <SDL.h>
 
-#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "backends/sdl/SdlCopyCache.h"
 #include "engine/Renderer.h"
 
 namespace engine {
@@ -36,6 +39,8 @@ class SdlRenderer : public Renderer {
     int targetWidth() const override;
     int targetHeight() const override;
     TextureId createTexture(int width, int height, const uint8_t* rgba, TextureParams params) override;
+    TextureId createRgb565Texture(int width, int height, const uint8_t* rgba, TextureParams params) override;
+    size_t textureMemoryBytes(TextureId id) const override;
     void updateTexture(TextureId id, const uint8_t* rgba) override;
     void setTextureParams(TextureId id, TextureParams params) override;
     void destroyTexture(TextureId id) override;
@@ -53,10 +58,12 @@ class SdlRenderer : public Renderer {
     std::string backendName() const override { return "sdl-" + driverName(); }
     FrameStats frameStats() const override { return stats_; }
     void setScaledCopyCacheLimit(size_t bytes) override;
-    ScaledCopyCacheStats scaledCopyCacheStats() const override {
-        return {scaledLru_.size(), scaledBytes_, scaledLimit_};
-    }
+    ScaledCopyCacheStats scaledCopyCacheStats() const override { return scaled_.stats(); }
+    void setOpaqueCopiesUnblended(bool on) override { opaqueUnblended_ = on; }
+    void setFlippedCopyCacheLimit(size_t bytes) override { flipped_.setLimit(bytes); }
+    ScaledCopyCacheStats flippedCopyCacheStats() const override { return flipped_.stats(); }
     static constexpr size_t kDefaultScaledCopyCacheLimit = size_t(32) << 20;
+    static constexpr size_t kDefaultFlippedCopyCacheLimit = size_t(8) << 20;
 
     // Frame size in pixels (what the game draws into).
     int frameWidth() const { return frameW_; }
@@ -79,31 +86,16 @@ class SdlRenderer : public Renderer {
         int w = 0, h = 0;
         TextureParams params;
         bool target = false;
+        bool opaque = false;  // every pixel's alpha is 255
+        int bytesPerPixel = 4;
     };
-    // A scaled copy is known by its source texture, the part of it drawn, the destination size
-    // in whole pixels and the filter.
-    struct ScaledKey {
-        TextureId texture = 0;
-        int sx = 0, sy = 0, sw = 0, sh = 0;
-        int dw = 0, dh = 0;
-        bool linear = true;
-        bool operator==(const ScaledKey&) const = default;
-    };
-    struct ScaledKeyHash {
-        size_t operator()(const ScaledKey& k) const;
-    };
-    struct ScaledCopy {
-        ScaledKey key;
-        SDL_Texture* tex = nullptr;
-        size_t bytes = 0;
-    };
-    using ScaledList = std::list<ScaledCopy>;  // most recently drawn first
 
     bool createFrame(int width, int height);
-    SDL_Texture* scaledCopy(TextureId id, const Texture& tex, const SDL_Rect& src, int dw, int dh);
-    void forgetScaledCopies(TextureId id);
-    void evictScaledCopies(size_t needed);
-    void dropScaledCopy(ScaledList::iterator it);
+    TextureId createStaticTexture(int width, int height, const uint8_t* rgba, TextureParams params,
+                                  bool rgb565);
+    bool upload(SDL_Texture* t, int width, int height, const uint8_t* rgba, bool rgb565, bool* opaque);
+    SDL_Texture* cachedCopy(SdlCopyCache& cache, const CopyKey& key, const Texture& tex, const SDL_Rect& src);
+    void forgetCopies(TextureId id);
     SDL_Texture* sdlTexture(TextureId id) const;
     void flush();
     bool tryFastQuad(TextureId texture, const Texture* tex, const Vertex* v, BlendMode blend);
@@ -113,7 +105,6 @@ class SdlRenderer : public Renderer {
                      const int* indices, int indexCount, bool clampUv);
     void applyBlend(SDL_Texture* t, BlendMode blend);
     SDL_Rect letterboxRect() const;
-    static void rgbaToArgb(const uint8_t* rgba, uint32_t* out, size_t count);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -132,18 +123,12 @@ class SdlRenderer : public Renderer {
     std::vector<int> batchIndices_;
     TextureId batchTexture_ = 0;
     BlendMode batchBlend_ = BlendMode::Alpha;
-    std::vector<uint32_t> scratch_;
     FrameStats stats_;
     uint64_t frameNumber_ = 0;
+    bool opaqueUnblended_ = true;
 
-    ScaledList scaledLru_;
-    std::unordered_map<ScaledKey, ScaledList::iterator, ScaledKeyHash> scaledIndex_;
-    std::unordered_map<TextureId, int> scaledPerTexture_;  // entries per source texture
-    // Copies met once, with the frame they were met in: only a second draw at the same size
-    // builds a cached copy, so a scale animating every frame does not churn the cache.
-    std::unordered_map<ScaledKey, uint64_t, ScaledKeyHash> scaledSeen_;
-    size_t scaledBytes_ = 0;
-    size_t scaledLimit_ = kDefaultScaledCopyCacheLimit;
+    SdlCopyCache scaled_{kDefaultScaledCopyCacheLimit};
+    SdlCopyCache flipped_{kDefaultFlippedCopyCacheLimit};
 };
 
 }  // namespace engine

@@ -1,0 +1,308 @@
+// How the SDL renderer stores and copies pictures: opaque ones copied without blending, mirrored
+// ones from a cached mirror, RGB565 ones in 16 bits. Every shortcut must give the very pixels the
+// long way gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/DrawUtils.h"
+#include "engine/Image.h"
+#include "engine/Memory.h"
+#include "engine/NullRenderer.h"
+#include "engine/RendererFactory.h"
+#include "engine/Texture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 96, kH = 64;
+constexpr Color4B kClear{40, 80, 120, 255};
+constexpr Color4B kWhite{255, 255, 255, 255};
+
+// Colour changing across the picture, so any shift, mirror or rounding shows; `alpha` either
+// opaque everywhere or varying.
+std::vector<uint8_t> picture(int w, int h, bool opaque) {
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            p[0] = uint8_t((x * 37 + 11) & 255);
+            p[1] = uint8_t((y * 53 + 29) & 255);
+            p[2] = uint8_t(((x + y) * 19 + x * y) & 255);
+            p[3] = opaque ? 255 : uint8_t((x * 31 + y * 17) & 255);
+        }
+    return px;
+}
+
+struct Copy {
+    float x, y, w, h;                      // destination, pixels from the top-left
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // part of the picture; u0 > u1 mirrors
+    Color4B color = kWhite;
+    BlendMode blend = BlendMode::Alpha;
+    float turn = 0;  // degrees
+};
+
+class TextureStorageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        r = createHeadlessRenderer(kW, kH);
+        ASSERT_TRUE(r);
+    }
+    void draw(TextureId tex, const Copy& c) {
+        Vertex v[4];
+        AffineTransform t{1, 0, 0, -1, c.x, c.y + c.h};
+        if (c.turn != 0) {
+            float rad = c.turn * 3.14159265f / 180;
+            t = t.concat({std::cos(rad), -std::sin(rad), std::sin(rad), std::cos(rad), 0, 0});
+        }
+        makeQuad(t, Rect(0, 0, c.w, c.h), c.u0, c.v0, c.u1, c.v1, c.color, v);
+        r->drawTriangles(tex, v, 4, kQuadIndices, 6, c.blend);
+    }
+    // A frame with something half-transparent under the copy, so blending would show.
+    std::vector<uint8_t> frame(TextureId tex, TextureId under, const Copy& c) {
+        r->beginFrame(kClear);
+        draw(under, {0, 0, float(kW), float(kH)});
+        draw(tex, c);
+        return r->readPixels();
+    }
+    static std::string firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        if (a.size() != b.size()) return "sizes differ";
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) {
+                size_t p = i / 4;
+                return "pixel (" + std::to_string(p % kW) + "," + std::to_string(p / kW) + ") channel " +
+                       std::to_string(i % 4) + ": " + std::to_string(a[i]) + " vs " + std::to_string(b[i]);
+            }
+        return "";
+    }
+    static int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        if (a.size() != b.size()) return 256;
+        int most = 0;
+        for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+        return most;
+    }
+    std::unique_ptr<Renderer> r;
+};
+
+// Copies as the street makes them: 1:1, at fractions of a pixel, stretched, past the edges, parts
+// of a sheet, mirrored either way.
+const struct {
+    const char* name;
+    Copy copy;
+} kCopies[] = {
+    {"1:1", {10, 6, 32, 24}},
+    {"at a fraction of a pixel", {10.6f, 6.4f, 32, 24}},
+    {"stretched 1.2 tall", {4, 2, 32, 28.8f}},
+    {"past the right and bottom edges", {70, 44, 48, 36}},
+    {"from left of the frame", {-7.6f, 3.4f, 32, 24}},
+    {"a sheet frame", {5, 5, 16, 12, 0.25f, 0.25f, 0.75f, 0.75f}},
+    {"mirrored", {10, 6, 32, 24, 1, 0, 0, 1}},
+    {"mirrored at a fraction, past the left edge", {-5.3f, 9.7f, 32, 24, 1, 0, 0, 1}},
+    {"mirrored and stretched", {12, 4, 40, 30, 1, 0, 0, 1}},
+    {"mirrored sheet frame past the bottom", {30, 50, 16, 12, 0.75f, 0.25f, 0.25f, 0.75f}},
+    {"upside down", {10, 6, 32, 24, 0, 1, 1, 0}},
+    {"both ways", {20.5f, 10.5f, 32, 24, 1, 1, 0, 0}},
+};
+
+}  // namespace
+
+TEST_F(TextureStorageTest, OpaquePicturesCopiedWithoutBlendingShowTheSamePixels) {
+    auto px = picture(32, 24, true);
+    auto half = picture(kW, kH, false);
+    TextureId under = r->createTexture(kW, kH, half.data(), {true, false});
+    for (bool linear : {true, false}) {
+        TextureId tex = r->createTexture(32, 24, px.data(), {linear, false});
+        for (const auto& c : kCopies) {
+            for (BlendMode blend : {BlendMode::Alpha, BlendMode::PremultipliedAlpha}) {
+                SCOPED_TRACE(std::string(c.name) + (linear ? ", linear" : ", nearest") +
+                             (blend == BlendMode::Alpha ? "" : ", premultiplied"));
+                Copy copy = c.copy;
+                copy.blend = blend;
+                r->setOpaqueCopiesUnblended(false);
+                auto blended = frame(tex, under, copy);
+                EXPECT_EQ(r->frameStats().unblendedCopies, 0);
+                r->setOpaqueCopiesUnblended(true);
+                for (int f = 0; f < 3; ++f) EXPECT_EQ(firstDifference(blended, frame(tex, under, copy)), "");
+                EXPECT_EQ(r->frameStats().unblendedCopies, 1);
+                EXPECT_EQ(r->frameStats().submissions, 2);
+            }
+        }
+        r->destroyTexture(tex);
+    }
+}
+
+TEST_F(TextureStorageTest, OnlyWhollyOpaquePicturesAndPlainCopiesSkipTheBlend) {
+    auto opaque = picture(32, 24, true);
+    auto oneSeeThrough = opaque;
+    oneSeeThrough[(size_t(23) * 32 + 31) * 4 + 3] = 254;  // the last pixel
+    auto half = picture(kW, kH, false);
+    TextureId under = r->createTexture(kW, kH, half.data(), {true, false});
+    TextureId tex = r->createTexture(32, 24, opaque.data(), {true, false});
+    TextureId almost = r->createTexture(32, 24, oneSeeThrough.data(), {true, false});
+    const Copy plain{10, 6, 32, 24};
+    frame(almost, under, plain);
+    EXPECT_EQ(r->frameStats().unblendedCopies, 0);
+    // Tinted, faded, turned and additive copies blend, as they must.
+    Copy tinted = plain, faded = plain, turned = plain, added = plain;
+    tinted.color = {255, 160, 160, 255};
+    faded.color = {255, 255, 255, 128};
+    turned.turn = 30;
+    added.blend = BlendMode::Additive;
+    for (const Copy& c : {tinted, faded, turned, added}) {
+        r->setOpaqueCopiesUnblended(false);
+        auto blended = frame(tex, under, c);
+        r->setOpaqueCopiesUnblended(true);
+        EXPECT_EQ(firstDifference(blended, frame(tex, under, c)), "");
+        EXPECT_EQ(r->frameStats().unblendedCopies, 0);
+    }
+    // New pixels with a hole in them are blended from then on, and the other way round.
+    r->updateTexture(tex, oneSeeThrough.data());
+    frame(tex, under, plain);
+    EXPECT_EQ(r->frameStats().unblendedCopies, 0);
+    r->updateTexture(almost, opaque.data());
+    frame(almost, under, plain);
+    EXPECT_EQ(r->frameStats().unblendedCopies, 1);
+}
+
+TEST_F(TextureStorageTest, OpaqueCopyIntoATransparentTargetIsOpaqueAsWhenBlended) {
+    auto px = picture(32, 24, true);
+    TextureId tex = r->createTexture(32, 24, px.data(), {true, false});
+    TextureId target = r->createRenderTarget(kW, kH);
+    ASSERT_NE(target, 0u);
+    auto render = [&](bool unblended) {
+        r->setOpaqueCopiesUnblended(unblended);
+        r->beginFrame(kClear);
+        r->pushRenderTarget(target, {0, 0, 0, 0});
+        draw(tex, {10.5f, 6, 32, 24});
+        draw(tex, {50, 20, 40, 30, 1, 0, 0, 1});
+        auto px = r->readPixels();
+        r->popRenderTarget();
+        return px;
+    };
+    auto blended = render(false);
+    EXPECT_EQ(firstDifference(blended, render(true)), "");
+    EXPECT_EQ(firstDifference(blended, render(true)), "");
+}
+
+TEST_F(TextureStorageTest, MirroredCopiesComeFromACachedMirrorWithTheSamePixels) {
+    auto px = picture(32, 24, false);
+    auto half = picture(kW, kH, false);
+    TextureId under = r->createTexture(kW, kH, half.data(), {true, false});
+    for (bool linear : {true, false}) {
+        TextureId tex = r->createTexture(32, 24, px.data(), {linear, false});
+        for (const auto& c : kCopies) {
+            const bool mirrored = (c.copy.u0 > c.copy.u1) || (c.copy.v0 > c.copy.v1);
+            const bool stretched = c.copy.w != 32 * std::fabs(c.copy.u1 - c.copy.u0) ||
+                                   c.copy.h != 24 * std::fabs(c.copy.v1 - c.copy.v0);
+            if (!mirrored) continue;
+            SCOPED_TRACE(std::string(c.name) + (linear ? ", linear" : ", nearest"));
+            r->setFlippedCopyCacheLimit(0);
+            auto direct = frame(tex, under, c.copy);
+            EXPECT_EQ(r->frameStats().cachedFlippedCopies, 0);
+            r->setFlippedCopyCacheLimit(size_t(1) << 20);
+            // Nearest stretching inside the frame keeps SDL's own path (see the scaled copies).
+            const bool cached = linear || !stretched;
+            for (int f = 0; f < 3; ++f) {
+                EXPECT_EQ(firstDifference(direct, frame(tex, under, c.copy)), "") << "frame " << f;
+                EXPECT_EQ(r->frameStats().cachedFlippedCopies, cached && f > 0 ? 1 : 0) << "frame " << f;
+            }
+            EXPECT_EQ(r->scaledCopyCacheStats().entries, 0u);
+        }
+        EXPECT_GT(r->flippedCopyCacheStats().entries, 0u);
+        // Their mirrors go with the texture, and new pixels are never shown from an old mirror.
+        const Copy mirrored = kCopies[6].copy;
+        auto other = picture(32, 24, true);
+        TextureId fresh = r->createTexture(32, 24, other.data(), {linear, false});
+        r->setFlippedCopyCacheLimit(0);
+        auto expected = frame(fresh, under, mirrored);
+        r->setFlippedCopyCacheLimit(size_t(1) << 20);
+        r->updateTexture(tex, other.data());
+        EXPECT_EQ(firstDifference(expected, frame(tex, under, mirrored)), "");
+        EXPECT_EQ(firstDifference(expected, frame(tex, under, mirrored)), "");
+        r->destroyTexture(tex);
+        r->destroyTexture(fresh);
+        EXPECT_EQ(r->flippedCopyCacheStats().entries, 0u);
+    }
+}
+
+// SDL widens 5 and 6 bits by truncating (v * 255 / 31) where the quantiser rounds, so a 16-bit
+// texture shows some channels one level darker than the same pixels held in 32 bits: invisible,
+// and the same everywhere. A copy SDL scales past the frame's edge on its own (the first draw,
+// before the scaled copy is cached) interpolates in 16 bits and may differ by one step of the
+// format (8 levels) for that frame.
+TEST_F(TextureStorageTest, Rgb565PicturesAreSixteenBitAndWithinALevelOfThirtyTwo) {
+    Image image;
+    ASSERT_TRUE(image.assign(32, 24, picture(32, 24, true)));
+    image.quantise(PixelFormat::RGB565);
+    auto half = picture(kW, kH, false);
+    TextureId under = r->createTexture(kW, kH, half.data(), {true, false});
+    for (bool linear : {true, false}) {
+        TextureId wide = r->createTexture(32, 24, image.data(), {linear, false});
+        TextureId narrow = r->createRgb565Texture(32, 24, image.data(), {linear, false});
+        ASSERT_NE(narrow, 0u);
+        EXPECT_EQ(r->textureMemoryBytes(wide), 32u * 24u * 4u);
+        EXPECT_EQ(r->textureMemoryBytes(narrow), 32u * 24u * 2u);
+        std::vector<Copy> copies;
+        for (const auto& c : kCopies) copies.push_back(c.copy);
+        Copy tinted{10, 6, 32, 24}, turned{30, 10, 32, 24};
+        tinted.color = {255, 160, 160, 200};
+        turned.turn = 30;
+        copies.push_back(tinted);
+        copies.push_back(turned);
+        for (const Copy& c : copies) {
+            SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + (linear ? " linear" : " nearest"));
+            const bool scaledPastEdge = c.x + c.w > kW && c.w != 32;
+            for (int f = 0; f < 3; ++f)
+                EXPECT_LE(largestDifference(frame(wide, under, c), frame(narrow, under, c)),
+                          scaledPastEdge && f == 0 ? 8 : 1)
+                    << "frame " << f;
+        }
+        r->destroyTexture(wide);
+        r->destroyTexture(narrow);
+    }
+}
+
+TEST_F(TextureStorageTest, TexturesReportWhatTheRendererHolds) {
+    Image image;
+    ASSERT_TRUE(image.assign(64, 32, picture(64, 32, false)));
+    const struct {
+        PixelFormat format;
+        size_t sdlBytes;   // the SDL renderer stores 4444 and A8 in 32 bits
+        size_t nullBytes;  // what an ideal backend would
+    } cases[] = {
+        {PixelFormat::RGBA8888, 64 * 32 * 4, 64 * 32 * 4},
+        {PixelFormat::RGB565, 64 * 32 * 2, 64 * 32 * 2},
+        {PixelFormat::RGBA4444, 64 * 32 * 4, 64 * 32 * 4},
+    };
+    NullRenderer null;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(pixelFormatName(c.format));
+        auto onSdl = Texture::createWithImage(image, c.format, "", 1);
+        auto onNull = Texture::createWithImage(image, c.format, "", 1);
+        EXPECT_EQ(onSdl->getMemoryBytes(), size_t(64 * 32 * bitsPerPixel(c.format) / 8));  // not yet uploaded
+        ASSERT_NE(onSdl->textureId(*r), 0u);
+        EXPECT_EQ(onSdl->getMemoryBytes(), c.sdlBytes);
+        ASSERT_NE(onNull->textureId(null), 0u);
+        EXPECT_EQ(onNull->getMemoryBytes(), c.nullBytes);
+    }
+}
+
+TEST_F(TextureStorageTest, UploadingABigPictureKeepsNoBufferOfItsSize) {
+    // A 2048x2048 sheet needs 16 MB converted for SDL; none of it may outlive the upload.
+    const int side = 2048;
+    std::vector<uint8_t> px(size_t(side) * side * 4, 200);
+    memory::releaseFreeMemory();
+    const long before = memory::heapInUseKilobytes();
+    if (before == 0) GTEST_SKIP() << "the allocator does not tell what is in use";
+    TextureId tex = r->createTexture(side, side, px.data(), {true, false});
+    ASSERT_NE(tex, 0u);
+    r->updateTexture(tex, px.data());
+    r->destroyTexture(tex);
+    memory::releaseFreeMemory();
+    EXPECT_LT(memory::heapInUseKilobytes() - before, 1024);
+}
