@@ -97,8 +97,8 @@ void BM_UserBoughtItem(benchmark::State& state) {
     report(state, micros);
 }
 
-// The same purchase as the game makes it: the money-spent counter lives in the user defaults,
-// which write their file (atomically, with fsync) on every change.
+// The same purchase as the game makes it, with the session's money-spent counter (written to the
+// user defaults at the checkpoint, every 500 calls here).
 void BM_UserBoughtItemWithSettings(benchmark::State& state) {
     Scratch scratch;
     engine::UserDefaults::getInstance().setFilePath(scratch.dir + "/UserDefaults.plist");
@@ -197,10 +197,96 @@ void BM_LoadWorldAndPlayer300(benchmark::State& state) {
     }
 }
 
+// A save whose player owns `owned` items (and wears 8, with 4 challenges), written straight
+// into the tables: the world has fewer item styles than the largest case.
+void fillSave(const Scratch& scratch, Mode mode, int owned) {
+    DataManager dm(scratch.db(), mode);
+    const int32_t pk = dm.createPlayer("Bench", 0, 0);
+    GameDatabase* db = dm.getDatabase();
+    GameDatabase::Transaction all(db);
+    for (int i = 0; i < owned; ++i)
+        db->query(
+            "INSERT INTO playerItems (playerKey, name, buyCost, type, boughtStyle, boughtTime, isWorn, "
+            "colour) "
+            "VALUES (?, ?, ?, ?, ?, ?, 0, -1)",
+            {pk, "Bench_Item" + std::to_string(i), 10 + i % 90, i % 17, i % 4, 1767225600 + i});
+    for (int i = 0; i < 8; ++i)
+        db->query(
+            "INSERT INTO wearingItems (playerKey, name, buyCost, type, boughtStyle, boughtTime, isWorn, "
+            "colour) "
+            "VALUES (?, ?, ?, ?, ?, ?, 0, -1)",
+            {pk, "Bench_Item" + std::to_string(i), 10, i, 0, 1767225600});
+    for (int i = 0; i < 4; ++i)
+        db->query("INSERT INTO challenges (playerKey, challengeType, reward) VALUES (?, ?, 10)", {pk, i});
+    all.commit();
+    dm.checkpoint();
+}
+
+// Start-up's player load alone: arg 0 the owned items, arg 1 the journal mode.
+void BM_LoadPlayer(benchmark::State& state) {
+    Scratch scratch;
+    const int owned = static_cast<int>(state.range(0));
+    const Mode mode = state.range(1) == 0 ? Mode::Wal : Mode::Rollback;
+    fillSave(scratch, mode, owned);
+    std::vector<double> micros;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dm = std::make_unique<DataManager>(scratch.db(), mode);
+        state.ResumeTiming();
+        micros.push_back(timeMicros([&] { dm->loadPlayer(); }));
+        state.PauseTiming();
+        if (dm->getBoughtItems().size() != static_cast<size_t>(owned))
+            state.SkipWithError("player did not load");
+        dm.reset();
+        state.ResumeTiming();
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    state.SetLabel(mode == Mode::Wal ? "WAL+NORMAL" : "rollback journal");
+}
+
+// The load as it was, one statement per owned row, for the ratio in the same run.
+void BM_LoadOwnedItemsOneQueryPerRow(benchmark::State& state) {
+    Scratch scratch;
+    const int owned = static_cast<int>(state.range(0));
+    fillSave(scratch, Mode::Wal, owned);
+    std::vector<double> micros;
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameDatabase db(scratch.db().c_str());
+        state.ResumeTiming();
+        size_t loaded = 0;
+        micros.push_back(timeMicros([&] {
+            for (const auto& row : db.query("SELECT pk FROM playerItems WHERE playerKey=?", {1})) {
+                auto item = engine::make<Item>();
+                item->initWithPrimaryKeyPlayerItems(std::stoi(row[0]), &db);
+                ++loaded;
+            }
+        }));
+        if (loaded != static_cast<size_t>(owned)) state.SkipWithError("items did not load");
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+}
+
 }  // namespace
 
+BENCHMARK(BM_LoadPlayer)
+    ->Args({300, 0})
+    ->Args({3000, 0})
+    ->Args({30000, 0})
+    ->Args({3000, 1})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOwnedItemsOneQueryPerRow)
+    ->Arg(300)
+    ->Arg(3000)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserBoughtItem)->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UserBoughtItemWithSettings)->Arg(0)->Iterations(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UserBoughtItemWithSettings)->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GiveUserMoney)->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadWorldAndPlayer300)->Arg(0)->Arg(1)->Iterations(50)->Unit(benchmark::kMillisecond);
 

@@ -4,9 +4,11 @@
 # checks the save:
 #   - PRAGMA integrity_check answers "ok";
 #   - money against items: money + the prices paid for the owned items - the rewards of the
-#     completed challenges moves only by what the run may pay (nothing for a purchase, 0 or the
-#     allowance for the allowance, 0 or the wage for a shift);
-#   - the allowance's day in the user defaults agrees with the money (paid once, never lost);
+#     completed challenges (those still in the save and those a day's new set has since replaced)
+#     moves only by what the run may pay (nothing for a purchase, 0 or the allowance for the
+#     allowance, 0 or the wage for a shift);
+#   - the allowance's day in the save agrees with the money (paid once, never lost), and once
+#     the game is back the user defaults' day follows it;
 #   - the game restarts on the save, loads the player with the money the save holds, and exits
 #     cleanly.
 # Not part of the per-commit tests (it takes minutes):
@@ -48,13 +50,28 @@ now=$(( $(date -u -d '2026-01-01' +%s) + 3600 ))  # the virtual clock, moved for
 day() { echo $(( now / 86400 )); }
 
 sql() { sqlite3 -cmd ".timeout 2000" "$db" "$1" 2>&1; }
-# money + paid for items - rewards of completed challenges
-ledger() {
-  sql "SELECT (SELECT money FROM players ORDER BY pk LIMIT 1)
+# A day's new challenge set deletes the old rows, completed ones too: their rewards stay in the
+# money, so they are remembered here (pk -> reward of every completed row seen) and, once gone,
+# kept in $retired.
+declare -A completedSeen=()
+retired=0
+# Sets $ledger to money + paid for items - rewards of completed challenges (present and retired).
+account() {
+  local rows pk reward
+  declare -A present=()
+  rows=$(sql "SELECT pk || ' ' || reward FROM challenges WHERE complete=1;")
+  while read -r pk reward; do [ -n "$pk" ] && present[$pk]=$reward; done <<< "$rows"
+  for pk in "${!completedSeen[@]}"; do
+    if [ -z "${present[$pk]+set}" ]; then retired=$((retired + completedSeen[$pk])); unset "completedSeen[$pk]"; fi
+  done
+  for pk in "${!present[@]}"; do completedSeen[$pk]=${present[$pk]}; done
+  ledger=$(sql "SELECT (SELECT money FROM players ORDER BY pk LIMIT 1)
             + (SELECT COALESCE(SUM(buyCost), 0) FROM playerItems)
-            - (SELECT COALESCE(SUM(reward), 0) FROM challenges WHERE complete=1);"
+            - (SELECT COALESCE(SUM(reward), 0) FROM challenges WHERE complete=1);")
+  ledger=$((ledger - retired))
 }
 money() { sql "SELECT money FROM players ORDER BY pk LIMIT 1;"; }
+paidDay() { sql "SELECT paidDay FROM allowances ORDER BY pk DESC LIMIT 1;"; }
 refillDay() {
   grep -A1 '<key>CREDITCARD_LAST_REFILL</key>' "$data/UserDefaults.plist" 2>/dev/null | grep -o '[0-9]\+' | head -1
 }
@@ -97,7 +114,7 @@ purchaseScript() {
 # closing them (back) leaves the next run the street to start from.
 restarted() {
   local before_restart
-  before_restart=$(ledger)
+  account; before_restart=$ledger
   run restart $'wait 5\ntap-node text=Play\nwait 3\ndump-state restart.json\nquit' 0 0
   # The machine's speed changes while the soak runs (other work on it): the kill windows follow
   # the restart's time, in the proportions measured at the start.
@@ -112,11 +129,29 @@ restarted() {
     cp "$work/restart.out" "$work/restart-$runs.out" 2>/dev/null; keep=1
   fi
   # A shift cut short by the kill ends while she is away: the restart pays it, once.
-  local moved=$(( $(ledger) - before_restart ))
+  account
+  local moved=$((ledger - before_restart))
   if [ "$moved" -eq "$kWage" ]; then
     paid_wage=$((paid_wage + 1)); wages_on_restart=$((wages_on_restart + 1))
   elif [ "$moved" -ne 0 ]; then
     bad_ledger=$((bad_ledger + 1)); failures+=("$1: the restart moved the ledger by $moved")
+  fi
+  # A kill before the allowance was paid leaves it due: the receipt comes up again and OK pays it.
+  if grep -q '"screen": "CreditCardLayer"' "$work/restart.json" 2>/dev/null; then
+    now=$((now + 60))
+    account; before_restart=$ledger
+    run receipt $'wait 5\ntap-node text=Play\nwait 3\ntap-node text=OK\nwait 3\ndump-state restart.json\nquit' 0 0
+    account
+    if [ "$status" -ne 0 ] || [ $((ledger - before_restart)) -ne "$kAllowance" ]; then
+      bad_allowance=$((bad_allowance + 1))
+      failures+=("$1: the receipt shown again paid $((ledger - before_restart)) (exit $status)")
+    else
+      allowances_on_restart=$((allowances_on_restart + 1))
+    fi
+  fi
+  # Paid today in the save: the user defaults hold the day once the game is back.
+  if [ "$(paidDay)" = "$(day)" ] && [ "$(refillDay)" != "$(day)" ]; then
+    bad_allowance=$((bad_allowance + 1)); failures+=("$1: the allowance is in the save, the user defaults' day is $(refillDay)")
   fi
   if grep -q '"screen": "ChallengeLayer"' "$work/restart.json" 2>/dev/null; then
     now=$((now + 60))
@@ -127,7 +162,7 @@ restarted() {
 }
 
 done_kills=0 runs=0 completed=0 bad_integrity=0 bad_ledger=0 bad_allowance=0 bad_restart=0
-paid_wage=0 wages_on_restart=0
+paid_wage=0 wages_on_restart=0 allowances_on_restart=0
 failures=()
 # The first run makes the player in Milan and is not killed.
 run setup $'new-player Ann 1\nwait 5\ntap-node text=Play\nwait 2\nchoose-city 3\nwait 3\nquit' 0 0
@@ -153,7 +188,7 @@ echo "kill windows at the start: purchase and allowance ${purchase_ms} ms, shift
 purchases=0 allowances=0 shifts=0 bought=0 paid_allowance=0
 t0=$(date +%s)
 while [ $done_kills -lt "$kills" ]; do
-  before=$(ledger)
+  account; before=$ledger
   money_before=$(money)
   kind=$(( RANDOM % 4 ))  # 0, 1 purchase; 2 allowance; 3 shift
   # A run that would cross midnight would meet the allowance screen instead: take the next
@@ -192,13 +227,13 @@ while [ $done_kills -lt "$kills" ]; do
     bad_integrity=$((bad_integrity + 1)); failures+=("run $runs ($kind): integrity_check: $integrity")
     cp "$db" "$work/damaged-$runs.db" 2>/dev/null; keep=1
   fi
-  after=$(ledger)
+  account; after=$ledger
   delta=$((after - before))
   if [ "$kind" = allowance ]; then
-    # Paid exactly when the day is marked as paid: a day marked without the money loses the
-    # allowance, money without the mark pays it again at the next start.
+    # Paid exactly when the save holds the day: the day without the money loses the allowance,
+    # the money without the day pays it again at the next start.
     marked=0
-    [ "$(refillDay)" = "$(day)" ] && marked=1
+    [ "$(paidDay)" = "$(day)" ] && marked=1
     if [ "$delta" -eq "$kAllowance" ]; then paid_allowance=$((paid_allowance + 1)); fi
     if { [ "$delta" -eq 0 ] && [ $marked -eq 1 ]; } || { [ "$delta" -eq "$kAllowance" ] && [ $marked -eq 0 ]; }; then
       bad_allowance=$((bad_allowance + 1))
@@ -224,7 +259,9 @@ echo
 echo "kill soak (seed $seed): $runs runs in ${elapsed}s, $done_kills SIGKILLs, $completed runs ended before their kill"
 echo "  runs: $purchases purchase, $allowances allowance, $shifts shift"
 echo "  writes that landed: $bought purchases, $paid_allowance allowances, $paid_wage wages" \
-     "($wages_on_restart of them paid by the restart after a shift cut short);" \
+     "($wages_on_restart of them paid by the restart after a shift cut short)," \
+     "$allowances_on_restart allowances paid on the receipt shown again after a kill," \
+     "$retired in rewards of completed challenges that a new set replaced;" \
      "items owned $(sql 'SELECT count(*) FROM playerItems;'), money $(money)"
 echo "  damaged saves: $bad_integrity; money/item mismatches: $bad_ledger;" \
      "allowance day/money mismatches: $bad_allowance; failed restarts: $bad_restart"

@@ -163,7 +163,7 @@ void GameApp::applicationWillEnterForeground() {
     director().resume();
     director().startAnimation();
     resumeSound();
-    if (settingsManager && settingsManager->requireCreditCardRefill()) goToSplash(true);
+    if (dataManager && dataManager->allowanceDue()) goToSplash(true);
     UtilityHandler::hideLoadingSpinner();
     UtilityHandler::setBadgeNumber(0);
 }

@@ -1,6 +1,7 @@
 #include "app/MessagePopup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 
@@ -22,6 +23,7 @@ using engine::Menu;
 using engine::MenuItem;
 using engine::MenuItemSprite;
 using engine::Node;
+using engine::Rect;
 using engine::RefPtr;
 using engine::Size;
 using engine::Sprite;
@@ -81,6 +83,14 @@ std::string withLineBreaks(std::string text) {
     for (size_t k = text.find("\\n"); k != std::string::npos; k = text.find("\\n", k + 1))
         text.replace(k, 2, "\n");
     return text;
+}
+
+// A node's box in the coordinates of `space` (one of its ancestors).
+Rect screenBoxIn(Node* space, Node* n) {
+    Size s = n->getContentSize();
+    Vec2 a = space->convertToNodeSpace(n->convertToWorldSpace(Vec2(0, 0)));
+    Vec2 b = space->convertToNodeSpace(n->convertToWorldSpace(Vec2(s.width, s.height)));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
 
 // Width of a text set on one line.
@@ -184,9 +194,10 @@ void MessagePopup::keepBelowTitle(Label* body) const {
 }
 
 void MessagePopup::setBodyFloor(std::initializer_list<Sprite*> pictures) {
+    // A text resting on a picture keeps a clear gap above it.
     bodyFloor_ = -1;
     for (Sprite* p : pictures)
-        if (p) bodyFloor_ = std::max(bodyFloor_, p->getBoundingBox().maxY() + conv(2));
+        if (p) bodyFloor_ = std::max(bodyFloor_, p->getBoundingBox().maxY() + conv(kBodyGap));
 }
 
 void MessagePopup::keepAbovePictures(Label* body) const {
@@ -199,16 +210,59 @@ void MessagePopup::keepAbovePictures(Label* body) const {
 
 Label* MessagePopup::addBody(const std::string& text, Size labelBox, Vec2 anchor, Vec2 where, int depth,
                              float size, const std::string& font) {
-    // A text box never reaches past the box's frame.
-    float widest = 0.9f * box_->getContentSize().width;
-    if (labelBox.width > widest) labelBox.width = widest;
+    // Bodies wrap across the panel, never past its frame nor in a narrow column of its middle.
+    const float boxWidth = box_->getContentSize().width;
+    labelBox.width = std::clamp(labelBox.width, 0.84f * boxWidth, 0.9f * boxWidth);
     auto body = Label::create(withLineBreaks(text), font, conv(size), labelBox);
+    balanceLines(body.get());
     body->setColor(kWhite);
     body->setAnchorPoint(anchor);
     body->setPosition(at(box_.get(), where.x, where.y));
     keepAbovePictures(body.get());
     keepBelowTitle(body.get());
-    return addShadowedLabel(box_.get(), body, depth);
+    box_->addChild(body, depth);
+    bodies_.push_back({body.get(), Label::addDropShadow(body.get(), shadowOffset()).get()});
+    return body.get();
+}
+
+void MessagePopup::balanceLines(Label* body) {
+    // The narrowest box that keeps the line count the full width gives: the lines come out even
+    // and no word is left alone on the last one.
+    const Size full = body->getDimensions();
+    const size_t lines = body->getLineCount();
+    if (lines < 2 || full.width <= 0) return;
+    float fits = full.width, tooNarrow = full.width / static_cast<float>(lines);
+    while (fits - tooNarrow > conv(1)) {
+        const float mid = 0.5f * (fits + tooNarrow);
+        body->setDimensions(Size(mid, full.height));
+        (body->getLineCount() > lines ? tooNarrow : fits) = mid;
+    }
+    body->setDimensions(Size(fits, full.height));
+}
+
+void MessagePopup::addFloorItem(Node* item) {
+    if (item) floorItems_.push_back(item);
+}
+
+void MessagePopup::centreLoneBodyAboveTheFloor() {
+    // A single text hung from its top would leave the panel's lower part empty: its box reaches
+    // down to the buttons or pictures under it and the text sits in the middle of that room.
+    if (bodies_.size() != 1 || !box_) return;
+    Label* body = bodies_.front().first;
+    if (body->getAnchorPoint().y < 1.0f) return;
+    const float top = body->getPositionY();
+    float floor = 0;
+    for (Node* item : floorItems_) {
+        Rect r = screenBoxIn(box_.get(), item);
+        if (r.maxY() <= top) floor = std::max(floor, r.maxY());
+    }
+    const float room = top - floor - conv(kBodyGap);
+    if (room <= body->getContentSize().height) return;
+    for (Label* l : {body, bodies_.front().second}) {
+        if (!l) continue;
+        l->setDimensions(Size(l->getDimensions().width, room));
+        l->setVerticalAlignment(engine::TextVAlignment::Center);
+    }
 }
 
 MenuItem* MessagePopup::addButton(const std::string& caption, Vec2 where, bool flipped, int tag,
@@ -232,6 +286,7 @@ MenuItem* MessagePopup::addButton(const std::string& caption, Vec2 where, bool f
     auto menu = Menu::create({item});
     menu->setPosition(at(parent, where.x, where.y));
     parent->addChild(menu, depth);
+    addFloorItem(item.get());
     return item.get();
 }
 
@@ -242,6 +297,7 @@ Sprite* MessagePopup::addPicture(const std::string& file, Node* parent, Vec2 anc
     picture->setAnchorPoint(anchor);
     picture->setPosition(at(parent, where.x, where.y));
     parent->addChild(picture, depth);
+    addFloorItem(picture.get());
     return picture.get();
 }
 
@@ -801,6 +857,7 @@ void MessagePopup::build(Kind kind, const Content& content) {
     }
     kind_ = kind;
     (this->*entry->build)(content);
+    centreLoneBodyAboveTheFloor();
 }
 
 bool MessagePopup::holdsInput(Kind kind) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Label.h"
@@ -177,10 +178,17 @@ class MessagePopup : public engine::Layer {
     void keepBelowTitle(engine::Label* body) const;
     void keepAbovePictures(engine::Label* body) const;
     void setBodyFloor(std::initializer_list<engine::Sprite*> pictures);
+    static void balanceLines(engine::Label* body);
+    void addFloorItem(engine::Node* item);
+    void centreLoneBodyAboveTheFloor();
     const char* localised(const char* key) const;
 
     Kind kind_ = Kind::None;
     engine::RefPtr<engine::Sprite> box_;
     engine::Label* title_ = nullptr;  // a child of the box
     float bodyFloor_ = -1;            // lowest the body text may reach, -1 for no limit
+    // Gap between a body text and a picture or button under it, in design points.
+    static constexpr float kBodyGap = 8.0f;
+    std::vector<std::pair<engine::Label*, engine::Label*>> bodies_;  // each body and its shadow
+    std::vector<engine::Node*> floorItems_;                          // buttons and pictures on the box
 };

@@ -151,12 +151,12 @@ void ScreenRouter::loadFirstGameScreen() {
     if (data.loadPlayer()) {
         app_.newPlayerStartTime = 0;
         settings.setMoneySpentUserDefaults(0);
-        if (!settings.requireCreditCardRefill()) {
+        // The day is marked when the allowance is paid, not when the receipt shows: a game
+        // closed on the receipt shows it again.
+        if (!data.allowanceDue())
             userChoseCity(data.getThePlayer()->lastVisitedCity);
-        } else {
+        else
             goToCreditCardRefill();
-            settings.resetCreditCardRefill();
-        }
     } else {
         app_.newPlayerStartTime = engine::Clock::current().nowSeconds();
         goToCharacterCreate();

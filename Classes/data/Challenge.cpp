@@ -12,6 +12,10 @@ const char* const kSelectChallenge =
     "cashDropTarget, cashDropCurrent, cityNameToVisit, shopNameToVisit, jobNameToComplete, "
     "outfitCostToPhotograph FROM "
     "challenges WHERE pk=?";
+const char* const kSelectChallengesOf =
+    "SELECT challengeType, itemName, itemStyle, itemType, reward, originCityName, startViewed, complete, "
+    "completeViewed, cashDropTarget, cashDropCurrent, cityNameToVisit, shopNameToVisit, jobNameToComplete, "
+    "outfitCostToPhotograph, pk FROM challenges WHERE playerKey=? ORDER BY pk";
 const char* const kInsertChallenge =
     "INSERT INTO challenges (playerKey, challengeType, itemName, itemStyle, itemType, reward, "
     "originCityName, "
@@ -34,7 +38,17 @@ bool Challenge::initWithPrimaryKey(int32_t key, GameDatabase* db) {
         engine::log("#DBG_DB: No rows from init statement");
         return false;
     }
-    record_columns::RowReader r{rows[0], "challenges", key};
+    readColumns(record_columns::RowReader{rows[0], "challenges", key});
+    return true;
+}
+
+std::vector<engine::RefPtr<Challenge>> Challenge::loadFor(int32_t playerKey, GameDatabase* db) {
+    return record_columns::rowsOfPlayer<Challenge>(
+        db, "challenges", kSelectChallengesOf, playerKey,
+        [](Challenge& challenge, const record_columns::RowReader& r) { challenge.readColumns(r); });
+}
+
+void Challenge::readColumns(const record_columns::RowReader& r) {
     r.integer(0, "challengeType", challengeType);
     r.plainName(1, "itemName", itemName);
     r.integer(2, "itemStyle", itemStyle);
@@ -50,7 +64,6 @@ bool Challenge::initWithPrimaryKey(int32_t key, GameDatabase* db) {
     shopNameToVisit = r.text(12);
     jobNameToComplete = r.text(13);
     r.integer(14, "outfitCostToPhotograph", outfitCostToPhotograph);
-    return true;
 }
 
 namespace {

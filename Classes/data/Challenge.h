@@ -2,11 +2,15 @@
 // One daily challenge, a row of the challenges table.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Ref.h"
 
 class GameDatabase;
 class Player;
+namespace record_columns {
+struct RowReader;
+}
 
 enum ChallengeType : int32_t {
     kChallengeBuyItem = 0,
@@ -40,8 +44,13 @@ class Challenge : public engine::Ref {
     GameDatabase* database = nullptr;
 
     bool initWithPrimaryKey(int32_t key, GameDatabase* db);
+    // Every row of a player, in the order they were added, read by one statement.
+    static std::vector<engine::RefPtr<Challenge>> loadFor(int32_t playerKey, GameDatabase* db);
     int32_t insertIntoDatabase(GameDatabase* db);
     void dehydrate();
     void deleteFromDatabase();
     Challenge* hydrate() { return this; }
+
+  private:
+    void readColumns(const record_columns::RowReader& r);
 };

@@ -77,6 +77,9 @@ const std::vector<const char*>& DataManager::schemaStatements() {
         "cashDropCurrent INTEGER, "
         "cityNameToVisit TEXT, shopNameToVisit TEXT, jobNameToComplete TEXT, outfitCostToPhotograph "
         "INTEGER);",
+        // Added later: the day of the last allowance, in the same transaction as its money.
+        "CREATE TABLE IF NOT EXISTS allowances (pk INTEGER PRIMARY KEY AUTOINCREMENT, playerKey INTEGER, "
+        "paidDay INTEGER);",
     };
     return statements;
 }
@@ -144,8 +147,8 @@ void DataManager::createMissingTables() {
     // A first run cut short between creating the file and its tables, or a table lost since,
     // would make every statement on it fail for good. Only what is missing is created; an
     // existing table is left as it is.
-    static const char* const kTables[] = {"cities",       "shops", "shopItems", "players",   "playerItems",
-                                          "wearingItems", "jobs",  "vouchers",  "challenges"};
+    static const char* const kTables[] = {"cities",       "shops", "shopItems", "players",    "playerItems",
+                                          "wearingItems", "jobs",  "vouchers",  "challenges", "allowances"};
     GameDatabase::Transaction schema(database_.get());
     for (size_t i = 0; i < std::size(kTables); ++i) {
         if (!database_->query("SELECT name FROM sqlite_master WHERE type='table' AND name=?", {kTables[i]})
@@ -164,6 +167,11 @@ void DataManager::initializeDatabase() {
     if (saveUnusable_ || saveReadOnly_) return;
     database_->setJournalMode(journalMode_);
     database_->open(dbFilename_.c_str());
+}
+
+bool DataManager::checkpoint() {
+    if (settings_) settings_->saveMoneySpent();
+    return database_ && database_->checkpoint();
 }
 
 bool DataManager::loadPlayer() {
@@ -190,44 +198,17 @@ bool DataManager::loadPlayer() {
     if (p->bodyType < 0 || p->bodyType > kLastBodyType)
         engine::log("#DATA_MAN_DB: bodyType %d is outside 0-%d; the screens show body 0", p->bodyType,
                     kLastBodyType);
-    auto keys = [&](const char* sql) {
-        std::vector<int32_t> out;
-        for (const auto& row : db->query(sql, {p->pk})) {
-            int32_t key = 0;
-            if (!row.empty() && record_columns::parseInt32(row[0], key)) out.push_back(key);
-        }
-        return out;
+    // One statement per table: a per-row query cost 6 µs a row, 18 ms for 3,000 owned items.
+    auto owned = [p](auto list) {
+        for (auto& record : list) record->player = p;
+        return list;
     };
-    for (int32_t key : keys("SELECT pk FROM playerItems WHERE playerKey=?")) {
-        auto item = engine::make<Item>();
-        item->initWithPrimaryKeyPlayerItems(key, db);
-        item->player = p;
-        p->boughtItems.push_back(item);
-    }
-    for (int32_t key : keys("SELECT pk FROM wearingItems WHERE playerKey=?")) {
-        auto item = engine::make<Item>();
-        item->initWithPrimaryKeyWearingItems(key, db);
-        item->player = p;
-        p->wearingItems.push_back(item);
-    }
-    for (int32_t key : keys("SELECT * FROM jobs WHERE playerKey=?")) {
-        auto job = engine::make<Job>();
-        job->initWithPrimaryKey(key, db);
-        job->player = p;
-        p->startedJobs.push_back(job);
-    }
-    for (int32_t key : keys("SELECT * FROM vouchers WHERE playerKey=?")) {
-        auto voucher = engine::make<Voucher>();
-        voucher->initWithPrimaryKey(key, db);
-        voucher->player = p;
-        p->vouchers.push_back(voucher);
-    }
-    for (int32_t key : keys("SELECT * FROM challenges WHERE playerKey=?")) {
-        auto challenge = engine::make<Challenge>();
-        challenge->initWithPrimaryKey(key, db);
-        challenge->player = p;
-        p->startedChallenges.push_back(challenge);
-    }
+    p->boughtItems = owned(Item::loadOwnedBy(p->pk, db));
+    p->wearingItems = owned(Item::loadWornBy(p->pk, db));
+    p->startedJobs = owned(Job::loadFor(p->pk, db));
+    p->vouchers = owned(Voucher::loadFor(p->pk, db));
+    p->startedChallenges = owned(Challenge::loadFor(p->pk, db));
+    p->readAllowanceDay();
     return true;
 }
 
@@ -551,12 +532,34 @@ ShiftOutcome DataManager::payShift() {
     return outcome;
 }
 
-bool DataManager::payAllowance() {
-    if (!thePlayer_) return false;
-    Change change(*this, "allowance");
-    thePlayer_->money = saturatingAdd(thePlayer_->money, kAllowance);
-    writePlayer();
-    return change.commit();
+bool DataManager::allowanceDue() {
+    if (thePlayer_ && thePlayer_->allowanceDay == SettingsManager::today()) {
+        // Paid, but a kill may have come before the user defaults took the day: mark it again.
+        if (settings_ && settings_->requireCreditCardRefill()) settings_->resetCreditCardRefill();
+        return false;
+    }
+    return settings_ && settings_->requireCreditCardRefill();
+}
+
+AllowanceResult DataManager::payAllowance() {
+    if (!thePlayer_) return AllowanceResult::NoPlayer;
+    const int32_t today = SettingsManager::today();
+    AllowanceResult result = AllowanceResult::AlreadyPaid;
+    if (thePlayer_->allowanceDay == today) {
+        engine::log("#DATA_MAN_DB: today's allowance is already in the save; not paid again");
+    } else {
+        // The money and the day land in one transaction: a kill leaves both or neither.
+        Change change(*this, "allowance");
+        thePlayer_->money = saturatingAdd(thePlayer_->money, kAllowance);
+        writePlayer();
+        thePlayer_->allowanceDay = today;
+        thePlayer_->writeAllowanceDay();
+        if (!change.commit()) return AllowanceResult::SaveFailed;
+        result = AllowanceResult::Paid;
+    }
+    // The user defaults' day follows the save, never leads it.
+    if (settings_) settings_->resetCreditCardRefill();
+    return result;
 }
 
 void DataManager::addVoucherForShop(const Shop* shop) {

@@ -74,8 +74,9 @@ class DataManager {
     bool isSaveReadOnly() const { return saveReadOnly_; }
     // Where an unreadable save was moved at start-up, "" when none was.
     const std::string& getMovedAsideSavePath() const { return movedAsidePath_; }
-    // Copies the write-ahead log into the save; the application calls it at screen changes.
-    bool checkpoint() { return database_ && database_->checkpoint(); }
+    // Copies the write-ahead log into the save and writes the money-spent counter to the user
+    // defaults; the application calls it at screen changes, going to the background and at exit.
+    bool checkpoint();
     bool loadPlayer();
 
     // The nine CREATE TABLE statements, in creation order.
@@ -186,8 +187,14 @@ class DataManager {
     ShiftOutcome quitShift();
     // --- Allowance ------------------------------------------------------------------------
     static constexpr int32_t kAllowance = 500;
-    // The daily credit-card allowance; false when the save refused it (nothing paid).
-    bool payAllowance();
+    // The receipt is due: today's allowance is not in the save and the user defaults' day is
+    // not today (the settings' rule: the first run stores today and owes nothing). A day paid
+    // in the save but missing from the user defaults (killed in between) is marked there again.
+    bool allowanceDue();
+    // Pays today's allowance once: the money and the day in one transaction, then the user
+    // defaults' day. AlreadyPaid when today's is in the save (nothing paid); SaveFailed when the
+    // save refused it (nothing paid, nothing marked).
+    AllowanceResult payAllowance();
     void addVoucherForShop(const Shop* shop);
     void removeVoucherForShop(const Shop* shop);
 
@@ -198,8 +205,8 @@ class DataManager {
     // on the stack or elsewhere, is never taken over). Answers true.
     bool userStartedChallenge(const Challenge* challenge);
     bool userIncrementedCashDropChallenge();
-    // Pays the reward and marks the challenge complete; false when there is none of its type or
-    // the save refused it (nothing paid).
+    // Pays the reward and marks the challenge complete; false when there is none of its type,
+    // it is complete already or the save refused it (nothing paid).
     bool userFinishedChallenge(const Challenge* challenge);
     void userViewedChallenge(const Challenge* challenge);
     // False when the save refused it (no bonus paid).

@@ -219,6 +219,11 @@ bool DataManager::userFinishedChallenge(const Challenge* challenge) {
     if (!challenge) return false;
     Challenge* found = lastChallengeOfType(challenge->challengeType);
     if (!found) return false;
+    if (found->complete) {
+        engine::log("#DBG_CHALLENGE: challenge %d is complete already; its reward is not paid again",
+                    found->pk);
+        return false;
+    }
     Change change(*this, "challenge");
     giveUserMoney(found->reward);
     found->complete = true;

@@ -19,6 +19,7 @@ DataManager::Change::Change(DataManager& dm, const char* what)
     fields_.newCreate = p->newCreate;
     fields_.seenParisPopup = p->seenParisPopup;
     fields_.seenHawaiiPopup = p->seenHawaiiPopup;
+    fields_.allowanceDay = p->allowanceDay;
     fields_.startedJobs = p->startedJobs;
     fields_.startedChallenges = p->startedChallenges;
     fields_.vouchers = p->vouchers;
@@ -63,6 +64,7 @@ void DataManager::Change::restore() {
     p->newCreate = fields_.newCreate;
     p->seenParisPopup = fields_.seenParisPopup;
     p->seenHawaiiPopup = fields_.seenHawaiiPopup;
+    p->allowanceDay = fields_.allowanceDay;
     p->startedJobs = fields_.startedJobs;
     p->startedChallenges = fields_.startedChallenges;
     p->vouchers = fields_.vouchers;

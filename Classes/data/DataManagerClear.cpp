@@ -12,11 +12,11 @@
 
 namespace {
 
-// The six tables of one game. The save holds one game, so after her own rows a new game sweeps
+// The tables of one game. The save holds one game, so after her own rows a new game sweeps
 // them: rows another player left in a tampered save must not come back as "the player".
 const char* const kClearStatements[] = {
-    "DELETE FROM wearingItems", "DELETE FROM playerItems", "DELETE FROM jobs",
-    "DELETE FROM challenges",   "DELETE FROM vouchers",    "DELETE FROM players",
+    "DELETE FROM wearingItems", "DELETE FROM playerItems", "DELETE FROM jobs",    "DELETE FROM challenges",
+    "DELETE FROM vouchers",     "DELETE FROM allowances",  "DELETE FROM players",
 };
 
 }  // namespace

@@ -343,13 +343,21 @@ GameDatabase::Transaction::Transaction(GameDatabase* db) : db_(db && db->isOpen(
     db_->transactionFailed_ = false;
     db_->transactionError_.clear();
     if (db_->readOnly_) return;
-    char* error = nullptr;
-    if (sqlite3_exec(db_->db_, "BEGIN", nullptr, nullptr, &error) != SQLITE_OK) {
+    if (!db_->control("BEGIN", &db_->transactionError_)) {
         db_->transactionFailed_ = true;
-        db_->transactionError_ = error ? error : sqlite3_errmsg(db_->db_);
         engine::log("#DBG_DB_CC: Database query error : '%s'", db_->transactionError_.c_str());
     }
-    sqlite3_free(error);
+}
+
+bool GameDatabase::control(const char* sql, std::string* error) {
+    // Prepared once like every other statement: parsing BEGIN and COMMIT again for every change
+    // was a tenth of a purchase.
+    sqlite3_stmt* stmt = prepared(sql);
+    int rc = stmt ? sqlite3_step(stmt) : sqlite3_errcode(db_);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) rc = SQLITE_OK;
+    if (rc != SQLITE_OK && error) *error = sqlite3_errmsg(db_);
+    if (stmt) sqlite3_reset(stmt);
+    return rc == SQLITE_OK;
 }
 
 GameDatabase::Transaction::~Transaction() {
@@ -365,18 +373,12 @@ bool GameDatabase::Transaction::commit() {
     if (db_->readOnly_) return result_ = true;
     sqlite3* handle = db_->db_;
     if (!db_->transactionFailed_) {
-        char* error = nullptr;
-        if (sqlite3_exec(handle, "COMMIT", nullptr, nullptr, &error) == SQLITE_OK) {
-            sqlite3_free(error);
-            return result_ = true;
-        }
+        if (db_->control("COMMIT", &db_->transactionError_)) return result_ = true;
         db_->transactionFailed_ = true;
-        db_->transactionError_ = error ? error : sqlite3_errmsg(handle);
-        sqlite3_free(error);
         engine::log("#DBG_DB_CC: Database query error : '%s'", db_->transactionError_.c_str());
     }
     // SQLite undoes some failures (a full disk, a failed commit) by itself; the rest are undone
     // here, so nothing of the change is left whichever way it failed.
-    if (!sqlite3_get_autocommit(handle)) sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(handle)) db_->control("ROLLBACK", nullptr);
     return result_ = false;
 }

@@ -115,6 +115,9 @@ class GameDatabase {
 
   private:
     sqlite3_stmt* prepared(const char* sql);
+    // Runs a statement without rows or parameters (BEGIN, COMMIT, ROLLBACK); false with SQLite's
+    // error in `error` when it failed.
+    bool control(const char* sql, std::string* error);
     Rows run(const char* sql, const Param* params, size_t count);
     bool openWith(const char* name, int flags);
     void applyConnectionSettings();

@@ -10,6 +10,12 @@ const char* const kSelectPlayerItem =
     "SELECT name, buyCost, type, boughtStyle, boughtTime, colour FROM playerItems WHERE pk=?";
 const char* const kSelectWearingItem =
     "SELECT name, buyCost, type, boughtStyle, boughtTime, colour FROM wearingItems WHERE pk=?";
+const char* const kSelectOwnedItems =
+    "SELECT name, buyCost, type, boughtStyle, boughtTime, colour, pk FROM playerItems WHERE playerKey=? "
+    "ORDER BY pk";
+const char* const kSelectWornItems =
+    "SELECT name, buyCost, type, boughtStyle, boughtTime, colour, pk FROM wearingItems WHERE playerKey=? "
+    "ORDER BY pk";
 const char* const kInsertPlayerItem =
     "INSERT INTO playerItems (playerKey, name, buyCost, type, boughtStyle, boughtTime, isWorn, colour) "
     "VALUES (?, ?, ?, ?, ?, ?, 0, ?)";
@@ -78,14 +84,29 @@ bool Item::initFromTable(const char* table, const char* sql, int32_t key, GameDa
         engine::log("#DB_DB: No rows from init statement");
         return false;
     }
-    record_columns::RowReader r{rows[0], table, key};
+    readColumns(record_columns::RowReader{rows[0], table, key});
+    return true;
+}
+
+void Item::readColumns(const record_columns::RowReader& r) {
     r.plainName(0, "name", name);
     r.integer(1, "buyCost", buyCost);
     r.integer(2, "type", type);
     r.integer(3, "boughtStyle", boughtStyle);
     r.integer(4, "boughtTime", boughtTime);
     r.integer(5, "colour", colour);
-    return true;
+}
+
+std::vector<engine::RefPtr<Item>> Item::loadOwnedBy(int32_t playerKey, GameDatabase* db) {
+    return record_columns::rowsOfPlayer<Item>(
+        db, "playerItems", kSelectOwnedItems, playerKey,
+        [](Item& item, const record_columns::RowReader& r) { item.readColumns(r); });
+}
+
+std::vector<engine::RefPtr<Item>> Item::loadWornBy(int32_t playerKey, GameDatabase* db) {
+    return record_columns::rowsOfPlayer<Item>(
+        db, "wearingItems", kSelectWornItems, playerKey,
+        [](Item& item, const record_columns::RowReader& r) { item.readColumns(r); });
 }
 
 bool Item::initWithPrimaryKeyPlayerItems(int32_t key, GameDatabase* db) {

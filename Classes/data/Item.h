@@ -10,6 +10,9 @@
 
 class GameDatabase;
 class Player;
+namespace record_columns {
+struct RowReader;
+}
 
 enum ItemCategory : int32_t {
     kItemHair = 0,
@@ -52,6 +55,9 @@ class Item : public engine::Ref {
 
     bool initWithPrimaryKeyPlayerItems(int32_t key, GameDatabase* db);
     bool initWithPrimaryKeyWearingItems(int32_t key, GameDatabase* db);
+    // Every owned (worn) row of a player, in the order they were added, read by one statement.
+    static std::vector<engine::RefPtr<Item>> loadOwnedBy(int32_t playerKey, GameDatabase* db);
+    static std::vector<engine::RefPtr<Item>> loadWornBy(int32_t playerKey, GameDatabase* db);
     int32_t insertIntoDatabasePlayerItems(GameDatabase* db);
     int32_t insertIntoDatabaseWearingItems(GameDatabase* db);
     void deleteFromDatabasePlayerItems();
@@ -72,6 +78,7 @@ class Item : public engine::Ref {
     void copyPurchaseFrom(const Item& other);
 
   private:
+    void readColumns(const record_columns::RowReader& r);
     bool initFromTable(const char* table, const char* sql, int32_t key, GameDatabase* db);
     int32_t insertIntoTable(const char* sql, GameDatabase* db);
 };

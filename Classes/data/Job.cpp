@@ -7,6 +7,8 @@
 
 namespace {
 const char* const kSelectJob = "SELECT playerKey, shopName, wage, startTime, endTime FROM jobs WHERE pk=?";
+const char* const kSelectJobsOf =
+    "SELECT playerKey, shopName, wage, startTime, endTime, pk FROM jobs WHERE playerKey=? ORDER BY pk";
 const char* const kInsertJob =
     "INSERT INTO jobs (playerKey, shopName, wage, startTime, endTime) VALUES (?, ?, ?, ?, ?)";
 const char* const kDeleteJob = "DELETE FROM jobs WHERE pk=?";
@@ -21,13 +23,22 @@ bool Job::initWithPrimaryKey(int32_t key, GameDatabase* db) {
         engine::log("#DB_DB: No rows from init statement");
         return false;
     }
-    record_columns::RowReader r{rows[0], "jobs", key};
+    readColumns(record_columns::RowReader{rows[0], "jobs", key});
+    return true;
+}
+
+void Job::readColumns(const record_columns::RowReader& r) {
     r.integer(0, "playerKey", playerKey);
     shopName = r.text(1);
     r.integer(2, "wage", wage);
     r.integer(3, "startTime", startTime);
     r.integer(4, "endTime", endTime);
-    return true;
+}
+
+std::vector<engine::RefPtr<Job>> Job::loadFor(int32_t playerKey, GameDatabase* db) {
+    return record_columns::rowsOfPlayer<Job>(
+        db, "jobs", kSelectJobsOf, playerKey,
+        [](Job& job, const record_columns::RowReader& r) { job.readColumns(r); });
 }
 
 int32_t Job::insertIntoDatabase(GameDatabase* db) {

@@ -2,11 +2,15 @@
 // One work shift, a row of the jobs table.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Ref.h"
 
 class GameDatabase;
 class Player;
+namespace record_columns {
+struct RowReader;
+}
 
 class Job : public engine::Ref {
   public:
@@ -20,7 +24,12 @@ class Job : public engine::Ref {
     GameDatabase* database = nullptr;
 
     bool initWithPrimaryKey(int32_t key, GameDatabase* db);
+    // Every row of a player, in the order they were added, read by one statement.
+    static std::vector<engine::RefPtr<Job>> loadFor(int32_t playerKey, GameDatabase* db);
     int32_t insertIntoDatabase(GameDatabase* db);
     void deleteFromDatabase();
     Job* hydrate() { return this; }
+
+  private:
+    void readColumns(const record_columns::RowReader& r);
 };

@@ -18,6 +18,10 @@ const char* const kUpdatePlayer =
     "lastChallengeUpdateTime=?, "
     "lastJobTime=?, seenParisPopup=?, seenHawaiiPopup=? WHERE pk=?";
 const char* const kDeletePlayer = "DELETE FROM players WHERE pk=?";
+const char* const kSelectAllowanceDay =
+    "SELECT paidDay FROM allowances WHERE playerKey=? ORDER BY pk DESC LIMIT 1";
+const char* const kDeleteAllowanceDay = "DELETE FROM allowances WHERE playerKey=?";
+const char* const kInsertAllowanceDay = "INSERT INTO allowances (playerKey, paidDay) VALUES (?, ?)";
 }  // namespace
 
 bool Player::initWithPrimaryKey(int32_t key, GameDatabase* db) {
@@ -56,6 +60,20 @@ void Player::dehydrate() {
     database->query(kUpdatePlayer,
                     {name, money, bodyType, lastVisitedCity, lastSpinTime, lastChallengeUpdateTime,
                      lastJobTime, seenParisPopup, seenHawaiiPopup, pk});
+}
+
+void Player::readAllowanceDay() {
+    allowanceDay = -1;
+    if (!database || !database->isOpen()) return;
+    GameDatabase::Rows rows = database->query(kSelectAllowanceDay, {pk});
+    if (rows.empty()) return;
+    record_columns::RowReader{rows[0], "allowances", pk}.integer(0, "paidDay", allowanceDay);
+}
+
+void Player::writeAllowanceDay() {
+    if (!database || !database->isOpen()) return;
+    database->query(kDeleteAllowanceDay, {pk});
+    database->query(kInsertAllowanceDay, {pk, allowanceDay});
 }
 
 void Player::deleteFromDatabase() {

@@ -24,6 +24,9 @@ class Player : public engine::Ref {
     bool newCreate = false;       // not stored
     int32_t seenParisPopup = 0;   // 10 once the welcome popup of city index 6 was shown
     int32_t seenHawaiiPopup = 0;  // 10 once the welcome popup of city index 7 was shown
+    // The UTC day number of the last allowance paid into the save (its own table, "allowances");
+    // -1 when none is recorded there (a save from before the table).
+    int32_t allowanceDay = -1;
     std::vector<engine::RefPtr<Item>> boughtItems;
     std::vector<engine::RefPtr<Job>> startedJobs;
     std::vector<engine::RefPtr<Challenge>> startedChallenges;
@@ -35,6 +38,9 @@ class Player : public engine::Ref {
     bool initWithPrimaryKey(int32_t key, GameDatabase* db);
     int32_t insertIntoDatabase(GameDatabase* db);
     void dehydrate();
+    // The allowance day: read from, and written to, the player's row of "allowances".
+    void readAllowanceDay();
+    void writeAllowanceDay();
     void deleteFromDatabase();
     Player* hydrate() { return this; }
 };

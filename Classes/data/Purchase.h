@@ -58,3 +58,10 @@ struct ShiftOutcome {
     int32_t wage = 0;
     std::vector<CompletedChallenge> challenges;
 };
+
+enum class AllowanceResult {
+    Paid,         // the money and the day are in the save
+    AlreadyPaid,  // today's allowance was in the save already: nothing paid
+    NoPlayer,
+    SaveFailed,  // the save refused it: nothing paid
+};

@@ -46,6 +46,10 @@ bool parseInt32(const std::string& text, int32_t& out) {
     return true;
 }
 
+void logUnreadableKey(const char* table, const std::string& text) {
+    engine::log("#DB_DB: %s row with pk '%s', not a number; left out", table, text.c_str());
+}
+
 const std::string& RowReader::text(size_t column) const {
     static const std::string empty;
     return column < row.size() ? row[column] : empty;

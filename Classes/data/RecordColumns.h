@@ -4,8 +4,10 @@
 // than silently becoming 0; a number beyond 32 bits is logged and kept at the nearest end.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/GameDatabase.h"
+#include "engine/Ref.h"
 
 namespace record_columns {
 
@@ -16,6 +18,8 @@ enum class Parsed { Number, OutOfRange, NotANumber };
 // As parseInt32, telling a number outside 32 bits (`out` then holds the nearest end of the
 // range) from text that is no number at all.
 Parsed parseInt32Clamped(const std::string& text, int32_t& out);
+
+void logUnreadableKey(const char* table, const std::string& text);
 
 struct RowReader {
     const GameDatabase::Row& row;
@@ -29,5 +33,30 @@ struct RowReader {
     // Anything else (a path such as "/some/where/evil") is logged and read as "".
     void plainName(size_t column, const char* name, std::string& field) const;
 };
+
+// Every row of `table` a player owns, read by one statement: `sql` selects the record's columns
+// followed by its pk, for one bound playerKey, in pk order (the order the rows were added). A row
+// whose pk is no number is logged and left out.
+template <class T, class Read>
+std::vector<engine::RefPtr<T>> rowsOfPlayer(GameDatabase* db, const char* table, const char* sql,
+                                            int32_t playerKey, Read read) {
+    std::vector<engine::RefPtr<T>> out;
+    if (!db || !db->isOpen()) return out;
+    const GameDatabase::Rows rows = db->query(sql, {playerKey});
+    out.reserve(rows.size());
+    for (const GameDatabase::Row& row : rows) {
+        int32_t key = 0;
+        if (row.empty() || !parseInt32(row.back(), key)) {
+            logUnreadableKey(table, row.empty() ? std::string() : row.back());
+            continue;
+        }
+        auto record = engine::make<T>();
+        read(*record, RowReader{row, table, key});
+        record->pk = key;
+        record->database = db;
+        out.push_back(std::move(record));
+    }
+    return out;
+}
 
 }  // namespace record_columns

@@ -626,6 +626,7 @@ const char* const kInterfacePictures[] = {
     "UI_location_selected.png",
     "UI_locked_box.png",
     "UI_map_background.png",
+    "UI_map_here.png",
     "UI_map_new.png",
     "UI_map_plane.png",
     "UI_map_rio_popup.png",

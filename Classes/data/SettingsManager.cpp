@@ -40,9 +40,13 @@ void SettingsManager::setMusicUserDefaults(bool on) {
     defaults().setBool(kMusicKey, on);
 }
 
+int32_t SettingsManager::today() {
+    return static_cast<int32_t>(
+        std::trunc(static_cast<double>(engine::Clock::current().nowSeconds()) / 86400.0));
+}
+
 std::string SettingsManager::todayDayNumber() {
-    double day = std::trunc(static_cast<double>(engine::Clock::current().nowSeconds()) / 86400.0);
-    return std::to_string(static_cast<long long>(day));
+    return std::to_string(today());
 }
 
 bool SettingsManager::requireCreditCardRefill() {
@@ -76,11 +80,19 @@ int32_t SettingsManager::getCounter(const char* key) {
 }
 
 void SettingsManager::setMoneySpentUserDefaults(int32_t amount) {
-    defaults().setInt(kMoneySpentKey, amount);
+    moneySpent_ = amount;
+    moneySpentChanged_ = true;
 }
 
 int32_t SettingsManager::getMoneySpentUserDefaults() {
-    return getCounter(kMoneySpentKey);
+    if (!moneySpent_) moneySpent_ = getCounter(kMoneySpentKey);
+    return *moneySpent_;
+}
+
+void SettingsManager::saveMoneySpent() {
+    if (!moneySpentChanged_ || !moneySpent_) return;
+    defaults().setInt(kMoneySpentKey, *moneySpent_);
+    moneySpentChanged_ = false;
 }
 
 void SettingsManager::setCharacterCountUserDefaults(int32_t count) {

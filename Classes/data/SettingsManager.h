@@ -3,6 +3,7 @@
 // music options, the day of the last credit-card allowance, money spent this session and the
 // number of characters created.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class SettingsManager {
@@ -27,12 +28,17 @@ class SettingsManager {
     bool requireCreditCardRefill();
     void resetCreditCardRefill();
 
+    // Money spent this session: kept here and written to the user defaults by
+    // saveMoneySpent() (at screen changes, with the save's checkpoint), not on every purchase.
+    // It starts from 0 at every launch, so a kill loses nothing it would have kept.
     void setMoneySpentUserDefaults(int32_t amount);
     int32_t getMoneySpentUserDefaults();
+    void saveMoneySpent();
     void setCharacterCountUserDefaults(int32_t count);
     int32_t getCharacterCountUserDefaults();
 
-    // Today's UTC day number as the allowance key stores it.
+    // Today's UTC day number, and as the allowance key stores it.
+    static int32_t today();
     static std::string todayDayNumber();
 
   private:
@@ -40,4 +46,6 @@ class SettingsManager {
 
     bool musicOn = true;
     bool sfxOn = true;
+    std::optional<int32_t> moneySpent_;
+    bool moneySpentChanged_ = false;
 };

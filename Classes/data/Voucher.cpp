@@ -7,6 +7,8 @@
 
 namespace {
 const char* const kSelectVoucher = "SELECT playerKey, shopName FROM vouchers WHERE pk=?";
+const char* const kSelectVouchersOf =
+    "SELECT playerKey, shopName, pk FROM vouchers WHERE playerKey=? ORDER BY pk";
 const char* const kInsertVoucher = "INSERT INTO vouchers (playerKey, shopName) VALUES (?, ?)";
 const char* const kDeleteVoucher = "DELETE FROM vouchers WHERE pk=?";
 }  // namespace
@@ -20,10 +22,19 @@ bool Voucher::initWithPrimaryKey(int32_t key, GameDatabase* db) {
         engine::log("#DB_DB: No rows from init statement");
         return false;
     }
-    record_columns::RowReader r{rows[0], "vouchers", key};
+    readColumns(record_columns::RowReader{rows[0], "vouchers", key});
+    return true;
+}
+
+void Voucher::readColumns(const record_columns::RowReader& r) {
     r.integer(0, "playerKey", playerKey);
     shopName = r.text(1);
-    return true;
+}
+
+std::vector<engine::RefPtr<Voucher>> Voucher::loadFor(int32_t playerKey, GameDatabase* db) {
+    return record_columns::rowsOfPlayer<Voucher>(
+        db, "vouchers", kSelectVouchersOf, playerKey,
+        [](Voucher& voucher, const record_columns::RowReader& r) { voucher.readColumns(r); });
 }
 
 int32_t Voucher::insertIntoDatabase(GameDatabase* db) {

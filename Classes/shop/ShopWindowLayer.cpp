@@ -247,7 +247,8 @@ void ShopWindowLayer::setupForShop() {
     if (bogofOffered) {
         bogofActive = false;
         int language = engine::Device::getLanguageNumber();
-        float size = (language == 4 || language == 5) ? 15 : 22;
+        // One line under the shelf: the wordier translations get the smaller size.
+        float size = (language == 4 || language == 5 || language == 6 || language == 10) ? 15 : 22;
         bogofBanner = engine::Label::create(localised("Shop_Bogof"), "Arial-BoldMT", conv(size),
                                             engine::Size(w.width, 0), engine::TextHAlignment::Center);
         bogofBanner->setColor(engine::Color3B::white());
@@ -754,34 +755,29 @@ void ShopWindowLayer::setupForJob() {
                              engine::TextHAlignment::Center, at(jobPanel.get(), 0.5f, 0.75f));
 
     engine::Size row(conv(240), conv(40));
-    // Each row: the caption starts at its box's left edge and the value ends at its box's right
-    // edge, on one line. A value too long for the space between them ("1 hour 30 mins") moves
-    // right to start just after the caption instead of running over it.
-    auto valueAt = [&](const std::string& caption, const std::string& value, float y) {
-        auto width = [&](const std::string& text) {
-            return engine::Label::create(text, "Arial-BoldMT", conv(16))->getContentSize().width;
-        };
-        engine::Vec2 c = at(jobPanel.get(), 0.675f, y);
-        engine::Vec2 v = at(jobPanel.get(), 0.325f, y);
-        float captionRight = c.x - row.width / 2 + width(caption);
-        v.x = std::max(v.x, captionRight + conv(8) + width(value) - row.width / 2);
-        return v;
+    // The captions start at their boxes' left edge; the values share one column just after the
+    // longer caption, so the wage and the shift line up whatever the language.
+    auto width = [&](const std::string& text) {
+        return engine::Label::create(text, "Arial-BoldMT", conv(16))->getContentSize().width;
+    };
+    const std::string wageCaption = localised("Wage"), shiftCaption = localised("Shift");
+    const float captionLeft = at(jobPanel.get(), 0.675f, 0).x - row.width / 2;
+    const float valueLeft = captionLeft + std::max(width(wageCaption), width(shiftCaption)) + conv(10);
+    auto valueAt = [&](float y) {
+        return engine::Vec2(valueLeft + row.width / 2, at(jobPanel.get(), 0, y).y);
     };
     const std::string wage = std::to_string(shop->salary);
-    boxed(localised("Wage"), 16, row, engine::TextHAlignment::Left, at(jobPanel.get(), 0.675f, 0.48f));
-    jobWageLabel =
-        boxed(wage, 16, row, engine::TextHAlignment::Right, valueAt(localised("Wage"), wage, 0.48f));
+    boxed(wageCaption, 16, row, engine::TextHAlignment::Left, at(jobPanel.get(), 0.675f, 0.48f));
+    jobWageLabel = boxed(wage, 16, row, engine::TextHAlignment::Left, valueAt(0.48f));
     if (auto coins = engine::Sprite::create("shop_coins.png")) {
         // Just after the wage, on its line: over the figure it hid the last digit.
-        float valueRight = jobWageLabel->getPositionX() + row.width / 2;
-        coins->setPosition(valueRight + conv(3) + coins->getContentSize().width / 2,
+        coins->setPosition(valueLeft + width(wage) + conv(3) + coins->getContentSize().width / 2,
                            jobWageLabel->getPositionY());
         jobPanel->addChild(coins, 0);
     }
     const std::string shift = MessagePopup::shiftLengthText(shop->shifttime);
-    boxed(localised("Shift"), 16, row, engine::TextHAlignment::Left, at(jobPanel.get(), 0.675f, 0.33f));
-    jobShiftLabel =
-        boxed(shift, 16, row, engine::TextHAlignment::Right, valueAt(localised("Shift"), shift, 0.33f));
+    boxed(shiftCaption, 16, row, engine::TextHAlignment::Left, at(jobPanel.get(), 0.675f, 0.33f));
+    jobShiftLabel = boxed(shift, 16, row, engine::TextHAlignment::Left, valueAt(0.33f));
 
     workButton = engine::MenuItemImage::create(
         "UI_Button.png", "UI_Button_selected.png", "",

@@ -6,6 +6,8 @@
 #include "app/Common.h"
 #include "app/GameApp.h"
 #include "data/DataManager.h"
+#include "engine/ActionEase.h"
+#include "engine/ActionInterval.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
@@ -13,6 +15,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "platform/GoogleAnalyticsWrapperX.h"
+#include "widgets/TextFitting.h"
 
 namespace {
 
@@ -129,6 +132,9 @@ void CitySelectLayer::setupDefault(bool firstVisit) {
                     map->addChild(plane, 20);
                 }
             }
+            // Before the first flight there is no plane: a bobbing pin on the button's top edge
+            // says where she is.
+            if (player && player->lastVisitedCity == i && firstVisit) addHereMarker(at, b);
             bool unseen = player && ((i == kTokyo && player->seenParisPopup != kPopupSeen) ||
                                      (i == kRio && player->seenHawaiiPopup != kPopupSeen));
             if (unseen) {
@@ -157,15 +163,26 @@ void CitySelectLayer::setupDefault(bool firstVisit) {
     auto moreText = engine::Label::create(localised("More_Games"), "Arial-BoldMT", d(20));
     moreText->setColor({255, 255, 255});
     moreText->setPosition(mb.width / 2, mb.height / 2);
-    // Long translations shrink to stay on the button.
-    float fit = 0.85f * mb.width;
-    if (moreText->getContentSize().width > fit) moreText->setScale(fit / moreText->getContentSize().width);
+    // The caption's line is taller than the button at the map's title size: a smaller size, and
+    // long translations shrink further to keep a margin at both ends.
+    fitLabelFontSize(moreText.get(), d(16), 0.8f * mb.width);
     more->addChild(moreText, 1);
-    auto moreShadow = engine::Label::addDropShadow(moreText.get(), engine::Vec2(d(1.5f), d(-1.5f)));
-    if (moreShadow) moreShadow->setScale(moreText->getScale());
+    engine::Label::addDropShadow(moreText.get(), engine::Vec2(d(1.5f), d(-1.5f)));
     auto moreMenu = engine::Menu::create({more});
     moreMenu->setPosition(0.79f * m.width, 0.08f * m.height);
     map->addChild(moreMenu, 10);
+}
+
+void CitySelectLayer::addHereMarker(engine::Vec2 buttonTopLeft, engine::Size button) {
+    auto pin = engine::Sprite::create("UI_map_here.png");
+    if (!pin) return;
+    pin->setAnchorPoint({0.5f, 0.0f});
+    pin->setPosition(buttonTopLeft.x + 0.5f * button.width, buttonTopLeft.y - d(4));
+    pin->setTag(kHereTag);
+    map->addChild(pin, 20);
+    pin->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::EaseInOut::create(engine::MoveBy::create(0.5f, engine::Vec2(0, d(4))), 2.0f),
+        engine::EaseInOut::create(engine::MoveBy::create(0.5f, engine::Vec2(0, -d(4))), 2.0f))));
 }
 
 void CitySelectLayer::cityButtonPressed(engine::MenuItem* sender) {

@@ -1,8 +1,8 @@
 #pragma once
-// The world map over the street: a button per city, a plane on the city the player is in, a
-// "new" badge on the two cities whose welcome is still unseen, and More Games behind the
-// parental gate. Choosing another city travels there; the current city, the back button or a
-// tap beside the map closes it.
+// The world map over the street: a button per city, a plane on the city the player is in (a pin
+// before her first flight), a "new" badge on the two cities whose welcome is still unseen, and
+// More Games behind the parental gate. Choosing another city travels there; the current city,
+// the back button or a tap beside the map closes it.
 #include <string>
 
 #include "app/TrendoraLayer.h"
@@ -16,6 +16,7 @@ class CitySelectLayer : public TrendoraLayer {
     static constexpr int kBackTag = 1003;
     static constexpr int kMoreGamesTag = 1004;
     static constexpr int kDimTag = 1005;
+    static constexpr int kHereTag = 1006;
 
     // The name analytics knows a city index by ("UNKNOWN" past the eighth city).
     static const char* analyticsNameForCity(int index);
@@ -41,4 +42,7 @@ class CitySelectLayer : public TrendoraLayer {
     int chosenCity = -1;
     // The map picture every piece is placed on (null before setupDefault).
     engine::MenuItem* map = nullptr;
+
+  private:
+    void addHereMarker(engine::Vec2 buttonTopLeft, engine::Size button);
 };

@@ -190,10 +190,18 @@ void CreditCardLayer::exitLayer() {
     paid_ = true;
     GameApp* a = app();
     if (!a || !a->dataManager) return;
-    if (a->dataManager->payAllowance())
-        engine::log("#DBG_DB_CC: allowance of %d paid", allowance);
-    else
-        engine::log("#DBG_DB_CC: allowance of %d not paid: the save refused it", allowance);
+    switch (a->dataManager->payAllowance()) {
+        case AllowanceResult::Paid:
+            engine::log("#DBG_DB_CC: allowance of %d paid", allowance);
+            break;
+        case AllowanceResult::AlreadyPaid:
+            engine::log("#DBG_DB_CC: allowance of %d already paid today", allowance);
+            break;
+        case AllowanceResult::NoPlayer:
+        case AllowanceResult::SaveFailed:
+            engine::log("#DBG_DB_CC: allowance of %d not paid: the save refused it", allowance);
+            break;
+    }
     a->userExceptedAllowance();
 }
 

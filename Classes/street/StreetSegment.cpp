@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -62,6 +63,17 @@ engine::RefPtr<engine::Action> loopOf(const std::vector<std::string>& names, flo
     if (frames.empty()) return nullptr;
     auto anim = engine::Animation::createWithSpriteFrames(frames, delay);
     return engine::RepeatForever::create(engine::Animate::create(anim));
+}
+
+// The road between the pavement and the bottom bar, whose top edge is 40 design points up: the
+// lowest edge of what drives in the near lane, and in the far lane a little further up the road.
+constexpr float kNearLane = 39;
+constexpr float kFarLane = 46;
+
+// The height for a vehicle's centre: its design height, or higher when that would leave its lower
+// edge below its lane, behind the bar.
+float onLane(const engine::Sprite* vehicle, float designY, float laneBottom) {
+    return std::max(d(designY), d(laneBottom) + 0.5f * vehicle->getContentSize().height);
 }
 
 }  // namespace
@@ -322,6 +334,12 @@ void StreetSegment::addWalkers() {
         std::vector<std::string> names;
         for (int j = 1; j <= city_->numNPCFrames; ++j)
             names.push_back(sheet + "_0" + std::to_string(j) + ".png");
+        // Each walker starts her step at her own frame, so two of a kind never stride in step.
+        // Taken from her number, not the generator, so the rest of the street stays as drawn.
+        if (!names.empty()) {
+            const size_t phase = static_cast<size_t>(3 * k) % names.size();
+            std::rotate(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(phase), names.end());
+        }
         auto walker = !names.empty() && hasFrame(names[0])
                           ? engine::Sprite::createWithSpriteFrameName(names[0])
                           : engine::Sprite::create();
@@ -398,7 +416,7 @@ void StreetSegment::addVehicles() {
     float W = static_cast<float>(width_);
     firstVehicle_ = engine::Sprite::create(firstVehiclePicture(name, r));
     if (!firstVehicle_) firstVehicle_ = engine::Sprite::create();
-    firstVehicle_->setPosition(dp(200, 56));
+    firstVehicle_->setPosition(d(200), onLane(firstVehicle_.get(), 56, kFarLane));
     firstVehicle_->setFlipX(false);
     firstVehicleHeadingRight_ = true;
     firstVehicleLayer_->addChild(firstVehicle_);
@@ -411,7 +429,7 @@ void StreetSegment::addVehicles() {
 
     secondVehicle_ = engine::Sprite::create(secondVehiclePicture(name));
     if (!secondVehicle_) secondVehicle_ = engine::Sprite::create();
-    secondVehicle_->setPosition(0.8f * W, d(30));
+    secondVehicle_->setPosition(0.8f * W, onLane(secondVehicle_.get(), 30, kNearLane));
     secondVehicle_->setFlipX(true);
     secondVehicleHeadingRight_ = false;
     secondVehicleLayer_->addChild(secondVehicle_);

@@ -228,6 +228,9 @@ TEST_F(AppTest, AReturningPlayerGoesToTheLastCityOrTheAllowance) {
     runFor(0.1);
     EXPECT_FALSE(app->gameScene);
     EXPECT_EQ(app->topScreenName(), "CreditCardLayer");
+    // The day is marked by the payment, not by the receipt: a game closed on it shows it again.
+    EXPECT_TRUE(app->settingsManager->requireCreditCardRefill());
+    EXPECT_EQ(app->dataManager->payAllowance(), AllowanceResult::Paid);
     EXPECT_FALSE(app->settingsManager->requireCreditCardRefill());
     app->userExceptedAllowance();
     runFor(0.1);

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "DataTestSupport.h"
+#include "engine/Log.h"
 
 namespace {
 const std::set<std::string> kAllExcluded = {"Gown Town",
@@ -231,4 +232,30 @@ TEST_F(DataTest, ShippedWorldAlwaysDrawsAFullSet) {
         }
         EXPECT_EQ(types.size(), 4u);
     }
+}
+
+// A reward is paid once: finishing a complete challenge again pays nothing, and the next day's
+// set replacing the completed rows moves no money (the reward stays paid, the row goes).
+TEST_F(DataTest, ARewardIsPaidOnceAndARenewalMovesNoMoney) {
+    auto dm = managerInShop(0, 2);
+    dm->resetChallenges();
+    Challenge* done = dm->getStartedChallenges()[0].get();
+    const int32_t pk = done->pk;
+    ASSERT_TRUE(dm->userFinishedChallenge(done));
+    EXPECT_EQ(dm->getThePlayer()->money, 1010);
+    engine::LogCapture log;
+    EXPECT_FALSE(dm->userFinishedChallenge(done));
+    EXPECT_TRUE(log.contains("is complete already; its reward is not paid again"));
+    EXPECT_EQ(dm->getThePlayer()->money, 1010);
+
+    clock->advance(86400);
+    ASSERT_TRUE(dm->challengesNeedRenewal());
+    dm->resetChallenges();
+    EXPECT_EQ(dm->getThePlayer()->money, 1010);
+    EXPECT_EQ(scalar("SELECT money FROM players"), "1010");
+    EXPECT_EQ(scalar("SELECT count(*) FROM challenges WHERE pk=" + std::to_string(pk)), "0");
+    EXPECT_EQ(scalar("SELECT sum(complete) FROM challenges"), "0");
+    DataManager again(dbPath());
+    ASSERT_TRUE(again.loadPlayer());
+    EXPECT_EQ(again.getThePlayer()->money, 1010);
 }

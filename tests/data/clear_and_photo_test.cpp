@@ -18,8 +18,8 @@
 
 namespace {
 
-const char* const kGameTables[] = {"players", "playerItems", "wearingItems",
-                                   "jobs",    "challenges",  "vouchers"};
+const char* const kGameTables[] = {"players",    "playerItems", "wearingItems", "jobs",
+                                   "challenges", "vouchers",    "allowances"};
 
 class ClearAndPhotoTest : public DataTest {
   protected:
@@ -33,6 +33,7 @@ class ClearAndPhotoTest : public DataTest {
         EXPECT_TRUE(dm.addItemToOutfit(0));
         dm.addVoucherForShop(dm.getCurrentShop());
         dm.resetChallenges();
+        EXPECT_EQ(dm.payAllowance(), AllowanceResult::Paid);
         Job offer;
         offer.shopName = "Work";
         offer.wage = 40;
@@ -110,8 +111,8 @@ TEST_F(ClearAndPhotoTest, AProcessKilledAfterAnyStatementOfTheClearLeavesTheOldG
     std::vector<int> before;
     for (const char* table : kGameTables) before.push_back(count(table));
     // Her rows one by one (a worn item, an owned one, the shift, four challenges, the voucher,
-    // the player), then the sweep of the six tables: 15 statements.
-    for (int killAt = 1; killAt <= 15; ++killAt) {
+    // the player), then the sweep of the seven tables: 16 statements.
+    for (int killAt = 1; killAt <= 16; ++killAt) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {

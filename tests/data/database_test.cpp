@@ -16,15 +16,15 @@ std::string withoutIfNotExists(std::string sql) {
 
 }  // namespace
 
-TEST_F(DataTest, FirstRunCreatesTheNineTablesInOrderAndASecondRunCreatesNothing) {
+TEST_F(DataTest, FirstRunCreatesTheTenTablesInOrderAndASecondRunCreatesNothing) {
     engine::LogCapture log;
     DataManager first(dbPath());
     ASSERT_TRUE(first.getDatabase()->isOpen());
     const auto& statements = DataManager::schemaStatements();
-    ASSERT_EQ(statements.size(), 9u);
-    const char* names[] = {"cities",       "shops", "shopItems", "players",   "playerItems",
-                           "wearingItems", "jobs",  "vouchers",  "challenges"};
-    for (size_t i = 0; i < 9; ++i) {
+    ASSERT_EQ(statements.size(), 10u);
+    const char* names[] = {"cities",       "shops", "shopItems", "players",    "playerItems",
+                           "wearingItems", "jobs",  "vouchers",  "challenges", "allowances"};
+    for (size_t i = 0; i < 10; ++i) {
         SCOPED_TRACE(names[i]);
         EXPECT_EQ(scalar(std::string("SELECT sql FROM sqlite_master WHERE name='") + names[i] + "'"),
                   withoutIfNotExists(statements[i]));
@@ -38,7 +38,7 @@ TEST_F(DataTest, FirstRunCreatesTheNineTablesInOrderAndASecondRunCreatesNothing)
 
     DataManager second(dbPath());
     EXPECT_TRUE(second.createEditableCopyOfDatabaseIfNeeded());  // the file is there
-    EXPECT_EQ(count("sqlite_master WHERE type='table'"), 10);    // nine and sqlite_sequence
+    EXPECT_EQ(count("sqlite_master WHERE type='table'"), 11);    // ten and sqlite_sequence
 }
 
 TEST_F(DataTest, SaveRunsInWalModeWithNormalSyncAndNoAutomaticCheckpoint) {
@@ -450,4 +450,55 @@ TEST_F(DataTest, SavedNamesThatAreNotPlainNamesNameNoPicture) {
     // Nothing is removed from the save.
     EXPECT_EQ(scalar("SELECT name FROM playerItems WHERE pk=1"), "/some/where/evil");
     EXPECT_EQ(count("playerItems"), 4);
+}
+
+// A large wardrobe comes back whole and in the order it was bought, with rows of another
+// player key (a tampered or merged save) interleaved and left out.
+TEST_F(DataTest, ALargeSaveLoadsWholeAndInOrder) {
+    constexpr int kOwned = 3000;
+    int32_t pk = 0;
+    {
+        auto dm = manager(false);
+        pk = dm->createPlayer("Ann", 1, 16);
+        GameDatabase* db = dm->getDatabase();
+        GameDatabase::Transaction all(db);
+        for (int i = 0; i < kOwned; ++i) {
+            for (int32_t owner : {pk, pk + 7}) {
+                db->query(
+                    "INSERT INTO playerItems (playerKey, name, buyCost, type, boughtStyle, boughtTime, "
+                    "isWorn, "
+                    "colour) VALUES (?, ?, ?, ?, ?, ?, 0, ?)",
+                    {owner, "Item_" + std::to_string(i), i, i % 17, i % 4, 1000 + i, i * 3});
+            }
+            if (i % 100 == 0)
+                db->query(
+                    "INSERT INTO wearingItems (playerKey, name, buyCost, type, boughtStyle, boughtTime, "
+                    "isWorn, colour) VALUES (?, ?, ?, ?, ?, ?, 0, -1)",
+                    {pk, "Item_" + std::to_string(i), i, i % 17, i % 4, 1000 + i});
+        }
+        ASSERT_TRUE(all.commit());
+    }
+    DataManager again(dbPath());
+    ASSERT_TRUE(again.loadPlayer());
+    const auto& owned = again.getBoughtItems();
+    ASSERT_EQ(owned.size(), static_cast<size_t>(kOwned));
+    for (int i = 0; i < kOwned; ++i) {
+        const Item& item = *owned[static_cast<size_t>(i)];
+        ASSERT_EQ(item.name, "Item_" + std::to_string(i)) << "in the order bought";
+        EXPECT_EQ(item.buyCost, i);
+        EXPECT_EQ(item.type, i % 17);
+        EXPECT_EQ(item.boughtStyle, i % 4);
+        EXPECT_EQ(item.boughtTime, 1000 + i);
+        EXPECT_EQ(item.colour, i * 3);
+        EXPECT_EQ(item.player, again.getThePlayer());
+        EXPECT_EQ(item.database, again.getDatabase());
+        if (i > 0) {
+            EXPECT_GT(item.pk, owned[static_cast<size_t>(i - 1)]->pk);
+        }
+    }
+    const auto& worn = again.getWearingItems();
+    ASSERT_EQ(worn.size(), static_cast<size_t>(kOwned / 100));
+    EXPECT_EQ(worn.front()->name, "Item_0");
+    EXPECT_EQ(worn.back()->name, "Item_2900");
+    EXPECT_EQ(worn.back()->colour, -1);
 }

@@ -99,6 +99,7 @@ TEST_F(SaveFailureTest, EveryWritePathLeavesMemoryAndSaveAsBeforeWhenAStatementO
         {"purchase's challenge", "challenges", "UPDATE",
          [](DataManager& dm) { dm.buyShelfItem(kChicDress, 0, false); }},
         {"allowance", "players", "UPDATE", [](DataManager& dm) { dm.payAllowance(); }},
+        {"allowance's day", "allowances", "INSERT", [](DataManager& dm) { dm.payAllowance(); }},
         {"street cash", "players", "UPDATE", [](DataManager& dm) { dm.giveUserMoney(12); }},
         {"wage", "jobs", "DELETE", [](DataManager& dm) { dm.finishShift(); }},
         {"quit", "jobs", "DELETE", [](DataManager& dm) { dm.quitShift(); }},

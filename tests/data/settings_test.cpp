@@ -84,3 +84,22 @@ TEST_F(DataTest, CountersReadAbsentAsZeroAndStoreIt) {
     settings.setCharacterCountUserDefaults(settings.getCharacterCountUserDefaults() + 1);
     EXPECT_EQ(settings.getCharacterCountUserDefaults(), 1);
 }
+
+// The session's money-spent counter follows each purchase in memory and reaches the user
+// defaults with the save's checkpoint (a screen change, the background, the exit): a purchase
+// wakes no file writer.
+TEST_F(DataTest, MoneySpentReachesTheUserDefaultsAtTheCheckpoint) {
+    SettingsManager settings;
+    auto dm = managerInShop(0, 2);
+    dm->setSettingsManager(&settings);
+    EXPECT_EQ(settings.getMoneySpentUserDefaults(), 0);
+    ASSERT_EQ(dm->userBoughtItem(0, 0, 100, -1), DataManager::kBuyOk);
+    ASSERT_EQ(dm->userBoughtItem(0, 1, 50, -1), DataManager::kBuyOk);
+    EXPECT_EQ(settings.getMoneySpentUserDefaults(), 150);
+    EXPECT_EQ(defaults().getInt(SettingsManager::kMoneySpentKey, -1), 0);
+    EXPECT_TRUE(dm->checkpoint());
+    EXPECT_EQ(defaults().getInt(SettingsManager::kMoneySpentKey, -1), 150);
+    ASSERT_TRUE(defaults().flush());
+    defaults().reload();  // as after a restart
+    EXPECT_EQ(SettingsManager().getMoneySpentUserDefaults(), 150);
+}

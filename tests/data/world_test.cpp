@@ -1,6 +1,7 @@
 // Reading the world file: fields, defaults, collections, the print-out and every fault.
 #include "DataTestSupport.h"
 #include "engine/Log.h"
+#include "engine/Plist.h"
 
 TEST_F(DataTest, WorldFixtureLoadsEveryField) {
     auto dm = manager();
@@ -178,6 +179,25 @@ TEST_F(DataTest, WorldFaultsNameTheFileTheEntryAndTheKey) {
         EXPECT_TRUE(dm->getCitiesForWorld().empty());
         EXPECT_EQ(dm->getCurrentCity(), nullptr);
     }
+}
+
+// A world file past the reader's limit is refused by its size, before any of it is read: a valid
+// world padded (sparsely) one byte past the limit.
+TEST_F(DataTest, AWorldFileOverTheSizeLimitIsRefusedByItsSize) {
+    const std::string path = dir + "/World_huge.txt";
+    writeFile(path, oneShopWorld(kCity, kShop, kItem));
+    auto dm = manager(false);
+    ASSERT_TRUE(dm->loadWorld(path)) << dm->worldLoadError();
+    std::filesystem::resize_file(path, engine::Plist::kMaxFileBytes + 1);
+    engine::LogCapture log;
+    EXPECT_FALSE(dm->loadWorld(path));
+    EXPECT_EQ(dm->worldLoadError(),
+              "World file '" + path + "': file is " + std::to_string(engine::Plist::kMaxFileBytes + 1) +
+                  " bytes, more than the " + std::to_string(engine::Plist::kMaxFileBytes) +
+                  " a world file may hold");
+    EXPECT_TRUE(log.contains("#DATA_MAN_DB: " + dm->worldLoadError()));
+    EXPECT_TRUE(dm->getCitiesForWorld().empty()) << "the world loaded before is not kept half";
+    EXPECT_EQ(dm->getCurrentCity(), nullptr);
 }
 
 TEST_F(DataTest, JobShopNeedsNoItemListAndOptionalKeysTakeDefaults) {

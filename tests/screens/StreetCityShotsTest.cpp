@@ -11,6 +11,7 @@
 #include "../street/StreetFixture.h"
 #include "app/MessagePopup.h"
 #include "data/Lumo_I18n.h"
+#include "data/ResourceAudit.h"
 #include "engine/Device.h"
 #include "street/ChallengeLayer.h"
 #include "street/CitySelectLayer.h"
@@ -517,7 +518,7 @@ TEST_F(StreetShotsTest, TheMoneyFitsBetweenTheCoinAndThePlusAtBothLayouts) {
 // Every card's text stays on its panel, in the three languages, over several days' challenges.
 TEST_F(StreetShotsTest, ChallengeTextsStayOnTheirPanelsInEveryLanguage) {
     app->dataManager->createPlayer("Ann", 1, 0);
-    for (const char* locale : {"en", "fr", "de"}) {
+    for (const std::string& locale : audit::shippedLanguages()) {
         engine::Device::setLocale(locale);
         app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
         app->i18n->loadLocalisation();

@@ -2,6 +2,7 @@
 // city, the back button, a tap beside the map and the back key, travelling with analytics, More
 // Games behind the gate, and pictures at both layouts. The map sits on a stand-in street as the
 // street opens it, so the routes back through the application are exercised too.
+#include "LayoutChecks.h"
 #include "ScreenFixture.h"
 #include "app/MessagePopup.h"
 #include "app/ParentalGateLayer.h"
@@ -158,6 +159,26 @@ TEST_F(CitySelectTest, PlaneMarksTheCurrentCityAndSeenWelcomesLoseTheirBadge) {
     EXPECT_TRUE(hasBadge(cityButton(map, 7)));
 }
 
+TEST_F(CitySelectTest, BeforeHerFirstFlightAPinStandsOnTheCityThePlayerIsIn) {
+    for (bool firstVisit : {true, false}) {
+        SCOPED_TRACE(firstVisit ? "first visit" : "later visit");
+        CitySelectLayer* map = open(firstVisit);
+        auto* pin = dynamic_cast<engine::Sprite*>(map->map->getChildByTag(CitySelectLayer::kHereTag));
+        if (!firstVisit) {
+            EXPECT_EQ(pin, nullptr) << "the plane marks the city after a flight";
+        } else {
+            ASSERT_NE(pin, nullptr);
+            EXPECT_NE(pin->getTexture(), nullptr);
+            engine::Rect ny = worldBox(cityButton(map, 2)), at = worldBox(pin);
+            EXPECT_NEAR(at.midX(), ny.midX(), 0.5f) << "centred over the current city";
+            EXPECT_LT(at.minY(), ny.maxY()) << "its tip on the button";
+            EXPECT_GT(at.maxY(), ny.maxY()) << "standing above it";
+            EXPECT_GT(pin->numberOfRunningActions(), 0u) << "it bobs to draw the eye";
+        }
+        street->userLeftCitySelect();
+    }
+}
+
 TEST_F(CitySelectTest, CurrentCityBackButtonOutsideTapAndBackKeyCloseWithoutTravel) {
     struct Case {
         const char* name;
@@ -241,13 +262,22 @@ TEST_F(CitySelectTest, MoreGamesGoesThroughTheGateAndReportsNoNetwork) {
 }
 
 TEST_F(CitySelectTest, Screenshots) {
-    for (auto size : {engine::Size(480, 320), engine::Size(1024, 768)}) {
-        useWindow(size.width, size.height);
-        runGameScene();
-        app->gameScene->setupForCity(2);
-        open(false);
-        std::string path = screenshot("cityselect_" + windowName());
-        ASSERT_FALSE(path.empty());
-        EXPECT_GT(std::filesystem::file_size(path), 4000u);
+    for (auto size :
+         {engine::Size(480, 320), engine::Size(568, 320), engine::Size(800, 480), engine::Size(1024, 768)}) {
+        for (bool firstVisit : {false, true}) {
+            useWindow(size.width, size.height);
+            runGameScene();
+            app->gameScene->setupForCity(2);
+            CitySelectLayer* map = open(firstVisit);
+            engine::MenuItem* more = findItem(map->map, CitySelectLayer::kMoreGamesTag);
+            ASSERT_NE(more, nullptr);
+            for (engine::Label* caption : findAll<engine::Label>(more))
+                EXPECT_TRUE(inside(inkBox(caption), worldBox(more), 0.0f))
+                    << windowName() << ": the caption runs off its button " << str(inkBox(caption));
+            std::string path =
+                screenshot(std::string(firstVisit ? "cityselect_first_" : "cityselect_") + windowName());
+            ASSERT_FALSE(path.empty());
+            EXPECT_GT(std::filesystem::file_size(path), 4000u);
+        }
     }
 }

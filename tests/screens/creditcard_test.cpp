@@ -109,12 +109,15 @@ TEST_F(CreditCardTest, ReturningPlayerOnANewDayIsRoutedToTheAllowance) {
     auto* shown = dynamic_cast<CreditCardLayer*>(app->menuScene->creditCardRefillLayer.get());
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(app->topScreenName(), "CreditCardLayer");
+    // Marked once paid: a game closed on the receipt shows it again.
     EXPECT_EQ(engine::UserDefaults::getInstance().getString("CREDITCARD_LAST_REFILL", ""),
-              std::to_string(today));
+              std::to_string(today - 1));
     runFor(0.6);
     layer = shown;
     tap(continueButton());
     runFor(1.2);
+    EXPECT_EQ(engine::UserDefaults::getInstance().getString("CREDITCARD_LAST_REFILL", ""),
+              std::to_string(today));
     EXPECT_EQ(app->dataManager->getThePlayer()->money, 540);
     EXPECT_EQ(app->menuScene->creditCardRefillLayer.get(), nullptr);
     ASSERT_EQ(streetCities.size(), 1u);

@@ -2,11 +2,14 @@
 // in English, French and German. A finding not in `kKnown` fails; a known one that no longer
 // occurs is reported so the list only ever shrinks as screens are mended.
 #include <set>
+#include <string>
+#include <vector>
 
 #include "../support/LayoutAudit.h"
 #include "ScreenFixture.h"
 #include "app/TrendoraLayer.h"
 #include "avatar/CreateCharacterLayer.h"
+#include "data/ResourceAudit.h"
 
 using namespace screentest;
 
@@ -14,13 +17,18 @@ namespace {
 
 struct Case {
     float w, h;
-    const char* lang;
+    std::string lang;
 };
 
 // Faults found before mending, as "screen size lang check node"; emptied as screens are mended.
 const std::set<std::string> kKnown = {
 #include "layout_audit_known.inc"
 };
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    return std::to_string(static_cast<int>(info.param.w)) + "x" +
+           std::to_string(static_cast<int>(info.param.h)) + "_" + info.param.lang;
+}
 
 class LayoutAuditTest : public ScreenTest, public ::testing::WithParamInterface<Case> {
   protected:
@@ -105,7 +113,16 @@ INSTANTIATE_TEST_SUITE_P(Shapes, LayoutAuditTest,
                                            Case{1024, 768, "en"}, Case{480, 320, "fr"}, Case{568, 320, "fr"},
                                            Case{800, 480, "fr"}, Case{1024, 768, "fr"}, Case{480, 320, "de"},
                                            Case{568, 320, "de"}, Case{800, 480, "de"}, Case{1024, 768, "de"}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::to_string(static_cast<int>(info.param.w)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.h)) + "_" + info.param.lang;
-                         });
+                         caseName);
+
+// Every other shipped language at the smallest and the largest window.
+std::vector<Case> otherLanguages() {
+    std::vector<Case> cases;
+    for (const auto& lang : audit::shippedLanguages()) {
+        if (lang == "en" || lang == "fr" || lang == "de") continue;
+        cases.push_back({480, 320, lang});
+        cases.push_back({1024, 768, lang});
+    }
+    return cases;
+}
+INSTANTIATE_TEST_SUITE_P(Languages, LayoutAuditTest, ::testing::ValuesIn(otherLanguages()), caseName);

@@ -19,6 +19,7 @@
 #include "data/Item.h"
 #include "data/Lumo_I18n.h"
 #include "data/Player.h"
+#include "data/ResourceAudit.h"
 #include "data/Shop.h"
 
 using namespace screentest;
@@ -505,7 +506,7 @@ TEST_F(PhotoshootTest, BackWardrobeAndTheBackKeyRouteThroughTheApplication) {
 
 TEST_F(PhotoshootTest, ScreenshotsOfBackdropsTheReceiptAndTheFrame) {
     wearItemCosting(250);
-    for (const char* lang : {"en", "fr", "de"}) {
+    for (const std::string& lang : audit::shippedLanguages()) {
         engine::Device::setLocale(lang);
         app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
         app->i18n->loadLocalisation();

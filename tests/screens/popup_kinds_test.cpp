@@ -1,10 +1,13 @@
 // The popup factory: the layouts tied to the arguments (the escaped blank line, one or two
 // buttons, pictures present or not), countdowns, the delayed way out of the waiting box, the
 // coin-pack offer and every answer reaching the owner.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "LayoutChecks.h"
 #include "ScreenFixture.h"
 #include "app/MessagePopup.h"
 #include "app/ParentalGateLayer.h"
@@ -433,4 +436,72 @@ TEST_F(PopupTest, LanguagesThatNeedSmallerTextGetIt) {
     ASSERT_TRUE(tag);
     expectNear(fractionOf(pack, tag->getPosition()), {0.28f, 0.24f});
     engine::Device::setLocale("en_GB");
+}
+
+TEST_F(PopupTest, BodiesWrapAcrossThePanelInEvenLinesClearOfWhatIsUnderThem) {
+    const std::string longText =
+        "Welcome to the city! Try on a kimono, spin the lucky wheel and work a shift at the cafe.";
+    struct Case {
+        const char* kind;
+        std::function<void(AnswerProbe*)> show;
+        bool hungFromItsTop;  // a lone text the panel's empty room is shared around
+    } cases[] = {
+        {"message", [&](AnswerProbe* o) { o->showMessagePopup("Title", longText, "OK"); }, true},
+        {"large message", [&](AnswerProbe* o) { o->showLargeMessagePopup("Title", longText, "OK"); }, true},
+        {"large message, short",
+         [&](AnswerProbe* o) { o->showLargeMessagePopup("Title", "Short one.", "OK"); }, true},
+        {"large sprite",
+         [&](AnswerProbe* o) { o->showLargeSpritePopup("Title", longText, "OK", "UI_ticket_icon.png"); },
+         false},
+        {"new shops",
+         [&](AnswerProbe* o) {
+             o->showNewShopsPopup("New city!", longText, "OK", "UI_map_tokyo_popup.png", "");
+         },
+         false},
+        {"large new shops",
+         [&](AnswerProbe* o) {
+             o->showLargeNewShopsPopup("New city!", longText, "OK", "UI_map_tokyo_popup.png", "");
+         },
+         false},
+        {"confirm", [&](AnswerProbe* o) { o->showLargeConfirmPopup("Title", longText, "Yes", "No"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        c.show(owner);
+        runFor(0.1);
+        engine::Label* body = nullptr;
+        for (engine::Label* l : findAll<engine::Label>(box()))
+            if ((l->getString() == longText || l->getString() == "Short one.") && !isShadow(l)) body = l;
+        ASSERT_NE(body, nullptr);
+        const engine::Size bs = box()->getContentSize();
+        // No more lines than the panel's width needs, and none of them a lone word.
+        auto across = engine::Label::create(body->getString(), body->getFontName(), body->getFontSize(),
+                                            engine::Size(0.84f * bs.width, 0));
+        EXPECT_LE(body->getLineCount(), across->getLineCount()) << "wrapped in a narrow column";
+        const auto& lines = body->getLayout().lines;
+        float widest = 0;
+        for (const auto& line : lines) widest = std::max(widest, static_cast<float>(line.width));
+        if (lines.size() > 1) {
+            EXPECT_GT(lines.back().width, 0.5f * widest)
+                << "an orphan on the last line: '" << lines.back().text << "'";
+        }
+        // Clear of the pictures and buttons under it, and inside the panel.
+        engine::Rect ink = inkBox(body), panel = worldBox(box());
+        EXPECT_TRUE(inside(ink, panel)) << str(ink);
+        float floor = panel.minY();
+        for (engine::Node* n : findAll<engine::Node>(box())) {
+            bool under = dynamic_cast<engine::MenuItem*>(n) ||
+                         (dynamic_cast<engine::Sprite*>(n) && !dynamic_cast<engine::Label*>(n) &&
+                          n->getParent() == box());
+            if (!under) continue;
+            engine::Rect r = worldBox(n);
+            if (r.maxY() <= ink.midY()) floor = std::max(floor, r.maxY());
+        }
+        EXPECT_GE(ink.minY() - floor, GameApp::convertToiPadFloat(6)) << "jammed against what is under it";
+        if (c.hungFromItsTop) {
+            engine::Rect title = inkBox(findLabel(box(), "Title"));
+            float above = title.minY() - ink.maxY(), below = ink.minY() - floor;
+            EXPECT_LT(below - above, 0.15f * panel.size.height) << "the room is left empty under the text";
+        }
+    }
 }

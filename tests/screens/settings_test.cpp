@@ -16,6 +16,7 @@
 #include "data/Job.h"
 #include "data/Lumo_I18n.h"
 #include "data/Player.h"
+#include "data/ResourceAudit.h"
 #include "data/Voucher.h"
 #include "ui/SettingsLayer.h"
 
@@ -45,7 +46,7 @@ class SettingsTest : public SubScreenTest {
         ASSERT_TRUE(item) << tag;
         tap(item);
     }
-    void useLocale(const char* lang) {
+    void useLocale(const std::string& lang) {
         engine::Device::setLocale(lang);
         app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
         app->i18n->loadLocalisation();
@@ -302,7 +303,7 @@ TEST_F(SettingsTest, RateUsAndMoreGamesGoBehindTheGate) {
 }
 
 TEST_F(SettingsTest, ScreenshotsOfThePanelAndTheCredits) {
-    for (const char* lang : {"en", "fr", "de"}) {
+    for (const std::string& lang : audit::shippedLanguages()) {
         useLocale(lang);
         for (auto size : {engine::Size(480, 320), engine::Size(1024, 768)}) {
             useWindow(size.width, size.height);

@@ -15,6 +15,7 @@
 #include "data/ItemPictures.h"
 #include "data/Lumo_I18n.h"
 #include "data/Player.h"
+#include "data/ResourceAudit.h"
 #include "data/Shop.h"
 #include "engine/Font.h"
 #include "engine/SpriteFrame.h"
@@ -45,7 +46,7 @@ class ShopWardrobeShots : public ScreenTest, public ::testing::WithParamInterfac
         engine::Size s = engine::Director::getInstance().getWinSize();
         return {0, 0, s.width, s.height};
     }
-    void useLanguage(const char* locale) {
+    void useLanguage(const std::string& locale) {
         engine::Device::setLocale(locale);
         app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
         app->i18n->loadLocalisation();
@@ -255,7 +256,8 @@ TEST_P(ShopWardrobeShots, RegularShelfNormalSaleVoucherAndExclusive) {
     shot("shots_shop_sale");
 
     // The voucher offer rises from below into view, whole, under the page on show.
-    for (const char* lang : {"en", "fr", "de"}) {
+    size_t purchases = 0;
+    for (const std::string& lang : audit::shippedLanguages()) {
         SCOPED_TRACE(lang);
         useLanguage(lang);
         setMoney(1250);
@@ -270,8 +272,23 @@ TEST_P(ShopWardrobeShots, RegularShelfNormalSaleVoucherAndExclusive) {
         EXPECT_TRUE(inside(bb, window())) << str(bb);
         EXPECT_FALSE(overlaps(bb, worldBox(currentFrame()))) << str(bb);
         shot(std::string("shots_shop_voucher_") + lang);
-        // After the first purchase every page reads "Free", inside its frame.
-        shop->buyItem(shop->shopPages->getCurrentScreen());
+        // After the first purchase every page reads "Free", inside its frame. Each language buys
+        // an item in a colour not yet owned, and none that the exclusive's collection needs.
+        std::vector<int> pages;
+        const int ex = exclusiveIndex();
+        for (int i = 0; i < static_cast<int>(shop->items.size()); ++i) {
+            bool member = i == ex;
+            if (ex >= 0)
+                for (const auto& m : shop->items[ex]->collectionItems)
+                    member = member || m->name == shop->items[i]->name;
+            if (!member) pages.push_back(i);
+        }
+        ASSERT_FALSE(pages.empty());
+        const int page = pages[purchases % pages.size()];
+        shop->items[page]->boughtStyle = static_cast<int32_t>(purchases / pages.size());
+        ++purchases;
+        shop->shopPages->selectPage(page);
+        shop->buyItem(page);
         ASSERT_TRUE(shop->bogofActive);
         for (const auto& label : shop->priceLabels) {
             EXPECT_EQ(label->getString(), text("Free"));
@@ -321,7 +338,7 @@ TEST_P(ShopWardrobeShots, RegularShelfNormalSaleVoucherAndExclusive) {
     engine::Rect badge = worldBox(shop->exclusiveBadge.get());
     EXPECT_NEAR(badge.midX(), frameBox.midX(), 0.03f * frameBox.size.width);
     EXPECT_TRUE(inside(badge, window())) << str(badge);
-    for (const char* lang : {"en", "fr", "de"}) {
+    for (const std::string& lang : audit::shippedLanguages()) {
         useLanguage(lang);
         engine::Label* caption = findAll<engine::Label>(shop->exclusiveBadge.get()).front();
         caption->setString(text("ExlusiveItem_Available"));
@@ -377,7 +394,7 @@ TEST_P(ShopWardrobeShots, WorkCounterBeforeAndDuringAShift) {
     Shop* place = choose([](const Shop& s) { return s.shoptype == kShopJob && s.name != "Maid Cafe"; });
     ASSERT_NE(place, nullptr);
     for (bool during : {false, true}) {
-        for (const char* lang : {"en", "fr", "de"}) {
+        for (const std::string& lang : audit::shippedLanguages()) {
             SCOPED_TRACE(std::string(during ? "during " : "before ") + lang);
             useLanguage(lang);
             ASSERT_NE(openShop(false), nullptr);
@@ -435,7 +452,7 @@ TEST_P(ShopWardrobeShots, ExclusivePanelShowsTheCollectionUnderItsText) {
             if (shop->items[i]->name == owned) {
                 ASSERT_EQ(dm()->userBoughtItem(i, 0, 0, -1), 0);
             }
-        for (const char* lang : {"en", "fr", "de"}) {
+        for (const std::string& lang : audit::shippedLanguages()) {
             SCOPED_TRACE(std::to_string(members) + " " + lang);
             useLanguage(lang);
             shop->showExclusiveForItem(exclusive);
@@ -495,7 +512,7 @@ TEST_P(ShopWardrobeShots, ExclusivePanelShowsTheCollectionUnderItsText) {
 
 TEST_P(ShopWardrobeShots, WardrobeEmptyFullStripAndWornTicks) {
     // An empty category: the text inside the strip's window, both arrows grey and in view.
-    for (const char* lang : {"en", "fr", "de"}) {
+    for (const std::string& lang : audit::shippedLanguages()) {
         SCOPED_TRACE(lang);
         useLanguage(lang);
         WardrobeLayer& w = openWardrobe();

@@ -109,7 +109,7 @@ class ShopTest : public screentest::ScreenTest {
         ASSERT_EQ(dm()->userStartedJob(&job), 0);
     }
     // Texts in `lang` ("en", "fr", "de", ...).
-    void useLanguage(const char* code) {
+    void useLanguage(const std::string& code) {
         engine::Device::setLocale(code);
         app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
         app->i18n->loadLocalisation();

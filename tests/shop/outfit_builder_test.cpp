@@ -9,6 +9,7 @@
 #include "data/ItemPictures.h"
 #include "data/Job.h"
 #include "data/Player.h"
+#include "data/ResourceAudit.h"
 #include "shop/OutfitBuilder.h"
 #include "widgets/ParticleShop.h"
 
@@ -311,7 +312,7 @@ TEST_F(OutfitBuilderTest, PieceWithoutItsSheetIsNeitherShownNorCharged) {
 TEST_F(OutfitBuilderTest, ScreenshotsWithThePartsInsideTheWindow) {
     for (const char* name : {"Kimono House", "Carnival Dress"}) {
         for (auto size : {engine::Size(480, 320), engine::Size(1024, 768)}) {
-            for (const char* lang : {"en", "fr", "de"}) {
+            for (const std::string& lang : audit::shippedLanguages()) {
                 SCOPED_TRACE(std::string(name) + " " + lang + " " +
                              std::to_string(static_cast<int>(size.width)));
                 useLanguage(lang);

@@ -11,6 +11,7 @@
 #include "data/Item.h"
 #include "data/Lumo_I18n.h"
 #include "data/Player.h"
+#include "data/ResourceAudit.h"
 #include "data/Shop.h"
 #include "shop/FortuneShop.h"
 #include "shop/ShopWindowLayer.h"
@@ -203,7 +204,7 @@ TEST_P(SpecialShopShots, FortuneShopStates) {
 INSTANTIATE_TEST_SUITE_P(Windows, SpecialShopShots,
                          ::testing::Combine(::testing::Values(std::make_pair(480, 320),
                                                               std::make_pair(1024, 768)),
-                                            ::testing::Values("en", "fr", "de")),
+                                            ::testing::ValuesIn(audit::shippedLanguages())),
                          [](const ::testing::TestParamInfo<Setting>& info) {
                              return std::to_string(std::get<0>(info.param).first) + "x" +
                                     std::to_string(std::get<0>(info.param).second) + "_" +

@@ -11,6 +11,7 @@
 #include "data/ItemPictures.h"
 #include "data/Job.h"
 #include "data/Player.h"
+#include "data/ResourceAudit.h"
 #include "engine/Touch.h"
 #include "shop/TShirtDesigner.h"
 #include "widgets/ParticleShop.h"
@@ -299,7 +300,7 @@ TEST_F(TShirtDesignerTest, BoughtShirtIsWornInTheWardrobeInItsColourWithItsDesig
 
 TEST_F(TShirtDesignerTest, ScreenshotsWithEveryPartInsideItsBox) {
     for (auto size : {engine::Size(480, 320), engine::Size(1024, 768)}) {
-        for (const char* lang : {"en", "fr", "de"}) {
+        for (const std::string& lang : audit::shippedLanguages()) {
             SCOPED_TRACE(std::string(lang) + " " + std::to_string(static_cast<int>(size.width)));
             useLanguage(lang);
             useWindow(size.width, size.height);

@@ -10,6 +10,7 @@
 #include "data/Job.h"
 #include "data/Lumo_I18n.h"
 #include "data/Player.h"
+#include "data/ResourceAudit.h"
 #include "data/Shop.h"
 #include "engine/Device.h"
 #include "shop/ShopWindowLayer.h"
@@ -346,7 +347,7 @@ std::pair<float, float> textSpan(const engine::Label* l) {
 }
 
 TEST_F(WorkCounterTest, EachRowsValueStaysClearOfItsCaptionInEveryLanguage) {
-    auto useLanguage = [&](const char* code) {
+    auto useLanguage = [&](const std::string& code) {
         engine::Device::setLocale(code);
         app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
         app->i18n->loadLocalisation();
@@ -356,7 +357,7 @@ TEST_F(WorkCounterTest, EachRowsValueStaysClearOfItsCaptionInEveryLanguage) {
         ~Restore() { run(); }
     } restore{[&] { useLanguage("en"); }};
     // The world's longest shift text (hours and minutes) beside a short caption.
-    for (const char* code : {"en", "fr", "de"}) {
+    for (const std::string& code : audit::shippedLanguages()) {
         SCOPED_TRACE(code);
         useLanguage(code);
         Shop* place = chooseWorkplace();
@@ -379,6 +380,8 @@ TEST_F(WorkCounterTest, EachRowsValueStaysClearOfItsCaptionInEveryLanguage) {
             EXPECT_LT(valueRight, panelWidth) << "inside the panel";
             EXPECT_NEAR(caption->getPositionY(), r.value->getPositionY(), 0.5f) << "one line";
         }
+        EXPECT_NEAR(textSpan(shop->jobWageLabel.get()).first, textSpan(shop->jobShiftLabel.get()).first, 0.5f)
+            << "the wage and the shift start in one column";
         close();
     }
 }
@@ -399,7 +402,8 @@ TEST_P(WorkCounterShots, OfferAndQuit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WorkCounterShots,
-                         ::testing::Values(std::make_pair(480, 320), std::make_pair(1024, 768)),
+                         ::testing::Values(std::make_pair(480, 320), std::make_pair(568, 320),
+                                           std::make_pair(800, 480), std::make_pair(1024, 768)),
                          [](const auto& info) {
                              return std::to_string(info.param.first) + "x" +
                                     std::to_string(info.param.second);

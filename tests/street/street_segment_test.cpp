@@ -3,6 +3,7 @@
 // New York cars' picture swap.
 #include <set>
 
+#include "../screens/LayoutChecks.h"
 #include "StreetFixture.h"
 
 using namespace streettest;
@@ -269,5 +270,43 @@ TEST_F(StreetSegmentTest, CarsRockOnTheirLayers) {
     for (float y : heights) {
         EXPECT_GE(y, -0.01f);
         EXPECT_LE(y, 1.01f);
+    }
+}
+
+TEST_F(StreetSegmentTest, WhatDrivesTheRoadStaysAboveTheBottomBarInEveryCity) {
+    for (auto size : {engine::Size(480, 320), engine::Size(1024, 768)}) {
+        useWindow(size.width, size.height);
+        // The bar's top edge, 40 design points up from the bottom of the window.
+        const float barTop = GameApp::convertToiPadFloat(40);
+        for (const auto& c : app->dataManager->getCitiesForWorld()) {
+            StreetLayer* s = openStreet(c->name);
+            ASSERT_TRUE(s && s->isStreetLoaded()) << c->name;
+            for (const auto& seg : s->getSegments())
+                for (engine::Sprite* v : {seg->getFirstVehicle(), seg->getSecondVehicle()}) {
+                    ASSERT_TRUE(v && v->getContentSize().height > 0) << c->name;
+                    EXPECT_GE(screentest::drawnBox(v).minY(), barTop - 0.5f)
+                        << c->name << " " << windowName() << ": " << v->textureName() << " behind the bar";
+                }
+            s->removeFromParent();
+        }
+    }
+    useWindow(480, 320);
+}
+
+TEST_F(StreetSegmentTest, WalkersOfOneKindNeverStrideInStep) {
+    // One kind for the whole street: every walker draws from the same frames.
+    City* paris = app->dataManager->getCitiesForWorld()[cityNamed("Paris")].get();
+    paris->numNPCTypes = 1;
+    ASSERT_GE(paris->numNPCFrames, 7);
+    StreetLayer* s = openStreet("Paris");
+    ASSERT_TRUE(s);
+    for (double t : {0.0, 0.3, 2.05}) {
+        runFor(t);
+        for (const auto& seg : s->getSegments()) {
+            std::set<std::string> frames;
+            for (const auto& w : seg->getWalkers()) frames.insert(w->frameName());
+            EXPECT_EQ(frames.size(), seg->getWalkers().size())
+                << "two walkers on one frame after " << t << " s";
+        }
     }
 }

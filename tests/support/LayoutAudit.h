@@ -29,6 +29,13 @@ struct Finding {
     std::string key() const { return check + " " + node; }
 };
 
+// A label's text cut to 40 bytes for a finding's name, never inside a UTF-8 character.
+inline std::string shortText(const std::string& text) {
+    size_t n = std::min<size_t>(text.size(), 40);
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return text.substr(0, n);
+}
+
 inline engine::Rect boxOf(const engine::Node* n, engine::Rect local) {
     engine::Vec2 c[4] = {n->convertToWorldSpace(local.origin),
                          n->convertToWorldSpace({local.maxX(), local.minY()}),
@@ -148,7 +155,7 @@ inline std::vector<Finding> audit(engine::Node* root, engine::Renderer* renderer
             if (s->getParent() == li.label->getParent() && s->text() == li.label->text()) li.hasShadow = true;
 
     for (const auto& li : labels) {
-        const std::string name = "'" + li.label->text().substr(0, 40) + "'";
+        const std::string name = "'" + shortText(li.label->text()) + "'";
         if (!inside(li.ink, window, 0.5f)) out.push_back({"off-window", name, str(li.ink)});
         // The owner: the nearest button or picture the text is drawn on.
         for (engine::Node* p = li.label->getParent(); p && p != root; p = p->getParent()) {
@@ -171,10 +178,9 @@ inline std::vector<Finding> audit(engine::Node* root, engine::Renderer* renderer
             float smaller =
                 std::min(a.ink.size.width * a.ink.size.height, b.ink.size.width * b.ink.size.height);
             if (smaller > 0 && overlapArea(a.ink, b.ink) > o.overlapShare * smaller)
-                out.push_back(
-                    {"overlap",
-                     "'" + a.label->text().substr(0, 40) + "' / '" + b.label->text().substr(0, 40) + "'",
-                     str(a.ink) + " " + str(b.ink)});
+                out.push_back({"overlap",
+                               "'" + shortText(a.label->text()) + "' / '" + shortText(b.label->text()) + "'",
+                               str(a.ink) + " " + str(b.ink)});
         }
 
     if (renderer && !labels.empty()) {
@@ -207,7 +213,7 @@ inline std::vector<Finding> audit(engine::Node* root, engine::Renderer* renderer
             if (ratio < o.minContrast) {
                 char buf[64];
                 snprintf(buf, sizeof buf, " contrast %.2f", ratio);
-                out.push_back({"contrast", "'" + li.label->text().substr(0, 40) + "'", str(li.ink) + buf});
+                out.push_back({"contrast", "'" + shortText(li.label->text()) + "'", str(li.ink) + buf});
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "City.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "Pack.h"
@@ -714,6 +715,254 @@ void paintLogo(cairo_t* cr, const WShop& shop, double w, double h, bool sale) {
     }
 }
 
+namespace {
+
+// What a workplace's menu boards offer: the world names its workplaces, the boards show their trade.
+enum class Trade { Pastry, Surf, Coffee, Catwalk, Film, TeaRoom };
+
+Trade tradeOf(const std::string& shopName) {
+    std::string n;
+    for (char ch : shopName) n += char(std::tolower(static_cast<unsigned char>(ch)));
+    auto has = [&](const char* w) { return n.find(w) != std::string::npos; };
+    if (has("patisserie") || has("bak") || has("cake")) return Trade::Pastry;
+    if (has("surf") || has("beach")) return Trade::Surf;
+    if (has("coffee") || has("espresso")) return Trade::Coffee;
+    if (has("catwalk") || has("model") || has("runway")) return Trade::Catwalk;
+    if (has("film") || has("movie") || has("cinema")) return Trade::Film;
+    if (has("cafe") || has("tea")) return Trade::TeaRoom;
+    return static_cast<Trade>(hashName(shopName) % 6);
+}
+
+// One item of a board, drawn in chalk colours around (cx, cy), about 2 s across.
+void boardIcon(cairo_t* cr, Trade trade, int which, double cx, double cy, double s) {
+    static const Col chalkPink = Col::hex(0xF9B8D3), chalkYellow = Col::hex(0xFFE08A),
+                     chalkBlue = Col::hex(0xA8D8F0), chalkGreen = Col::hex(0xB5E3B0),
+                     cream = Col::hex(0xFFF6E8), brown = Col::hex(0xC98F5E);
+    switch (trade) {
+        case Trade::Pastry:
+            if (which == 0) {  // cupcake
+                cairo_move_to(cr, cx - 0.7 * s, cy);
+                cairo_line_to(cr, cx + 0.7 * s, cy);
+                cairo_line_to(cr, cx + 0.5 * s, cy + 0.8 * s);
+                cairo_line_to(cr, cx - 0.5 * s, cy + 0.8 * s);
+                cairo_close_path(cr);
+                fillSoft(cr, chalkBlue, 1);
+                ellipse(cr, cx, cy - 0.15 * s, 0.8 * s, 0.5 * s);
+                fillSoft(cr, chalkPink, 1);
+                ellipse(cr, cx, cy - 0.75 * s, 0.2 * s, 0.2 * s);
+                fillSoft(cr, Col::hex(0xE0405E), 0.8);
+            } else if (which == 1) {  // croissant
+                for (int i = -2; i <= 2; ++i) {
+                    ellipse(cr, cx + i * 0.32 * s, cy + std::abs(i) * 0.18 * s, 0.3 * s,
+                            (0.5 - 0.08 * std::abs(i)) * s);
+                    fillSoft(cr, Col::hex(0xF2C27B), 1);
+                }
+            } else {  // macaron stack
+                for (int i = 0; i < 3; ++i) {
+                    Col c = i == 0 ? chalkPink : i == 1 ? chalkGreen : chalkYellow;
+                    rrect(cr, cx - 0.7 * s, cy + 0.35 * s - i * 0.5 * s, 1.4 * s, 0.42 * s, 0.2 * s);
+                    fillSoft(cr, c, 1);
+                }
+            }
+            break;
+        case Trade::Surf:
+            if (which == 0) {  // surfboard
+                cairo_save(cr);
+                cairo_translate(cr, cx, cy);
+                cairo_rotate(cr, -0.5);
+                ellipse(cr, 0, 0, 1.05 * s, 0.32 * s);
+                fillSoft(cr, chalkYellow, 1);
+                line(cr, -0.9 * s, 0, 0.9 * s, 0, Col::hex(0xFF9F80), 1.2);
+                cairo_restore(cr);
+            } else if (which == 1) {  // wave
+                cairo_move_to(cr, cx - s, cy + 0.6 * s);
+                cairo_curve_to(cr, cx - s, cy - 0.6 * s, cx + 0.3 * s, cy - 0.9 * s, cx + 0.6 * s,
+                               cy - 0.1 * s);
+                cairo_curve_to(cr, cx + 0.2 * s, cy - 0.3 * s, cx, cy + 0.1 * s, cx + s, cy + 0.6 * s);
+                cairo_close_path(cr);
+                fillSoft(cr, chalkBlue, 1);
+            } else {  // sun
+                for (int i = 0; i < 8; ++i) {
+                    double a = i * M_PI / 4;
+                    line(cr, cx + std::cos(a) * 0.55 * s, cy + std::sin(a) * 0.55 * s,
+                         cx + std::cos(a) * 0.85 * s, cy + std::sin(a) * 0.85 * s, chalkYellow, 1.4);
+                }
+                ellipse(cr, cx, cy, 0.42 * s, 0.42 * s);
+                fillSoft(cr, chalkYellow, 1);
+            }
+            break;
+        case Trade::Coffee:
+            if (which == 0) {  // cup with steam
+                rrect(cr, cx - 0.55 * s, cy - 0.3 * s, 1.1 * s, 0.9 * s, 0.25 * s);
+                fillSoft(cr, cream, 1);
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, cx + 0.6 * s, cy + 0.15 * s, 0.22 * s, -M_PI / 2, M_PI / 2);
+                setCol(cr, cream);
+                cairo_set_line_width(cr, 1.4);
+                cairo_stroke(cr);
+                for (int i = -1; i <= 1; i += 2) {
+                    cairo_move_to(cr, cx + i * 0.2 * s, cy - 0.45 * s);
+                    cairo_curve_to(cr, cx + i * 0.2 * s - 0.2 * s, cy - 0.7 * s, cx + i * 0.2 * s + 0.2 * s,
+                                   cy - 0.8 * s, cx + i * 0.2 * s, cy - 1.05 * s);
+                    setCol(cr, Col{1, 1, 1, 0.7});
+                    cairo_set_line_width(cr, 1.2);
+                    cairo_stroke(cr);
+                }
+            } else if (which == 1) {  // donut
+                ellipse(cr, cx, cy, 0.8 * s, 0.6 * s);
+                fillSoft(cr, brown, 1);
+                ellipse(cr, cx, cy - 0.05 * s, 0.65 * s, 0.45 * s);
+                fillOnly(cr, chalkPink);
+                ellipse(cr, cx, cy, 0.22 * s, 0.15 * s);
+                fillSoft(cr, Col::hex(0x5A4A6E), 0.8);
+            } else {  // muffin
+                rrect(cr, cx - 0.5 * s, cy, s, 0.7 * s, 0.15 * s);
+                fillSoft(cr, chalkYellow, 1);
+                ellipse(cr, cx, cy, 0.7 * s, 0.5 * s);
+                fillSoft(cr, brown, 1);
+            }
+            break;
+        case Trade::Catwalk:
+            if (which == 0) {  // dress
+                cairo_move_to(cr, cx - 0.25 * s, cy - 0.8 * s);
+                cairo_line_to(cr, cx + 0.25 * s, cy - 0.8 * s);
+                cairo_line_to(cr, cx + 0.2 * s, cy - 0.2 * s);
+                cairo_line_to(cr, cx + 0.7 * s, cy + 0.8 * s);
+                cairo_line_to(cr, cx - 0.7 * s, cy + 0.8 * s);
+                cairo_line_to(cr, cx - 0.2 * s, cy - 0.2 * s);
+                cairo_close_path(cr);
+                fillSoft(cr, chalkPink, 1);
+            } else if (which == 1) {  // high heel
+                cairo_move_to(cr, cx - 0.9 * s, cy + 0.1 * s);
+                cairo_curve_to(cr, cx - 0.3 * s, cy + 0.1 * s, cx + 0.2 * s, cy - 0.6 * s, cx + 0.8 * s,
+                               cy - 0.5 * s);
+                cairo_line_to(cr, cx + 0.8 * s, cy + 0.6 * s);
+                cairo_line_to(cr, cx + 0.65 * s, cy + 0.6 * s);
+                cairo_line_to(cr, cx + 0.6 * s, cy);
+                cairo_curve_to(cr, cx + 0.2 * s, cy + 0.1 * s, cx - 0.2 * s, cy + 0.5 * s, cx - 0.9 * s,
+                               cy + 0.5 * s);
+                cairo_close_path(cr);
+                fillSoft(cr, Col::hex(0xE0405E), 1);
+            } else {  // spotlight star
+                starPath(cr, cx, cy, 0.85 * s);
+                fillSoft(cr, chalkYellow, 1);
+            }
+            break;
+        case Trade::Film:
+            if (which == 0) {  // clapperboard
+                rrect(cr, cx - 0.8 * s, cy - 0.2 * s, 1.6 * s, s, 0.1 * s);
+                fillSoft(cr, Col::hex(0x9A90B4), 1);
+                cairo_save(cr);
+                cairo_translate(cr, cx - 0.8 * s, cy - 0.25 * s);
+                cairo_rotate(cr, -0.3);
+                cairo_rectangle(cr, 0, -0.35 * s, 1.6 * s, 0.35 * s);
+                fillSoft(cr, cream, 1);
+                for (int i = 0; i < 4; ++i) {
+                    cairo_rectangle(cr, (0.1 + i * 0.4) * s, -0.35 * s, 0.2 * s, 0.35 * s);
+                    fillOnly(cr, Col::hex(0x3A3346));
+                }
+                cairo_restore(cr);
+            } else if (which == 1) {  // film reel
+                ellipse(cr, cx, cy, 0.85 * s, 0.85 * s);
+                fillSoft(cr, chalkBlue, 1);
+                for (int i = 0; i < 5; ++i) {
+                    double a = i * 2 * M_PI / 5;
+                    ellipse(cr, cx + std::cos(a) * 0.45 * s, cy + std::sin(a) * 0.45 * s, 0.2 * s, 0.2 * s);
+                    fillOnly(cr, Col::hex(0x5A4A6E));
+                }
+            } else {  // popcorn
+                cairo_move_to(cr, cx - 0.6 * s, cy - 0.2 * s);
+                cairo_line_to(cr, cx + 0.6 * s, cy - 0.2 * s);
+                cairo_line_to(cr, cx + 0.45 * s, cy + 0.85 * s);
+                cairo_line_to(cr, cx - 0.45 * s, cy + 0.85 * s);
+                cairo_close_path(cr);
+                fillSoft(cr, Col::hex(0xFF8FA3), 1);
+                for (int i = 0; i < 4; ++i) {
+                    ellipse(cr, cx - 0.45 * s + i * 0.3 * s, cy - 0.35 * s - (i % 2) * 0.15 * s, 0.24 * s,
+                            0.22 * s);
+                    fillSoft(cr, cream, 0.8);
+                }
+            }
+            break;
+        case Trade::TeaRoom:
+            if (which == 0) {  // parfait glass
+                cairo_move_to(cr, cx - 0.55 * s, cy - 0.5 * s);
+                cairo_line_to(cr, cx + 0.55 * s, cy - 0.5 * s);
+                cairo_line_to(cr, cx + 0.2 * s, cy + 0.4 * s);
+                cairo_line_to(cr, cx - 0.2 * s, cy + 0.4 * s);
+                cairo_close_path(cr);
+                fillSoft(cr, chalkPink, 1);
+                line(cr, cx, cy + 0.4 * s, cx, cy + 0.8 * s, cream, 1.4);
+                line(cr, cx - 0.3 * s, cy + 0.85 * s, cx + 0.3 * s, cy + 0.85 * s, cream, 1.4);
+                ellipse(cr, cx, cy - 0.65 * s, 0.45 * s, 0.25 * s);
+                fillSoft(cr, cream, 1);
+                ellipse(cr, cx + 0.1 * s, cy - 0.9 * s, 0.15 * s, 0.15 * s);
+                fillSoft(cr, Col::hex(0xE0405E), 0.8);
+            } else if (which == 1) {  // teacup
+                cairo_move_to(cr, cx - 0.7 * s, cy - 0.3 * s);
+                cairo_line_to(cr, cx + 0.7 * s, cy - 0.3 * s);
+                cairo_curve_to(cr, cx + 0.6 * s, cy + 0.4 * s, cx - 0.6 * s, cy + 0.4 * s, cx - 0.7 * s,
+                               cy - 0.3 * s);
+                fillSoft(cr, chalkGreen, 1);
+                ellipse(cr, cx, cy + 0.45 * s, 0.9 * s, 0.15 * s);
+                fillSoft(cr, cream, 1);
+            } else {  // heart latte
+                ellipse(cr, cx, cy, 0.85 * s, 0.7 * s);
+                fillSoft(cr, brown, 1);
+                heartPath(cr, cx, cy, 0.5 * s);
+                fillOnly(cr, cream);
+            }
+            break;
+    }
+}
+
+// A slate menu board in a wooden frame: a ribbon heading, the trade's treats in chalk with a
+// price tag each, and a feature picture on the middle board.
+void paintMenuBoard(cairo_t* cr, Trade trade, int board, double x, double y, double w, double h,
+                    const Col& shop) {
+    rrect(cr, x - 4, y - 4, w + 8, h + 8, 10);
+    fillSoft(cr, Col::hex(0xB9875C), 1.6);
+    rrect(cr, x, y, w, h, 7);
+    fillVGrad(cr, y, y + h, Col::hex(0x4E5B6E), Col::hex(0x3D4858));
+    // chalk dust along the edges
+    rrect(cr, x + 3, y + 3, w - 6, h - 6, 5);
+    setCol(cr, Col{1, 1, 1, 0.12});
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    // ribbon heading in the shop's colour
+    rrect(cr, x + w * 0.18, y - 7, w * 0.64, 13, 5);
+    fillSoft(cr, shop, 1.2);
+    for (int i = -1; i <= 1; ++i) {
+        starPath(cr, x + w * 0.5 + i * w * 0.16, y - 0.5, 3.2);
+        fillOnly(cr, Col::hex(0xFFF2A8));
+    }
+    if (board == 1) {
+        // the feature: one large treat and a price star
+        boardIcon(cr, trade, 0, x + w * 0.4, y + h * 0.56, h * 0.3);
+        starPath(cr, x + w * 0.78, y + h * 0.5, h * 0.2);
+        fillSoft(cr, Col::hex(0xFFD166), 1);
+        text(cr, "$", x + w * 0.78, y + h * 0.52, h * 0.18, Col::hex(0x5A4A6E));
+        return;
+    }
+    // two rows: a treat, a dotted leader and its price tag
+    for (int row = 0; row < 2; ++row) {
+        double cy = y + h * (0.36 + 0.36 * row);
+        int which = board == 0 ? 1 + row : 2 - row;
+        boardIcon(cr, trade, which, x + w * 0.21, cy, h * 0.16);
+        for (double dx = x + w * 0.4; dx < x + w * 0.64; dx += 5) {
+            ellipse(cr, dx, cy + 2, 0.9, 0.9);
+            fillOnly(cr, Col{1, 1, 1, 0.6});
+        }
+        rrect(cr, x + w * 0.67, cy - 6.5, w * 0.25, 13, 4);
+        fillSoft(cr, Col::hex(0xFFF6E8), 1);
+        ellipse(cr, x + w * 0.795, cy, 4.2, 4.2);
+        fillSoftOutline(cr, Col::hex(0xFFD166), Col::hex(0xC98F2A), 0.8);
+        text(cr, "$", x + w * 0.795, cy + 0.3, 5.5, Col::hex(0xC98F2A));
+    }
+}
+
+}  // namespace
+
 void paintInterior(cairo_t* cr, const CityTheme& t, const WShop& shop, double w, double h) {
     uint32_t hh = hashName(shop.name);
     Col sc = shop.colour ? Col::hex(shop.colour) : paletteColour(hh);
@@ -837,12 +1086,8 @@ void paintInterior(cairo_t* cr, const CityTheme& t, const WShop& shop, double w,
             ellipse(cr, cx, floorY - 102, 4, 4);
             fillSoft(cr, Col::hex(0xE0405E), 0.8);
         }
-        for (int i = 0; i < 3; ++i) {  // menu boards
-            rrect(cr, 90 + i * 110, 40, 90, 60, 8);
-            fillSoft(cr, Col::hex(0x5A4A6E), 1.6);
-            for (int k = 0; k < 3; ++k)
-                line(cr, 102 + i * 110, 58 + k * 14, 166 + i * 110, 58 + k * 14, Col::hex(0xFFFFFF, 0.7), 2);
-        }
+        const Trade trade = tradeOf(shop.name);
+        for (int i = 0; i < 3; ++i) paintMenuBoard(cr, trade, i, 90 + i * 110, 40, 90, 60, sc);
     }
     // a plant by the wall
     rrect(cr, w - 60, floorY - 30, 30, 30, 5);

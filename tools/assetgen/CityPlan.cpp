@@ -199,9 +199,12 @@ void planCities(const World& world, Plan& plan) {
             plan.sheet(sheet + "_Texturedata.plist", sheet + "_Spritesheet.pvr.ccz", std::move(fr));
         }
     }
+    // The elf walks at the street's design height, which would put her feet behind the bottom
+    // bar: her frames keep 30 empty points under her (trimmed from the sheet) so that she walks
+    // on the road.
     std::vector<FrameJob> elf, deer;
     for (int j = 1; j <= 28; ++j)
-        elf.push_back({"Xmas_elf_" + twoDigits(j) + ".png", 0, 44, 60,
+        elf.push_back({"Xmas_elf_" + twoDigits(j) + ".png", 0, 44, 90,
                        [j](cairo_t* cr) { paintElf(cr, j, 28, 44, 60); }});
     for (int j = 1; j <= 15; ++j)
         deer.push_back({"Xmas_reindeer_" + twoDigits(j) + ".png", 0, 90, 76,

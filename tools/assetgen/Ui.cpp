@@ -792,6 +792,22 @@ void planUi(const World& world, Plan& plan) {
         fillSoftOutline(cr, kRed, Col::hex(0xFFFFFF), 1.6);
         text(cr, "NEW", 20, 10, 10, Col::hex(0xFFFFFF));
     });
+    // Where the player is before her first flight: a map pin with a heart, its tip at the bottom.
+    ui.add("UI_map_here.png", 28, 36, [](cairo_t* cr) {
+        ellipse(cr, 14, 34, 6, 1.8);
+        fillOnly(cr, Col{0.2, 0.1, 0.25, 0.25});
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, 14, 34);
+        cairo_curve_to(cr, 9, 26, 2, 20, 2, 13);
+        cairo_arc(cr, 14, 13, 12, M_PI, 2 * M_PI);
+        cairo_curve_to(cr, 26, 20, 19, 26, 14, 34);
+        cairo_close_path(cr);
+        fillSoftOutline(cr, kPinkDeep, Col::hex(0xFFFFFF), 2);
+        ellipse(cr, 14, 13, 7.5, 7.5);
+        fillOnly(cr, kCream);
+        heartPath(cr, 14, 13.5, 4.5);
+        fillOnly(cr, kRed);
+    });
     ui.add("UI_map_plane.png", 36, 24, [](cairo_t* cr) {
         cairo_new_sub_path(cr);
         cairo_move_to(cr, 2, 12);
