@@ -106,14 +106,16 @@ class Game {
   public:
     static constexpr double kEpoch = 1767225600.0;  // 2026-01-01 00:00:00 UTC
 
-    // `render` false leaves the director without a renderer (update-only runs).
-    explicit Game(bool render = true) {
+    // `render` false leaves the director without a renderer (update-only runs). `firstRoot`, when
+    // given, is searched before the resource pack (a bench's own World.txt).
+    explicit Game(bool render = true, const std::string& firstRoot = "") {
         engine::setLogToStderr(false);
         dir_ = sandbox::makeScratchDir("trendora-bench");
         host_ = std::make_shared<RecordingHost>();
-        sandbox::Process process = sandbox::prepare(
-            dir_, {std::string(TRENDORA_BUILD_DIR) + "/assets", std::string(TRENDORA_SOURCE_DIR) + "/assets"},
-            kEpoch, host_);
+        std::vector<std::string> roots = {std::string(TRENDORA_BUILD_DIR) + "/assets",
+                                          std::string(TRENDORA_SOURCE_DIR) + "/assets"};
+        if (!firstRoot.empty()) roots.insert(roots.begin(), firstRoot);
+        sandbox::Process process = sandbox::prepare(dir_, roots, kEpoch, host_);
         clock = process.clock;
         audio_ = process.audio;
         auto& d = engine::Director::getInstance();

@@ -19,6 +19,7 @@
 
 #include "GameHarness.h"
 #include "engine/ActionManager.h"
+#include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/ImageCodecs.h"
 #include "engine/Scheduler.h"
@@ -235,6 +236,102 @@ void BM_StreetHalfHourHeap(benchmark::State& state) {
     }
 }
 
+// A copy of the shipped World.txt with Rio's shops `times` times over (the copies renamed), in a
+// directory of its own to search first; "" if the file cannot be read or Rio's shops not found.
+std::string worldWithRioShops(int times) {
+    if (times <= 1) return "";
+    std::string text = engine::FileUtils::getInstance().getStringFromFile(std::string(TRENDORA_SOURCE_DIR) +
+                                                                          "/assets/World.txt");
+    const size_t rio = text.find("<!-- city 7: Rio -->");
+    const std::string open = "\t\t\t<key>cityShops</key>\n\t\t\t<array>\n", close = "\n\t\t\t</array>\n";
+    const size_t from = rio == std::string::npos ? rio : text.find(open, rio);
+    const size_t to = from == std::string::npos ? from : text.find(close, from);
+    if (to == std::string::npos) return "";
+    // Whole lines: deeper arrays end with the same text further indented.
+    const std::string shops = text.substr(from + open.size(), to + 1 - from - open.size());
+    std::string more;
+    for (int t = 2; t <= times; ++t) {
+        // Shop names are keys: each copy gets its own.
+        std::string copy = shops;
+        const std::string key = "\n\t\t\t\t\t<key>name</key>\n\t\t\t\t\t<string>";
+        for (size_t at = copy.find(key); at != std::string::npos; at = copy.find(key, at + key.size())) {
+            size_t end = copy.find("</string>", at + key.size());
+            copy.insert(end, " " + std::to_string(t));
+        }
+        more += copy;
+    }
+    text.insert(to + 1, more);
+    const std::string dir = sandbox::makeScratchDir("trendora-bench-world");
+    std::FILE* f = std::fopen((dir + "/World.txt").c_str(), "w");
+    if (!f) return "";
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    return dir;
+}
+
+// How a street frame grows with the street: Rio with 14, 56 or 154 walkers (one, four or eleven
+// groups of seven on each segment) and 8, 16 or 24 shops (its shops once, twice or three times).
+// Args: walker groups per segment, shop multiple, whether the frame is drawn.
+void BM_StreetScaling(benchmark::State& state) {
+    const int groups = static_cast<int>(state.range(0));
+    const int shopTimes = static_cast<int>(state.range(1));
+    const bool draw = state.range(2) != 0;
+    const std::string world = worldWithRioShops(shopTimes);
+    if (shopTimes > 1 && world.empty()) {
+        state.SkipWithError("cannot write the larger world");
+        return;
+    }
+    {
+        Game g(draw, world);
+        if (!g.enterCity(7)) {
+            state.SkipWithError("the street did not load");
+            return;
+        }
+        int walkers = 0;
+        for (const auto& seg : g.street->getSegments()) {
+            for (int i = 1; i < groups; ++i) seg->addWalkers();
+            walkers += static_cast<int>(seg->getWalkers().size());
+        }
+        long n = 0;
+        for (int i = 0; i < 600; ++i, ++n) {
+            flickEvery(g, n);
+            g.frame(draw && i >= 540);
+            g.dismissStreetPopup();
+        }
+        std::vector<double> update, render;
+        auto& d = engine::Director::getInstance();
+        for (auto _ : state) {
+            flickEvery(g, n++);
+            g.clock->advance(benchgame::kDt);
+            auto t0 = Clock::now();
+            d.tick(benchgame::kDt);
+            update.push_back(microsSince(t0));
+            if (draw) {
+                auto t1 = Clock::now();
+                d.render();
+                render.push_back(microsSince(t1));
+            }
+            if (g.street && g.street->getPopup()) {
+                state.PauseTiming();
+                g.dismissStreetPopup();
+                state.ResumeTiming();
+            }
+        }
+        benchgame::Spread u = benchgame::spreadOf(update);
+        state.counters["update_p50_us"] = u.p50;
+        state.counters["update_p99_us"] = u.p99;
+        if (draw) {
+            benchgame::Spread r = benchgame::spreadOf(render);
+            state.counters["render_p50_us"] = r.p50;
+            state.counters["render_p99_us"] = r.p99;
+            state.counters["submissions"] = g.renderer()->frameStats().submissions;
+        }
+        state.counters["walkers"] = walkers;
+        state.counters["shops"] = static_cast<double>(g.app->dataManager->getShopsForCurrentCity().size());
+    }
+    if (!world.empty()) std::filesystem::remove_all(world);
+}
+
 }  // namespace
 
 // The busiest streets are Rio (7) and Tokyo (6), eight shops each (see bench/README.md): both
@@ -250,6 +347,13 @@ BENCHMARK(BM_StreetFrame)
     ->ArgsProduct({{7, 6, 0, 1, 2, 3, 4, 5}, {1}, {1, 0}})
     ->ArgNames({"city", "render", "shortcuts"})
     ->Iterations(1200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_StreetScaling)
+    ->ArgsProduct({{1, 4, 11}, {1}, {0, 1}})
+    ->ArgsProduct({{1}, {2, 3}, {0, 1}})
+    ->ArgNames({"groups", "shops", "render"})
+    ->Iterations(600)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_StreetHalfHourHeap)->Arg(7)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

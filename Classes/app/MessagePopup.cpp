@@ -205,7 +205,17 @@ void MessagePopup::keepAbovePictures(Label* body) const {
     // running behind them.
     if (bodyFloor_ < 0) return;
     float bottom = body->getPosition().y - body->getContentSize().height * body->getAnchorPoint().y;
-    if (bottom < bodyFloor_) body->setPositionY(body->getPosition().y + (bodyFloor_ - bottom));
+    if (bottom >= bodyFloor_) return;
+    float rise = bodyFloor_ - bottom;
+    // Under a title the risen text takes the middle of the room between the two, not the
+    // picture's edge with the room left empty above it.
+    if (title_) {
+        float titleBottom =
+            title_->getPosition().y - title_->getContentSize().height * title_->getAnchorPoint().y;
+        float spare = titleBottom - bodyFloor_ - body->getContentSize().height;
+        if (spare > 0) rise += 0.5f * spare;
+    }
+    body->setPositionY(body->getPosition().y + rise);
 }
 
 Label* MessagePopup::addBody(const std::string& text, Size labelBox, Vec2 anchor, Vec2 where, int depth,

@@ -64,8 +64,11 @@ class StreetSegment : public engine::Layer {
     // The scheduler keys of the segment's timers.
     static constexpr const char* kSpawnMoneyKey = "spawnMoney";
 
-  private:
+    // Seven more passers-by (the set-up adds one such group; benches add more to see how the
+    // street scales).
     void addWalkers();
+
+  private:
     void addVehicles();
     void addXmasRiders();
     void addRepeatingStrip(const std::string& file, int z, float lowerFraction);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/Director.h"
 #include "engine/DrawUtils.h"
 #include "engine/Image.h"
 #include "engine/Memory.h"
@@ -305,4 +306,43 @@ TEST_F(TextureStorageTest, UploadingABigPictureKeepsNoBufferOfItsSize) {
     r->destroyTexture(tex);
     memory::releaseFreeMemory();
     EXPECT_LT(memory::heapInUseKilobytes() - before, 1024);
+}
+
+TEST_F(TextureStorageTest, OpaqueFullScreenPicturesAreStoredInSixteenBits) {
+    auto& d = Director::getInstance();
+    const Size before = d.getWinSizeInPixels();
+    d.setFrameSizeInPixels({float(kW), float(kH)});
+    auto texture = [](int w, int h, bool opaque) {
+        Image image;
+        image.assign(w, h, picture(w, h, opaque));
+        return Texture::createWithImage(image, "", 1);
+    };
+    auto oneSeeThrough = [] {
+        Image image;
+        image.assign(kW, kH, picture(kW, kH, true));
+        image.setPixel(kW - 1, kH - 1, 0x102030fe);
+        return Texture::createWithImage(image, "", 1);
+    };
+    const struct {
+        const char* name;
+        RefPtr<Texture> texture;
+        PixelFormat expected;
+    } cases[] = {
+        {"opaque, the frame's size", texture(kW, kH, true), PixelFormat::RGB565},
+        {"opaque, a little smaller", texture(kW - 8, kH - 6, true), PixelFormat::RGB565},
+        {"opaque, larger", texture(kW * 2, kH * 2, true), PixelFormat::RGB565},
+        {"opaque, half the frame", texture(kW / 2, kH, true), PixelFormat::RGBA8888},
+        {"see-through", texture(kW, kH, false), PixelFormat::RGBA8888},
+        {"one see-through pixel", oneSeeThrough(), PixelFormat::RGBA8888},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.texture);
+        EXPECT_EQ(c.texture->getPixelFormat(), c.expected);
+        ASSERT_NE(c.texture->textureId(*r), 0u);
+        EXPECT_EQ(c.texture->getMemoryBytes(), size_t(c.texture->getPixelsWide()) *
+                                                   c.texture->getPixelsHigh() *
+                                                   (c.expected == PixelFormat::RGB565 ? 2 : 4));
+    }
+    d.setFrameSizeInPixels(before);
 }

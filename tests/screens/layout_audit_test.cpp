@@ -10,6 +10,9 @@
 #include "app/TrendoraLayer.h"
 #include "avatar/CreateCharacterLayer.h"
 #include "data/ResourceAudit.h"
+#include "data/Shop.h"
+#include "shop/ShopWindowLayer.h"
+#include "street/CitySelectLayer.h"
 
 using namespace screentest;
 
@@ -106,6 +109,23 @@ TEST_P(LayoutAuditTest, PopupsAndGate) {
     gateOwner->showParentalGate(3);
     runFor(0.6);
     check("parental_gate");
+}
+
+// The work counter before a shift and the map of a first visit with its pin.
+TEST_P(LayoutAuditTest, WorkCounterAndFirstMap) {
+    ASSERT_GT(dm()->createPlayer("Ann", 1, 0), 0);
+    ASSERT_NE(chooseFirstShop([](const Shop& s) { return s.shoptype == kShopJob; }), nullptr);
+    auto shop = ShopWindowLayer::makeLoading(false);
+    ASSERT_TRUE(shop);
+    scene->addChild(shop, ShopWindowLayer::kDepth);
+    runFor(1.5);
+    check("work_counter");
+    shop->removeFromParent();
+    auto map = CitySelectLayer::makeDefault(true);
+    ASSERT_TRUE(map);
+    scene->addChild(map);
+    runFor(0.6);
+    check("city_map_first");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutAuditTest,

@@ -22,7 +22,9 @@ namespace engine {
 class Texture : public Ref {
   public:
     // The format pictures without one of their own (PNG) are stored in. PVR files keep theirs.
-    // The photo backdrops switch to RGB565 while they load to halve their memory.
+    // The photo backdrops switch to RGB565 while they load to halve their memory; a 32-bit
+    // picture at least nine tenths of the frame each way with no transparency is stored in
+    // RGB565 whatever the default (the street and shop backdrops).
     static void setDefaultPixelFormat(PixelFormat format);
     static PixelFormat defaultPixelFormat();
 

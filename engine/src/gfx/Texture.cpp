@@ -38,7 +38,21 @@ Renderer* directorRenderer() {
 
 PixelFormat storageFormatFor(const Image& image, PixelFormat requested) {
     // Only 32-bit sources are narrowed; a 16- or 8-bit file already is what it was authored as.
-    return image.sourceFormat() == PixelFormat::RGBA8888 ? requested : image.sourceFormat();
+    if (image.sourceFormat() != PixelFormat::RGBA8888) return image.sourceFormat();
+    if (requested == PixelFormat::RGBA8888 && isFullScreenOpaque(image)) return PixelFormat::RGB565;
+    return requested;
+}
+
+// A backdrop covering the frame with no transparency: RGB565 halves it, and on this flat-coloured
+// art the rounding (at most a few levels a channel) does not show.
+bool isFullScreenOpaque(const Image& image) {
+    Size frame = Director::getInstance().getWinSizeInPixels();
+    if (frame.width <= 0 || image.width() < frame.width * 0.9f || image.height() < frame.height * 0.9f)
+        return false;
+    const uint8_t* p = image.data();
+    for (size_t i = 3; i < image.byteSize(); i += 4)
+        if (p[i] != 255) return false;
+    return true;
 }
 
 Image loadImageFile(const std::string& fullPath) {
