@@ -41,6 +41,7 @@
 #include "engine/UserDefaults.h"
 #include "platform/IAPWrapperX.h"
 #include "platform/MainThreadQueue.h"
+#include "street/GameScreens.h"
 #include "street/StreetLayer.h"
 #include "test_support/RecordingHost.h"
 
@@ -121,6 +122,7 @@ class Game {
         srand48(12345);
         engine::Device::setLocale("en");
         app = std::make_unique<GameApp>();
+        registerGameScreens(screenMakers());
         app->initInstance();
 
         // The launch's fitting of a 480x320 window: high resolution, 960x640 pixels.

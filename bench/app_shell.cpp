@@ -20,6 +20,7 @@
 #include "platform/MainThreadQueue.h"
 #include "platform/NativeCallbacks.h"
 #include "platform/UtilityHandler.h"
+#include "street/GameScreens.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ void BM_StartUpToSplash(benchmark::State& state) {
     Scratch scratch;
     if (state.range(0) == 1) {
         GameApp app;
+        registerGameScreens(screenMakers());
         app.initInstance();
         app.dataManager->createPlayer("Ann", 1, 16);
     }
@@ -64,6 +66,7 @@ void BM_StartUpToSplash(benchmark::State& state) {
         engine::Director::getInstance().reset();
         engine::Director::getInstance().setFrameSizeInPixels({800, 480});
         auto app = std::make_unique<GameApp>();
+        registerGameScreens(screenMakers());
         app->initInstance();
         benchmark::DoNotOptimize(app->applicationDidFinishLaunching());
         state.PauseTiming();

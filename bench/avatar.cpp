@@ -16,6 +16,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/UserDefaults.h"
+#include "street/GameScreens.h"
 #include "widgets/ParticleHearts.h"
 #include "widgets/ParticleMoney.h"
 
@@ -35,6 +36,7 @@ struct Game {
         engine::Director::getInstance().enableHighResolution(true);
         engine::Director::getInstance().setFrameSizeInPixels({960, 640});
         app = std::make_unique<GameApp>();
+        registerGameScreens(screenMakers());
         app->initInstance();
         app->dataManager->createPlayer("Ann", 2, 0);
     }

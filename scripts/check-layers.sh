@@ -3,7 +3,24 @@
 # on SDL included outside the engine's SDL backend, or on a game name in the engine. The build's
 # include roots already refuse most wrong-way includes; this also catches the spellings a
 # compiler would find anyway (<SDL2/SDL.h>, "../street/X.h").
+#
+# check-layers.sh [--graph] [--objects BUILD_DIR]
+#   --graph    prints the include graph between areas
+#   --objects  also reads the screen library's objects in BUILD_DIR: the shell (Classes/app) shares
+#              that library with the screen areas, so only its symbols show a call up into one
+#              (a function declared in the shell and defined in, say, the street)
 set -euo pipefail
+
+graph=0
+objects=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --graph) graph=1 ;;
+    --objects) objects=$(cd "$2" && pwd); shift ;;
+    *) echo "usage: $0 [--graph] [--objects BUILD_DIR]" >&2; exit 2 ;;
+  esac
+  shift
+done
 cd "$(dirname "$0")/.."
 
 # area directory -> layer (an area may include only areas of its own layer or below)
@@ -11,20 +28,23 @@ declare -A layer=(
   [engine]=0
   [Classes/data]=1
   [Classes/platform]=2
-  [Classes/test_support]=4 [host/desktop]=4 [host/jni]=4
-  [app]=5
+  [Classes/app]=3
+  [Classes/test_support]=5 [host/desktop]=5 [host/jni]=5
+  [app]=6
 )
 # include spelling prefix -> area directory
 declare -A area_of=(
   [engine]=engine [data]=Classes/data [platform]=Classes/platform
   [test_support]=Classes/test_support [desktop]=host/desktop [jni]=host/jni
 )
-# every other folder of Classes is a screen area (app, ui, street, shop, avatar, ...)
+# every other folder of Classes is a screen area (ui, street, shop, avatar, ...), above the shell
+# (Classes/app: the application, the scenes, the screen base and the popups)
+area_of[app]=Classes/app
 for dir in Classes/*/; do
   dir=${dir%/}
   name=${dir#Classes/}
   [ -n "${layer[$dir]:-}" ] && continue
-  layer[$dir]=3
+  layer[$dir]=4
   area_of[$name]=$dir
 done
 
@@ -96,7 +116,34 @@ for e in "${!edges[@]}"; do
   fi
 done
 
-if [ "${1:-}" = "--graph" ]; then
+# A symbol the shell's objects need that a screen area's object defines: the shell calls up.
+if [ -n "$objects" ]; then
+  screens_dir=$objects/Classes/CMakeFiles/game_screens.dir
+  if [ ! -d "$screens_dir/app" ]; then
+    echo "no screen library objects in $screens_dir (build first)"
+    status=1
+  else
+    declare -A defined_in=()
+    while read -r area symbol; do
+      defined_in[$symbol]=$area
+    done < <(for o in $(find "$screens_dir" -name '*.o' ! -path "$screens_dir/app/*"); do
+      area=${o#"$screens_dir"/}
+      area=${area%%/*}
+      # strong definitions only: inline functions and templates are weak and live in every user
+      nm -P --defined-only "$o" | awk -v a="$area" '$2 ~ /^[TDBR]$/ {print a, $1}'
+    done)
+    while read -r o; do
+      while read -r symbol; do
+        area=${defined_in[$symbol]:-}
+        [ -n "$area" ] || continue
+        echo "the shell calls up into a screen area: ${o#"$screens_dir"/} needs $(c++filt "$symbol") (defined in $area)"
+        status=1
+      done < <(nm -P -u "$o" | awk '{print $1}')
+    done < <(find "$screens_dir/app" -name '*.o')
+  fi
+fi
+
+if [ $graph = 1 ]; then
   for e in "${!edges[@]}"; do echo "$e (${edges[$e]})"; done | sort
 fi
 exit $status

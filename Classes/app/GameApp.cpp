@@ -1,7 +1,5 @@
 #include "app/GameApp.h"
 
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
 
 #include "app/Common.h"
@@ -11,7 +9,6 @@
 #include "data/DataManager.h"
 #include "data/Lumo_I18n.h"
 #include "data/SettingsManager.h"
-#include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
@@ -26,11 +23,7 @@
 #include "platform/AppiraterWrapperX.h"
 #include "platform/BuildSettings.h"
 #include "platform/ChartboostWrapperX.h"
-#include "platform/FileOperationX.h"
-#include "platform/GoogleAnalyticsWrapperX.h"
 #include "platform/HostCall.h"
-#include "platform/IAPWrapperX.h"
-#include "platform/ImageSaveWrapperX.h"
 #include "platform/LocalNotificationsX.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/UtilityHandler.h"
@@ -39,31 +32,15 @@ namespace {
 engine::Director& director() {
     return engine::Director::getInstance();
 }
-engine::AudioEngine& audio() {
-    return engine::AudioEngine::getInstance();
-}
-
-// The first "%s" of `text` replaced by `value`; a text without one is kept as it is.
-std::string replaceFirstPercentS(const std::string& text, const std::string& value) {
-    size_t at = text.find("%s");
-    if (at == std::string::npos) return text;
-    return text.substr(0, at) + value + text.substr(at + 2);
-}
 }  // namespace
 
-GameApp::GameApp() = default;
+GameApp::GameApp()
+    : audio_([this] { return static_cast<const SettingsManager*>(settingsManager.get()); },
+             [this] { return router_.street(); }) {}
 
 GameApp::~GameApp() {
     director().getSystemScheduler().unscheduleUpdate(this);
-    // The bridges keep plain pointers to their delegates.
-    if (IAPWrapperX::sharedInstance()->getDelegate() == this)
-        IAPWrapperX::sharedInstance()->setDelegate(nullptr);
-    if (ImageSaveWrapperX::sharedInstance()->getDelegate() == this)
-        ImageSaveWrapperX::sharedInstance()->setDelegate(nullptr);
-    if (AdColonyWrapperX::sharedInstance()->getDelegate() == this)
-        AdColonyWrapperX::sharedInstance()->setDelegate(nullptr);
-    if (ChartboostWrapperX::sharedInstance()->getDelegate() == this)
-        ChartboostWrapperX::sharedInstance()->setDelegate(nullptr);
+    ServiceWiring::disconnect(serviceDelegates());
     if (Common::theSharedCommon()->application == this) Common::theSharedCommon()->application = nullptr;
     gameScene = nullptr;
     menuScene = nullptr;
@@ -79,7 +56,6 @@ void GameApp::initInstance() {
     menuScene = nullptr;
     leftShopCount = 0;
     Common::theSharedCommon()->application = this;
-    registerGameScreens(screenMakers());
     useGameFallbackFaces();
 
     i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
@@ -88,7 +64,7 @@ void GameApp::initInstance() {
     if (!i18n->englishError().empty()) startError_ = i18n->englishError();
 
     LocalNotificationsX::askForPermission();
-    setupServices();
+    ServiceWiring::connect(serviceDelegates(), *i18n);
     UtilityHandler::setBadgeNumber(0);
 
     dataManager = std::make_unique<DataManager>();
@@ -126,60 +102,8 @@ void GameApp::serviceHostAnswers() {
                       [this](const char* key) { return i18n->getLocalised(key); });
 }
 
-void GameApp::setupServices() {
-    const BuildSettings& s = buildSettings();
-    const std::string& appId = s.applicationId;
-
-    IAPWrapperX::sharedInstance()->setDelegate(this);
-    IAPWrapperX::setupIAP();
-    IAPWrapperX::sharedInstance()->removeAllProducts();
-    IAPWrapperX::addProduct(appId + ".coins_1000", 0, 1000);
-    IAPWrapperX::addProduct(appId + ".coins_5000", 0, 5000);
-    IAPWrapperX::addProduct(appId + ".coins_45000", 0, 45000);
-    IAPWrapperX::requestProducts();
-
-    FileOperationX::setApplicationId(appId);
-    ImageSaveWrapperX::sharedInstance()->setDelegate(this);
-
-    GoogleAnalyticsWrapperX::initGoogleAnalytics(s.googleAnalyticsTrackingId);
-    GoogleAnalyticsWrapperX::sendGoogleAnalyticsSreen("Home Screen");
-    GoogleAnalyticsWrapperX::initAdjust(s.adjustAppToken, true);
-
-    ChartboostWrapperX::initChartBoost(s.chartboostAppId, s.chartboostAppSignature);
-    ChartboostWrapperX::sharedInstance()->setDelegate(this);
-
-    setupRatingPrompt();
-
-    AdColonyWrapperX::sharedInstance()->setDelegate(this);
-    AdColonyWrapperX::setup(s.adColonyAppId, s.adColonyVideoZoneId);
-}
-
-void GameApp::setupRatingPrompt() {
-    std::string appName = i18n->getLocalised("TrendoraWorld");
-    if (appName == Lumo_I18n::kNoString || appName == "TrendoraWorld") appName = "Trendora World";
-    std::string rate = replaceFirstPercentS(i18n->getLocalised("Appirater_Rate"), appName);
-    std::string message = replaceFirstPercentS(i18n->getLocalised("Appirater_Text"), appName);
-    std::string no = i18n->getLocalised("Appirater_No");
-    std::string remind = i18n->getLocalised("Appirater_Remind");
-    engine::log("#APPIRATER: day fraction is %f", static_cast<double>(0.0020833334f));
-    AppiraterWrapperX::passAlertLocalisation(rate, message, "", rate, no, remind);
-    AppiraterWrapperX::passThresholds(-1, -1, -1, 3.0);
-    AppiraterWrapperX::passAppId(buildSettings().ratingStoreId, buildSettings().applicationId);
-}
-
-GameApp::Fitting GameApp::computeFitting(double w, double h) {
-    double aspect = w / h;
-    double scale = 1.0, ex = 0.0, ey = 0.0;
-    if (aspect > 1.5) {
-        scale = (w - 480.0) / 480.0 + 1.0;
-        ey = (scale * 320.0 - h) * 0.5;
-    } else if (aspect < 1.5) {
-        scale = (h - 320.0) / 320.0 + 1.0;
-        ex = (scale * 480.0 - w) * 0.5;
-    }
-    Fitting f{static_cast<float>(scale), engine::Size(static_cast<float>(ex), static_cast<float>(ey))};
-    if (w == 1024.0 || h == 1024.0) f.imageScale *= 0.5f;
-    return f;
+ServiceDelegates GameApp::serviceDelegates() {
+    return {this, this, this, this};
 }
 
 bool GameApp::applicationDidFinishLaunching() {
@@ -193,23 +117,9 @@ bool GameApp::applicationDidFinishLaunching() {
     else
         engine::logLine("No path for Expansion - cannot list files");
 
-    // The view is attached by the host. High-resolution mode is on except on the large (1024
-    // point) layout; the window keeps its size in points either way, so the frame in pixels
-    // follows the factor (the desktop runner resizes its drawing target to match).
-    engine::Size win = director().getWinSize();
-    bool large = win.width == 1024.0f || win.height == 1024.0f;
-    director().enableHighResolution(!large);
-    director().setFrameSizeInPixels(win * director().getContentScaleFactor());
-    engine::log("#APPDEL: Content Scale factor %.2f",
-                static_cast<double>(director().getContentScaleFactor()));
-
-    double w = win.width, h = win.height;
-    engine::log("#APPDEL: aspectRatio = %f, winSize = (%f, %f)", w / h, w, h);
-    Fitting fit = computeFitting(w, h);
+    ScreenFitting fit = ScreenFitting::applyToWindow();
     imageScale = fit.imageScale;
     excess = fit.excess;
-    engine::log("#APPDEL: Scale image: %f excess(%f, %f)", static_cast<double>(imageScale),
-                static_cast<double>(excess.width), static_cast<double>(excess.height));
 
     // No frame-rate display or depth test exist in this engine; the frame interval and the
     // alpha mode of the compressed sheets (v3 sheets carry their own) are set as the game wants.
@@ -268,203 +178,8 @@ void GameApp::checkpointSave() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Routing
+// Caches and resources
 // ---------------------------------------------------------------------------------------------
-
-void GameApp::showMenuScene() {
-    checkpointSave();
-    if (!menuScene) {
-        menuScene = engine::make<MenuScene>();
-        if (!menuScene->init()) engine::logLine("#DBG_APPDEL: Could not init menuScene");
-    }
-    if (director().getRunningScene() != menuScene.get() && director().getNextScene() != menuScene.get()) {
-        if (director().getRunningScene())
-            director().replaceScene(menuScene);
-        else
-            director().runWithScene(menuScene);
-    }
-}
-
-void GameApp::dropGameScene() {
-    if (!gameScene) return;
-    gameScene->clearScene();
-    gameScene = nullptr;
-}
-
-void GameApp::goToSplash(bool resume) {
-    showMenuScene();
-    menuScene->showSplashLayer(resume);
-}
-
-void GameApp::leaveSplash() {
-    if (menuScene) menuScene->hideSplashLayer();
-}
-
-void GameApp::userLeftSplash(bool toMainMenu) {
-    leaveSplash();
-    if (toMainMenu)
-        goToMainMenu();
-    else
-        loadFirstGameScreen();
-}
-
-void GameApp::goToMainMenu() {
-    showMenuScene();
-    menuScene->showMainMenuLayer();
-}
-
-void GameApp::leaveMainMenu() {
-    if (menuScene) menuScene->hideMainMenuLayer();
-}
-
-void GameApp::userLeftMainMenu() {
-    leaveMainMenu();
-    loadFirstGameScreen();
-}
-
-void GameApp::goToTutorial() {
-    showMenuScene();
-    menuScene->showTutorialLayer();
-}
-
-void GameApp::leaveTutorial() {
-    if (menuScene) menuScene->hideTutorialLayer();
-}
-
-void GameApp::userLeftTutorial() {
-    leaveTutorial();
-    goToCity(0);
-}
-
-void GameApp::goToCharacterCreate() {
-    showMenuScene();
-    dropGameScene();
-    menuScene->showCharacterCreateLayer();
-}
-
-void GameApp::leaveCharacterCreate() {
-    if (menuScene) menuScene->hideCharacterCreateLayer();
-}
-
-void GameApp::userCreatedCharacter(int bodyType, const char* name, int extra) {
-    dataManager->createPlayer(name ? name : "", bodyType, extra);
-    dataManager->userChoseCity(2);
-    dataManager->setLastVisitedCity(2);
-    leaveCharacterCreate();
-    goToTutorial();
-}
-
-void GameApp::goToCreditCardRefill() {
-    showMenuScene();
-    dropGameScene();
-    menuScene->showCreditCardRefillLayer();
-}
-
-void GameApp::leaveCreditCardRefill() {
-    if (menuScene) menuScene->hideCreditCardRefillLayer();
-}
-
-void GameApp::userExceptedAllowance() {
-    int city = dataManager->getThePlayer() ? dataManager->getThePlayer()->lastVisitedCity : 0;
-    dataManager->userChoseCity(city);
-    leaveCreditCardRefill();
-    goToCity(city);
-}
-
-void GameApp::goToCity(int cityIndex) {
-    checkpointSave();
-    if (!gameScene) {
-        gameScene = engine::make<GameScene>();
-        if (!gameScene->init()) engine::logLine("#DBG_APPDEL: Could not init gameScene");
-    }
-    if (director().getRunningScene() != gameScene.get() && director().getNextScene() != gameScene.get()) {
-        if (director().getRunningScene())
-            director().replaceScene(gameScene);
-        else
-            director().runWithScene(gameScene);
-    }
-    gameScene->setupForCity(cityIndex);
-}
-
-void GameApp::userChoseCity(int cityIndex) {
-    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
-    dataManager->userChoseCity(cityIndex);
-    dataManager->setLastVisitedCity(cityIndex);
-    goToCity(cityIndex);
-}
-
-void GameApp::loadFirstGameScreen() {
-    GoogleAnalyticsWrapperX::trackPeltoEvent("start_game", false);
-    if (dataManager->isSaveReadOnly()) saveNotice.saveIsReadOnly();
-    if (dataManager->loadPlayer()) {
-        newPlayerStartTime = 0;
-        settingsManager->setMoneySpentUserDefaults(0);
-        // The day is marked when the allowance is paid, not when the receipt shows: a game
-        // closed on the receipt shows it again.
-        if (!dataManager->allowanceDue())
-            userChoseCity(dataManager->getThePlayer()->lastVisitedCity);
-        else
-            goToCreditCardRefill();
-    } else {
-        newPlayerStartTime = engine::Clock::current().nowSeconds();
-        goToCharacterCreate();
-        settingsManager->requireCreditCardRefill();
-    }
-}
-
-namespace {
-StreetRoutes* streetOf(const engine::RefPtr<GameScene>& scene) {
-    return scene ? scene->street() : nullptr;
-}
-}  // namespace
-
-void GameApp::userLeftCitySelect() {
-    checkpointSave();
-    if (auto* s = streetOf(gameScene)) s->userLeftCitySelect();
-}
-void GameApp::userLeftSettings() {
-    checkpointSave();
-    if (auto* s = streetOf(gameScene)) s->userLeftSettings();
-}
-void GameApp::userLeftWardrobe() {
-    checkpointSave();
-    if (auto* s = streetOf(gameScene)) s->userLeftWardrobe();
-}
-void GameApp::userLeftChallenge() {
-    checkpointSave();
-    if (auto* s = streetOf(gameScene)) s->userLeftChallenge();
-}
-void GameApp::userLeftPhotoshoot() {
-    checkpointSave();
-    if (auto* s = streetOf(gameScene)) s->userLeftPhotoshoot();
-}
-void GameApp::userTransferedFromWardrobeToPhotoshoot() {
-    checkpointSave();
-    if (auto* s = streetOf(gameScene)) s->userTransferedFromWardrobeToPhotoshoot();
-}
-void GameApp::userTransferedFromPhotoshootToWardrobe() {
-    checkpointSave();
-    if (auto* s = streetOf(gameScene)) s->userTransferedFromPhotoshootToWardrobe();
-}
-void GameApp::userLeftExclusive() {
-    checkpointSave();
-    if (auto* s = streetOf(gameScene)) s->userLeftExclusive();
-}
-void GameApp::updateStreetLayerMoneyHUD(bool animated) {
-    if (auto* s = streetOf(gameScene)) s->updateMoneyHUD(animated);
-}
-
-void GameApp::userLeftShop() {
-    checkpointSave();
-    if (auto* s = streetOf(gameScene)) s->userLeftShop();
-    int32_t now = engine::Clock::current().nowSeconds();
-    int32_t difference = now - newPlayerStartTime;
-    engine::log("#DBG_CHARTBOOST: time difference: %d (%d - %d), _leftShopCount: %d", difference, now,
-                newPlayerStartTime, leftShopCount);
-    if (difference < 181) return;
-    if (leftShopCount % 10 == 0) ChartboostWrapperX::showChartBoostAd("Default");
-    leftShopCount += 1;
-}
 
 void GameApp::killAllCache() {
     auto& frames = engine::SpriteFrameCache::getInstance();
@@ -512,30 +227,16 @@ void GameApp::userDidSignificantEvent() {
     if (difference > 180) AppiraterWrapperX::didSignificantEvent(true);
 }
 
-void GameApp::showRateUsParentalGate(int action) {
-    if (menuScene) {
-        engine::Layer* shown = menuScene->mainMenuLayer ? menuScene->mainMenuLayer.get()
-                               : menuScene->splashLayer ? menuScene->splashLayer.get()
-                                                        : menuScene->creditCardRefillLayer.get();
-        if (auto* screen = dynamic_cast<RoutedScreen*>(shown)) screen->showParentalGate(action);
-    }
-    if (StreetRoutes* s = streetOf(gameScene)) {
-        RoutedScreen* target = s->openCitySelect();
-        if (!target) target = dynamic_cast<RoutedScreen*>(gameScene->currentLayer.get());
-        if (target) target->showParentalGate(action);
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Service answers
 // ---------------------------------------------------------------------------------------------
 
 void GameApp::screenshotSaveFinished(bool saved) {
-    if (auto* s = streetOf(gameScene)) s->screenshotSaveFinished(saved);
+    if (auto* s = router_.street()) s->screenshotSaveFinished(saved);
 }
 
 void GameApp::screenshotEmailFinished(int sent) {
-    if (auto* s = streetOf(gameScene)) s->screenshotEmailFinished(sent);
+    if (auto* s = router_.street()) s->screenshotEmailFinished(sent);
 }
 
 void GameApp::chartboostDidPauseClickForConfirmation() {
@@ -592,111 +293,12 @@ void GameApp::videoAdFinished(bool shown, const char* zoneId, int amount) {
     resumeAfterAd();
     if (!shown) return;
     if (dataManager) dataManager->giveUserMoney(amount);
-    if (auto* s = streetOf(gameScene)) s->showVideoReward(amount);
+    if (auto* s = router_.street()) s->showVideoReward(amount);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Screen fitting
+// Localised text
 // ---------------------------------------------------------------------------------------------
-
-bool GameApp::isLargeWindow() {
-    engine::Size win = director().getWinSize();
-    return win.width == 1024.0f || win.height == 1024.0f;
-}
-
-float GameApp::convertToiPadFloat(float v) {
-    return isLargeWindow() ? 2.0f * v : v;
-}
-
-engine::Size GameApp::convertToiPadSize(engine::Size s) {
-    return isLargeWindow() ? engine::Size(2.0f * s.width, 2.0f * s.height) : s;
-}
-
-engine::Vec2 GameApp::convertToiPadPoint(engine::Vec2 p, bool withOffset) {
-    if (!isLargeWindow()) return p;
-    engine::Vec2 o = withOffset ? engine::Vec2(32, 64) : engine::Vec2();
-    return {2.0f * p.x + o.x, 2.0f * p.y + o.y};
-}
-
-engine::Vec2 GameApp::convertFromiPadPoint(engine::Vec2 p, bool withOffset) {
-    if (!isLargeWindow()) return p;
-    engine::Vec2 o = withOffset ? engine::Vec2(32, 64) : engine::Vec2();
-    return {(p.x - o.x) * 0.5f, (p.y - o.y) * 0.5f};
-}
-
-// ---------------------------------------------------------------------------------------------
-// Music and sound effects
-// ---------------------------------------------------------------------------------------------
-
-void GameApp::playMusic(const std::string& kind, const std::string& name) {
-    if (!settingsManager || !settingsManager->getMusicOn()) return;
-    std::string file = name + "_" + kind + ".ogg";
-    if (file == currentMusic) return;
-    audio().playBackgroundMusic(file, true);
-    currentMusic = file;
-}
-
-void GameApp::stopMusic() {
-    audio().stopBackgroundMusic();
-    currentMusic.clear();
-}
-
-unsigned GameApp::playSoundEffect(TrendoraSoundEffect effect, bool loop) {
-    if (effect == SoundStopAll) {
-        audio().stopAllEffects();
-        return 0;
-    }
-    if (!settingsManager || !settingsManager->getSfxOn()) return 0;
-    const char* file = soundEffectFile(effect);
-    if (!file) return 0;
-    return audio().playEffect(file, loop);
-}
-
-void GameApp::pauseSound() {
-    audio().pauseBackgroundMusic();
-    audio().pauseAllEffects();
-    if (auto* s = streetOf(gameScene)) s->stopAmbientSound();
-}
-
-void GameApp::resumeSound() {
-    audio().resumeBackgroundMusic();
-    audio().resumeAllEffects();
-    if (auto* s = streetOf(gameScene)) s->restartAmbientSound();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Text
-// ---------------------------------------------------------------------------------------------
-
-std::string GameApp::addCommaToNumberString(int n) {
-    // Widened first: the magnitude of INT32_MIN does not fit an int.
-    long long v = n;
-    bool negative = v < 0;
-    std::string digits = std::to_string(negative ? -v : v);
-    std::string out;
-    int count = 0;
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (count > 0 && count % 3 == 0) out.insert(out.begin(), ',');
-        out.insert(out.begin(), *it);
-        ++count;
-    }
-    return negative ? "-" + out : out;
-}
-
-std::string GameApp::getTimeTextString(long endTime) {
-    long long r = 0;
-    // Saturated: an end time far outside the clock's range must not overflow.
-    if (__builtin_sub_overflow(static_cast<long long>(endTime),
-                               static_cast<long long>(engine::Clock::current().nowSeconds()), &r))
-        r = endTime < 0 ? LLONG_MIN : LLONG_MAX;
-    long long minutes = r / 60;
-    if (minutes < 0) minutes = 0;
-    long long seconds = r - minutes * 60;
-    if (seconds < 0) seconds = 0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld", minutes, seconds);
-    return buf;
-}
 
 const char* GameApp::getLocalisedString(const char* key) {
     localisedText = i18n ? i18n->getLocalised(key ? key : "") : std::string(Lumo_I18n::kNoString);
@@ -705,16 +307,4 @@ const char* GameApp::getLocalisedString(const char* key) {
 
 std::string GameApp::getDisplayCityName(const std::string& name) {
     return i18n ? i18n->getLocalised(name) : std::string(Lumo_I18n::kNoString);
-}
-
-// ---------------------------------------------------------------------------------------------
-// What is on screen
-// ---------------------------------------------------------------------------------------------
-
-std::string GameApp::topScreenName() const {
-    engine::Scene* running =
-        director().getNextScene() ? director().getNextScene() : director().getRunningScene();
-    if (running && running == menuScene.get()) return menuScene->topScreenName();
-    if (running && running == gameScene.get()) return gameScene->topScreenName();
-    return "";
 }

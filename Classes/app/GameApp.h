@@ -1,14 +1,21 @@
 #pragma once
-// The application object: start-up and lifecycle, the two scenes and all routing between
-// screens, screen fitting, music and sound effects, text formatting, and the delegate of the
-// store, photo, video-advertising and interstitial services.
+// The application object: start-up and lifecycle, the owner of the save, the settings, the
+// texts and the two scenes, and the delegate of the store, photo, video-advertising and
+// interstitial services. Routing (ScreenRouter), the fitting (ScreenFitting), sound (GameAudio),
+// the text formats (TextFormats) and the service set-up (ServiceWiring) live in their own
+// classes; the calls the screens make stay here as forwards.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "app/GameAudio.h"
 #include "app/GameScene.h"
 #include "app/MenuScene.h"
 #include "app/SaveNotice.h"
+#include "app/ScreenFitting.h"
+#include "app/ScreenRouter.h"
+#include "app/ServiceWiring.h"
+#include "app/TextFormats.h"
 #include "app/TrendoraSoundEffect.h"
 #include "engine/Application.h"
 #include "engine/Geometry.h"
@@ -64,35 +71,37 @@ class GameApp : public engine::Application,
     void adFinished(bool shown, const char* zoneId) override;
     void videoAdFinished(bool shown, const char* zoneId, int amount) override;
 
-    // --- routing --------------------------------------------------------------------------
-    void goToSplash(bool resume);
-    void leaveSplash();
-    void userLeftSplash(bool toMainMenu);
-    void goToMainMenu();
-    void leaveMainMenu();
-    void userLeftMainMenu();
-    void goToTutorial();
-    void leaveTutorial();
-    void userLeftTutorial();
-    void goToCharacterCreate();
-    void leaveCharacterCreate();
-    void userCreatedCharacter(int bodyType, const char* name, int extra);
-    void goToCreditCardRefill();
-    void leaveCreditCardRefill();
-    void userExceptedAllowance();
-    void goToCity(int cityIndex);
-    void userChoseCity(int cityIndex);
-    void loadFirstGameScreen();
-    void userLeftCitySelect();
-    void userLeftSettings();
-    void userLeftWardrobe();
-    void userLeftChallenge();
-    void userLeftPhotoshoot();
-    void userTransferedFromWardrobeToPhotoshoot();
-    void userTransferedFromPhotoshootToWardrobe();
-    void userLeftShop();
-    void userLeftExclusive();
-    void updateStreetLayerMoneyHUD(bool animated);
+    // --- routing (ScreenRouter) -----------------------------------------------------------
+    void goToSplash(bool resume) { router_.goToSplash(resume); }
+    void leaveSplash() { router_.leaveSplash(); }
+    void userLeftSplash(bool toMainMenu) { router_.userLeftSplash(toMainMenu); }
+    void goToMainMenu() { router_.goToMainMenu(); }
+    void leaveMainMenu() { router_.leaveMainMenu(); }
+    void userLeftMainMenu() { router_.userLeftMainMenu(); }
+    void goToTutorial() { router_.goToTutorial(); }
+    void leaveTutorial() { router_.leaveTutorial(); }
+    void userLeftTutorial() { router_.userLeftTutorial(); }
+    void goToCharacterCreate() { router_.goToCharacterCreate(); }
+    void leaveCharacterCreate() { router_.leaveCharacterCreate(); }
+    void userCreatedCharacter(int bodyType, const char* name, int extra) {
+        router_.userCreatedCharacter(bodyType, name, extra);
+    }
+    void goToCreditCardRefill() { router_.goToCreditCardRefill(); }
+    void leaveCreditCardRefill() { router_.leaveCreditCardRefill(); }
+    void userExceptedAllowance() { router_.userExceptedAllowance(); }
+    void goToCity(int cityIndex) { router_.goToCity(cityIndex); }
+    void userChoseCity(int cityIndex) { router_.userChoseCity(cityIndex); }
+    void loadFirstGameScreen() { router_.loadFirstGameScreen(); }
+    void userLeftCitySelect() { router_.userLeftCitySelect(); }
+    void userLeftSettings() { router_.userLeftSettings(); }
+    void userLeftWardrobe() { router_.userLeftWardrobe(); }
+    void userLeftChallenge() { router_.userLeftChallenge(); }
+    void userLeftPhotoshoot() { router_.userLeftPhotoshoot(); }
+    void userTransferedFromWardrobeToPhotoshoot() { router_.userTransferedFromWardrobeToPhotoshoot(); }
+    void userTransferedFromPhotoshootToWardrobe() { router_.userTransferedFromPhotoshootToWardrobe(); }
+    void userLeftShop() { router_.userLeftShop(); }
+    void userLeftExclusive() { router_.userLeftExclusive(); }
+    void updateStreetLayerMoneyHUD(bool animated) { router_.updateStreetLayerMoneyHUD(animated); }
     void killAllCache();
     bool doesResourceExist(const char* name);
 
@@ -101,36 +110,38 @@ class GameApp : public engine::Application,
     bool userChoseMoreGames(const char* location);
     static bool userChoseShowAdColonyVideo();
     void userDidSignificantEvent();
-    void showRateUsParentalGate(int action);
+    void showRateUsParentalGate(int action) { router_.showRateUsParentalGate(action); }
 
-    // --- screen fitting -------------------------------------------------------------------
-    // A window is large when its width or height is exactly 1024 points.
-    static bool isLargeWindow();
-    static float convertToiPadFloat(float v);
-    static engine::Size convertToiPadSize(engine::Size s);
-    static engine::Vec2 convertToiPadPoint(engine::Vec2 p, bool withOffset);
-    static engine::Vec2 convertFromiPadPoint(engine::Vec2 p, bool withOffset);
-    // The fitting of the 480 x 320 design space to a window of `w` x `h` points.
-    struct Fitting {
-        float imageScale;
-        engine::Size excess;
-    };
-    static Fitting computeFitting(double w, double h);
+    // --- screen fitting (ScreenFitting) ---------------------------------------------------
+    using Fitting = ScreenFitting;
+    static bool isLargeWindow() { return ScreenFitting::isLargeWindow(); }
+    static float convertToiPadFloat(float v) { return ScreenFitting::toLarge(v); }
+    static engine::Size convertToiPadSize(engine::Size s) { return ScreenFitting::toLarge(s); }
+    static engine::Vec2 convertToiPadPoint(engine::Vec2 p, bool withOffset) {
+        return ScreenFitting::toLarge(p, withOffset);
+    }
+    static engine::Vec2 convertFromiPadPoint(engine::Vec2 p, bool withOffset) {
+        return ScreenFitting::fromLarge(p, withOffset);
+    }
+    static Fitting computeFitting(double w, double h) { return ScreenFitting::compute(w, h); }
 
-    // --- music and sound effects ----------------------------------------------------------
+    // --- music and sound effects (GameAudio) ----------------------------------------------
     void playMenuMusic(const std::string& name) { playMusic("menu", name); }
     void playStreetMusic(const std::string& name) { playMusic("street", name); }
     void playShopMusic(const std::string& name) { playMusic("shop", name); }
-    void playMusic(const std::string& kind, const std::string& name);
-    void stopMusic();
+    void playMusic(const std::string& kind, const std::string& name) { audio_.playMusic(kind, name); }
+    void stopMusic() { audio_.stopMusic(); }
     // Answers the playing effect's id (0 when nothing plays) so loops can be stopped.
-    unsigned playSoundEffect(TrendoraSoundEffect effect, bool loop = false);
-    void pauseSound();
-    void resumeSound();
+    unsigned playSoundEffect(TrendoraSoundEffect effect, bool loop = false) {
+        return audio_.playSoundEffect(effect, loop);
+    }
+    void pauseSound() { audio_.pauseSound(); }
+    void resumeSound() { audio_.resumeSound(); }
+    const GameAudio& sound() const { return audio_; }
 
-    // --- text -----------------------------------------------------------------------------
-    static std::string addCommaToNumberString(int n);
-    static std::string getTimeTextString(long endTime);
+    // --- text (TextFormats and the localisation) ------------------------------------------
+    static std::string addCommaToNumberString(int n) { return TextFormats::withThousandsCommas(n); }
+    static std::string getTimeTextString(long endTime) { return TextFormats::minutesSecondsUntil(endTime); }
     // Valid until the next call.
     const char* getLocalisedString(const char* key);
     std::string getDisplayCityName(const std::string& name);
@@ -138,7 +149,7 @@ class GameApp : public engine::Application,
     // --- what is on screen ----------------------------------------------------------------
     // The class name of the screen on top ("SplashLayer", "StreetLayer", "ShopWindowLayer" ...),
     // "" when none is.
-    std::string topScreenName() const;
+    std::string topScreenName() const { return router_.topScreenName(); }
 
     // --- fields ---------------------------------------------------------------------------
     std::unique_ptr<DataManager> dataManager;
@@ -149,7 +160,6 @@ class GameApp : public engine::Application,
     float imageScale = 1.0f;
     engine::Size excess;
     engine::RefPtr<GameScene> gameScene;
-    std::string currentMusic;
     engine::RefPtr<MenuScene> menuScene;
     std::string localisedText;
     std::string pendingProductId;
@@ -158,10 +168,7 @@ class GameApp : public engine::Application,
     int32_t leftShopCount = 0;
 
   private:
-    void setupServices();
-    void setupRatingPrompt();
-    void showMenuScene();
-    void dropGameScene();
+    ServiceDelegates serviceDelegates();
     void checkpointSave();
     void serviceHostAnswers();
     void resumeAfterAd();
@@ -169,4 +176,6 @@ class GameApp : public engine::Application,
     std::string startError_;
     // Set by an ad's start, cleared when any of its ends resumes the game.
     bool pausedForAd_ = false;
+    ScreenRouter router_{*this};
+    GameAudio audio_;
 };

@@ -456,39 +456,44 @@ void MessagePopup::buildReward(const Content& c) {
     addButton(button, Vec2(0.5f, 0.14f), false, kCloseTag, &MessagePopup::closeButtonPressed);
 }
 
+// The two new-shops popups differ only in where things sit; "onlyA" positions apply when the
+// city opens a single shop.
+struct MessagePopup::NewShopsLayout {
+    const char* box;
+    float titleY;
+    float pictureAOnlyY, pictureAPairY, pictureBY;
+    float bodyBoxFraction;  // body width as a fraction of the box, or 0 to use bodyWidth
+    float bodyWidth;        // in 480-wide points
+    float bodyOnlyY, bodyPairY;
+    float bodySize;
+};
+
 void MessagePopup::buildNewShops(const Content& c) {
-    const std::string& title = c.title;
-    const std::string& text = c.text;
-    const std::string& button = c.button;
-    const std::string& pictureA = c.pictureA;
-    const std::string& pictureB = c.pictureB;
-    Size w = winSize();
-    bool onlyA = pictureB.empty();
-    addDimmer();
-    addBox("UI_locked_box.png", Vec2(w.width / 2, w.height / 2));
-    addTitle(title, 0.9f, Vec2(0.5f, 0.88f));
-    setBodyFloor({addPicture(pictureA, box_.get(), Vec2(0.5f, 0.0f), Vec2(0.5f, onlyA ? 0.25f : 0.17f), 2),
-                  addPicture(pictureB, box_.get(), Vec2(0.5f, 0.0f), Vec2(0.5f, 0.35f), 2)});
-    addBody(text, Size(0.9f * box_->getContentSize().width, 0), Vec2(0.5f, 0.5f),
-            Vec2(0.5f, onlyA ? 0.65f : 0.7f));
-    addButton(button, Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed);
+    static const NewShopsLayout layout{
+        "UI_locked_box.png", 0.88f, 0.25f, 0.17f, 0.35f, 0.9f, 0, 0.65f, 0.7f, 14.0f};
+    buildNewShopsWith(c, layout);
 }
 
 void MessagePopup::buildLargeNewShops(const Content& c) {
-    const std::string& title = c.title;
-    const std::string& text = c.text;
-    const std::string& button = c.button;
-    const std::string& pictureA = c.pictureA;
-    const std::string& pictureB = c.pictureB;
+    static const NewShopsLayout layout{
+        "UI_Intro_Tall.png", 0.91f, 0.25f, 0.23f, 0.43f, 0, 295, 0.65f, 0.72f, 13.0f};
+    buildNewShopsWith(c, layout);
+}
+
+void MessagePopup::buildNewShopsWith(const Content& c, const NewShopsLayout& layout) {
     Size w = winSize();
-    bool onlyA = pictureB.empty();
+    bool onlyA = c.pictureB.empty();
     addDimmer();
-    addBox("UI_Intro_Tall.png", Vec2(w.width / 2, w.height / 2));
-    addTitle(title, 0.9f, Vec2(0.5f, 0.91f));
-    setBodyFloor({addPicture(pictureA, box_.get(), Vec2(0.5f, 0.0f), Vec2(0.5f, onlyA ? 0.25f : 0.23f), 2),
-                  addPicture(pictureB, box_.get(), Vec2(0.5f, 0.0f), Vec2(0.5f, 0.43f), 2)});
-    addBody(text, convSize(295, 0), Vec2(0.5f, 0.5f), Vec2(0.5f, onlyA ? 0.65f : 0.72f), 2, 13.0f);
-    addButton(button, Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed);
+    addBox(layout.box, Vec2(w.width / 2, w.height / 2));
+    addTitle(c.title, 0.9f, Vec2(0.5f, layout.titleY));
+    setBodyFloor({addPicture(c.pictureA, box_.get(), Vec2(0.5f, 0.0f),
+                             Vec2(0.5f, onlyA ? layout.pictureAOnlyY : layout.pictureAPairY), 2),
+                  addPicture(c.pictureB, box_.get(), Vec2(0.5f, 0.0f), Vec2(0.5f, layout.pictureBY), 2)});
+    Size bodyBox = layout.bodyBoxFraction > 0 ? Size(layout.bodyBoxFraction * box_->getContentSize().width, 0)
+                                              : convSize(layout.bodyWidth, 0);
+    addBody(c.text, bodyBox, Vec2(0.5f, 0.5f), Vec2(0.5f, onlyA ? layout.bodyOnlyY : layout.bodyPairY), 2,
+            layout.bodySize);
+    addButton(c.button, Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed);
 }
 
 void MessagePopup::buildStopWorking(const Content& c) {

@@ -148,6 +148,8 @@ class MessagePopup : public engine::Layer {
     void buildReward(const Content& c);
     void buildNewShops(const Content& c);
     void buildLargeNewShops(const Content& c);
+    struct NewShopsLayout;
+    void buildNewShopsWith(const Content& c, const NewShopsLayout& layout);
     void buildStopWorking(const Content& c);
     void buildLoading(const Content& c);
     void buildIAPPrompt(const Content& c);

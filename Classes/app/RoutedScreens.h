@@ -1,8 +1,8 @@
 #pragma once
 // The seam between the application shell and the screens it routes to. The screens are built
-// in their own areas (ui, avatar, street), each with a maker registered in
-// street/GameScreens.cpp, and the screen classes implement the interfaces below (the common
-// screen base implements RoutedScreen, the street layer StreetRoutes). Until a screen is
+// in their own areas (ui, avatar, street), each with a maker that whoever assembles the game
+// registers (registerGameScreens in street/GameScreens.h), and the screen classes implement the interfaces
+// below (the common screen base implements RoutedScreen, the street layer StreetRoutes). Until a screen is
 // registered a route to it is logged and leaves its slot empty, so the shell runs safely at
 // every stage of the build.
 #include <functional>
@@ -95,10 +95,6 @@ struct ScreenMakers {
     std::function<engine::RefPtr<engine::Layer>(int cityIndex)> street;
 };
 ScreenMakers& screenMakers();
-
-// Called once at instance set-up; defined above the shell, with the screen areas
-// (street/GameScreens.cpp), each of which adds its registration there.
-void registerGameScreens(ScreenMakers& makers);
 
 // Back-key registration of a routed screen (engine key input for layers without the base).
 void addScreenAsKeyboardDelegate(engine::Layer* layer);

@@ -193,6 +193,13 @@ void TrendoraLayer::allowInteraction() {
     removeCurtain();
 }
 
+void TrendoraLayer::leaveWith(TrendoraSoundEffect sound, std::function<void()> then) {
+    if (!controlsOn) return;
+    if (app()) app()->playSoundEffect(sound);
+    engine::RefPtr<TrendoraLayer> self(this);
+    startExitLayer([self, then = std::move(then)] { then(); });
+}
+
 void TrendoraLayer::startExitLayer(std::function<void()> continuation, bool flag) {
     (void)flag;
     controlsOn = false;

@@ -16,6 +16,7 @@
 
 #include "app/MessagePopup.h"
 #include "app/RoutedScreens.h"
+#include "app/TrendoraSoundEffect.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"
@@ -78,6 +79,9 @@ class TrendoraLayer : public engine::Layer, public RoutedScreen {
     // Closes the curtain over 0.4 s, then after 0.6 s removes it and calls `continuation`
     // (usually the screen's exitLayer, which calls a routing operation). The flag has no effect.
     void startExitLayer(std::function<void()> continuation, bool flag = false);
+    // A leave button or the back key: nothing while the controls are off; else `sound`, then the
+    // exit transition and `then` (the screen kept alive until it has run).
+    void leaveWith(TrendoraSoundEffect sound, std::function<void()> then);
 
     // --- interaction flag ---------------------------------------------------------------------
     void setControlsOn(bool on) { controlsOn = on; }

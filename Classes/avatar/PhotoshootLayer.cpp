@@ -579,17 +579,11 @@ void PhotoshootLayer::doBackKeyAction() {
 }
 
 void PhotoshootLayer::closeLayer() {
-    if (!controlsOn) return;
-    play(SoundMenuPress);
-    engine::RefPtr<PhotoshootLayer> self(this);
-    startExitLayer([self] { self->exitLayer(); });
+    leaveWith(SoundMenuPress, [this] { exitLayer(); });
 }
 
 void PhotoshootLayer::wardrobeButtonPressed() {
-    if (!controlsOn) return;
-    play(SoundSettingsPress);
-    engine::RefPtr<PhotoshootLayer> self(this);
-    startExitLayer([self] { self->goToWardrobe(); });
+    leaveWith(SoundSettingsPress, [this] { goToWardrobe(); });
 }
 
 void PhotoshootLayer::exitLayer() {

@@ -611,17 +611,11 @@ void WardrobeLayer::doBackKeyAction() {
 }
 
 void WardrobeLayer::closeLayer() {
-    if (!controlsOn) return;
-    play(SoundMenuPress);
-    engine::RefPtr<WardrobeLayer> self(this);
-    startExitLayer([self] { self->exitLayer(); });
+    leaveWith(SoundMenuPress, [this] { exitLayer(); });
 }
 
 void WardrobeLayer::photoshootButtonPressed() {
-    if (!controlsOn) return;
-    play(SoundSettingsPress);
-    engine::RefPtr<WardrobeLayer> self(this);
-    startExitLayer([self] { self->goToPhotoshoot(); });
+    leaveWith(SoundSettingsPress, [this] { goToPhotoshoot(); });
 }
 
 void WardrobeLayer::exitLayer() {

@@ -451,7 +451,7 @@ std::string DataManager::localised(const char* key) const {
     return hooks_.localise ? hooks_.localise(key) : std::string(key);
 }
 
-int DataManager::userStartedJob(const Job* offer) {
+DataManager::JobStart DataManager::userStartedJob(const Job* offer) {
     Player* p = thePlayer_.get();
     if (!p || !offer) return kJobNoPlayer;
     if (isPlayerWorkingNow() >= 0) return kJobAlreadyWorking;

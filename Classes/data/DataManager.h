@@ -39,12 +39,14 @@ class DataManager {
     static constexpr int kBuyNotEnoughMoney = -1;
     static constexpr int kBuyAlreadyOwned = -2;
     static constexpr int kBuyNoSuchItem = -3;  // no player, no current shop, bad index or negative price
-    // userStartedJob answers
-    static constexpr int kJobOk = 0;
-    static constexpr int kJobAlreadyWorking = -1;
-    static constexpr int kJobTooSoon = -2;
-    static constexpr int kJobNoPlayer = -3;
-    static constexpr int kJobSaveFailed = -4;
+    // userStartedJob answers (logged by number, so the numbers stay)
+    enum JobStart : int {
+        kJobOk = 0,
+        kJobAlreadyWorking = -1,
+        kJobTooSoon = -2,
+        kJobNoPlayer = -3,
+        kJobSaveFailed = -4,
+    };
     static constexpr int32_t kJobCooldownSeconds = 86400;
     // Skin tones 0-5; a save's value outside them is logged at load and drawn as body 0.
     static constexpr int32_t kLastBodyType = 5;
@@ -173,7 +175,7 @@ class DataManager {
     bool removeItemFromOutfit(int32_t ownedIndex);
 
     // --- Jobs and vouchers ----------------------------------------------------------------
-    int userStartedJob(const Job* offer);
+    JobStart userStartedJob(const Job* offer);
     // quit: finishShift when the shift has run to its end (it is paid, never thrown away), else
     // quitShift. Not quitting: the wage, whenever the shift is asked to end.
     void userFinishedJob(bool quit);

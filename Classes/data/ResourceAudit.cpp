@@ -116,20 +116,20 @@ std::vector<std::string> checkWorld(const World& world) {
             needTexts(where,
                       {{"name", &shop.name}, {"background", &shop.background}, {"graphic", &shop.graphic}});
             if (!shopNames.insert(shop.name).second) fault(where + ": two shops of the city share this name");
-            if (shop.shoptype < 0 || shop.shoptype > 5)
+            if (shop.shoptype < kShopRegular || shop.shoptype > kShopOutfitBuilder)
                 fault(where + ": unknown shop type " + std::to_string(shop.shoptype));
-            if (shop.shoptype != 1 && shop.stylesPerItem < 1)
+            if (shop.shoptype != kShopJob && shop.stylesPerItem < 1)
                 fault(where + ": stylesPerItem must be at least 1");
-            if (shop.shoptype != 1 && shop.shopItems.empty())
+            if (shop.shoptype != kShopJob && shop.shopItems.empty())
                 fault(where + ": a shop with a shelf needs items");
-            if (shop.shoptype != 1 && shop.shoptype != 2 && !shop.hasColour)
+            if (shop.shoptype != kShopJob && shop.shoptype != kShopTShirt && !shop.hasColour)
                 fault(where + ": needs a \"colour\" for its item frames");
-            if (shop.shoptype == 1) {
+            if (shop.shoptype == kShopJob) {
                 anyJobShop = true;
                 if (shop.salary <= 0 || shop.shifttime <= 0)
                     fault(where + ": a job shop needs a salary and a shifttime");
             }
-            if (shop.shoptype == 0) {
+            if (shop.shoptype == kShopRegular) {
                 regularShop = true;
                 if (!isBuyChallengeExcludedShop(shop.name)) {
                     challengeShop = true;
@@ -138,22 +138,22 @@ std::vector<std::string> checkWorld(const World& world) {
                               ": the buy-item challenge draws styles 1 to 4, so this shop needs 4 or more");
                 }
             }
-            if (shop.shoptype == 4 && shop.shopItems.size() != 15)
+            if (shop.shoptype == kShopWheel && shop.shopItems.size() != 15)
                 fault(where + ": a wheel has 15 segments but the shop lists " +
                       std::to_string(shop.shopItems.size()) + " items");
-            if (shop.shoptype == 2) {
+            if (shop.shoptype == kShopTShirt) {
                 bool cuts = shop.shopItems.size() == static_cast<size_t>(ItemPictures::kTShirtCuts);
                 for (size_t k = 0; cuts && k < shop.shopItems.size(); ++k)
                     cuts = shop.shopItems[k]->name == ItemPictures::tshirtCutItem(static_cast<int>(k));
                 if (!cuts) fault(where + ": a T-shirt shop sells exactly the four cuts, in order");
             }
-            if (shop.shoptype == 3) {
+            if (shop.shoptype == kShopFortune) {
                 for (size_t k = 0; k < shop.shopItems.size(); ++k)
                     if (shop.shopItems[k]->name.rfind("Hawaii_fortune_Item", 0) != 0)
                         fault(where + ": fortune item " + inQuotes(shop.shopItems[k]->name) +
                               " is not named after the present boxes (Hawaii_fortune_ItemNN)");
             }
-            if (shop.shoptype == 5) {
+            if (shop.shoptype == kShopOutfitBuilder) {
                 const int n = shop.kimonoNumCategories, p = shop.kimonoItemsPerCategory;
                 if (n < 1 || n > 6 || p < 1 || p > 9)
                     fault(where + ": an outfit builder needs 1 to 6 categories of 1 to 9 items");
@@ -764,17 +764,18 @@ void addCity(ListBuilder& b, const City& city) {
     }
     for (const auto& shop : city.cityShops) {
         b.file(P::shopLogo(shop->graphic));
-        if (shop->shoptype == 0) b.file(P::shopSaleLogo(shop->graphic));  // sales and vouchers: regular shops
+        if (shop->shoptype == kShopRegular)
+            b.file(P::shopSaleLogo(shop->graphic));  // sales and vouchers: regular shops
         b.file(shop->background);
     }
 }
 
 void addShopItems(ListBuilder& b, RequiredList& list, const City& city, const Shop& shop) {
     using P = ItemPictures;
-    if (shop.shoptype == 1 || shop.shopItems.empty()) return;
+    if (shop.shoptype == kShopJob || shop.shopItems.empty()) return;
     b.comment(city.name + " / " + shop.name);
-    const bool ownShopTexture = shop.shoptype == 0 && isBuyChallengeExcludedShop(shop.name);
-    const bool challengePool = shop.shoptype == 0 && !ownShopTexture;
+    const bool ownShopTexture = shop.shoptype == kShopRegular && isBuyChallengeExcludedShop(shop.name);
+    const bool challengePool = shop.shoptype == kShopRegular && !ownShopTexture;
     const int styles = std::max(1, shop.stylesPerItem);
     for (const auto& record : shop.shopItems) {
         const Item& item = *record;
@@ -882,7 +883,7 @@ RequiredList deriveRequired(const World& world, const std::vector<std::string>& 
     std::vector<std::string> fortuneItems;
     for (const auto& city : world.cities)
         for (const auto& shop : city->cityShops)
-            if (shop->shoptype == 3) {
+            if (shop->shoptype == kShopFortune) {
                 presentStyles = std::max(presentStyles, shop->stylesPerItem);
                 for (const auto& item : shop->shopItems) fortuneItems.push_back(item->name);
             }

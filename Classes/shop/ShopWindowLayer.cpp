@@ -819,26 +819,27 @@ void ShopWindowLayer::tryWork() {
     job.startTime = engine::Clock::current().nowSeconds();
     job.endTime = job.startTime + shop->shifttime;
     job.shopName = shop->name;
-    int result = dm->userStartedJob(&job);
-    engine::log("#SHOP_WNDW_DB: start job result is %d", result);
+    DataManager::JobStart result = dm->userStartedJob(&job);
+    engine::log("#SHOP_WNDW_DB: start job result is %d", static_cast<int>(result));
     switch (result) {
-        case 0:
+        case DataManager::kJobOk:
             controlsOn = false;
             startExitLayer([this] { exitLayer(); });
             break;
         // The refusals hold the counter (its back button too) until they are answered.
-        case -1:
+        case DataManager::kJobAlreadyWorking:
             controlsOn = false;
             showMessagePopup(localised("Job_Cannot_Start"), localised("Job_Cannot_Start_Message"),
                              localised("OK"));
             break;
-        case -2:
+        case DataManager::kJobTooSoon:
             controlsOn = false;
             showMessagePopup(localised("Job_Cannot_Start"), localised("Job_Cannot_Start_Today_Text"),
                              localised("OK"));
             break;
-        default:
-            engine::log("#SHOP_WNDW_DB: unexpected start job result %d", result);
+        case DataManager::kJobNoPlayer:
+        case DataManager::kJobSaveFailed:
+            engine::log("#SHOP_WNDW_DB: unexpected start job result %d", static_cast<int>(result));
             break;
     }
 }

@@ -1,6 +1,7 @@
 // Which class serves each route of the shell. This sits in the street, the top of the screen
 // areas (it opens all the others), so that the shell below never names a screen class.
-#include "app/RoutedScreens.h"
+#include "street/GameScreens.h"
+
 #include "avatar/CreateCharacterLayer.h"
 #include "street/CreditCardLayer.h"
 #include "street/StreetLayer.h"
@@ -9,8 +10,6 @@
 #include "ui/TutorialLayer.h"
 
 void registerGameScreens(ScreenMakers& makers) {
-    // Each screen area registers its maker here as it lands; a maker already installed (a
-    // test's stand-in) is kept.
     if (!makers.splash)
         makers.splash = [](bool resume) -> engine::RefPtr<engine::Layer> {
             return SplashLayer::makeLoading(resume);

@@ -242,7 +242,7 @@ engine::ValueMap StreetLayer::describeStreetState() const {
     engine::ValueMap m;
     m["loaded"] = engine::Value(streetLoaded);
     m["scrollX"] = engine::Value(parallaxNode ? static_cast<double>(parallaxNode->getPositionX()) : 0.0);
-    m["scrollVelocity"] = engine::Value(static_cast<double>(scrollVelocity.x));
+    m["scrollVelocity"] = engine::Value(static_cast<double>(scroll.velocity().x));
     m["displayedMoney"] = engine::Value(displayedMoney);
     Shop* saleShop = saleTimer.shop();
     m["saleActive"] = engine::Value(saleTimer.isActive());

@@ -52,12 +52,6 @@ engine::Size winSize() {
     return engine::Director::getInstance().getWinSize();
 }
 
-// A segment's rectangle for hits and wrapping: its origin, its street width, its height.
-Rect segmentRect(const StreetSegment* s) {
-    Rect bb = s->getBoundingBox();
-    return Rect(bb.origin.x, bb.origin.y, static_cast<float>(s->getWidth()), bb.size.height);
-}
-
 Rect enlarged(Rect r, float by) {
     return Rect(r.origin.x - by, r.origin.y - by, r.size.width + by, r.size.height + by);
 }
@@ -78,7 +72,7 @@ StreetLayer::~StreetLayer() {
     stopAllActions();
     // No sound call here: the street may go with the application itself.
     clearStreetContent(false);
-    savedSegmentPositions.clear();
+    scroll.forgetSegments();
     if (parallaxNode) {
         parallaxNode->removeAllChildren();
         parallaxNode->removeFromParent();
@@ -130,7 +124,7 @@ void StreetLayer::doLoadingLayer() {
 
     buildHUD();
 
-    scrollVelocity = Vec2();
+    scroll.stop();
     loadStreet();
     displayedMoney = player ? player->money : 0;
     updateMoneyHUD(true);
@@ -225,7 +219,7 @@ void StreetLayer::loadStreet() {
         band->addChild(tile);
         backgroundTiles.push_back(tile);
         float w = backgroundTileWidth();
-        tile->setPosition((static_cast<float>(i) - 1) * w - kBandRatio * parallaxNode->getPositionX(),
+        tile->setPosition(StreetScroll::tileStartX(*parallaxNode, i, w),
                           W.height + lift + parallaxNode->getPositionY());
     }
 
@@ -255,9 +249,7 @@ void StreetLayer::loadStreet() {
         snowEmitter->setEndSize(d(1));
     }
 
-    parallaxNode->setPosition(Vec2(savedParallaxPosition.x - 1, savedParallaxPosition.y));
-    for (size_t j = 0; j < segments.size() && j < savedSegmentPositions.size(); ++j)
-        segments[j]->setPosition(savedSegmentPositions[j].x - 1, savedSegmentPositions[j].y);
+    scroll.restore(*parallaxNode, segments);
     streetLoaded = true;
 }
 
@@ -270,9 +262,7 @@ void StreetLayer::clearStreetContent(bool stopSounds) {
     unschedule(kAmbientKey);
     if (stopSounds)
         if (GameApp* a = app()) a->playSoundEffect(SoundStopAll);
-    if (parallaxNode) savedParallaxPosition = parallaxNode->getPosition();
-    savedSegmentPositions.clear();
-    for (auto& s : segments) savedSegmentPositions.push_back(s->getPosition());
+    scroll.remember(parallaxNode.get(), segments);
     for (auto it = segments.rbegin(); it != segments.rend(); ++it) (*it)->removeFromParent();
     backgroundTiles.clear();
     segments.clear();
@@ -281,7 +271,7 @@ void StreetLayer::clearStreetContent(bool stopSounds) {
         snowEmitter->removeFromParent();
         snowEmitter = nullptr;
     }
-    scrollVelocity = Vec2();
+    scroll.stop();
     streetLoaded = false;
 }
 
@@ -297,60 +287,13 @@ void StreetLayer::tick(float) {
 }
 
 void StreetLayer::updateParralaxNode() {
-    if (dragging || !parallaxNode) return;
-    Vec2 p = parallaxNode->getPosition();
-    parallaxNode->setPosition(Vec2(p.x + scrollVelocity.x, p.y));
-    if (std::fabs(scrollVelocity.x) > 1.0f)
-        scrollVelocity = scrollVelocity * 0.95f;
-    else
-        scrollVelocity = Vec2();
+    if (parallaxNode) scroll.glide(*parallaxNode);
 }
 
 void StreetLayer::updateBuildingPositions() {
-    if (!parallaxNode || segments.size() < 2) return;
-    engine::Size W = winSize();
-    float px = parallaxNode->getPositionX();
-    float w = backgroundTileWidth();
-
-    Rect bandView(-kBandRatio * px + (W.width / 2 - 50), 0, 100, 360);
-    int n = static_cast<int>(backgroundTiles.size());
-    for (int i = 0; i < n; ++i) {
-        engine::Sprite* tile = backgroundTiles[i].get();
-        if (!tile->getBoundingBox().intersects(bandView)) continue;
-        engine::Sprite* left = backgroundTiles[(i + n - 1) % n].get();
-        engine::Sprite* right = backgroundTiles[(i + 1) % n].get();
-        left->setPosition(tile->getPositionX() - (w - 1), left->getPositionY());
-        right->setPosition(tile->getPositionX() + (w - 1), right->getPositionY());
-    }
-
-    Rect view(-kSegmentRatio * px + (W.width / 2 - 50), 0, 100, 360);
-    StreetSegment* current = nullptr;
-    StreetSegment* other = nullptr;
-    // The leapfrog needs both segments (a street whose pictures failed to load may have fewer).
-    for (size_t j = 0; segments.size() == 2 && j < 2; ++j) {
-        if (segmentRect(segments[j].get()).intersects(view)) {
-            current = segments[j].get();
-            other = segments[1 - j].get();
-        }
-    }
-    if (current) {
-        float centre = current->getPositionX() + current->getWidth() / 2.0f;
-        float viewCentre = view.origin.x + view.size.width / 2;
-        if (centre > viewCentre)
-            other->setPosition(current->getPositionX() - static_cast<float>(other->getWidth()), 0);
-        else
-            other->setPosition(current->getPositionX() + static_cast<float>(current->getWidth()), 0);
-        return;
-    }
-    // The view jumped past both halves: start the street again at its origin.
-    segments[0]->setPosition(0, segments[0]->getPositionY());
-    parallaxNode->setPosition(Vec2(0, parallaxNode->getPositionY()));
-    segments[1]->setPosition(static_cast<float>(segments[0]->getWidth()), 0);
-    for (int i = 0; i < n; ++i) {
-        engine::Sprite* tile = backgroundTiles[i].get();
-        tile->setPosition((static_cast<float>(i) - 1) * w - kBandRatio * parallaxNode->getPositionX(),
-                          parallaxNode->getPositionY() + tile->getPositionY());
-    }
+    if (!parallaxNode) return;
+    StreetScroll::wrapAroundView(*parallaxNode, segments, backgroundTiles, backgroundTileWidth(),
+                                 winSize().width);
 }
 
 float StreetLayer::reachWithoutGap(std::vector<std::pair<float, float>> spans, float from) {
@@ -395,44 +338,30 @@ engine::ValueMap StreetLayer::describeViewCoverage() const {
 
 void StreetLayer::touchesBegan(const engine::TouchSet& touches) {
     if (!controlsOn || !parallaxNode) return;
-    for (engine::Touch* t : touches) {
-        touchStart = t->getLocation();
-        lastTouch = touchStart;
-        parallaxStart = parallaxNode->getPosition();
-        scrollVelocity = Vec2();
-    }
+    for (engine::Touch* t : touches) scroll.touchBegan(*parallaxNode, t->getLocation());
 }
 
 void StreetLayer::touchesMoved(const engine::TouchSet& touches) {
     if (!controlsOn || !parallaxNode) return;
-    for (engine::Touch* t : touches) {
-        Vec2 p = t->getLocation();
-        parallaxNode->setPosition(
-            Vec2(parallaxStart.x - kDragFactor * (touchStart.x - p.x), parallaxNode->getPositionY()));
-        scrollVelocity = Vec2(kDragFactor * (p.x - lastTouch.x), 0);
-        lastTouch = p;
-        if (touchStart.distance(lastTouch) > kTapSlop) dragging = true;
-    }
+    for (engine::Touch* t : touches) scroll.touchMoved(*parallaxNode, t->getLocation());
 }
 
 void StreetLayer::touchesEnded(const engine::TouchSet& touches) {
     if (controlsOn && parallaxNode) {
         for (engine::Touch* t : touches) {
-            if (dragging) break;
+            if (scroll.isDragging()) break;
             Vec2 p = t->getLocation();
-            p.x -= kSegmentRatio * parallaxNode->getPositionX();
+            p.x = StreetScroll::streetX(*parallaxNode, p.x);
             handleTap(p);
             if (!controlsOn) break;
         }
     }
-    // A drag that a popup interrupted still ends here: left set, it would freeze the inertia and
-    // swallow the next tap.
-    dragging = false;
+    scroll.touchEnded();
 }
 
 void StreetLayer::touchesCancelled(const engine::TouchSet& touches) {
     (void)touches;
-    dragging = false;
+    scroll.touchEnded();
 }
 
 void StreetLayer::handleTap(Vec2 p) {
@@ -441,7 +370,7 @@ void StreetLayer::handleTap(Vec2 p) {
     DataManager* dm = a->dataManager.get();
     for (auto& segRef : std::vector<engine::RefPtr<StreetSegment>>(segments)) {
         StreetSegment* seg = segRef.get();
-        if (!segmentRect(seg).containsPoint(p)) continue;
+        if (!StreetScroll::segmentRect(seg).containsPoint(p)) continue;
         Vec2 q(p.x - seg->getPositionX(), p.y);
 
         for (auto& ticket : seg->getTickets()) {
@@ -645,7 +574,7 @@ void StreetLayer::showCitySelectLayer(bool firstVisit) {
 }
 
 void StreetLayer::pause() {
-    scrollVelocity = Vec2();
+    scroll.stop();
     if (parallaxNode) parallaxNode->pauseSubtree();
     paused = true;
 }

@@ -19,6 +19,7 @@
 #include "engine/Sprite.h"
 #include "street/SaleTimer.h"
 #include "street/ShiftWatch.h"
+#include "street/StreetScroll.h"
 #include "street/StreetTimedChecks.h"
 #include "widgets/MoneyDisplay.h"
 
@@ -30,12 +31,10 @@ class SaleNotifier;
 class ShopWindowLayer;
 class StreetLayer : public TrendoraLayer, public StreetRoutes {
   public:
-    // The movement needed before a touch is a drag rather than a tap, in points.
-    static constexpr float kTapSlop = 15.0f;
-    // The street moves this many times as fast as the finger.
-    static constexpr float kDragFactor = 3.0f;
-    static constexpr float kBandRatio = 0.1f;
-    static constexpr float kSegmentRatio = 0.4f;
+    static constexpr float kTapSlop = StreetScroll::kTapSlop;
+    static constexpr float kDragFactor = StreetScroll::kDragFactor;
+    static constexpr float kBandRatio = StreetScroll::kBandRatio;
+    static constexpr float kSegmentRatio = StreetScroll::kSegmentRatio;
     static constexpr const char* kAmbientKey = "repeatStreetSoundLoop";
 
     // Registered as the shell's street maker.
@@ -175,9 +174,9 @@ class StreetLayer : public TrendoraLayer, public StreetRoutes {
     // The width of one background tile in window points (neighbours overlap by one point).
     float backgroundTileWidth() const;
     bool isStreetLoaded() const { return streetLoaded; }
-    bool isDragging() const { return dragging; }
-    engine::Vec2 getScrollVelocity() const { return scrollVelocity; }
-    void setScrollVelocity(engine::Vec2 v) { scrollVelocity = v; }
+    bool isDragging() const { return scroll.isDragging(); }
+    engine::Vec2 getScrollVelocity() const { return scroll.velocity(); }
+    void setScrollVelocity(engine::Vec2 v) { scroll.setVelocity(v); }
     int getCityIndex() const { return cityIndex; }
     int getChosenShopIndex() const { return chosenShopIndex; }
     bool isPaused() const { return paused; }
@@ -198,17 +197,11 @@ class StreetLayer : public TrendoraLayer, public StreetRoutes {
     std::vector<engine::RefPtr<engine::Sprite>> backgroundTiles;
     std::vector<engine::RefPtr<StreetSegment>> segments;
     int chosenShopIndex = -1;
-    bool dragging = false;
     bool streetLoaded = false;
     bool openMapOnEntry = false;
-    engine::Vec2 touchStart;
-    engine::Vec2 parallaxStart;
-    engine::Vec2 lastTouch;
-    engine::Vec2 savedParallaxPosition;
-    std::vector<engine::Vec2> savedSegmentPositions;
+    StreetScroll scroll;
     engine::RefPtr<City> city;
     engine::RefPtr<Player> player;
-    engine::Vec2 scrollVelocity;
     engine::RefPtr<engine::ParticleSystem> snowEmitter;
     int displayedMoney = 0;
     SaleTimer saleTimer;

@@ -37,9 +37,7 @@ bool StreetLayer::scrollShopFrontIntoView(int shopIndex, engine::Vec2& centre) {
         engine::Rect box = engine::SceneInspector::worldBoundingBox(*front);
         centre = engine::Vec2(box.midX(), box.midY());
         if (std::fabs(centre.x - W / 2) < 0.25f * W) return true;
-        scrollVelocity = engine::Vec2();
-        parallaxNode->setPosition(engine::Vec2(
-            parallaxNode->getPositionX() + (W / 2 - centre.x) / kSegmentRatio, parallaxNode->getPositionY()));
+        scroll.centreOn(*parallaxNode, centre.x, W);
         updateBuildingPositions();
     }
     return false;
@@ -57,9 +55,7 @@ bool StreetLayer::scrollCashNoteIntoView(engine::Vec2& centre) {
         engine::Rect box = engine::SceneInspector::worldBoundingBox(*note);
         centre = engine::Vec2(box.midX(), box.midY());
         if (std::fabs(centre.x - W / 2) < 0.25f * W) return true;
-        scrollVelocity = engine::Vec2();
-        parallaxNode->setPosition(engine::Vec2(
-            parallaxNode->getPositionX() + (W / 2 - centre.x) / kSegmentRatio, parallaxNode->getPositionY()));
+        scroll.centreOn(*parallaxNode, centre.x, W);
         updateBuildingPositions();
     }
     return false;

@@ -60,7 +60,7 @@ bool StreetTimedChecks::checkChallenges(DataManager& dm, int32_t now) {
         if (!c->startViewed && !s.challengeLayer && !dm.getBoughtItems().empty()) {
             engine::log("#DBG_CHALLENGE: Unviewed challenge %d", static_cast<int>(i));
             c->startViewed = true;
-            s.scrollVelocity = engine::Vec2();
+            s.scroll.stop();
             s.showChallengeLayer();
             return true;
         }
@@ -108,7 +108,7 @@ void StreetTimedChecks::checkForCityPopups() {
     bool rio = s.city->name == "Rio" && s.player->seenHawaiiPopup != 10;
     if (!tokyo && !rio) return;
     s.controlsOn = false;
-    s.scrollVelocity = engine::Vec2();
+    s.scroll.stop();
     a->dataManager->userSeenCityPopup(tokyo ? 6 : 7);
     s.showLargeNewShopsPopup(a->getLocalisedString("new_city_title"),
                              a->getLocalisedString(tokyo ? "tokyo_welcome_popup" : "rio_welcome_popup"),

@@ -12,6 +12,7 @@
 #include "platform/BuildSettings.h"
 #include "platform/FileOperationX.h"
 #include "platform/IAPWrapperX.h"
+#include "street/GameScreens.h"
 
 std::vector<engine::ExtraLaunchOption> DesktopGameApp::launchOptions() {
     return {
@@ -92,6 +93,7 @@ void DesktopGameApp::initInstance() {
     host_ = installDesktopHost(settingsFor(getLaunchOptions()));
     engine::log("#HOST_DESKTOP: store answers %s, pictures in %s",
                 storeAnswerName(host_->settings().storeAnswer), host_->picturesDirectory().c_str());
+    registerGameScreens(screenMakers());
     GameApp::initInstance();
 }
 

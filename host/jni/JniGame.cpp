@@ -13,6 +13,7 @@
 #include "engine/RendererFactory.h"
 #include "engine/TextInput.h"
 #include "engine/UserDefaults.h"
+#include "street/GameScreens.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ jboolean JNICALL nativeInit(JNIEnv* env, jclass, jint width, jint height, jstrin
     game->app = std::make_unique<GameApp>();
     game->app->setLaunchOptions(options);
     gGame = std::move(game);
+    registerGameScreens(screenMakers());
     gGame->app->initInstance();
     if (!gGame->app->applicationDidFinishLaunching()) {
         engine::log("#JNI_GAME: the game did not start: %s", gGame->app->launchError().c_str());

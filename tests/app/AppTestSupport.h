@@ -25,6 +25,7 @@
 #include "engine/UserDefaults.h"
 #include "platform/IAPWrapperX.h"
 #include "platform/MainThreadQueue.h"
+#include "street/GameScreens.h"
 #include "test_support/RecordingHost.h"
 
 // Records the shell's calls on a screen.
@@ -134,6 +135,7 @@ class AppTest : public ::testing::Test {
 
     GameApp& startApp(bool launch = true) {
         app = std::make_unique<GameApp>();
+        registerGameScreens(screenMakers());
         app->initInstance();
         if (launch) {
             EXPECT_TRUE(app->applicationDidFinishLaunching()) << app->startError();

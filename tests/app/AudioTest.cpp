@@ -66,7 +66,7 @@ TEST_F(AppTest, MusicStartsOnceAndAgainAfterStopping) {
     audio->clearCalls();
     app->playStreetMusic("paris");
     app->playStreetMusic("paris");
-    EXPECT_EQ(app->currentMusic, "paris_street.ogg");
+    EXPECT_EQ(app->sound().currentMusic(), "paris_street.ogg");
     app->playShopMusic("paris");
     app->playMenuMusic("newyork");
     auto music = audio->callsOf("playMusic");
@@ -77,7 +77,7 @@ TEST_F(AppTest, MusicStartsOnceAndAgainAfterStopping) {
     EXPECT_EQ(music[2].file, "newyork_menu.ogg");
 
     app->stopMusic();
-    EXPECT_EQ(app->currentMusic, "");
+    EXPECT_EQ(app->sound().currentMusic(), "");
     app->playMenuMusic("newyork");
     EXPECT_EQ(audio->callsOf("playMusic").size(), 4u);
 
@@ -85,5 +85,5 @@ TEST_F(AppTest, MusicStartsOnceAndAgainAfterStopping) {
     app->stopMusic();
     app->playStreetMusic("milan");
     EXPECT_EQ(audio->callsOf("playMusic").size(), 4u);
-    EXPECT_EQ(app->currentMusic, "");
+    EXPECT_EQ(app->sound().currentMusic(), "");
 }

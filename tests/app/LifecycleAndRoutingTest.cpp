@@ -49,6 +49,7 @@ TEST_F(AppTest, ABrokenWorldStopsTheLaunch) {
         << "<plist><dict><key>nothing</key><string>here</string></dict></plist>";
     engine::FileUtils::getInstance().setSearchPaths({dir + "/assets"});
     app = std::make_unique<GameApp>();
+    registerGameScreens(screenMakers());
     app->initInstance();
     EXPECT_FALSE(app->applicationDidFinishLaunching());
     EXPECT_NE(app->startError().find("World.txt"), std::string::npos);
@@ -78,6 +79,7 @@ TEST_F(AppTest, ABrokenOrMissingEnglishTextFileStopsTheLaunch) {
         engine::FileUtils::getInstance().setSearchPaths({assets});
         engine::LogCapture log;
         app = std::make_unique<GameApp>();
+        registerGameScreens(screenMakers());
         app->initInstance();
         EXPECT_FALSE(app->applicationDidFinishLaunching());
         EXPECT_EQ(app->startError().rfind(c.error, 0), 0u) << app->startError();

@@ -25,6 +25,15 @@ Challenge challengeOfType(int32_t type, const std::string& itemName = "", int32_
     return c;
 }
 
+// Set-ups more than one case runs in the shop before its purchase.
+void startChicTopStyle3Challenge(DataManager& dm) {
+    Challenge c = challengeOfType(kChallengeBuyItem, "Chic_Top", 3);
+    dm.userStartedChallenge(&c);
+}
+void addVoucherForThisShop(DataManager& dm) {
+    dm.addVoucherForShop(dm.getCurrentShop());
+}
+
 }  // namespace
 
 TEST_F(DataTest, ShelfPurchaseOutcomes) {
@@ -45,7 +54,7 @@ TEST_F(DataTest, ShelfPurchaseOutcomes) {
         {"sale halves, rounding down", 1000, nullptr, kChicTop2, 1, true, BuyResult::Ok, 75, 925, {}, 0},
         {"voucher: the first purchase pays in full and spends it",
          1000,
-         [](DataManager& dm) { dm.addVoucherForShop(dm.getCurrentShop()); },
+         addVoucherForThisShop,
          kChicTop,
          0,
          false,
@@ -56,7 +65,7 @@ TEST_F(DataTest, ShelfPurchaseOutcomes) {
          0},
         {"voucher in a sale: half price, the voucher kept",
          1000,
-         [](DataManager& dm) { dm.addVoucherForShop(dm.getCurrentShop()); },
+         addVoucherForThisShop,
          kChicTop,
          0,
          true,
@@ -124,10 +133,7 @@ TEST_F(DataTest, ShelfPurchaseOutcomes) {
          0},
         {"meets the buy-item challenge",
          1000,
-         [](DataManager& dm) {
-             Challenge c = challengeOfType(kChallengeBuyItem, "Chic_Top", 3);
-             dm.userStartedChallenge(&c);
-         },
+         startChicTopStyle3Challenge,
          kChicTop,
          3,
          false,
@@ -138,10 +144,7 @@ TEST_F(DataTest, ShelfPurchaseOutcomes) {
          0},
         {"the buy-item challenge wants another style",
          1000,
-         [](DataManager& dm) {
-             Challenge c = challengeOfType(kChallengeBuyItem, "Chic_Top", 3);
-             dm.userStartedChallenge(&c);
-         },
+         startChicTopStyle3Challenge,
          kChicTop,
          2,
          false,

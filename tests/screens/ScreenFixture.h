@@ -45,6 +45,7 @@
 #include "engine/UserDefaults.h"
 #include "platform/IAPWrapperX.h"
 #include "platform/MainThreadQueue.h"
+#include "street/GameScreens.h"
 #include "test_support/RecordingHost.h"
 
 namespace screentest {
@@ -135,6 +136,7 @@ class ScreenTest : public ::testing::Test {
         srand48(12345);
         engine::Device::setLocale("en");
         app = std::make_unique<GameApp>();
+        registerGameScreens(screenMakers());
         app->initInstance();
         useWindow(480, 320);
     }

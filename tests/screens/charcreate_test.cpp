@@ -92,7 +92,7 @@ TEST_F(CharCreateTest, OpensOnTheThirdSkinToneWithParisMusic) {
     EXPECT_EQ(screen->age, 15);
     EXPECT_EQ(screen->starSign, 0);
     EXPECT_FALSE(screen->detailsShown);
-    EXPECT_EQ(app->currentMusic, "paris_menu.ogg");
+    EXPECT_EQ(app->sound().currentMusic(), "paris_menu.ogg");
     ASSERT_EQ(screen->bodyAvatars.size(), 6u);
     EXPECT_EQ(screen->pageScroller->getCurrentScreen(), 2);
     EXPECT_EQ(screen->pageScroller->getWidthOffset(), static_cast<float>(static_cast<int>(0.6f * 480)));

@@ -51,6 +51,7 @@ class LayoutAuditTest : public streettest::StreetTest, public ::testing::WithPar
         app.reset();
         engine::Device::setLocale(GetParam().lang);
         app = std::make_unique<GameApp>();
+        registerGameScreens(screenMakers());
         app->initInstance();
         useWindow(GetParam().w, GetParam().h);
         app->menuScene = nullptr;

@@ -119,7 +119,7 @@ TEST_F(MenuScreensTest, MainMenuPlaysNewyorkAndItsBackKeyAsksToQuit) {
     runFor(0.6);
     auto* menu = shown<MainMenuLayer>(MenuScene::Slot::MainMenu);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(app->currentMusic, "newyork_menu.ogg");
+    EXPECT_EQ(app->sound().currentMusic(), "newyork_menu.ogg");
     EXPECT_TRUE(menu->getControlsOn());
     menu->keyBackClicked();
     EXPECT_TRUE(log.contains("#KEY_CLICK_DB: doBackKeyAction (main menu)"));
@@ -200,7 +200,7 @@ TEST_F(MenuScreensTest, TutorialShowsHeadingAndBodyAndPlayOpensTheStreet) {
     runFor(0.6);
     auto* tutorial = shown<TutorialLayer>(MenuScene::Slot::Tutorial);
     ASSERT_NE(tutorial, nullptr);
-    EXPECT_EQ(app->currentMusic, "newyork_menu.ogg");
+    EXPECT_EQ(app->sound().currentMusic(), "newyork_menu.ogg");
     EXPECT_TRUE(log.contains("#TUTORIAL: index:"));
     TutorialLayer::IntroText intro = TutorialLayer::splitIntro(text("Intro"));
     ASSERT_TRUE(intro.hasHeading);

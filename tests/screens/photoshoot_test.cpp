@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "ScreenFixture.h"
-#include "StandInStreet.h"
+#include "SubScreenFixture.h"
 #include "app/MessagePopup.h"
 #include "avatar/PhotoshootLayer.h"
 #include "avatar/PlayerAvatar.h"
@@ -51,17 +51,16 @@ double shareNear(const engine::Image& image, float x0, float y0, float x1, float
     return all ? double(near) / all : 0;
 }
 
-class PhotoshootTest : public ScreenTest {
+class PhotoshootTest : public SubScreenTest {
   protected:
     void SetUp() override {
-        ScreenTest::SetUp();
+        SubScreenTest::SetUp();
         dm()->createPlayer("Ann", 1, 0);
         chooseCity("Paris");
     }
     void TearDown() override {
         photo = nullptr;
-        street = nullptr;
-        ScreenTest::TearDown();
+        SubScreenTest::TearDown();
     }
 
     int chooseCity(const std::string& name) {
@@ -109,17 +108,8 @@ class PhotoshootTest : public ScreenTest {
     }
 
     PhotoshootLayer& open() {
-        if (!app->gameScene) runGameScene();
-        if (!street) {
-            street = engine::make<StandInStreet>();
-            street->init();
-            app->gameScene->currentLayer = street;
-            app->gameScene->addChild(street);
-        }
         photo = PhotoshootLayer::makeLoading();
-        street->open = photo;
-        street->addChild(photo, 90);
-        runFor(1.5);
+        openOverStreet(photo, 1.5);
         return *photo;
     }
 
@@ -135,7 +125,6 @@ class PhotoshootTest : public ScreenTest {
         photo->popupCloseButtonPressed();
     }
 
-    engine::RefPtr<StandInStreet> street;
     engine::RefPtr<PhotoshootLayer> photo;
 };
 

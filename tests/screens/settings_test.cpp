@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "ScreenFixture.h"
-#include "StandInStreet.h"
+#include "SubScreenFixture.h"
 #include "app/MessagePopup.h"
 #include "app/ParentalGateLayer.h"
 #include "data/GameDatabase.h"
@@ -24,32 +24,21 @@ using namespace screentest;
 
 namespace {
 
-class SettingsTest : public ScreenTest {
+class SettingsTest : public SubScreenTest {
   protected:
     void SetUp() override {
-        ScreenTest::SetUp();
+        SubScreenTest::SetUp();
         dm()->createPlayer("Ann", 1, 0);
         dm()->userChoseCity(0);
     }
     void TearDown() override {
         panel = nullptr;
-        street = nullptr;
-        if (app && app->gameScene) app->gameScene->currentLayer = nullptr;
-        ScreenTest::TearDown();
+        SubScreenTest::TearDown();
     }
 
     SettingsLayer& open() {
-        if (!app->gameScene) runGameScene();
-        if (!street) {
-            street = engine::make<StandInStreet>();
-            street->init();
-            app->gameScene->currentLayer = street;
-            app->gameScene->addChild(street);
-        }
         panel = SettingsLayer::makeDefault();
-        street->open = panel;
-        street->addChild(panel, 90);
-        runFor(0.1);
+        openOverStreet(panel, 0.1);
         return *panel;
     }
     void press(int tag) {
@@ -84,7 +73,6 @@ class SettingsTest : public ScreenTest {
     }
     int effectsStopped() const { return static_cast<int>(audio->callsOf("stopAllEffects").size()); }
 
-    engine::RefPtr<StandInStreet> street;
     engine::RefPtr<SettingsLayer> panel;
 };
 

@@ -274,7 +274,8 @@ TEST_F(StreetSegmentTest, CarsRockOnTheirLayers) {
 }
 
 TEST_F(StreetSegmentTest, WhatDrivesTheRoadStaysAboveTheBottomBarInEveryCity) {
-    for (auto size : {engine::Size(480, 320), engine::Size(1024, 768)}) {
+    for (auto size :
+         {engine::Size(480, 320), engine::Size(568, 320), engine::Size(800, 480), engine::Size(1024, 768)}) {
         useWindow(size.width, size.height);
         // The bar's top edge, 40 design points up from the bottom of the window.
         const float barTop = GameApp::convertToiPadFloat(40);
@@ -287,6 +288,9 @@ TEST_F(StreetSegmentTest, WhatDrivesTheRoadStaysAboveTheBottomBarInEveryCity) {
                     EXPECT_GE(screentest::drawnBox(v).minY(), barTop - 0.5f)
                         << c->name << " " << windowName() << ": " << v->textureName() << " behind the bar";
                 }
+            if (s->getPopup()) s->popupCloseButtonPressed();  // a new city's welcome
+            runFor(0.6);
+            EXPECT_FALSE(screenshot("street_road_" + c->name + "_" + windowName()).empty());
             s->removeFromParent();
         }
     }

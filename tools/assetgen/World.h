@@ -1,6 +1,7 @@
 #pragma once
-// The generator's own reading of World.txt and the localisation files: just what it needs to
-// name and paint every picture. The tool does not link the engine.
+// What the generator needs of World.txt to name and paint every picture, read by the game's own
+// world reader (so the two never disagree about the file), and its reading of the localisation
+// files.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,8 +42,8 @@ struct World {
     std::vector<WCity> cities;
 };
 
-// Parses the XML property list. On a missing file, malformed XML or a missing required key,
-// returns false with an error naming the city / shop / item at fault.
+// Reads the property list. On a missing file, malformed XML or a missing required key, returns
+// false with the reader's error naming the city / shop / item at fault.
 bool loadWorld(const std::string& path, World& world, std::string& error);
 bool parseWorld(const std::string& xml, World& world, std::string& error);
 

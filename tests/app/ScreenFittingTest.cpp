@@ -1,11 +1,10 @@
-// Screen fitting, design-space conversions and the money and countdown texts.
-#include <climits>
+// Screen fitting and the design-space conversions.
 #include <cstdio>
 
 #include "AppTestSupport.h"
 
 namespace {
-std::string fittingText(const GameApp::Fitting& f) {
+std::string fittingText(const ScreenFitting& f) {
     char buf[128];
     std::snprintf(buf, sizeof buf, "%f excess(%f, %f)", static_cast<double>(f.imageScale),
                   static_cast<double>(f.excess.width), static_cast<double>(f.excess.height));
@@ -27,7 +26,7 @@ TEST(FittingTest, DesignSpaceFittingPerWindow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        EXPECT_EQ(fittingText(GameApp::computeFitting(c.w, c.h)), c.logged);
+        EXPECT_EQ(fittingText(ScreenFitting::compute(c.w, c.h)), c.logged);
     }
 }
 
@@ -80,48 +79,4 @@ TEST_F(AppTest, ConversionsDoubleOnTheLargeLayoutOnly) {
     EXPECT_EQ(GameApp::convertToiPadPoint({10, 20}, true), engine::Vec2(10, 20));
     EXPECT_EQ(GameApp::convertFromiPadPoint({52, 104}, true), engine::Vec2(52, 104));
     EXPECT_FLOAT_EQ(GameApp::convertToiPadFloat(20), 20);
-}
-
-TEST(TextTest, MoneyGetsAThousandsSeparator) {
-    struct Case {
-        int n;
-        const char* text;
-    } cases[] = {
-        {0, "0"},
-        {7, "7"},
-        {999, "999"},
-        {1000, "1,000"},
-        {100000, "100,000"},
-        {1234567, "1,234,567"},
-        {INT_MAX, "2,147,483,647"},
-        {-5, "-5"},
-        {-1000, "-1,000"},
-        {-999999, "-999,999"},
-        {INT_MIN, "-2,147,483,648"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(GameApp::addCommaToNumberString(c.n), c.text) << c.n;
-}
-
-TEST_F(AppTest, CountdownTextIsMinutesAndSecondsLeft) {
-    const long now = clock->nowSeconds();
-    struct Case {
-        long left;
-        const char* text;
-    } cases[] = {
-        {65, "01:05"}, {3725, "62:05"}, {7200, "120:00"}, {59, "00:59"},  {1, "00:01"},
-        {0, "00:00"},  {-1, "00:00"},   {-3600, "00:00"}, {600, "10:00"}, {360000, "6000:00"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(GameApp::getTimeTextString(now + c.left), c.text) << c.left;
-    EXPECT_EQ(GameApp::getTimeTextString(INT_MAX), std::to_string((INT_MAX - now) / 60) + ":" +
-                                                       (((INT_MAX - now) % 60) < 10 ? "0" : "") +
-                                                       std::to_string((INT_MAX - now) % 60));
-    EXPECT_EQ(GameApp::getTimeTextString(LONG_MIN), "00:00");
-}
-
-TEST_F(AppTest, LocalisedTextsAndCityNames) {
-    startApp(false);
-    std::string a = app->getLocalisedString("Paris");
-    EXPECT_NE(a, "NO STRING!");
-    EXPECT_EQ(app->getDisplayCityName("Paris"), a);
-    EXPECT_STREQ(app->getLocalisedString("No_Such_Key_Anywhere"), "NO STRING!");
 }
