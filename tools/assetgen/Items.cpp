@@ -244,6 +244,11 @@ void planAvatar(Plan& plan) {
         plan.png("charcreate_body0" + std::to_string(t + 1) + ".png", kBodyW, kBodyH,
                  [t](cairo_t* cr) { drawBody(cr, t); });
         plan.png("charcreate_default0" + std::to_string(t + 1) + ".png", kBodyW, kCreateH, [t](cairo_t* cr) {
+            // A little smaller about the feet, so the heads stay clear of the title and its line.
+            constexpr double kCreateScale = 0.86, kFeetY = kCreateH - 4;
+            cairo_translate(cr, kBodyW / 2, kFeetY);
+            cairo_scale(cr, kCreateScale, kCreateScale);
+            cairo_translate(cr, -kBodyW / 2, -kFeetY);
             drawBody(cr, t);
             for (int d : {4, 2, 3, 1}) {  // pants, top, mouth, hair as the avatar stacks them
                 WearSpec s;

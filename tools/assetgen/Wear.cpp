@@ -1389,11 +1389,12 @@ void drawWorn(cairo_t* cr, const WearSpec& spec, int style, Part part) {
 }
 
 void drawStand(cairo_t* cr, double w, double h) {
-    ellipse(cr, w / 2, h * 0.58, w * 0.47, h * 0.38);
+    // A slim rim that ends well above the picture's bottom, leaving room for the button below.
+    ellipse(cr, w / 2, h * 0.46, w * 0.47, h * 0.32);
     fillSoft(cr, Col::hex(0xE9B8D2), 1.4);
-    ellipse(cr, w / 2, h * 0.42, w * 0.47, h * 0.36);
+    ellipse(cr, w / 2, h * 0.40, w * 0.47, h * 0.32);
     fillSoft(cr, Col::hex(0xFFE3F0), 1.4);
-    ellipse(cr, w / 2, h * 0.42, w * 0.36, h * 0.24);
+    ellipse(cr, w / 2, h * 0.40, w * 0.36, h * 0.21);
     fillOnly(cr, Col::hex(0xFFFFFF, 0.5));
 }
 
