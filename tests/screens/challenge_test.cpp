@@ -3,8 +3,10 @@
 // closing marks every challenge seen, and pictures at both layouts.
 #include "data/Challenge.h"
 
-#include "ScreenFixture.h"
+#include <cmath>
+
 #include "LayoutChecks.h"
+#include "ScreenFixture.h"
 #include "engine/ScrollLayer.h"
 #include "street/ChallengeLayer.h"
 
@@ -180,14 +182,19 @@ TEST_F(ChallengeTest, Screenshots) {
 // window shape: a shop or gift picture is drawn larger than the circle.
 TEST_F(ChallengeTest, ItemAndGiftPicturesStayInsideTheirCircle) {
     const engine::Size shapes[] = {{480, 320}, {568, 320}, {800, 480}, {1024, 768}};
-    const std::pair<int, std::string> pictures[] = {{0, "Paris_crazy_topic_Item01_Colour03_shop.png"},
-                                                    {4, "Hawaii_fortune_Item03_Colour04_present.png"}};
+    struct Picture {
+        int page;
+        std::string frameName;
+        bool boxed;  // drawn edge to edge: its corners too lie inside the circle
+    };
+    const Picture pictures[] = {{0, "Paris_crazy_topic_Item01_Colour03_shop.png", false},
+                                {4, "Hawaii_fortune_Item03_Colour04_present.png", true}};
     for (const engine::Size& size : shapes) {
         useWindow(size.width, size.height);
         SCOPED_TRACE(windowName());
         useSet({0, 1, 3, 4});
         open();
-        for (const auto& [page, frameName] : pictures) {
+        for (const auto& [page, frameName, boxed] : pictures) {
             SCOPED_TRACE(frameName);
             engine::Sprite* circle = findSprite(card(page), "objectives_icon_background.png");
             ASSERT_NE(circle, nullptr);
@@ -201,6 +208,11 @@ TEST_F(ChallengeTest, ItemAndGiftPicturesStayInsideTheirCircle) {
             EXPECT_LE(pb.size.height, cb.size.height) << str(pb) << " in " << str(cb);
             EXPECT_NEAR(pb.midX(), cb.midX(), 0.1f * cb.size.width) << str(pb) << " in " << str(cb);
             EXPECT_NEAR(pb.midY(), cb.midY(), 0.1f * cb.size.height) << str(pb) << " in " << str(cb);
+            if (boxed) {
+                // The rim's outer edge is 32 of the picture's 64.
+                EXPECT_LE(std::hypot(pb.size.width, pb.size.height) / 2, cb.size.width * 32.0f / 64.0f)
+                    << str(pb) << " in " << str(cb);
+            }
         }
         layer->cards->moveToPage(4);
         runFor(1.0);

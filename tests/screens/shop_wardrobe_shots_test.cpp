@@ -652,12 +652,14 @@ class WardrobeShapes : public ShopWardrobeShots {
         double r = 0, g = 0, b = 0, n = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                const uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x)) * 4];
+                const uint8_t* p =
+                    &px[(static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x)) * 4];
                 r += p[0], g += p[1], b += p[2], n += 1;
             }
         if (n == 0) return 0;
         const engine::Color3B c = label->getDisplayedColor();
-        const double lt = layoutaudit::luminance(c.r, c.g, c.b), lb = layoutaudit::luminance(r / n, g / n, b / n);
+        const double lt = layoutaudit::luminance(c.r, c.g, c.b),
+                     lb = layoutaudit::luminance(r / n, g / n, b / n);
         return (std::max(lt, lb) + 0.05) / (std::min(lt, lb) + 0.05);
     }
 };
