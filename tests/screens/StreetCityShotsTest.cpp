@@ -134,13 +134,6 @@ class StreetShotsTest : public StreetTest {
         return engine::Rect(0, 0, w.width, w.height);
     }
     float pointsPerDesign() const { return GameApp::convertToiPadFloat(1); }
-    // Closes whatever popup the street opened on arrival (the visit reward, the city welcome).
-    void closePopups() {
-        for (int i = 0; i < 3 && street->getPopup(); ++i) {
-            street->popupCloseButtonPressed();
-            runFor(0.6);
-        }
-    }
     // Every HUD text and button of the street lies inside the window.
     void expectHudInside(const std::string& what) {
         for (engine::Node* root : {static_cast<engine::Node*>(street->getBottomBar()),

@@ -141,28 +141,6 @@ class ShopWardrobeShots : public ScreenTest, public ::testing::WithParamInterfac
         runFor(1.5);
         return *wardrobe;
     }
-    // Buys (free) `n` not yet owned items of `type` from the world; answers their names.
-    std::vector<std::string> buyItems(int type, size_t n) {
-        std::vector<std::string> out;
-        const auto& cities = dm()->getCitiesForWorld();
-        for (size_t c = 0; c < cities.size() && out.size() < n; ++c) {
-            dm()->userChoseCity(static_cast<int>(c));
-            const auto& shops = dm()->getShopsForCurrentCity();
-            for (size_t s = 0; s < shops.size() && out.size() < n; ++s) {
-                dm()->userChoseShop(static_cast<int>(s));
-                const auto& items = dm()->getItemsForCurrentShop();
-                for (size_t k = 0; k < items.size() && out.size() < n; ++k) {
-                    const Item& item = *items[k];
-                    if (item.isExclusive || item.type != type || ItemPictures::isTShirt(item.name) ||
-                        ItemPictures::replacesHair(item.name) ||
-                        dm()->doesUserOwnItemInAnyStyle(item.name) >= 0)
-                        continue;
-                    if (dm()->userBoughtItem(static_cast<int>(k), 0, 0, -1) == 0) out.push_back(item.name);
-                }
-            }
-        }
-        return out;
-    }
     engine::MenuItem* card(size_t slot) {
         for (const auto& c : wardrobe->itemMenus[slot]->getChildren())
             if (auto* m = dynamic_cast<engine::MenuItem*>(c.get())) return m;

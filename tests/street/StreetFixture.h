@@ -40,6 +40,14 @@ class StreetTest : public ScreenTest {
         return street;
     }
 
+    // Closes whatever popup the street opened on arrival (the visit reward, the city welcome).
+    void closePopups() {
+        for (int i = 0; i < 3 && street->getPopup(); ++i) {
+            street->popupCloseButtonPressed();
+            runFor(0.6);
+        }
+    }
+
     // The x range of the window in the segments' own coordinates.
     float viewLeftInSegments() const {
         return -StreetLayer::kSegmentRatio * street->getParallaxNode()->getPositionX();

@@ -1,10 +1,18 @@
 #pragma once
 // A layout check over whatever a screen draws: every label's text inside the window and inside
-// the button or panel it sits on, no two texts on top of each other, no button more than a few
-// points outside the window, and enough contrast between a text and the pixels under it (the
-// scene is drawn once with every label hidden and the background measured there). Each finding
-// names the check, the node and where it is drawn; the caller adds the screen, size and language.
-// Works for any language: it reads only the drawn tree and the rendered pixels.
+// the button or panel it sits on, every picture on a button or a panel inside it, no panel cut
+// by the window edge, no two texts on top of each other, no button more than a few points
+// outside the window, and enough contrast between a text and the pixels under it (measured on
+// the frame drawn without any text). Each finding names the check, the node and where it is
+// drawn; the caller adds the screen, size and language. Works for any language: it reads only
+// the drawn tree and the rendered pixels.
+//
+// Only what the player can see is judged: a node wholly outside the window (a card waiting to
+// slide in, a title slid away) is not drawn; of a paged scroll layer only the page at rest
+// counts (its neighbours peek in at the edges by design); a text covered by what is drawn over
+// it is not seen. Copies of one text drawn a few points apart (a drop shadow, an outline, a
+// coloured copy under it) are one text: the front one is checked, and a copy that contrasts
+// with it keeps it readable on any background.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,25 +24,23 @@
 #include "engine/Label.h"
 #include "engine/MenuItem.h"
 #include "engine/Node.h"
+#include "engine/ParallaxNode.h"
 #include "engine/Renderer.h"
+#include "engine/ScrollLayer.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrame.h"
 
 namespace layoutaudit {
 
 struct Finding {
-    std::string check;  // "off-window", "outside-owner", "overlap", "button-off-window", "contrast"
+    // "off-window", "outside-owner", "picture-outside-owner", "panel-off-window", "overlap",
+    // "button-off-window", "contrast"
+    std::string check;
     std::string node;   // the label's text or the button's description
     std::string where;  // boxes, for the reader
     std::string key() const { return check + " " + node; }
 };
-
-// A label's text cut to 40 bytes for a finding's name, never inside a UTF-8 character.
-inline std::string shortText(const std::string& text) {
-    size_t n = std::min<size_t>(text.size(), 40);
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    return text.substr(0, n);
-}
 
 inline engine::Rect boxOf(const engine::Node* n, engine::Rect local) {
     engine::Vec2 c[4] = {n->convertToWorldSpace(local.origin),
@@ -92,14 +98,16 @@ inline std::string str(const engine::Rect& r) {
     return b;
 }
 
+// A text shortened for a finding's name, never cut inside a character.
+inline std::string shortText(const std::string& t, size_t bytes = 40) {
+    if (t.size() <= bytes) return t;
+    while (bytes > 0 && (static_cast<unsigned char>(t[bytes]) & 0xC0) == 0x80) --bytes;
+    return t.substr(0, bytes);
+}
 inline bool shownInTree(const engine::Node* n) {
     for (; n; n = n->getParent())
         if (!n->isVisible()) return false;
     return true;
-}
-inline bool isShadow(const engine::Label* l) {
-    engine::Color3B c = l->getColor();
-    return c.r == 0 && c.g == 0 && c.b == 0 && l->getOpacity() == 200;
 }
 inline double luminance(double r, double g, double b) {
     auto lin = [](double c) {
@@ -109,18 +117,89 @@ inline double luminance(double r, double g, double b) {
     return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
 }
 
+// What a node is drawn on: the nearest button or textured picture above it, and its box; null
+// when there is none below `root`.
+inline engine::Node* ownerOf(engine::Node* n, engine::Node* root, engine::Rect* box) {
+    for (engine::Node* p = n->getParent(); p && p != root; p = p->getParent()) {
+        if (dynamic_cast<engine::MenuItem*>(p)) {
+            *box = nodeBox(p);
+            return p;
+        }
+        if (auto* s = dynamic_cast<engine::Sprite*>(p); s && s->getTexture()) {
+            *box = pictureBox(s);
+            return p;
+        }
+    }
+    return nullptr;
+}
+// The picture a picture is set in: one of about its size drawn before it beside it (or beside
+// its batch), sharing its centre (an icon in its circle, a photo in its frame).
+inline engine::Sprite* heldBy(const engine::Sprite* sp) {
+    const engine::Node* self = sp;
+    const engine::Node* parent = sp->getParent();
+    if (dynamic_cast<const engine::SpriteBatchNode*>(parent)) self = parent, parent = parent->getParent();
+    if (!parent) return nullptr;
+    const engine::Rect a = pictureBox(sp);
+    engine::Sprite* holder = nullptr;
+    for (const auto& c : parent->getChildren()) {
+        if (c.get() == self) break;
+        auto* s = dynamic_cast<engine::Sprite*>(c.get());
+        if (!s || !s->isVisible() || !s->getTexture()) continue;
+        const engine::Rect b = pictureBox(s);
+        const float near = 0.2f * std::min(b.size.width, b.size.height);
+        if (std::abs(a.midX() - b.midX()) <= near && std::abs(a.midY() - b.midY()) <= near &&
+            a.size.width * a.size.height <= 2.5f * b.size.width * b.size.height)
+            holder = s;
+    }
+    return holder;
+}
+// A button's own face (normal, pressed, disabled picture) is the button, not something on it.
+inline bool isButtonFace(const engine::Node* n) {
+    const auto* item = n->getParent() ? dynamic_cast<const engine::MenuItemSprite*>(n->getParent()) : nullptr;
+    return item &&
+           (item->getNormalImage() == n || item->getSelectedImage() == n || item->getDisabledImage() == n);
+}
+
 struct Options {
     float buttonSlack = 4.0f;    // how far a button may reach past the window edge
     float ownerSlack = 2.0f;     // how far text may reach past its button or panel
+    float pictureSlack = 0.08f;  // share of its own size a picture may reach past its owner
     float overlapShare = 0.15f;  // share of the smaller text that may be covered by another
     double minContrast = 1.6;    // text colour against the mean pixel under it
+    float copyOffset = 4.0f;     // how far apart two draws of one text may be to count as copies
 };
 
 struct LabelInfo {
     engine::Label* label;
     engine::Rect ink;
-    bool hasShadow;
+    std::vector<engine::Label*> copies;  // its shadow, outline or coloured copies, drawn under it
+    bool outlined = false;               // a copy contrasts with it
 };
+inline double contrast(engine::Color3B a, engine::Color3B b) {
+    double la = luminance(a.r, a.g, a.b), lb = luminance(b.r, b.g, b.b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+inline bool isCopy(const LabelInfo& front, const LabelInfo& under, float offset) {
+    return front.label->text() == under.label->text() &&
+           std::abs(front.ink.minX() - under.ink.minX()) <= offset &&
+           std::abs(front.ink.minY() - under.ink.minY()) <= offset &&
+           std::abs(front.ink.size.width - under.ink.size.width) <= offset &&
+           std::abs(front.ink.size.height - under.ink.size.height) <= offset;
+}
+// The page of a paged scroll layer at rest; the others are out of view or peeking in by design.
+inline bool pageInView(const engine::Node* n) {
+    const auto* scroller =
+        n->getParent() ? dynamic_cast<const engine::ScrollLayer*>(n->getParent()->getParent()) : nullptr;
+    if (!scroller) return true;
+    const engine::Layer* current = scroller->getPage(scroller->getCurrentScreen());
+    for (const auto& page : scroller->getPages())
+        if (page.get() == n) return page.get() == current;
+    return true;
+}
+
+// Colours to find where each text shows, far apart from each other.
+constexpr engine::Color3B kProbes[] = {{255, 0, 255}, {0, 255, 255}, {255, 255, 0},
+                                       {255, 0, 0},   {0, 255, 0},   {0, 0, 255}};
 
 // Runs every check over the tree below `root` as the director would draw it. `renderer` (may be
 // null: the contrast check is skipped) is the director's headless renderer.
@@ -129,48 +208,143 @@ inline std::vector<Finding> audit(engine::Node* root, engine::Renderer* renderer
     auto& d = engine::Director::getInstance();
     engine::Size win = d.getWinSize();
     engine::Rect window(0, 0, win.width, win.height);
-    std::vector<LabelInfo> labels;
-    std::vector<engine::Label*> shadows;
-    std::function<void(engine::Node*)> walk = [&](engine::Node* n) {
-        if (!n || !n->isVisible()) return;
+    std::vector<LabelInfo> drawn;
+    using Picture = std::pair<engine::Sprite*, engine::Rect>;
+    std::vector<Picture> cut;            // pictures reaching past the window edge, with their boxes
+    std::vector<Picture> spilling;       // pictures reaching past their owner, with the owner's box
+    std::vector<engine::Rect> controls;  // buttons and texts in view
+    // Content scrolling past the window (the street's layers) meets its edges by design.
+    std::function<void(engine::Node*, bool)> walk = [&](engine::Node* n, bool scrolling) {
+        if (!n || !n->isVisible() || !pageInView(n)) return;
+        scrolling |= dynamic_cast<engine::ParallaxNode*>(n) != nullptr;
         if (auto* item = dynamic_cast<engine::MenuItem*>(n)) {
             engine::Rect b = nodeBox(item);
-            if (b.size.width > 0 && !inside(b, window, o.buttonSlack) && item->isEnabled())
+            if (item->isEnabled() && overlapArea(b, window) > 0 && !inside(window, b, 0))
+                controls.push_back(b);
+            // A button over the whole window is a backdrop catching taps, not one to aim at.
+            if (b.size.width > 0 && overlapArea(b, window) > 0 && !inside(b, window, o.buttonSlack) &&
+                !inside(window, b, 0) && item->isEnabled())
                 out.push_back({"button-off-window", "button tag " + std::to_string(item->getTag()), str(b)});
         }
+        if (auto* sp = dynamic_cast<engine::Sprite*>(n);
+            sp && sp->getTexture() && sp->getDisplayedOpacity() > 40 && !isButtonFace(sp)) {
+            engine::Rect pb = pictureBox(sp), ob;
+            if (overlapArea(pb, window) > 0 && !inside(pb, window, o.buttonSlack) &&
+                pb.size.width < win.width && pb.size.height < win.height && !scrolling)
+                cut.push_back({sp, pb});
+            if (overlapArea(pb, window) > 0 && ownerOf(sp, root, &ob) && ob.size.width > 1 &&
+                ob.size.height > 1 &&
+                !inside(pb, ob, o.pictureSlack * std::min(pb.size.width, pb.size.height)))
+                spilling.push_back({sp, ob});
+            else if (engine::Sprite* holder = heldBy(sp); holder && overlapArea(pb, window) > 0 &&
+                                                          !inside(pb, ob = pictureBox(holder), o.ownerSlack))
+                spilling.push_back({sp, ob});
+        }
         if (auto* l = dynamic_cast<engine::Label*>(n); l && l->getDisplayedOpacity() > 40) {
-            if (isShadow(l)) {
-                shadows.push_back(l);
-            } else {
-                bool any = false;
-                engine::Rect ink = inkBox(l, &any);
-                if (any) labels.push_back({l, ink, false});
+            bool any = false;
+            engine::Rect ink = inkBox(l, &any);
+            if (any && overlapArea(ink, window) > 0) {
+                drawn.push_back({l, ink, {}});
+                controls.push_back(ink);
             }
         }
-        for (const auto& c : n->getChildren()) walk(c.get());
+        for (const auto& c : n->getChildren()) walk(c.get(), scrolling);
     };
-    walk(root);
-    for (auto& li : labels)
-        for (engine::Label* s : shadows)
-            if (s->getParent() == li.label->getParent() && s->text() == li.label->text()) li.hasShadow = true;
+    walk(root, false);
+    // A panel, a picture with texts or buttons on it, cut by the window edge; a backdrop spanning
+    // the window's width or height may reach past it.
+    std::vector<Picture> panels;
+    for (const auto& [sp, pb] : cut) {
+        bool holds = false;
+        for (const engine::Rect& c : controls)
+            holds |= pb.containsPoint({c.midX(), c.midY()}) && !inside(pb, c, 0);
+        if (holds) panels.push_back({sp, pb});
+    }
+    // Later draws lie on top: each text takes the copies drawn just before it as its own.
+    std::vector<LabelInfo> labels;
+    std::vector<bool> taken(drawn.size(), false);
+    for (size_t i = drawn.size(); i-- > 0;) {
+        if (taken[i]) continue;
+        LabelInfo front = drawn[i];
+        for (size_t j = 0; j < i; ++j)
+            if (!taken[j] && isCopy(front, drawn[j], o.copyOffset)) {
+                taken[j] = true;
+                front.copies.push_back(drawn[j].label);
+                if (contrast(front.label->getDisplayedColor(), drawn[j].label->getDisplayedColor()) >= 3.0)
+                    front.outlined = true;
+            }
+        labels.insert(labels.begin(), front);
+    }
+
+    // The frame drawn without any text (the background each text is read against), and again
+    // with every text in a probe colour (texts that overlap in different ones) and its copies
+    // hidden: a text whose probe shows nowhere lies under something drawn over it (a panel, the
+    // next screen) and is no fault of its layout.
+    std::vector<uint8_t> bare, probe;
+    const int W = renderer ? renderer->targetWidth() : 0, H = renderer ? renderer->targetHeight() : 0;
+    const float sx = W / win.width, sy = H / win.height;
+    auto pixelsOf = [&](const engine::Rect& r, int& x0, int& x1, int& y0, int& y1) {
+        x0 = std::max(0, static_cast<int>(r.minX() * sx)), x1 = std::min(W, static_cast<int>(r.maxX() * sx));
+        y0 = std::max(0, static_cast<int>((win.height - r.maxY()) * sy));
+        y1 = std::min(H, static_cast<int>((win.height - r.minY()) * sy));
+        return x1 > x0 && y1 > y0;
+    };
+    if (renderer && !labels.empty()) {
+        std::vector<engine::Color3B> colours, probes;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const auto& li = labels[i];
+            size_t pick = 0;
+            for (; pick + 1 < std::size(kProbes); ++pick) {
+                bool clash = false;
+                for (size_t j = 0; j < i; ++j)
+                    clash |= probes[j] == kProbes[pick] && overlapArea(labels[j].ink, li.ink) > 0;
+                if (!clash) break;
+            }
+            colours.push_back(li.label->getColor());
+            li.label->setColor(kProbes[pick]);
+            probes.push_back(li.label->getDisplayedColor());
+            for (engine::Label* c : li.copies) c->setVisible(false);
+        }
+        d.render();
+        probe = renderer->readPixels();
+        for (const auto& li : labels) li.label->setVisible(false);
+        d.render();
+        bare = renderer->readPixels();
+        for (size_t i = 0; i < labels.size(); ++i) {
+            labels[i].label->setColor(colours[i]);
+            labels[i].label->setVisible(true);
+            for (engine::Label* c : labels[i].copies) c->setVisible(true);
+        }
+        std::vector<LabelInfo> seen;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const auto& li = labels[i];
+            // A see-through text blends with what is under it: any change shows it.
+            const bool opaque = li.label->getDisplayedOpacity() >= 250;
+            const engine::Color3B want = probes[i];
+            int x0, x1, y0, y1;
+            if (!pixelsOf(li.ink, x0, x1, y0, y1)) continue;
+            long shows = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const uint8_t *p = &probe[(static_cast<size_t>(y) * W + x) * 4],
+                                  *q = &bare[(static_cast<size_t>(y) * W + x) * 4];
+                    bool changed = std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+                    bool mine =
+                        std::abs(p[0] - want.r) + std::abs(p[1] - want.g) + std::abs(p[2] - want.b) < 60;
+                    shows += changed && (mine || !opaque);
+                }
+            if (shows > 0.01 * (x1 - x0) * (y1 - y0)) seen.push_back(li);
+        }
+        labels = std::move(seen);
+    }
 
     for (const auto& li : labels) {
         const std::string name = "'" + shortText(li.label->text()) + "'";
         if (!inside(li.ink, window, 0.5f)) out.push_back({"off-window", name, str(li.ink)});
-        // The owner: the nearest button or picture the text is drawn on.
-        for (engine::Node* p = li.label->getParent(); p && p != root; p = p->getParent()) {
-            engine::Rect ob;
-            if (dynamic_cast<engine::MenuItem*>(p)) {
-                ob = nodeBox(p);
-            } else if (auto* s = dynamic_cast<engine::Sprite*>(p); s && s->getTexture()) {
-                ob = pictureBox(s);
-            } else {
-                continue;
-            }
-            if (ob.size.width > 1 && ob.size.height > 1 && !inside(li.ink, ob, o.ownerSlack))
-                out.push_back({"outside-owner", name, str(li.ink) + " in " + str(ob)});
-            break;
-        }
+        engine::Rect ob;
+        if (ownerOf(li.label, root, &ob) && ob.size.width > 1 && ob.size.height > 1 &&
+            !inside(li.ink, ob, o.ownerSlack))
+            out.push_back({"outside-owner", name, str(li.ink) + " in " + str(ob)});
     }
     for (size_t i = 0; i < labels.size(); ++i)
         for (size_t j = i + 1; j < labels.size(); ++j) {
@@ -183,39 +357,65 @@ inline std::vector<Finding> audit(engine::Node* root, engine::Renderer* renderer
                                str(a.ink) + " " + str(b.ink)});
         }
 
-    if (renderer && !labels.empty()) {
-        std::vector<engine::Label*> hidden;
-        for (const auto& li : labels) hidden.push_back(li.label);
-        for (engine::Label* s : shadows) hidden.push_back(s);
-        for (engine::Label* l : hidden) l->setVisible(false);
-        d.render();
-        std::vector<uint8_t> px = renderer->readPixels();
-        for (engine::Label* l : hidden) l->setVisible(true);
-        const int W = renderer->targetWidth(), H = renderer->targetHeight();
-        const float sx = W / win.width, sy = H / win.height;
-        for (const auto& li : labels) {
-            if (li.hasShadow) continue;  // a drop shadow keeps text readable on anything
-            int x0 = std::max(0, static_cast<int>(li.ink.minX() * sx)),
-                x1 = std::min(W, static_cast<int>(li.ink.maxX() * sx));
-            int y0 = std::max(0, static_cast<int>((win.height - li.ink.maxY()) * sy));
-            int y1 = std::min(H, static_cast<int>((win.height - li.ink.minY()) * sy));
-            if (x1 <= x0 || y1 <= y0) continue;
-            double r = 0, g = 0, b = 0;
-            long n = 0;
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x) {
-                    const uint8_t* p = &px[(static_cast<size_t>(y) * W + x) * 4];
-                    r += p[0], g += p[1], b += p[2], ++n;
-                }
-            engine::Color3B c = li.label->getDisplayedColor();
-            double lt = luminance(c.r, c.g, c.b), lb = luminance(r / n, g / n, b / n);
-            double ratio = (std::max(lt, lb) + 0.05) / (std::min(lt, lb) + 0.05);
-            if (ratio < o.minContrast) {
-                char buf[64];
-                snprintf(buf, sizeof buf, " contrast %.2f", ratio);
-                out.push_back({"contrast", "'" + shortText(li.label->text()) + "'", str(li.ink) + buf});
+    for (const auto& li : labels) {
+        int x0, x1, y0, y1;
+        // A contrasting shadow or outline keeps a text readable on anything.
+        if (bare.empty() || li.outlined || !pixelsOf(li.ink, x0, x1, y0, y1)) continue;
+        double r = 0, g = 0, b = 0;
+        long n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* p = &bare[(static_cast<size_t>(y) * W + x) * 4];
+                r += p[0], g += p[1], b += p[2], ++n;
             }
+        engine::Color3B c = li.label->getDisplayedColor();
+        double lt = luminance(c.r, c.g, c.b), lb = luminance(r / n, g / n, b / n);
+        double ratio = (std::max(lt, lb) + 0.05) / (std::min(lt, lb) + 0.05);
+        if (ratio < o.minContrast) {
+            char buf[64];
+            snprintf(buf, sizeof buf, " contrast %.2f", ratio);
+            out.push_back({"contrast", "'" + shortText(li.label->text()) + "'", str(li.ink) + buf});
         }
+    }
+
+    // A picture's frame may hold clear margins: what it really covers is where the frame changes
+    // when it is hidden. Without a renderer the frame's box stands in.
+    auto drawnBox = [&](engine::Sprite* sp, engine::Rect fallback) {
+        if (!renderer) return fallback;
+        d.render();
+        std::vector<uint8_t> with = renderer->readPixels();
+        sp->setVisible(false);
+        d.render();
+        std::vector<uint8_t> without = renderer->readPixels();
+        sp->setVisible(true);
+        int x0 = W, x1 = -1, y0 = H, y1 = -1;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                size_t k = (static_cast<size_t>(y) * W + x) * 4;
+                if (std::abs(with[k] - without[k]) + std::abs(with[k + 1] - without[k + 1]) +
+                        std::abs(with[k + 2] - without[k + 2]) <=
+                    24)
+                    continue;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        if (x1 < 0) return engine::Rect();
+        return engine::Rect(x0 / sx, win.height - (y1 + 1) / sy, (x1 + 1 - x0) / sx, (y1 + 1 - y0) / sy);
+    };
+    auto pictureName = [](const engine::Sprite* sp) {
+        return sp->frameName().empty() ? sp->textureName() : sp->frameName();
+    };
+    for (const auto& [sp, pb] : panels) {
+        engine::Rect shown = drawnBox(sp, pb);
+        const float edge = 1.0f;  // drawn up to the window edge: cut there
+        if (shown.size.width > 0 && (shown.minX() < edge || shown.maxX() > win.width - edge ||
+                                     shown.minY() < edge || shown.maxY() > win.height - edge))
+            out.push_back({"panel-off-window", pictureName(sp), str(pb)});
+    }
+    for (const auto& [sp, ob] : spilling) {
+        engine::Rect shown = drawnBox(sp, pictureBox(sp));
+        if (shown.size.width > 0 &&
+            !inside(shown, ob, o.pictureSlack * std::min(shown.size.width, shown.size.height)))
+            out.push_back({"picture-outside-owner", pictureName(sp), str(shown) + " in " + str(ob)});
     }
     return out;
 }
