@@ -112,8 +112,9 @@ void ParentalGateLayer::showGate() {
         engine::Size ks = key->getContentSize();
         int column = d == 0 ? 1 : (d - 1) % 3;
         int row = d == 0 ? 3 : (d - 1) / 3;
-        key->setPosition(0.22f * ps.width + column * 1.4f * ks.width,
-                         0.67f * ps.height - row * 1.08f * ks.height);
+        // Centred on the panel, the bottom row clear of its inner border.
+        key->setPosition(0.5f * ps.width + static_cast<float>(column - 1) * 1.4f * ks.width,
+                         0.68f * ps.height - static_cast<float>(row) * ks.height);
         auto digit =
             engine::Label::create(std::to_string(d), "Arial-BoldMT", GameApp::convertToiPadFloat(20));
         digit->setPosition(ks.width / 2, ks.height / 2);

@@ -271,14 +271,14 @@ void CreateCharacterLayer::doLoadingLayer() {
         engine::Label::create(localised("CharCreate_Title"), "Arial-BoldMT", conv(compactTitle ? 16 : 22),
                               {W, 0.1f * H}, engine::TextHAlignment::Center);
     titleLabel->setAnchorPoint({0.5f, 1});
-    titleLabel->setPosition(W / 2, H);
+    titleLabel->setPosition(W / 2, H - conv(3));  // clear of the window's top edge
     addChild(titleLabel, 9);
     titleShadow = engine::Label::addDropShadow(titleLabel.get(), {conv(1.5f), -conv(1.5f)});
     float textBox = language == 0 ? 0.1f * H : 0.2f * H;
     textLabel = engine::Label::create(localised("CharCreate_Text"), "Arial-BoldMT", conv(16), {W, textBox},
                                       engine::TextHAlignment::Center, engine::TextVAlignment::Center);
     textLabel->setAnchorPoint({0.5f, 1});
-    textLabel->setPosition(W / 2, H - 0.65f * titleLabel->getContentSize().height);
+    textLabel->setPosition(W / 2, titleLabel->getPositionY() - 0.65f * titleLabel->getContentSize().height);
     addChild(textLabel, 9);
     textShadow = engine::Label::addDropShadow(textLabel.get(), {conv(1.5f), -conv(1.5f)});
     titleRestY = titleLabel->getPositionY();
@@ -365,7 +365,7 @@ void CreateCharacterLayer::doLoadingLayer() {
     back->setAnchorPoint({0, 1});
     back->setPosition(0, 0);
     backOnScreenX = conv(5);
-    backOffScreenX = conv(5) - back->getContentSize().width;
+    backOffScreenX = -conv(5) - back->getContentSize().width;  // wholly out of view while hidden
     backMenu = engine::Menu::create({back});
     backMenu->setPosition(backOffScreenX, H - conv(5));
     addChild(backMenu, 10);
