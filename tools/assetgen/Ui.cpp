@@ -641,9 +641,10 @@ void planUi(const World& world, Plan& plan) {
         roundButton(cr, 44, kLilac, p);
         gear(cr, 22, 21 + (p ? 1.5 : 0), 12, Col::hex(0xFFFFFF));
     });
-    ui.pair("UI_camera", 48, 48, [](cairo_t* cr, bool p) {
-        roundButton(cr, 48, kSky, p);
-        camera(cr, 24, 23 + (p ? 1.5 : 0), 26, Col::hex(0xFFFFFF));
+    // Under 44 points high: the wardrobe hangs it from 44 points below the top edge.
+    ui.pair("UI_camera", 40, 40, [](cairo_t* cr, bool p) {
+        roundButton(cr, 40, kSky, p);
+        camera(cr, 20, 19 + (p ? 1.5 : 0), 22, Col::hex(0xFFFFFF));
     });
     ui.pair("UI_location", 48, 48, [](cairo_t* cr, bool p) {
         roundButton(cr, 48, kMint, p);
@@ -922,10 +923,10 @@ void planUi(const World& world, Plan& plan) {
         fillVGrad(cr, 250, 320, Col::hex(0xE8C9B0), Col::hex(0xD4AE90));
         // No rug under the girl: the background is cropped to the window and the girl is
         // placed by the design grid, so on a 4:3 window a painted rug lies beside her stand.
-        // the window frame
-        rrect(cr, 164, 96, 295, 166, 20);
+        // The window frame ends short of x 453, where a 4:3 window crops the picture.
+        rrect(cr, 164, 96, 285, 166, 20);
         fillSoftOutline(cr, Col::hex(0xFFFFFF), kPink, 3);
-        rrect(cr, 172, 104, 279, 150, 14);
+        rrect(cr, 172, 104, 269, 150, 14);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_fill(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -940,10 +941,11 @@ void planUi(const World& world, Plan& plan) {
             fillSoft(cr, paletteColour(uint32_t(i)), 1);
         }
     });
-    ui.add("wardrobe_back.png", 300, 170, [](cairo_t* cr) {
-        cairo_rectangle(cr, 0, 0, 300, 170);
-        fillVGrad(cr, 0, 170, Col::hex(0xFFFFFF), Col::hex(0xEDE4F5));
-        line(cr, 0, 20, 300, 20, Col::hex(0xC8B8D8), 3);
+    // Dark enough for the white "nothing here" text and light cards; narrow enough for a 4:3 window.
+    ui.add("wardrobe_back.png", 280, 170, [](cairo_t* cr) {
+        cairo_rectangle(cr, 0, 0, 280, 170);
+        fillVGrad(cr, 0, 170, Col::hex(0x9A6CBD), Col::hex(0x8A5FAE));
+        line(cr, 0, 20, 280, 20, Col::hex(0xB892D4), 3);
     });
     // Tall enough for a long dress: the strip's window is 150 points high.
     ui.add("wardrobe_item_background.png", 84, 140, [](cairo_t* cr) {
