@@ -1250,14 +1250,15 @@ void planUi(const World& world, Plan& plan) {
         fillOnly(cr, Col::hex(0xFFFFFF, 0.9));
     });
     // Wide enough for a caption box of 240 centred at 0.61 of it; rules under the title and
-    // above the budget, where the screen writes its lines.
+    // above the budget, where the screen writes its lines. The torn edge is shallow and at the
+    // very bottom, so the button near it stands on whole paper.
     ui.add("credit_receipt.png", 250, 210, [](cairo_t* cr) {
         cairo_new_sub_path(cr);
         cairo_move_to(cr, 4, 4);
         cairo_line_to(cr, 246, 4);
-        cairo_line_to(cr, 246, 200);
-        for (int i = 0; i < 16; ++i) cairo_line_to(cr, 246 - (i + 0.5) * 15.125, i % 2 ? 200 : 207);
-        cairo_line_to(cr, 4, 200);
+        cairo_line_to(cr, 246, 205);
+        for (int i = 0; i < 16; ++i) cairo_line_to(cr, 246 - (i + 0.5) * 15.125, i % 2 ? 205 : 209);
+        cairo_line_to(cr, 4, 205);
         cairo_close_path(cr);
         fillSoftOutline(cr, Col::hex(0xFFFFFF), Col::hex(0xD8D0E0), 1.6);
         line(cr, 18, 52, 232, 52, Col::hex(0xEDE4F5), 2);
@@ -1367,16 +1368,17 @@ void planUi(const World& world, Plan& plan) {
         panel(cr, 210, 100, kGold, 16);
         for (int k = 0; k < 5; ++k) coin(cr, 40 + k * 9, 55 - (k % 2) * 6, 14);
     });
-    ui.add("iap_price_tag.png", 76, 28, [](cairo_t* cr) {
+    // Narrow enough to sit inside a pack card at either of the places the offer puts it.
+    ui.add("iap_price_tag.png", 58, 26, [](cairo_t* cr) {
         cairo_new_sub_path(cr);
-        cairo_move_to(cr, 2, 14);
-        cairo_line_to(cr, 14, 2);
-        cairo_line_to(cr, 74, 2);
-        cairo_line_to(cr, 74, 26);
-        cairo_line_to(cr, 14, 26);
+        cairo_move_to(cr, 2, 13);
+        cairo_line_to(cr, 12, 2);
+        cairo_line_to(cr, 56, 2);
+        cairo_line_to(cr, 56, 24);
+        cairo_line_to(cr, 12, 24);
         cairo_close_path(cr);
         fillSoftOutline(cr, kGreen, kGreen.darker(0.65), 1.6);
-        ellipse(cr, 12, 14, 2.6, 2.6);
+        ellipse(cr, 10, 13, 2.4, 2.4);
         fillOnly(cr, Col::hex(0xFFFFFF));
     });
     for (int g = 1; g <= 2; ++g)
