@@ -7,6 +7,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/TextFitting.h"
 #include "app/TrendoraLayer.h"
 #include "data/Job.h"
 #include "engine/ActionInstant.h"
@@ -617,9 +618,19 @@ void MessagePopup::buildPackButton(int index, const PackOffer& offer, Node* fram
     if (!price.empty()) {
         auto priceTag = Sprite::create("iap_price_tag.png");
         float tagX = isLongTextLanguage(language) && tagAt.x > 0.5f ? 0.28f : tagAt.x;
-        priceTag->setPosition(at(button, tagX, tagAt.y));
+        // The tag stays on its card, clear of the card's border.
+        Size ts = priceTag->getContentSize();
+        Vec2 tagPos = at(button, tagX, tagAt.y);
+        float margin = conv(4);
+        tagPos.x = std::clamp(tagPos.x, ts.width / 2 + margin,
+                              std::max(ts.width / 2 + margin, bs.width - ts.width / 2 - margin));
+        tagPos.y = std::clamp(tagPos.y, ts.height / 2 + margin,
+                              std::max(ts.height / 2 + margin, bs.height - ts.height / 2 - margin));
+        priceTag->setPosition(tagPos);
         button->addChild(priceTag, 1);
         auto priceLabel = Label::create(price, "Arial-BoldMT", conv(16));
+        // A long price shrinks into the tag's room right of its hole.
+        fitLabelFontSize(priceLabel.get(), conv(16), 0.72f * ts.width);
         priceLabel->setColor(kWhite);
         priceLabel->setPosition(at(priceTag.get(), 0.6f, 0.5f));
         addShadowedLabel(priceTag.get(), priceLabel, 2);
@@ -643,6 +654,7 @@ void MessagePopup::buildPackButton(int index, const PackOffer& offer, Node* fram
                 isLongTextLanguage(language)
                     ? Label::create(name, "Arial-BoldMT", conv(13), Size(0.9f * bs.width, 0))
                     : Label::create(name, "Arial-BoldMT", conv(16));
+            if (!isLongTextLanguage(language)) fitLabelFontSize(nameLabel.get(), conv(16), 0.84f * bs.width);
             nameLabel->setColor(kWhite);
             nameLabel->setPosition(at(button, 0.5f, 0.11f));
             addShadowedLabel(button, nameLabel, 2);
@@ -691,12 +703,12 @@ void MessagePopup::buildIAPPrompt(const Content& c) {
         title->setPosition(at(box_.get(), 0.5f, 0.93f));
         title_ = title.get();
         addShadowedLabel(box_.get(), title, 2);
-        auto bulk =
-            Label::create(localised("IAP_Prompt_BulkBuyText"), "Arial-BoldMT", conv(18), convSize(400, 0));
+        // One line that shrinks to the frame: wrapped, it would climb into the title.
+        auto bulk = Label::create(localised("IAP_Prompt_BulkBuyText"), "Arial-BoldMT", conv(18));
+        fitLabelFontSize(bulk.get(), conv(18), 0.9f * fs.width);
         bulk->setColor(kWhite);
         bulk->setPosition(at(box_.get(), 0.5f, 0.82f));
         addShadowedLabel(box_.get(), bulk, 2);
-        (void)fs;
 
         const char* pictures[3] = {"iap_small_button.png", "iap_medium_button.png", "iap_large_button.png"};
         const float xs[3] = {0.18f, 0.5f, 0.82f};
@@ -713,9 +725,17 @@ void MessagePopup::buildIAPPrompt(const Content& c) {
         caption->setColor(kWhite);
         caption->setPosition(vs.width / 2, vs.height / 2);
         addShadowedLabel(video.get(), caption, 1);
-        // Above the frame, which reaches down over this spot on most windows.
+        // On a short window the frame would reach down over the button: it shrinks from its
+        // top edge until its bottom clears the button.
+        float videoY = 0.08f * w.height;
+        float frameTop = box_->getPositionY() + fs.height / 2;
+        float room = frameTop - (videoY + vs.height / 2 + conv(2));
+        if (room < fs.height && room > 0) {
+            box_->setScale(room / fs.height);
+            box_->setPositionY(frameTop - room / 2);
+        }
         auto videoMenu = Menu::create({video});
-        videoMenu->setPosition(0.5f * w.width, 0.08f * w.height);
+        videoMenu->setPosition(0.5f * w.width, videoY);
         addChild(videoMenu, 10);
         addBackButton();
         return;

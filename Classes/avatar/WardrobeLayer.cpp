@@ -55,6 +55,8 @@ constexpr float kSlideOffset = 87;
 constexpr float kSwipeDistance = 60;
 // Cards wider than this share of the card are cut to it.
 constexpr float kCropShare = 0.96f;
+// The card picture's transparent edge and white border, as a share of its width.
+constexpr float kCardBorderShare = 6.0f / 84.0f;
 
 engine::Color3B colourOf(int32_t colour) {
     const uint32_t c = static_cast<uint32_t>(colour);
@@ -380,8 +382,9 @@ void WardrobeLayer::addSlot(int slot, int k) {
     }
 
     {
+        // Inside the card's white border, not over it.
         const engine::Size cs = card->getContentSize() * card->getScale();
-        const float margin = conv(2);
+        const float margin = kCardBorderShare * cs.width;
         keepWithin(picture.get(), engine::Rect(card->getPositionX() - cs.width / 2 + margin,
                                                card->getPositionY() - cs.height / 2 + margin,
                                                cs.width - 2 * margin, cs.height - 2 * margin));
@@ -441,20 +444,26 @@ bool WardrobeLayer::keepWithin(engine::Sprite* sprite, const engine::Rect& box) 
     engine::Size content = sprite->getContentSize();
     centre += Vec2((0.5f - anchor.x) * content.width, (0.5f - anchor.y) * content.height);
     float scale = sprite->getScale();
-    if (drawn.height * scale > box.size.height) {
-        const float fitted = box.size.height / drawn.height;
-        sprite->setScale(fitted);
-        scale = fitted;
+    bool changed = false;
+    if (drawn.width > 0 && drawn.height > 0 &&
+        (drawn.width * scale > box.size.width || drawn.height * scale > box.size.height)) {
+        scale = std::min(box.size.width / drawn.width, box.size.height / drawn.height);
+        sprite->setScale(scale);
+        changed = true;
     }
+    // How far a span [lo, hi] must move to lie within [min, max].
+    auto shift = [](float lo, float hi, float min, float max) {
+        if (lo < min) return min - lo;
+        if (hi > max) return max - hi;
+        return 0.0f;
+    };
     const Vec2 at = sprite->getPosition();
-    const float mid = at.y + centre.y * scale, half = drawn.height * scale / 2;
-    float dy = 0;
-    if (mid - half < box.minY())
-        dy = box.minY() - (mid - half);
-    else if (mid + half > box.maxY())
-        dy = box.maxY() - (mid + half);
-    if (dy == 0) return false;
-    sprite->setPosition(at.x, at.y + dy);
+    const float midX = at.x + centre.x * scale, halfW = drawn.width * scale / 2;
+    const float midY = at.y + centre.y * scale, halfH = drawn.height * scale / 2;
+    const float dx = shift(midX - halfW, midX + halfW, box.minX(), box.maxX());
+    const float dy = shift(midY - halfH, midY + halfH, box.minY(), box.maxY());
+    if (dx == 0 && dy == 0) return changed;
+    sprite->setPosition(at.x + dx, at.y + dy);
     return true;
 }
 

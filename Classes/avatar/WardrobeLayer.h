@@ -70,9 +70,10 @@ class WardrobeLayer : public TrendoraLayer {
     // Cuts a sprite's frame wider than `limit` to that width, centred (a rotated frame is cut
     // along the texture's height); answers whether it was cut.
     static bool cropToWidth(engine::Sprite* sprite, float limit);
-    // Moves (and, when it is taller, shrinks) `sprite` so that the picture it draws lies within
-    // `box` of its parent's space, keeping its place where it already does; answers whether it
-    // moved. A long dress hangs below its canvas middle and would run off the card otherwise.
+    // Moves (and, when it is taller or wider, shrinks) `sprite` so that the picture it draws lies
+    // within `box` of its parent's space, keeping its place where it already does; answers whether
+    // it changed. A long dress hangs below its canvas middle, a pair of shoes spreads wide: either
+    // would run over the card otherwise.
     static bool keepWithin(engine::Sprite* sprite, const engine::Rect& box);
 
     // Buttons.

@@ -45,6 +45,11 @@ constexpr int kCardReward = 10;
 constexpr int kSetBonus = 20;
 constexpr int kAllCardType = -1;
 
+// How much of the round back an item or the gift may span: clothes leave their corners clear,
+// the gift is a box whose corners must stay inside the circle's rim (30 of 64).
+constexpr float kItemShare = 0.9f;
+constexpr float kGiftShare = 0.66f;
+
 const char* const kPresentSheet = "Hawaii_fortune_Item03_Texturedata_present.plist";
 const char* const kPresentTexture = "Hawaii_fortune_Item03_Spritesheet_present.pvr.ccz";
 const char* const kPresentFrame = "Hawaii_fortune_Item03_Colour04_present.png";
@@ -56,9 +61,20 @@ std::string replaceFirst(std::string text, const std::string& placeholder, const
     return text;
 }
 
-// A picture of the item in the challenge's colour style, from its shop sheet. A shop picture is
-// drawn for the shelf, as large as the card: one larger than the icon's round back is shrunk
-// onto it.
+// Shop and gift pictures are drawn for the shelf, as large as a card: one larger than `share` of
+// the icon's round back is shrunk onto it and centred there.
+void fitIntoCircle(engine::Sprite* sprite, float scale, const engine::Sprite* iconBack, float share) {
+    const engine::Size frame = sprite->getContentSize();
+    const float room = iconBack ? share * iconBack->getContentSize().width : 0;
+    const float largest = scale * std::max(frame.width, frame.height);
+    if (room > 0 && largest > room) {
+        scale *= room / largest;
+        sprite->setPosition(iconBack->getPosition());
+    }
+    sprite->setScale(scale);
+}
+
+// A picture of the item in the challenge's colour style, from its shop sheet.
 engine::RefPtr<engine::Node> itemPicture(engine::Layer* card, const Challenge* c, engine::Vec2 p,
                                          engine::Size s, const engine::Sprite* iconBack) {
     GameApp* a = app();
@@ -82,15 +98,7 @@ engine::RefPtr<engine::Node> itemPicture(engine::Layer* card, const Challenge* c
     scratch->type = c->itemType;
     engine::Vec2 offset = Item::getShopOffsetForItem(scratch.get());
     sprite->setPosition(p.x + offset.x, p.y + 0.49f * s.height + d(offset.y));
-    float scale = Item::getShopScalerForItem(scratch.get());
-    engine::Size frame = sprite->getContentSize();
-    float room = iconBack ? 0.9f * iconBack->getContentSize().width : 0;
-    float largest = scale * std::max(frame.width, frame.height);
-    if (room > 0 && largest > room) {
-        scale *= room / largest;
-        sprite->setPosition(iconBack->getPosition());
-    }
-    sprite->setScale(scale);
+    fitIntoCircle(sprite.get(), Item::getShopScalerForItem(scratch.get()), iconBack, kItemShare);
     batch->addChild(sprite);
     return sprite;
 }
@@ -313,6 +321,7 @@ engine::RefPtr<engine::Layer> ChallengeLayer::makeCard(const Challenge* c, bool 
                     card->addChild(batch, 1);
                     present->setAnchorPoint({0.5f, 0.5f});
                     present->setPosition(p);
+                    fitIntoCircle(present.get(), 1.0f, iconBack.get(), kGiftShare);
                     batch->addChild(present);
                     icon = present;
                 }

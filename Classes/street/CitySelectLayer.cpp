@@ -5,6 +5,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/TextFitting.h"
 #include "data/DataManager.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInterval.h"
@@ -15,7 +16,6 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "platform/GoogleAnalyticsWrapperX.h"
-#include "widgets/TextFitting.h"
 
 namespace {
 

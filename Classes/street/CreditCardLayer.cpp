@@ -38,7 +38,8 @@ engine::Size dSize(float w, float h) {
 constexpr int kLangFrench = 2, kLangGerman = 4, kLangSpanish = 5, kLangRussian = 6, kLangPortuguese = 8,
               kLangSwedish = 9, kLangPolish = 10, kLangTurkish = 11;
 
-const engine::Color3B kReceiptInk{155, 155, 155};
+// Dark enough to read on the white paper.
+const engine::Color3B kReceiptInk{88, 84, 100};
 
 // Amounts on the receipt are plain digits: a receipt prints no thousands separators.
 std::string dollars(int64_t amount) {
@@ -139,7 +140,7 @@ void CreditCardLayer::doLoadingLayer() {
     const Line lines[] = {
         {"CreditCard_Left", 0.575f, money},
         {"CreditCard_Allowance", 0.465f, allowance},
-        {"CreditCard_Budget", 0.24f, money + allowance},
+        {"CreditCard_Budget", 0.255f, money + allowance},
     };
     const bool russian = lang == kLangRussian;
     for (const Line& line : lines) {
@@ -165,7 +166,8 @@ void CreditCardLayer::doLoadingLayer() {
     button->addChild(ok, 1);
     engine::Label::addDropShadow(ok.get(), engine::Vec2(d(1.5f), d(-1.5f)));
     auto menu = engine::Menu::create({button});
-    menu->setPosition(0.5f * r.width, 0.0985f * r.height);
+    // High enough to stand on the paper above its torn edge, below the budget line.
+    menu->setPosition(0.5f * r.width, 0.12f * r.height);
     receipt->addChild(menu, 1);
 
     setTouchEnabled(true);

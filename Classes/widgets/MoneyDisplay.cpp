@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/GameApp.h"
+#include "app/TextFitting.h"
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
-#include "widgets/TextFitting.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 // closing marks every challenge seen, and pictures at both layouts.
 #include "data/Challenge.h"
 
+#include <cmath>
+
+#include "LayoutChecks.h"
 #include "ScreenFixture.h"
 #include "engine/ScrollLayer.h"
 #include "street/ChallengeLayer.h"
@@ -172,6 +175,49 @@ TEST_F(ChallengeTest, Screenshots) {
         std::string path = screenshot("challenge_" + windowName());
         ASSERT_FALSE(path.empty());
         EXPECT_GT(std::filesystem::file_size(path), 4000u);
+    }
+}
+
+// The item on a buy card and the gift on the set's card lie in their card's round back at every
+// window shape: a shop or gift picture is drawn larger than the circle.
+TEST_F(ChallengeTest, ItemAndGiftPicturesStayInsideTheirCircle) {
+    const engine::Size shapes[] = {{480, 320}, {568, 320}, {800, 480}, {1024, 768}};
+    struct Picture {
+        int page;
+        std::string frameName;
+        bool boxed;  // drawn edge to edge: its corners too lie inside the circle
+    };
+    const Picture pictures[] = {{0, "Paris_crazy_topic_Item01_Colour03_shop.png", false},
+                                {4, "Hawaii_fortune_Item03_Colour04_present.png", true}};
+    for (const engine::Size& size : shapes) {
+        useWindow(size.width, size.height);
+        SCOPED_TRACE(windowName());
+        useSet({0, 1, 3, 4});
+        open();
+        for (const auto& [page, frameName, boxed] : pictures) {
+            SCOPED_TRACE(frameName);
+            engine::Sprite* circle = findSprite(card(page), "objectives_icon_background.png");
+            ASSERT_NE(circle, nullptr);
+            engine::Sprite* picture = nullptr;
+            for (engine::Sprite* s : findAll<engine::Sprite>(card(page)))
+                if (s->frameName() == frameName) picture = s;
+            ASSERT_NE(picture, nullptr);
+            const engine::Rect cb = worldBox(circle), pb = drawnBox(picture);
+            // Within the circle's box and centred on it.
+            EXPECT_LE(pb.size.width, cb.size.width) << str(pb) << " in " << str(cb);
+            EXPECT_LE(pb.size.height, cb.size.height) << str(pb) << " in " << str(cb);
+            EXPECT_NEAR(pb.midX(), cb.midX(), 0.1f * cb.size.width) << str(pb) << " in " << str(cb);
+            EXPECT_NEAR(pb.midY(), cb.midY(), 0.1f * cb.size.height) << str(pb) << " in " << str(cb);
+            if (boxed) {
+                // The rim's outer edge is 32 of the picture's 64.
+                EXPECT_LE(std::hypot(pb.size.width, pb.size.height) / 2, cb.size.width * 32.0f / 64.0f)
+                    << str(pb) << " in " << str(cb);
+            }
+        }
+        layer->cards->moveToPage(4);
+        runFor(1.0);
+        EXPECT_FALSE(screenshot("challenge_gift_" + windowName()).empty());
+        layer->removeFromParent();
     }
 }
 

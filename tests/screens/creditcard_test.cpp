@@ -1,5 +1,8 @@
 // The daily allowance screen: the receipt, paying on continue (once), the back key's quit offer,
 // the routing from a returning player's launch, and pictures at both layouts.
+#include <cmath>
+
+#include "LayoutChecks.h"
 #include "ScreenFixture.h"
 #include "app/MessagePopup.h"
 #include "street/CreditCardLayer.h"
@@ -132,5 +135,47 @@ TEST_F(CreditCardTest, Screenshots) {
         std::string path = screenshot("creditcard_" + windowName());
         ASSERT_FALSE(path.empty());
         EXPECT_GT(std::filesystem::file_size(path), 4000u);
+    }
+}
+
+namespace {
+
+// WCAG relative luminance of an sRGB colour, for the contrast of ink on the paper.
+double luminance(engine::Color3B c) {
+    auto lin = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+}  // namespace
+
+// The receipt reads at every window shape: its ink stands out from the white paper, and the
+// button stands on whole paper between the budget line and the torn bottom edge.
+TEST_F(CreditCardTest, ReceiptInkReadsAndTheButtonStandsOnThePaper) {
+    player()->money = 1260;
+    for (auto size :
+         {engine::Size(480, 320), engine::Size(568, 320), engine::Size(800, 480), engine::Size(1024, 768)}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        useWindow(size.width, size.height);
+        ASSERT_TRUE(open());
+        for (const char* key : {"CreditCard_Title", "CreditCard_Left", "CreditCard_Budget"}) {
+            engine::Label* l = findLabel(layer->receipt, text(key));
+            ASSERT_NE(l, nullptr) << key;
+            double contrast = (1.0 + 0.05) / (luminance(l->getColor()) + 0.05);
+            EXPECT_GE(contrast, 4.5) << key;
+        }
+        engine::MenuItem* ok = continueButton();
+        ASSERT_NE(ok, nullptr);
+        engine::Rect paper = worldBox(layer->receipt);
+        engine::Rect button = worldBox(ok);
+        // The tear takes the bottom 5 of the paper's 210.
+        EXPECT_GE(button.minY(), paper.minY() + paper.size.height * 5.0f / 210.0f) << str(button);
+        engine::Label* budget = findLabel(layer->receipt, "$1760");
+        ASSERT_NE(budget, nullptr);
+        EXPECT_LE(button.maxY(), inkBox(budget).minY()) << str(button) << " " << str(inkBox(budget));
+        EXPECT_TRUE(inside(button, paper)) << str(button);
+        layer->removeFromParent();
     }
 }

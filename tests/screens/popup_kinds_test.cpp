@@ -355,6 +355,69 @@ TEST_F(PopupTest, CoinPackOfferShowsThreePacksAndTheirStoreData) {
     EXPECT_TRUE(findSprite(popup(), "UI_Back.png"));
 }
 
+// At every window shape, in English and in a language that moves the tags left: each pack's
+// price tag (with a long price) and name lie on its card clear of the border, the single offer's
+// tag on its button, and the video button below the frame rather than over it.
+TEST_F(PopupTest, CoinPackPiecesStayOnTheirCardsAndTheVideoButtonClearsTheFrame) {
+    const engine::Size shapes[] = {{480, 320}, {568, 320}, {800, 480}, {1024, 768}};
+    for (const char* locale : {"en_GB", "es_ES"}) {
+        for (engine::Size shape : shapes) {
+            SCOPED_TRACE(std::string(locale) + " " + std::to_string(shape.width) + "x" +
+                         std::to_string(shape.height));
+            engine::Device::setLocale(locale);
+            useWindow(shape.width, shape.height);
+            runGameScene();
+            makeOwner();
+            for (int i = 0; i < 3; ++i)
+                IAPWrapperX::iapItemDataRecieved(IAPWrapperX::getProductIdAtIndex(i),
+                                                 i == 2 ? "R$ 149,90" : "£0.79");
+            owner->iapPromptProductIndex = 0;
+            owner->showIAPPromptPopupAfterGate();
+            ASSERT_TRUE(popup());
+            engine::Rect window(0, 0, shape.width, shape.height);
+            for (int i = 0; i < 3; ++i) {
+                SCOPED_TRACE(i);
+                engine::MenuItem* pack = findItem(popup(), 1000 + i);
+                ASSERT_TRUE(pack);
+                engine::Rect card = worldBox(pack);
+                // The card's border is about 3 of its 120 points.
+                float border = 0.025f * card.size.width;
+                engine::Rect onCard(card.minX() + border, card.minY() + border, card.size.width - 2 * border,
+                                    card.size.height - 2 * border);
+                engine::Sprite* tag = findSprite(pack, "iap_price_tag.png");
+                ASSERT_TRUE(tag);
+                EXPECT_TRUE(inside(drawnBox(tag), onCard, 0)) << str(drawnBox(tag)) << " on " << str(onCard);
+                engine::Label* price = findLabel(tag, i == 2 ? "R$ 149,90" : "£0.79");
+                ASSERT_TRUE(price);
+                EXPECT_TRUE(inside(inkBox(price), drawnBox(tag))) << str(inkBox(price));
+                engine::Label* name =
+                    findLabel(pack, text(("IAP_ProductName" + std::to_string(i + 1)).c_str()));
+                ASSERT_TRUE(name);
+                EXPECT_TRUE(inside(inkBox(name), onCard, 0)) << str(inkBox(name)) << " on " << str(onCard);
+            }
+            engine::MenuItem* video = button(text("Ad_Colony_Show_Video"));
+            ASSERT_TRUE(video);
+            auto* frame = dynamic_cast<engine::Sprite*>(box());
+            ASSERT_TRUE(frame);
+            EXPECT_TRUE(inside(worldBox(video), window)) << str(worldBox(video));
+            EXPECT_FALSE(overlaps(worldBox(video), drawnBox(frame)))
+                << str(worldBox(video)) << " frame " << str(drawnBox(frame));
+            EXPECT_TRUE(inside(drawnBox(frame), window)) << str(drawnBox(frame));
+
+            owner->iapPromptProductIndex = 3;
+            owner->showIAPPromptPopupAfterGate();
+            engine::MenuItem* offer = findItem(popup(), 1000);
+            ASSERT_TRUE(offer);
+            engine::Sprite* tag = findSprite(offer, "iap_price_tag.png");
+            ASSERT_TRUE(tag);
+            EXPECT_TRUE(inside(drawnBox(tag), worldBox(offer), 0))
+                << str(drawnBox(tag)) << " on " << str(worldBox(offer));
+            owner->removeFromParent();
+        }
+    }
+    engine::Device::setLocale("en_GB");
+}
+
 TEST_F(PopupTest, PressingAPackShowsTheWaitingBoxThenAsksTheStoreASecondLater) {
     runGameScene();
     makeOwner();

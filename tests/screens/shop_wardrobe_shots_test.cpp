@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "../support/LayoutAudit.h"
 #include "LayoutChecks.h"
 #include "ScreenFixture.h"
 #include "avatar/PlayerAvatar.h"
@@ -604,6 +605,99 @@ TEST_P(ShopWardrobeShots, BackPartsFitWhatTheyBelongTo) {
         scene->removeChild(avatar.get());
     }
 }
+
+// The wardrobe at every window shape: its buttons and strip whole in the window, the empty text
+// readable on the strip, and every shoe of the world (some are wide) drawn on its card.
+class WardrobeShapes : public ShopWardrobeShots {
+  protected:
+    // Text colour against the mean of the pixels under the text, drawn with every label hidden.
+    double contrastUnder(engine::Label* label) {
+        auto& d = engine::Director::getInstance();
+        std::vector<engine::Label*> labels = findAll<engine::Label>(d.getRunningScene());
+        std::vector<bool> shown;
+        for (engine::Label* l : labels) shown.push_back(l->isVisible()), l->setVisible(false);
+        d.render();
+        std::vector<uint8_t> px = frame->readPixels();
+        for (size_t i = 0; i < labels.size(); ++i) labels[i]->setVisible(shown[i]);
+        const int W = frame->targetWidth(), H = frame->targetHeight();
+        const engine::Size win = d.getWinSize();
+        const float sx = static_cast<float>(W) / win.width, sy = static_cast<float>(H) / win.height;
+        const engine::Rect ink = inkBox(label);
+        const int x0 = std::max(0, static_cast<int>(ink.minX() * sx)),
+                  x1 = std::min(W, static_cast<int>(ink.maxX() * sx));
+        const int y0 = std::max(0, static_cast<int>((win.height - ink.maxY()) * sy)),
+                  y1 = std::min(H, static_cast<int>((win.height - ink.minY()) * sy));
+        double r = 0, g = 0, b = 0, n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* p =
+                    &px[(static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x)) * 4];
+                r += p[0], g += p[1], b += p[2], n += 1;
+            }
+        if (n == 0) return 0;
+        const engine::Color3B c = label->getDisplayedColor();
+        const double lt = layoutaudit::luminance(c.r, c.g, c.b),
+                     lb = layoutaudit::luminance(r / n, g / n, b / n);
+        return (std::max(lt, lb) + 0.05) / (std::min(lt, lb) + 0.05);
+    }
+};
+
+TEST_P(WardrobeShapes, ButtonsStripEmptyTextAndShoesFitTheWindow) {
+    const engine::Rect win = window();
+    WardrobeLayer& w = openWardrobe();
+    ASSERT_TRUE(useRenderer());
+    for (int tag : {WardrobeLayer::kBackTag, WardrobeLayer::kCameraTag, WardrobeLayer::kBodyTypeTag,
+                    WardrobeLayer::kLeftArrowTag, WardrobeLayer::kRightArrowTag}) {
+        engine::MenuItem* m = findItem(&w, tag);
+        ASSERT_NE(m, nullptr) << tag;
+        EXPECT_TRUE(inside(worldBox(m), win)) << tag << " " << str(worldBox(m));
+    }
+    for (const auto& b : w.categoryButtons) EXPECT_TRUE(inside(worldBox(b.get()), win)) << b->getTag();
+    engine::Sprite* strip = findSprite(&w, "wardrobe_back.png");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(inside(worldBox(strip), win)) << str(worldBox(strip));
+    // The text is drawn last, over its black shadow.
+    engine::Label* empty = nullptr;
+    for (engine::Label* l : findAll<engine::Label>(w.itemStrip.get()))
+        if (l->getString() == text("Wardrobe_No_Items")) empty = l;
+    ASSERT_NE(empty, nullptr);
+    EXPECT_GE(contrastUnder(empty), 3.0) << "the empty text on the strip " << str(inkBox(empty));
+    shot("shots_wardrobe_shape_empty");
+    wardrobe->removeFromParent();
+
+    const auto shoes = buyItems(kItemShoe, 200);
+    ASSERT_GE(shoes.size(), 3u);
+    WardrobeLayer& full = openWardrobe();
+    tap(full.categoryButtons[WardrobeLayer::CategoryShoes].get());
+    runFor(0.1);
+    const size_t n = full.categoryItems.size();
+    float widest = 0;
+    size_t widestAt = 0;
+    for (size_t c = 0; c < n; ++c) {
+        full.currentIndexPerCategory[WardrobeLayer::CategoryShoes] = static_cast<int>(c);
+        full.showItems();
+        engine::Sprite* picture = full.slotSprites[0].get();
+        SCOPED_TRACE(picture->frameName());
+        // Within the card's white border: the picture's outer 5 of 84 are its clear edge and border.
+        const engine::Rect box = worldBox(card(0)), pb = drawnBox(picture);
+        const float border = box.size.width * 5.0f / 84.0f;
+        const engine::Rect cb(box.minX() + border, box.minY() + border, box.size.width - 2 * border,
+                              box.size.height - 2 * border);
+        EXPECT_TRUE(inside(pb, cb, 0.5f)) << str(pb) << " on " << str(cb);
+        if (pb.size.width > widest) widest = pb.size.width, widestAt = c;
+    }
+    full.currentIndexPerCategory[WardrobeLayer::CategoryShoes] = static_cast<int>(widestAt);
+    full.showItems();
+    shot("shots_wardrobe_shape_wide_shoes");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, WardrobeShapes,
+                         ::testing::Values(Window(480, 320), Window(568, 320), Window(800, 480),
+                                           Window(1024, 768)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Windows, ShopWardrobeShots, ::testing::Values(Window(480, 320), Window(1024, 768)),
                          [](const auto& info) {

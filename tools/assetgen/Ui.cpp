@@ -641,9 +641,10 @@ void planUi(const World& world, Plan& plan) {
         roundButton(cr, 44, kLilac, p);
         gear(cr, 22, 21 + (p ? 1.5 : 0), 12, Col::hex(0xFFFFFF));
     });
-    ui.pair("UI_camera", 48, 48, [](cairo_t* cr, bool p) {
-        roundButton(cr, 48, kSky, p);
-        camera(cr, 24, 23 + (p ? 1.5 : 0), 26, Col::hex(0xFFFFFF));
+    // Under 44 points high: the wardrobe hangs it from 44 points below the top edge.
+    ui.pair("UI_camera", 40, 40, [](cairo_t* cr, bool p) {
+        roundButton(cr, 40, kSky, p);
+        camera(cr, 20, 19 + (p ? 1.5 : 0), 22, Col::hex(0xFFFFFF));
     });
     ui.pair("UI_location", 48, 48, [](cairo_t* cr, bool p) {
         roundButton(cr, 48, kMint, p);
@@ -923,10 +924,10 @@ void planUi(const World& world, Plan& plan) {
         fillVGrad(cr, 250, 320, Col::hex(0xE8C9B0), Col::hex(0xD4AE90));
         // No rug under the girl: the background is cropped to the window and the girl is
         // placed by the design grid, so on a 4:3 window a painted rug lies beside her stand.
-        // the window frame
-        rrect(cr, 164, 96, 295, 166, 20);
+        // The window frame ends short of x 453, where a 4:3 window crops the picture.
+        rrect(cr, 164, 96, 285, 166, 20);
         fillSoftOutline(cr, Col::hex(0xFFFFFF), kPink, 3);
-        rrect(cr, 172, 104, 279, 150, 14);
+        rrect(cr, 172, 104, 269, 150, 14);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_fill(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -941,10 +942,11 @@ void planUi(const World& world, Plan& plan) {
             fillSoft(cr, paletteColour(uint32_t(i)), 1);
         }
     });
-    ui.add("wardrobe_back.png", 300, 170, [](cairo_t* cr) {
-        cairo_rectangle(cr, 0, 0, 300, 170);
-        fillVGrad(cr, 0, 170, Col::hex(0xFFFFFF), Col::hex(0xEDE4F5));
-        line(cr, 0, 20, 300, 20, Col::hex(0xC8B8D8), 3);
+    // Dark enough for the white "nothing here" text and light cards; narrow enough for a 4:3 window.
+    ui.add("wardrobe_back.png", 280, 170, [](cairo_t* cr) {
+        cairo_rectangle(cr, 0, 0, 280, 170);
+        fillVGrad(cr, 0, 170, Col::hex(0x9A6CBD), Col::hex(0x8A5FAE));
+        line(cr, 0, 20, 280, 20, Col::hex(0xB892D4), 3);
     });
     // Tall enough for a long dress: the strip's window is 150 points high.
     ui.add("wardrobe_item_background.png", 84, 140, [](cairo_t* cr) {
@@ -1249,14 +1251,15 @@ void planUi(const World& world, Plan& plan) {
         fillOnly(cr, Col::hex(0xFFFFFF, 0.9));
     });
     // Wide enough for a caption box of 240 centred at 0.61 of it; rules under the title and
-    // above the budget, where the screen writes its lines.
+    // above the budget, where the screen writes its lines. The torn edge is shallow and at the
+    // very bottom, so the button near it stands on whole paper.
     ui.add("credit_receipt.png", 250, 210, [](cairo_t* cr) {
         cairo_new_sub_path(cr);
         cairo_move_to(cr, 4, 4);
         cairo_line_to(cr, 246, 4);
-        cairo_line_to(cr, 246, 200);
-        for (int i = 0; i < 16; ++i) cairo_line_to(cr, 246 - (i + 0.5) * 15.125, i % 2 ? 200 : 207);
-        cairo_line_to(cr, 4, 200);
+        cairo_line_to(cr, 246, 205);
+        for (int i = 0; i < 16; ++i) cairo_line_to(cr, 246 - (i + 0.5) * 15.125, i % 2 ? 205 : 209);
+        cairo_line_to(cr, 4, 205);
         cairo_close_path(cr);
         fillSoftOutline(cr, Col::hex(0xFFFFFF), Col::hex(0xD8D0E0), 1.6);
         line(cr, 18, 52, 232, 52, Col::hex(0xEDE4F5), 2);
@@ -1366,16 +1369,17 @@ void planUi(const World& world, Plan& plan) {
         panel(cr, 210, 100, kGold, 16);
         for (int k = 0; k < 5; ++k) coin(cr, 40 + k * 9, 55 - (k % 2) * 6, 14);
     });
-    ui.add("iap_price_tag.png", 76, 28, [](cairo_t* cr) {
+    // Narrow enough to sit inside a pack card at either of the places the offer puts it.
+    ui.add("iap_price_tag.png", 58, 26, [](cairo_t* cr) {
         cairo_new_sub_path(cr);
-        cairo_move_to(cr, 2, 14);
-        cairo_line_to(cr, 14, 2);
-        cairo_line_to(cr, 74, 2);
-        cairo_line_to(cr, 74, 26);
-        cairo_line_to(cr, 14, 26);
+        cairo_move_to(cr, 2, 13);
+        cairo_line_to(cr, 12, 2);
+        cairo_line_to(cr, 56, 2);
+        cairo_line_to(cr, 56, 24);
+        cairo_line_to(cr, 12, 24);
         cairo_close_path(cr);
         fillSoftOutline(cr, kGreen, kGreen.darker(0.65), 1.6);
-        ellipse(cr, 12, 14, 2.6, 2.6);
+        ellipse(cr, 10, 13, 2.4, 2.4);
         fillOnly(cr, Col::hex(0xFFFFFF));
     });
     for (int g = 1; g <= 2; ++g)

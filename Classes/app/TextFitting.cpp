@@ -1,4 +1,4 @@
-#include "widgets/TextFitting.h"
+#include "app/TextFitting.h"
 
 void fitLabelFontSize(engine::Label* label, float size, float room) {
     if (!label) return;
