@@ -224,8 +224,20 @@ Label* MessagePopup::addBody(const std::string& text, Size labelBox, Vec2 anchor
     // Bodies wrap across the panel, never past its frame nor in a narrow column of its middle.
     const float boxWidth = box_->getContentSize().width;
     labelBox.width = std::clamp(labelBox.width, 0.84f * boxWidth, 0.9f * boxWidth);
-    auto body = Label::create(withLineBreaks(text), font, conv(size), labelBox);
+    const std::string wrapped = withLineBreaks(text);
+    auto body = Label::create(wrapped, font, conv(size), labelBox);
     balanceLines(body.get());
+    // Between a title and the pictures under it a long translation would climb over the title:
+    // it gets a smaller size, down to three quarters of the layout's, until it fits the room.
+    if (title_ && bodyFloor_ >= 0) {
+        const float titleBottom =
+            title_->getPosition().y - title_->getContentSize().height * title_->getAnchorPoint().y;
+        const float room = titleBottom - bodyFloor_;
+        for (float s = size - 0.5f; s >= 0.75f * size && body->getContentSize().height > room; s -= 0.5f) {
+            body = Label::create(wrapped, font, conv(s), labelBox);
+            balanceLines(body.get());
+        }
+    }
     body->setColor(kWhite);
     body->setAnchorPoint(anchor);
     body->setPosition(at(box_.get(), where.x, where.y));

@@ -661,9 +661,10 @@ void planUi(const World& world, Plan& plan) {
         roundButton(cr, 26, kGreen, p);
         text(cr, "+", 13, 12 + (p ? 1.5 : 0), 20, Col::hex(0xFFFFFF));
     });
+    // A light box: the amount's pink (and the low-money red) must read on it over any street.
     ui.add("UI_Money.png", 116, 32, [](cairo_t* cr) {
         rrect(cr, 2, 3, 112, 27, 13);
-        fillSoftOutline(cr, Col::hex(0x5A4A6E, 0.75), Col::hex(0xFFFFFF), 2);
+        fillSoftOutline(cr, kCream.alpha(0.96), kPinkDeep, 2);
     });
     for (const char* n : {"Sfx", "Music"}) {
         bool music = std::string(n) == "Music";
