@@ -123,10 +123,18 @@ if [ -n "$objects" ]; then
     echo "no screen library objects in $screens_dir (build first)"
     status=1
   else
+    # Objects of the sources that exist: a file moved to another area leaves its old object behind
+    # in a build directory that is not clean, and that object would speak for code no longer there.
+    live_objects() {
+      local o
+      find "$@" -name '*.o' | while read -r o; do
+        [ -f "Classes/$(realpath --relative-to="$screens_dir" "${o%.o}")" ] && echo "$o"
+      done
+    }
     declare -A defined_in=()
     while read -r area symbol; do
       defined_in[$symbol]=$area
-    done < <(for o in $(find "$screens_dir" -name '*.o' ! -path "$screens_dir/app/*"); do
+    done < <(for o in $(live_objects "$screens_dir" ! -path "$screens_dir/app/*"); do
       area=${o#"$screens_dir"/}
       area=${area%%/*}
       # strong definitions only: inline functions and templates are weak and live in every user
@@ -139,7 +147,7 @@ if [ -n "$objects" ]; then
         echo "the shell calls up into a screen area: ${o#"$screens_dir"/} needs $(c++filt "$symbol") (defined in $area)"
         status=1
       done < <(nm -P -u "$o" | awk '{print $1}')
-    done < <(find "$screens_dir/app" -name '*.o')
+    done < <(live_objects "$screens_dir/app")
   fi
 fi
 
