@@ -274,15 +274,11 @@ void CreateCharacterLayer::doLoadingLayer() {
     titleLabel->setPosition(W / 2, H - conv(3));  // clear of the window's top edge
     addChild(titleLabel, 9);
     titleShadow = engine::Label::addDropShadow(titleLabel.get(), {conv(1.5f), -conv(1.5f)});
-    // Other languages get room for a second line; a text that needs only one gets the English box,
-    // so it does not sink onto the girls' hair.
-    float textBox = language == 0 ? 0.1f * H : 0.2f * H;
-    textLabel = engine::Label::create(localised("CharCreate_Text"), "Arial-BoldMT", conv(16), {W, textBox},
+    // The one-line box English has; a text that needs a second line (other languages) gets room for
+    // it, and a one-line text keeps the English place, clear of the girls' hair.
+    textLabel = engine::Label::create(localised("CharCreate_Text"), "Arial-BoldMT", conv(16), {W, 0.1f * H},
                                       engine::TextHAlignment::Center, engine::TextVAlignment::Center);
-    if (language != 0 && textLabel->getLineCount() == 1)
-        textLabel =
-            engine::Label::create(localised("CharCreate_Text"), "Arial-BoldMT", conv(16), {W, 0.1f * H},
-                                  engine::TextHAlignment::Center, engine::TextVAlignment::Center);
+    if (textLabel->getLineCount() > 1) textLabel->setDimensions({W, 0.2f * H});
     textLabel->setAnchorPoint({0.5f, 1});
     textLabel->setPosition(W / 2, titleLabel->getPositionY() - 0.65f * titleLabel->getContentSize().height);
     addChild(textLabel, 9);
