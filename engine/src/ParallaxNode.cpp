@@ -12,6 +12,8 @@ void ParallaxNode::addChild(RefPtr<Node> child, int zOrder, Vec2 ratio, Vec2 off
     if (!child) return;
     Node* raw = child.get();
     Node::addChild(std::move(child), zOrder, raw->getTag());
+    // A refused child (one that would close a cycle) gets no entry: it is not ours to move.
+    if (raw->getParent() != this) return;
     entries_.push_back({raw, ratio, offset});
     updateChildPositions();
 }

@@ -295,3 +295,18 @@ TEST_F(CoreTest, ANodeCannotBeAddedBelowItself) {
     EXPECT_EQ(a->getChildrenCount(), 1u);
     EXPECT_EQ(b->getChildrenCount(), 0u);
 }
+
+TEST_F(CoreTest, AParallaxNodeRefusingItsAncestorKeepsNoEntryForIt) {
+    auto holder = make<Node>();
+    auto parallax = make<ParallaxNode>();
+    holder->setPosition(7, 3);
+    holder->addChild(parallax);
+    scene->addChild(holder);
+    parallax->addChild(holder, 0, Vec2(0.5f, 0.5f), Vec2(0, 0));
+    EXPECT_EQ(parallax->getChildrenCount(), 0u);
+    EXPECT_EQ(holder->getParent(), scene.get());
+    // The refused node is not moved as if it were a parallax child.
+    parallax->setPosition(-100, 0);
+    tick(1.0f / 60.0f);
+    expectNear(holder->getPosition(), {7, 3});
+}
