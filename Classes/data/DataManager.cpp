@@ -538,6 +538,9 @@ bool DataManager::allowanceDue() {
         if (settings_ && settings_->requireCreditCardRefill()) settings_->resetCreditCardRefill();
         return false;
     }
+    // The save's day decides once it has one: the user defaults can hold a later day than a save
+    // rolled back by a power cut, and that day's money is not in the save.
+    if (thePlayer_ && thePlayer_->allowanceDay >= 0) return true;
     return settings_ && settings_->requireCreditCardRefill();
 }
 

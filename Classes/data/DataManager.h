@@ -187,8 +187,9 @@ class DataManager {
     ShiftOutcome quitShift();
     // --- Allowance ------------------------------------------------------------------------
     static constexpr int32_t kAllowance = 500;
-    // The receipt is due: today's allowance is not in the save and the user defaults' day is
-    // not today (the settings' rule: the first run stores today and owes nothing). A day paid
+    // The receipt is due: today's allowance is not in the save, which decides once it holds a
+    // paid day; a save without one (never paid, or older than the day table) follows the user
+    // defaults' day (the settings' rule: the first run stores today and owes nothing). A day paid
     // in the save but missing from the user defaults (killed in between) is marked there again.
     bool allowanceDue();
     // Pays today's allowance once: the money and the day in one transaction, then the user

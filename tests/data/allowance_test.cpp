@@ -202,3 +202,23 @@ TEST_F(AllowanceTest, ASaveFromBeforeTheDayTableFollowsTheUserDefaults) {
     ASSERT_TRUE(again->loadPlayer());
     EXPECT_FALSE(again->allowanceDue());
 }
+
+// A power cut can roll the save back to its last checkpoint while the user-defaults file kept the
+// day it was told after the commit. The save's own day decides, so the rolled-back allowance is
+// due again instead of lost.
+TEST_F(AllowanceTest, ASaveRolledBackBehindTheUserDefaultsDayIsPaidThatDayAgain) {
+    EXPECT_TRUE(startAndTakeTheAllowance());  // today's, in the save and in the user defaults
+    const std::string checkpointed = readFile(dbPath());
+    ASSERT_EQ(scalar("SELECT paidDay FROM allowances"), SettingsManager::todayDayNumber());
+    clock->advance(86400);
+    EXPECT_TRUE(startAndTakeTheAllowance());
+    ASSERT_EQ(engine::UserDefaults::getInstance().getString(SettingsManager::kLastRefillKey, ""),
+              SettingsManager::todayDayNumber());
+
+    // The cut: the save as it was at yesterday's checkpoint, the user defaults as they are.
+    for (const char* side : {"-wal", "-shm"}) std::filesystem::remove(dbPath() + side);
+    writeFile(dbPath(), checkpointed);
+    EXPECT_TRUE(startAndTakeTheAllowance()) << "the rolled-back allowance is due again";
+    EXPECT_EQ(scalar("SELECT money FROM players"), std::to_string(kStartMoney + 2 * DataManager::kAllowance));
+    EXPECT_FALSE(startAndTakeTheAllowance());
+}
