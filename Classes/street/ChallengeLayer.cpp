@@ -140,7 +140,10 @@ std::string ChallengeLayer::infoTextFor(const Challenge* c) {
             std::string text = localised("Challenge_Info_BuyItem");
             engine::log("#DBG_CHALLENGE: city '%s' length: %d ", c->originCityName.c_str(),
                         static_cast<int>(c->originCityName.size()));
-            if (!c->originCityName.empty()) text += " (" + localised(c->originCityName) + ")";
+            // The bracket is the language's own: Chinese sets a full-width one without a space.
+            if (!c->originCityName.empty())
+                text += replaceFirst(localised("Challenge_Info_BuyItem_City"), "[%city]",
+                                     localised(c->originCityName));
             return text;
         }
         case kChallengeCashDrop:

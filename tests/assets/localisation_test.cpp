@@ -44,6 +44,8 @@ const std::set<std::string> kSameEverywhere = {
     "TrendoraWorld", "FB_DefaultPublish_Name", "Credits_0", "OK",
     // the credits' picture file and blank lines
     "Credits_1", "Credits_4", "Credits_12", "Credits_15",
+    // the city after a buy challenge's text, in the bracket of the Latin and Cyrillic scripts
+    "Challenge_Info_BuyItem_City",
     // the cities' own names
     "Paris", "Newyork", "Milan", "Hollywood", "Tokyo", "Rio", "Hawaii"};
 // Words a language spells as English does.
@@ -134,6 +136,7 @@ TEST(Localisation, PlaceholdersTheScreensReplace) {
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"Challenge_Info_CashPickup", "[%amount]"},
         {"Challenge_Info_VisitLocation", "[%city]"},
+        {"Challenge_Info_BuyItem_City", "[%city]"},
         {"Challenge_Info_VisitShop", "[%shop]"},
         {"Challenge_Info_PhotographOutfit", "[%value]"},
         {"Challenge_Info_CompleteJob", "[%shop]"},

@@ -7,6 +7,7 @@
 
 #include "LayoutChecks.h"
 #include "ScreenFixture.h"
+#include "data/Lumo_I18n.h"
 #include "engine/ScrollLayer.h"
 #include "street/ChallengeLayer.h"
 
@@ -98,6 +99,29 @@ TEST_F(ChallengeTest, InfoTextsFillTheirTargets) {
     EXPECT_EQ(ChallengeLayer::infoTextFor(nullptr), text("Challenge_Info_All"));
     EXPECT_EQ(ChallengeLayer::cityPictureWord("Newyork"), "newyork");
     EXPECT_EQ(ChallengeLayer::cityPictureWord("Atlantis"), "");
+}
+
+// The city of a buy challenge sits in the language's own bracket: full-width and without a space
+// in Chinese.
+TEST_F(ChallengeTest, TheBuyChallengesCityIsBracketedAsItsLanguageWritesIt) {
+    auto c = engine::make<Challenge>();
+    c->challengeType = 0;
+    c->originCityName = "Rio";
+    const std::pair<const char*, const char*> cases[] = {
+        {"en", "Buy this item in this colour (Rio)"},
+        {"fr", "Achète cet article dans cette couleur (Rio)"},
+        {"zh", "买下这个颜色的这件单品（里约）"},
+    };
+    auto useLocale = [this](const char* locale) {
+        engine::Device::setLocale(locale);
+        app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
+        app->i18n->loadLocalisation();
+    };
+    for (const auto& [locale, expected] : cases) {
+        useLocale(locale);
+        EXPECT_EQ(ChallengeLayer::infoTextFor(c.get()), expected) << locale;
+    }
+    useLocale("en");
 }
 
 TEST_F(ChallengeTest, FourOpenChallengesGiveFiveCardsStartingOnTheThird) {
