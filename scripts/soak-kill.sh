@@ -4,9 +4,9 @@
 # checks the save:
 #   - PRAGMA integrity_check answers "ok";
 #   - money against items: money + the prices paid for the owned items - the rewards of the
-#     completed challenges (those still in the save and those a day's new set has since replaced)
-#     moves only by what the run may pay (nothing for a purchase, 0 or the allowance for the
-#     allowance, 0 or the wage for a shift);
+#     completed challenges and the daily sets' bonus of 20 (those still in the save and those a
+#     day's new set has since replaced) moves only by what the run may pay (nothing for a
+#     purchase, 0 or the allowance for the allowance, 0 or the wage for a shift);
 #   - the allowance's day in the save agrees with the money (paid once, never lost), and once
 #     the game is back the user defaults' day follows it;
 #   - the game restarts on the save, loads the player with the money the save holds, and exits
@@ -50,26 +50,8 @@ now=$(( $(date -u -d '2026-01-01' +%s) + 3600 ))  # the virtual clock, moved for
 day() { echo $(( now / 86400 )); }
 
 sql() { sqlite3 -cmd ".timeout 2000" "$db" "$1" 2>&1; }
-# A day's new challenge set deletes the old rows, completed ones too: their rewards stay in the
-# money, so they are remembered here (pk -> reward of every completed row seen) and, once gone,
-# kept in $retired.
-declare -A completedSeen=()
-retired=0
-# Sets $ledger to money + paid for items - rewards of completed challenges (present and retired).
-account() {
-  local rows pk reward
-  declare -A present=()
-  rows=$(sql "SELECT pk || ' ' || reward FROM challenges WHERE complete=1;")
-  while read -r pk reward; do [ -n "$pk" ] && present[$pk]=$reward; done <<< "$rows"
-  for pk in "${!completedSeen[@]}"; do
-    if [ -z "${present[$pk]+set}" ]; then retired=$((retired + completedSeen[$pk])); unset "completedSeen[$pk]"; fi
-  done
-  for pk in "${!present[@]}"; do completedSeen[$pk]=${present[$pk]}; done
-  ledger=$(sql "SELECT (SELECT money FROM players ORDER BY pk LIMIT 1)
-            + (SELECT COALESCE(SUM(buyCost), 0) FROM playerItems)
-            - (SELECT COALESCE(SUM(reward), 0) FROM challenges WHERE complete=1);")
-  ledger=$((ledger - retired))
-}
+# account: $ledger, money against what was bought and what challenges and daily sets paid.
+source scripts/soak-ledger.sh
 money() { sql "SELECT money FROM players ORDER BY pk LIMIT 1;"; }
 paidDay() { sql "SELECT paidDay FROM allowances ORDER BY pk DESC LIMIT 1;"; }
 refillDay() {
@@ -261,7 +243,7 @@ echo "  runs: $purchases purchase, $allowances allowance, $shifts shift"
 echo "  writes that landed: $bought purchases, $paid_allowance allowances, $paid_wage wages" \
      "($wages_on_restart of them paid by the restart after a shift cut short)," \
      "$allowances_on_restart allowances paid on the receipt shown again after a kill," \
-     "$retired in rewards of completed challenges that a new set replaced;" \
+     "$retired in rewards of completed challenges and daily-set bonuses that a new set replaced;" \
      "items owned $(sql 'SELECT count(*) FROM playerItems;'), money $(money)"
 echo "  damaged saves: $bad_integrity; money/item mismatches: $bad_ledger;" \
      "allowance day/money mismatches: $bad_allowance; failed restarts: $bad_restart"
