@@ -11,8 +11,9 @@
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "street/StreetLayer.h"
+#include "street/WriteRetry.h"
 
-void ShiftWatch::checkShift(DataManager& dm, int32_t now) {
+void ShiftWatch::checkShift(DataManager& dm, int32_t now, WriteRetry& retry) {
     GameApp* a = Common::theSharedCommon()->application;
     auto L = [a](const char* key) { return a->getLocalisedString(key); };
     StreetLayer& s = street_;
@@ -29,16 +30,17 @@ void ShiftWatch::checkShift(DataManager& dm, int32_t now) {
                 StreetLayer::workTimeText(job->endTime - engine::Clock::current().nowSeconds()));
         return;
     }
+    if (retry.held(now)) return;
     engine::log("#DBG_STREET: finshed work!");
     if (s.workLabel) s.workLabel->setString("00:00");
     // The wage and the job challenges it meets are paid in one go; when the save refuses it (the
-    // player has been told), the shift stays to be paid later.
+    // player has been told), the shift stays to be paid later and the street stays playable.
     const ShiftOutcome shift = dm.finishShift();
-    if (shift.result == ShiftResult::Paid) {
-        a->playSoundEffect(SoundCardRefill);
-        s.showRewardPopup(L("Work_Finished"), L("Work_Finished_Text_NoMoney"), L("OK"), shift.wage);
-        if (!shift.challenges.empty()) challengePopupPending = true;
-    }
+    if (shift.result == ShiftResult::SaveFailed) retry.refused(now);
+    if (shift.result != ShiftResult::Paid) return;
+    a->playSoundEffect(SoundCardRefill);
+    s.showRewardPopup(L("Work_Finished"), L("Work_Finished_Text_NoMoney"), L("OK"), shift.wage);
+    if (!shift.challenges.empty()) challengePopupPending = true;
     s.updateMoneyHUD(true);  // this street is the one the shell would forward to
     // The street rests, without input, until the wage's popup closes.
     s.streetLoaded = false;

@@ -6,13 +6,15 @@
 
 class DataManager;
 class StreetLayer;
+class WriteRetry;
 
 class ShiftWatch {
   public:
     explicit ShiftWatch(StreetLayer& street) : street_(street) {}
 
-    // The work display while the shift runs; the wage and the challenges it meets when it ends.
-    void checkShift(DataManager& dm, int32_t now);
+    // The work display while the shift runs; the wage and the challenges it meets when it ends,
+    // tried at the pace of `retry` when the save refuses them.
+    void checkShift(DataManager& dm, int32_t now, WriteRetry& retry);
     // The job challenge's own popup, once the wage's popup is gone.
     void showPendingChallengePopup();
 

@@ -32,7 +32,7 @@ bool StreetTimedChecks::run() {
     if (!street_.player) return false;
 
     if (checkChallenges(dm, now)) return true;
-    street_.shiftWatch.checkShift(dm, now);
+    street_.shiftWatch.checkShift(dm, now, retry_);
     street_.shiftWatch.showPendingChallengePopup();
     checkSale(dm, now);
     checkForCityPopups();
@@ -45,9 +45,11 @@ bool StreetTimedChecks::checkChallenges(DataManager& dm, int32_t now) {
     auto L = [a](const char* key) { return a->getLocalisedString(key); };
 
     // A new set is drawn on the first tick of a new UTC day, or when the set ran short.
-    if (s.player->lastChallengeUpdateTime / 86400 < now / 86400 || dm.getStartedChallenges().size() <= 3) {
+    if ((s.player->lastChallengeUpdateTime / 86400 < now / 86400 || dm.getStartedChallenges().size() <= 3) &&
+        !retry_.held(now)) {
         dm.resetChallenges();
         s.refetch();
+        if (dm.challengesNeedRenewal()) retry_.refused(now);
     }
 
     std::vector<engine::RefPtr<Challenge>> started = dm.getStartedChallenges();
@@ -66,10 +68,13 @@ bool StreetTimedChecks::checkChallenges(DataManager& dm, int32_t now) {
         }
         // Being in the city a challenge asks for is enough to meet it.
         if (c->challengeType == kChallengeVisitCity && !c->complete && !s.popup && s.city &&
-            s.city->name == c->cityNameToVisit) {
+            s.city->name == c->cityNameToVisit && !retry_.held(now)) {
             engine::log("#DBG_CHALLENGE: city match!");
             int reward = c->reward;
-            if (!dm.userFinishedChallenge(c)) return true;  // not saved: the save notice says so
+            if (!dm.userFinishedChallenge(c)) {  // not saved: the save notice says so
+                retry_.refused(now);
+                return true;
+            }
             s.showRewardPopup(L("ChallengeComplete_Title"), L("Challenge_Complete_VisitLocation"), L("OK"),
                               reward);
             s.updateMoneyHUD(true);
@@ -82,9 +87,13 @@ bool StreetTimedChecks::checkChallenges(DataManager& dm, int32_t now) {
     if (s.challengeMenu) s.challengeMenu->setVisible(true);
 
     // Every challenge of the day met and none announced yet: the daily set's own reward.
-    if (!started.empty() && unannounced == static_cast<int>(started.size()) && !s.popup) {
+    if (!started.empty() && unannounced == static_cast<int>(started.size()) && !s.popup &&
+        !retry_.held(now)) {
         engine::log("#DBG_CHALLENGE: all challenge finish!");
-        if (!dm.userViewedDailyMissionCompletion()) return true;  // not saved: the save notice says so
+        if (!dm.userViewedDailyMissionCompletion()) {  // not saved: the save notice says so
+            retry_.refused(now);
+            return true;
+        }
         s.showRewardPopup(L("DailyMission_Complete_Title"), L("DailyMission_Complete_Text"), L("OK"), 20);
         s.updateMoneyHUD(true);
         s.controlsOn = false;
@@ -103,12 +112,13 @@ void StreetTimedChecks::checkSale(DataManager& dm, int32_t now) {
 void StreetTimedChecks::checkForCityPopups() {
     StreetLayer& s = street_;
     GameApp* a = app();
-    if (!a || !a->dataManager || !s.city || !s.player || s.popup) return;
+    if (!a || !a->dataManager || !s.city || !s.player || s.popup || welcomed_) return;
     bool tokyo = s.city->name == "Tokyo" && s.player->seenParisPopup != 10;
     bool rio = s.city->name == "Rio" && s.player->seenHawaiiPopup != 10;
     if (!tokyo && !rio) return;
     s.controlsOn = false;
     s.scroll.stop();
+    welcomed_ = true;  // a refused write is tried again on the next visit, not on every close
     a->dataManager->userSeenCityPopup(tokyo ? 6 : 7);
     s.showLargeNewShopsPopup(a->getLocalisedString("new_city_title"),
                              a->getLocalisedString(tokyo ? "tokyo_welcome_popup" : "rio_welcome_popup"),

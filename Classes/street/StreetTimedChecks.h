@@ -5,6 +5,8 @@
 // claims the player.
 #include <cstdint>
 
+#include "street/WriteRetry.h"
+
 class DataManager;
 class StreetLayer;
 
@@ -22,4 +24,7 @@ class StreetTimedChecks {
     void checkSale(DataManager& dm, int32_t now);
 
     StreetLayer& street_;
+    WriteRetry retry_;
+    // The welcome popup shows once on this street even when the save refused to record it.
+    bool welcomed_ = false;
 };

@@ -1,11 +1,16 @@
 // The street's timed checks on the virtual clock: the sale starting and ending strictly after
 // their times and rotating among the regular shops, the challenge renewal after 00:00 UTC, the
 // end of a work shift paying once with its popups, and the Tokyo / Rio welcome popups once.
+#include <sqlite3.h>
+
+#include <functional>
 #include <set>
 
 #include "StreetFixture.h"
 #include "data/Challenge.h"
 #include "data/Job.h"
+#include "engine/Log.h"
+#include "street/WriteRetry.h"
 
 using namespace streettest;
 
@@ -20,6 +25,39 @@ class HudTimersTest : public StreetTest {
         ASSERT_TRUE(street->getPopup());
         street->popupCloseButtonPressed();
         runFor(1.0 / 60.0);
+    }
+
+    // The save's disk, counting the commits: while full, each one is refused.
+    struct Disk {
+        bool full = false;
+        int commits = 0;
+    } disk;
+    void watchCommits() {
+        sqlite3_commit_hook(
+            app->dataManager->getDatabase()->nativeHandle(),
+            [](void* d) {
+                auto* disk = static_cast<Disk*>(d);
+                ++disk->commits;
+                return disk->full ? 1 : 0;
+            },
+            &disk);
+    }
+    void TearDown() override {
+        if (app && app->dataManager && app->dataManager->getDatabase())
+            sqlite3_commit_hook(app->dataManager->getDatabase()->nativeHandle(), nullptr, nullptr);
+        StreetTest::TearDown();
+    }
+    // A player who closes every popup the street shows within half a second.
+    void playClosingPopups(double seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+            runFor(1.0 / 60.0);
+            if (street->getPopup() && frame % 30 == 29) street->popupCloseButtonPressed();
+        }
+    }
+    static int linesWith(const engine::LogCapture& log, const std::string& text) {
+        int n = 0;
+        for (const auto& line : log.lines()) n += line.find(text) != std::string::npos;
+        return n;
     }
 };
 
@@ -259,4 +297,84 @@ TEST_F(HudTimersTest, ALeaveWithoutItsScreenReloadsWithoutStackingSegments) {
     runFor(1);
     EXPECT_TRUE(
         segmentsCover(street, viewLeftInSegments(), engine::Director::getInstance().getWinSize().width));
+}
+
+// On a full disk the tick's own writes (a new day's set, a shift's wage, a visit challenge) wait a
+// pause between attempts instead of coming back, with a notice, each time the player closes the
+// notice; once there is room the first attempt lands them.
+TEST_F(HudTimersTest, AFullDiskPacesTheTicksWritesAndTheyLandOnceThereIsRoom) {
+    ASSERT_TRUE(openStreet("Paris"));
+    closePopups();
+    DataManager& dm = *app->dataManager;
+    watchCommits();
+    Job shift;
+    shift.shopName = "Cafe Job";
+    shift.wage = 50;
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<bool()> landed;
+    };
+    const Case cases[] = {
+        {"a new day's set", [&] { clock->set((clock->nowSeconds() / 86400 + 1) * 86400.0 + 5); },
+         [&] { return dm.getThePlayer()->lastChallengeUpdateTime / 86400 == clock->nowSeconds() / 86400; }},
+        {"a shift's wage",
+         [&] {
+             shift.startTime = clock->nowSeconds();
+             shift.endTime = shift.startTime + 2;
+             ASSERT_EQ(dm.userStartedJob(&shift), 0);
+         },
+         [&] { return dm.getStartedJobs().empty(); }},
+        {"a visit challenge",
+         [&] {
+             for (auto& c : dm.getStartedChallenges()) c->startViewed = true;
+             Challenge* visit = dm.getStartedChallenges().back().get();
+             visit->challengeType = kChallengeVisitCity;
+             visit->complete = false;
+             visit->cityNameToVisit = "Paris";
+         },
+         [&] { return dm.getStartedChallenges().back()->complete; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        disk.full = true;
+        disk.commits = 0;
+        engine::LogCapture log;
+        playClosingPopups(120);
+        EXPECT_FALSE(c.landed());
+        EXPECT_GE(disk.commits, 1);
+        EXPECT_LE(disk.commits, 120 / WriteRetry::kPauseSeconds + 1) << "attempts in two minutes";
+        EXPECT_EQ(linesWith(log, "#DATA_MAN_DB: could not save"), disk.commits) << "one log line an attempt";
+
+        disk.full = false;
+        playClosingPopups(WriteRetry::kPauseSeconds + 2);
+        EXPECT_TRUE(c.landed()) << "landed once there is room";
+        playClosingPopups(3);
+        EXPECT_FALSE(street->getPopup());
+    }
+}
+
+// The welcome popup a full disk cannot record shows once on the street, not after every notice
+// closed; the next visit, with room, shows it again and records it.
+TEST_F(HudTimersTest, OnAFullDiskTokyoWelcomesOnceAVisitAndRecordsItOnTheNextOne) {
+    DataManager& dm = *app->dataManager;
+    ASSERT_GT(dm.createPlayer("Ann", 1, 0), 0);
+    dm.getThePlayer()->newCreate = false;
+    watchCommits();
+    disk.full = true;
+    engine::LogCapture log;
+    ASSERT_TRUE(openStreet("Tokyo"));
+    playClosingPopups(60);
+    EXPECT_EQ(linesWith(log, "could not save the city popup"), 1);
+    EXPECT_NE(dm.getThePlayer()->seenParisPopup, 10);
+    EXPECT_FALSE(street->getPopup());
+    street->removeFromParent();
+
+    disk.full = false;
+    ASSERT_TRUE(openStreet("Tokyo"));
+    runFor(0.5);
+    ASSERT_TRUE(street->getPopup()) << "welcomed again";
+    EXPECT_EQ(dm.getThePlayer()->seenParisPopup, 10);
+    street->removeFromParent();
 }
