@@ -512,9 +512,7 @@ TEST_F(StreetShotsTest, TheMoneyFitsBetweenTheCoinAndThePlusAtBothLayouts) {
 TEST_F(StreetShotsTest, ChallengeTextsStayOnTheirPanelsInEveryLanguage) {
     app->dataManager->createPlayer("Ann", 1, 0);
     for (const std::string& locale : audit::shippedLanguages()) {
-        engine::Device::setLocale(locale);
-        app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
-        app->i18n->loadLocalisation();
+        useLanguage(locale);
         int itemCards = 0;
         for (int day = 0; day < 6; ++day) {
             srand48(100 + day);
