@@ -105,15 +105,8 @@ class StreetShotsTest : public StreetTest {
     // Draws the running scene without writing a file.
     Frame render() {
         Frame out;
+        if (!useRenderer()) return out;
         auto& d = engine::Director::getInstance();
-        engine::Size px = d.getWinSizeInPixels();
-        if (!frame || frame->targetWidth() != static_cast<int>(px.width) ||
-            frame->targetHeight() != static_cast<int>(px.height)) {
-            d.setRenderer(nullptr);
-            frame = engine::createHeadlessRenderer(static_cast<int>(px.width), static_cast<int>(px.height));
-            if (!frame) return out;
-            d.setRenderer(frame.get());
-        }
         d.render();
         out.w = frame->targetWidth();
         out.h = frame->targetHeight();
