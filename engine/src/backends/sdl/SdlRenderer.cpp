@@ -44,13 +44,6 @@ bool isWhite(Color4B c) {
     return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
 }
 
-// Vertices laid out as makeQuad does: bottom-left, bottom-right, top-left, top-right.
-bool isQuadPattern(const int* idx, int base) {
-    for (int i = 0; i < 6; ++i)
-        if (idx[i] != base + kQuadIndices[i]) return false;
-    return true;
-}
-
 // The quad's edges are parallel to the target's axes.
 bool isScreenAligned(const Vertex* v) {
     return near(v[0].y, v[1].y) && near(v[2].y, v[3].y) && near(v[0].x, v[2].x) && near(v[1].x, v[3].x);
@@ -631,9 +624,7 @@ void SdlRenderer::drawTriangles(TextureId texture, const Vertex* vertices, int v
         tex = &it->second;
     }
     // Quads in the standard layout (one or many) get the fast path or the repeat split.
-    bool quads = indices && vertexCount % 4 == 0 && indexCount == vertexCount / 4 * 6;
-    for (int q = 0; quads && q < vertexCount / 4; ++q) quads = isQuadPattern(indices + q * 6, q * 4);
-    if (quads) {
+    if (isQuadList(indices, vertexCount, indexCount)) {
         for (int q = 0; q < vertexCount / 4; ++q) {
             const Vertex* v = vertices + q * 4;
             if (tex && tex->params.repeat && !uvInside(v, 4) && isAxisAlignedQuad(v))
