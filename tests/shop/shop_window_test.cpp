@@ -693,7 +693,9 @@ TEST_F(ExclusivePanelTest, MembersShowTheirOwnedStyleWithATickOrACross) {
     EXPECT_EQ(shop->getPopup(), nullptr);
     EXPECT_FALSE(log.contains("#DBG_CHARTBOOST: time difference"));
 
-    // A second tap replaces the panel; leaving it gives input back to the shop.
+    // A second tap replaces the panel; leaving it gives input back to the shop. The old panel is
+    // held so that the new one cannot be given its freed address.
+    engine::RefPtr<ExclusiveLayer> oldPanel(panel);
     shop->showExclusiveForItem(exclusive);
     EXPECT_NE(shop->exclusiveLayer.get(), panel);
     EXPECT_EQ(findAll<ExclusiveLayer>(shop.get()).size(), 1u);

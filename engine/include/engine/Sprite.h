@@ -22,6 +22,8 @@ class Sprite : public Node {
 
     static RefPtr<Sprite> create();
     // A picture file through the texture cache; the whole picture, or `rect` of it (points).
+    // A file a loaded sheet declares packed shows that sheet's frame (the same pixels) instead;
+    // such a sprite goes back to the loose file when given a texture rectangle.
     static RefPtr<Sprite> create(const std::string& file);
     static RefPtr<Sprite> create(const std::string& file, const Rect& rect);
     static RefPtr<Sprite> createWithSpriteFrameName(const std::string& frameName);
@@ -38,7 +40,8 @@ class Sprite : public Node {
     // A sprite showing a whole texture switches to the whole new texture; one showing a part
     // keeps its rectangle. Clears the frame name.
     void setTexture(RefPtr<Texture> texture);
-    // Loads through the texture cache; a missing file keeps the current picture.
+    // Loads through the texture cache (or takes a packed frame, as create(file)); a missing file
+    // keeps the current picture.
     bool setTexture(const std::string& file);
     Texture* getTexture() const { return texture_.get(); }
 
@@ -79,12 +82,17 @@ class Sprite : public Node {
     Texture* textureToDraw() const;
 
   private:
+    bool showPackedFrame(const std::string& file);
+    bool showsWholePicture() const;
+
     RefPtr<Texture> texture_;
     Rect rect_;
     bool rectRotated_ = false;
     Vec2 frameOffset_;  // trimmed centre minus original centre, points, y up
     BlendMode blend_ = BlendMode::Alpha;
     std::string textureName_, frameName_;
+    // Set while a packed sheet frame stands for this loose file.
+    std::string packedFile_;
     RefPtr<SpriteFrame> frame_;                  // the frame last set, if the rectangle still is its own
     mutable RefPtr<SpriteFrame> uprightSource_;  // a rotated rectangle set without a frame
 };

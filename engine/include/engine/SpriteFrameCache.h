@@ -9,6 +9,9 @@
 //   3  textureRect, textureRotated, spriteOffset, spriteSize, spriteSourceSize, aliases
 // All numbers are texture pixels. A rotated frame is stored turned 90 degrees clockwise, its
 // rectangle giving the upright size. The texture file is looked up next to the plist first.
+// metadata.packedFiles (array of frame names) declares frames that are exact copies of the loose
+// picture files of the same name: while the sheet is loaded, Sprite::create(file) and
+// Sprite::setTexture(file) show the frame instead of loading the file.
 #include <map>
 #include <set>
 #include <string>
@@ -39,6 +42,9 @@ class SpriteFrameCache {
     SpriteFrame* getSpriteFrameByName(const std::string& name) { return spriteFrameByName(name); }
     // The quiet lookup, for optional pictures.
     bool hasSpriteFrame(const std::string& name) const;
+    // The frame holding the picture of file `file` while a loaded sheet lists it in packedFiles;
+    // null (quietly) otherwise, and once the sheet's frame is removed.
+    SpriteFrame* packedFrameForFile(const std::string& file) const;
 
     void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFramesFromFile(const std::string& plist);
@@ -54,12 +60,15 @@ class SpriteFrameCache {
     SpriteFrameCache();
     std::string resolveAlias(const std::string& name) const;
     void hookPurge();
+    void recordPackedFiles(const ValueMap& sheet, const std::string& sourceName);
+    void forgetPackedFilesOf(const std::string& sourceName);
 
     int purgeId_ = 0;
 
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     std::map<std::string, std::string> aliases_;                 // alias -> frame name
     std::map<std::string, std::set<std::string>> framesOfFile_;  // plist full path -> frame names
+    std::map<std::string, std::string> packedFiles_;             // file name -> plist full path
 };
 
 }  // namespace engine

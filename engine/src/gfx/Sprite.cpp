@@ -89,7 +89,19 @@ RefPtr<Sprite> Sprite::createWithTexture(RefPtr<Texture> texture, const Rect& re
     return s;
 }
 
+bool Sprite::showPackedFrame(const std::string& file) {
+    SpriteFrame* f = SpriteFrameCache::getInstance().packedFrameForFile(file);
+    if (!f) return false;
+    setSpriteFrame(RefPtr<SpriteFrame>(f));
+    // Inspectors and tap reports name what was asked for: the file.
+    textureName_ = file;
+    frameName_.clear();
+    packedFile_ = file;
+    return true;
+}
+
 bool Sprite::initWithFile(const std::string& file) {
+    if (showPackedFrame(file)) return true;
     RefPtr<Texture> t = TextureCache::getInstance().addImage(file);
     textureName_ = file;
     if (!t) return false;
@@ -114,6 +126,7 @@ bool Sprite::initWithSpriteFrame(RefPtr<SpriteFrame> frame) {
 }
 
 bool Sprite::initWithTexture(RefPtr<Texture> texture, const Rect& rect, bool rotated) {
+    packedFile_.clear();
     texture_ = std::move(texture);
     textureName_ = texture_ ? texture_->getPath() : "";
     frameName_.clear();
@@ -123,9 +136,15 @@ bool Sprite::initWithTexture(RefPtr<Texture> texture, const Rect& rect, bool rot
     return texture_ != nullptr;
 }
 
+// A packed frame stands for a whole loose picture.
+bool Sprite::showsWholePicture() const {
+    return !texture_ || (!packedFile_.empty() && frame_) ||
+           (rect_.origin == Vec2() && rect_.size == texture_->getContentSize() && !rectRotated_);
+}
+
 void Sprite::setTexture(RefPtr<Texture> texture) {
-    const bool wholePicture =
-        !texture_ || (rect_.origin == Vec2() && rect_.size == texture_->getContentSize() && !rectRotated_);
+    const bool wholePicture = showsWholePicture();
+    packedFile_.clear();
     texture_ = std::move(texture);
     textureName_ = texture_ ? texture_->getPath() : "";
     frameName_.clear();
@@ -137,6 +156,7 @@ void Sprite::setTexture(RefPtr<Texture> texture) {
 }
 
 bool Sprite::setTexture(const std::string& file) {
+    if (showsWholePicture() && showPackedFrame(file)) return true;
     RefPtr<Texture> t = TextureCache::getInstance().addImage(file);
     if (!t) return false;
     setTexture(t);
@@ -149,6 +169,15 @@ void Sprite::setTextureRect(const Rect& rect) {
 }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize) {
+    if (!packedFile_.empty()) {
+        // The caller means a rectangle of the loose picture, so show that.
+        const std::string file = std::move(packedFile_);
+        packedFile_.clear();
+        texture_ = TextureCache::getInstance().addImage(file);
+        frame_ = nullptr;
+        frameOffset_ = Vec2();
+        textureName_ = file;
+    }
     rect_ = rect;
     rectRotated_ = rotated;
     if (frame_ && !(frame_->getRect() == rect && frame_->isRotated() == rotated)) {
@@ -159,6 +188,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize) 
 
 void Sprite::setSpriteFrame(RefPtr<SpriteFrame> frame) {
     if (!frame) return;
+    packedFile_.clear();
     texture_ = frame->getTextureRef();
     textureName_ = texture_ ? texture_->getPath() : "";
     frameName_ = frame->getName();

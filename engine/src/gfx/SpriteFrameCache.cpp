@@ -266,10 +266,13 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, RefP
         // A name another sheet already gave belongs to this sheet from now on.
         for (auto& [file, owned] : framesOfFile_)
             if (file != sourceName) owned.erase(name);
+        if (auto p = packedFiles_.find(name); p != packedFiles_.end() && p->second != sourceName)
+            packedFiles_.erase(p);
         frames_[name] = frame;
         names.insert(name);
         for (const std::string& alias : spec.aliases) aliases_[alias] = name;
     }
+    recordPackedFiles(sheet, sourceName);
     // Rotated frames draw from upright copies; cut them all from one load of the pixels.
     std::vector<SpriteFrame*> rotated;
     for (const std::string& n : names)
@@ -286,8 +289,41 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, RefP
     return true;
 }
 
+void SpriteFrameCache::recordPackedFiles(const ValueMap& sheet, const std::string& sourceName) {
+    const Value* metaValue = sheet.find("metadata");
+    const Value* packed = metaValue ? metaValue->asDictionary().find("packedFiles") : nullptr;
+    if (!packed) return;
+    const std::set<std::string>& names = framesOfFile_[sourceName];
+    for (const Value& v : packed->asArray()) {
+        const std::string file = v.asString();
+        if (file.empty()) continue;
+        if (!names.count(file)) {
+            // Showing the loose file is still right; only the sharing is lost.
+            log("#SPRITE_FRAMES: %s: packed file \"%s\" has no usable frame; the file is used",
+                sourceName.c_str(), file.c_str());
+            continue;
+        }
+        packedFiles_[file] = sourceName;
+    }
+}
+
+void SpriteFrameCache::forgetPackedFilesOf(const std::string& sourceName) {
+    for (auto it = packedFiles_.begin(); it != packedFiles_.end();)
+        it = it->second == sourceName ? packedFiles_.erase(it) : std::next(it);
+}
+
+SpriteFrame* SpriteFrameCache::packedFrameForFile(const std::string& file) const {
+    auto p = packedFiles_.find(file);
+    if (p == packedFiles_.end()) return nullptr;
+    auto sheet = framesOfFile_.find(p->second);
+    if (sheet == framesOfFile_.end() || !sheet->second.count(file)) return nullptr;
+    auto f = frames_.find(file);
+    return f == frames_.end() ? nullptr : f->second.get();
+}
+
 void SpriteFrameCache::addSpriteFrame(RefPtr<SpriteFrame> frame, const std::string& name) {
     if (!frame || name.empty()) return;
+    packedFiles_.erase(name);  // whatever is added by hand is no copy of the file
     if (frames_.empty()) hookPurge();
     if (frame->getName().empty()) frame->setName(name);
     frames_[name] = std::move(frame);
@@ -315,6 +351,7 @@ bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const {
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     const std::string real = frames_.count(name) ? name : resolveAlias(name);
     frames_.erase(real);
+    packedFiles_.erase(real);
     for (auto it = aliases_.begin(); it != aliases_.end();) {
         it = (it->first == name || it->second == real) ? aliases_.erase(it) : std::next(it);
     }
@@ -325,6 +362,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     auto it = framesOfFile_.find(fullPath.empty() ? plist : fullPath);
     if (it == framesOfFile_.end()) return;
     for (const std::string& name : it->second) removeSpriteFrameByName(name);
+    forgetPackedFilesOf(it->first);
     framesOfFile_.erase(it);
 }
 
@@ -350,6 +388,7 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
             bool complete = true;
             for (const std::string& n : it->second)
                 if (!frames_.count(n)) complete = false;
+            if (!complete) forgetPackedFilesOf(it->first);
             it = complete ? std::next(it) : framesOfFile_.erase(it);
         }
     }
@@ -359,6 +398,7 @@ void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     aliases_.clear();
     framesOfFile_.clear();
+    packedFiles_.clear();
 }
 
 }  // namespace engine
