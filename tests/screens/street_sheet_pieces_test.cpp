@@ -6,6 +6,7 @@
 
 #include "../street/StreetFixture.h"
 #include "data/ItemPictures.h"
+#include "engine/DrawMerger.h"
 #include "engine/Label.h"
 #include "engine/NullRenderer.h"
 #include "engine/ParticleSystem.h"
@@ -126,13 +127,14 @@ TEST_F(StreetSheetPiecesTest, EveryCityDrawsTheSameStreetFromItsStreetSheet) {
     }
 }
 
-// A regression guard on what a street can be merged into: both segments, drawn as in a frame,
-// are one run of draws, broken only where a ticket or an exclusive sign with its label sits
-// among them. Drawn the old way, the same segments need a run per walker and vehicle.
+// A regression guard on what a street is merged into: both segments, drawn through the director's
+// merger as in a frame, are one run of draws and one engine submission, broken only where a ticket or an
+// exclusive sign with its label sits among them. Drawn the old way, the same segments need a run per walker
+// and vehicle.
 TEST_F(StreetSheetPiecesTest, BothSegmentsAreOneRunOfDraws) {
     for (const auto& c : app->dataManager->getCitiesForWorld()) {
         SCOPED_TRACE(c->name);
-        int runs[2] = {0, 0}, allowed = 1;
+        int runs[2] = {0, 0}, submissions[2] = {0, 0}, allowed = 1;
         for (bool fromSheet : {false, true}) {
             useWindow(480, 320);
             StreetSegment::setPiecesFromStreetSheet(fromSheet);
@@ -141,10 +143,12 @@ TEST_F(StreetSheetPiecesTest, BothSegmentsAreOneRunOfDraws) {
             closePopups();
             for (const auto& seg : s->getSegments()) seg->spawnMoney();
             runFor(2);
+            // Through the director's merger, as a frame is drawn.
             RunCounter counter;
-            counter.beginFrame({0, 0, 0, 255});
+            engine::DrawMerger merger(&counter);
+            merger.beginFrame({0, 0, 0, 255});
             for (const auto& seg : s->getSegments()) {
-                seg->visit(counter, seg->getParent()->nodeToWorldTransform());
+                seg->visit(merger, seg->getParent()->nodeToWorldTransform());
                 if (!fromSheet) continue;
                 for (engine::Node* n : screentest::findAll<engine::Node>(seg.get())) {
                     auto* sp = dynamic_cast<engine::Sprite*>(n);
@@ -154,11 +158,14 @@ TEST_F(StreetSheetPiecesTest, BothSegmentsAreOneRunOfDraws) {
                     allowed += interrupts ? 2 : 0;
                 }
             }
+            merger.flush();
             runs[fromSheet] = counter.runs;
+            submissions[fromSheet] = counter.stats().drawCalls;
             engine::Texture::forgetUploadedTextures();
             s->removeFromParent();
         }
         EXPECT_LE(runs[1], allowed) << "old way: " << runs[0];
+        EXPECT_LE(submissions[1], allowed) << "engine submissions, merged; the old way: " << submissions[0];
         EXPECT_GE(runs[0] - runs[1], 14) << "the walkers and vehicles join the street's run";
     }
 }
