@@ -70,6 +70,23 @@ bool Plan::sharedSheet(const std::vector<std::string>& plists, const std::string
     return true;
 }
 
+bool Plan::packedSheet(const std::string& plist, const std::string& texture,
+                       const std::vector<std::string>& files) {
+    std::vector<FrameJob> frames;
+    for (const std::string& name : files) {
+        auto job = std::find_if(jobs_.begin(), jobs_.end(),
+                                [&](const Job& j) { return j.kind == Job::Png && j.file == name; });
+        if (job == jobs_.end()) {
+            std::fprintf(stderr, "assetgen: %s: %s is not a planned picture\n", plist.c_str(), name.c_str());
+            return false;
+        }
+        frames.push_back({name, 0, job->w, job->h, job->paint});
+    }
+    if (!sheet(plist, texture, std::move(frames))) return false;
+    jobs_.back().packedCopies = true;
+    return true;
+}
+
 bool Plan::raw(const std::string& name, std::function<bool(const std::string&, std::string&)> fn,
                double cost) {
     if (refuseUnsafe(name) || !names_.insert(name).second) return false;
@@ -113,7 +130,13 @@ bool runJob(const Job& j, const std::string& outDir, std::string& error) {
             int tw = 0, th = 0;
             std::vector<uint8_t> rgba;
             std::string err;
-            if (!packFrames(frames, packed, tw, th, rgba, err)) {
+            PackOptions options;
+            std::vector<std::string> packedFiles;
+            if (j.packedCopies) {
+                options = PackOptions{false, 1, false};
+                for (const FrameJob& f : j.frames) packedFiles.push_back(f.name);
+            }
+            if (!packFrames(frames, packed, tw, th, rgba, err, options)) {
                 error = j.file + ": " + err;
                 return false;
             }
@@ -127,7 +150,7 @@ bool runJob(const Job& j, const std::string& outDir, std::string& error) {
                 for (size_t i = 0; i < packed.size(); ++i)
                     if (size_t(j.frames[i].plist) == p) mine.push_back(packed[i]);
                 const std::string& name = p == 0 ? j.file : j.extraPlists[p - 1];
-                if (!writeFile(outDir + "/" + name, sheetPlist(mine, tw, th, j.texture))) {
+                if (!writeFile(outDir + "/" + name, sheetPlist(mine, tw, th, j.texture, packedFiles))) {
                     error = "cannot write " + name;
                     return false;
                 }

@@ -27,6 +27,9 @@ struct Job {
     double w = 0, h = 0;                   // PNG size in points
     Painter paint;
     std::vector<FrameJob> frames;
+    // A sheet of exact copies of loose pictures: frames untrimmed with extruded edges, and
+    // listed as packedFiles so that the game shows them in place of the files.
+    bool packedCopies = false;
     std::function<bool(const std::string& path, std::string& error)> raw;
     double cost = 1;  // rough work estimate, for scheduling the big jobs first
 };
@@ -43,6 +46,10 @@ class Plan {
     // One texture listed by several sheet descriptions; frames pick theirs by FrameJob::plist.
     bool sharedSheet(const std::vector<std::string>& plists, const std::string& texture,
                      std::vector<FrameJob> frames);
+    // A sheet holding copies of pictures already planned with png() (which stay written too).
+    // False, naming the culprit on stderr, when a name is no planned picture.
+    bool packedSheet(const std::string& plist, const std::string& texture,
+                     const std::vector<std::string>& files);
     bool raw(const std::string& name, std::function<bool(const std::string&, std::string&)> fn,
              double cost = 1);
     bool has(const std::string& name) const { return names_.count(name) != 0; }
