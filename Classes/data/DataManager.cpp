@@ -134,12 +134,9 @@ bool DataManager::createEditableCopyOfDatabaseIfNeeded() {
         return true;
     }
     GameDatabase::createWriteableFile(name);
-    database_ = std::make_unique<GameDatabase>(name, journalMode_);
-    {
-        GameDatabase::Transaction schema(database_.get());
-        for (const char* sql : schemaStatements()) database_->query(sql);
-    }
-    database_->close();
+    database_ = std::make_unique<GameDatabase>();
+    database_->setJournalMode(journalMode_);
+    database_->create(name, schemaStatements());
     return false;
 }
 

@@ -212,14 +212,61 @@ void GameDatabase::applyConnectionSettings() {
     // Another process on the same save (a second copy of the game, an inspector) holds its lock
     // only briefly; waiting a moment beats losing the write.
     sqlite3_busy_timeout(db_, 250);
-    if (journalMode_ == JournalMode::Wal) {
-        query("PRAGMA journal_mode=WAL");
-        query("PRAGMA synchronous=NORMAL");
-        sqlite3_wal_hook(db_, walHook, nullptr);  // replaces the automatic checkpoint
-    } else {
-        query("PRAGMA journal_mode=DELETE");
-        query("PRAGMA synchronous=FULL");
+    setJournal(true);
+}
+
+// `synced` false: no write waits for the disk (only while a new save is made).
+bool GameDatabase::setJournal(bool synced) {
+    const bool wal = journalMode_ == JournalMode::Wal;
+    bool ok = synced || succeeds("PRAGMA synchronous=OFF");
+    ok = succeeds(wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE") && ok;
+    if (synced) ok = succeeds(syncedSetting()) && ok;
+    if (wal) sqlite3_wal_hook(db_, walHook, nullptr);  // replaces the automatic checkpoint
+    return ok;
+}
+
+const char* GameDatabase::syncedSetting() const {
+    return journalMode_ == JournalMode::Wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
+}
+
+bool GameDatabase::succeeds(const char* sql) {
+    query(sql);
+    return lastError_.empty();
+}
+
+bool GameDatabase::create(const char* name, const std::vector<const char*>& schema) {
+    if (!name || !*name) return false;
+    close();
+    const std::string path = getWritablePathForFile(name);
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        engine::log("#DBG_DB_CC: create file failure");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return false;
     }
+    name_ = name;
+    open_ = true;
+    readOnly_ = false;
+    sqlite3_busy_timeout(db_, 250);
+    bool ok = setJournal(false);
+    {
+        Transaction tables(this);
+        for (const char* sql : schema) query(sql);
+        ok = tables.commit() && ok;
+    }
+    // The tables go into the file at once, so the log is empty again and closing the save later
+    // has nothing of its making left to sync.
+    if (ok && journalMode_ == JournalMode::Wal)
+        ok = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+             SQLITE_OK;
+    ok = ok && succeeds(syncedSetting());
+    if (!ok) {
+        engine::log("#DBG_DB_CC: the new save '%s' could not be made ('%s')", path.c_str(),
+                    transactionError_.empty() ? sqlite3_errmsg(db_) : transactionError_.c_str());
+        close();
+    }
+    return ok;
 }
 
 bool GameDatabase::checkpoint() {

@@ -44,6 +44,13 @@ class GameDatabase {
     // Opens an existing file without writing to it. Statements that would change it are skipped
     // (they answer no rows and no error): the game plays on and nothing is saved.
     bool openReadOnly(const char* name);
+    // Makes a new save at `name` (a file that is not there yet, or an empty one) holding the
+    // tables of `schema`, in one transaction and without waiting for the disk: a new save lost to
+    // a power cut holds nothing of the player and is simply made again (a half-written one is
+    // refused by isUnreadableDatabase and moved aside). The connection stays open with the usual
+    // settings, so the player's first change is as durable as any later one. False when the file
+    // could not be made or a statement failed (the connection is then closed).
+    bool create(const char* name, const std::vector<const char*>& schema);
     bool isReadOnly() const { return readOnly_; }
     Rows query(const char* sql);
     Rows query(const char* sql, std::initializer_list<Param> params);
@@ -121,6 +128,10 @@ class GameDatabase {
     Rows run(const char* sql, const Param* params, size_t count);
     bool openWith(const char* name, int flags);
     void applyConnectionSettings();
+    bool setJournal(bool synced);
+    const char* syncedSetting() const;
+    // Runs a statement whose rows do not matter; false when it failed (logged like any other).
+    bool succeeds(const char* sql);
     void finalizeAll();
 
     std::string name_;

@@ -95,6 +95,28 @@ TEST(AssetgenTexture, SelfCheckRefusesDamagedFiles) {
 }
 
 // Trimmed frames must land where they were drawn: offset + sourceSize describe the whole frame.
+// The pack's PNG writer un-premultiplies Cairo's pixels exactly as the engine expects them back:
+// half-transparent edges, fully transparent corners, and an opaque picture written as RGB.
+TEST(AssetgenTexture, EngineDecodesOurPngs) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        ag::Image image;
+    } cases[] = {{"translucent", solid(9, 7, 1, 2, 5, 3, 0.8, 0.3, 0.1, 0.45)},
+                 {"opaque", solid(9, 7, 0, 0, 9, 7, 0.2, 0.6, 0.9, 1.0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.path + "/" + c.what + ".png";
+        ASSERT_TRUE(c.image.writePng(path));
+        std::vector<uint8_t> file;
+        ASSERT_TRUE(ag::readFile(path, file));
+        engine::Image back = engine::decodeImage(file.data(), file.size(), path);
+        ASSERT_EQ(back.width(), 9);
+        ASSERT_EQ(back.height(), 7);
+        EXPECT_EQ(back.pixels(), c.image.rgba());
+    }
+}
+
 TEST(AssetgenSheet, TrimmedFramesKeepTheirPlaceOnTheCanvas) {
     TempDir scratch;
     const std::string& dir = scratch;

@@ -1,5 +1,12 @@
 // The save database: schema, journal settings, bound values, bad saves, and a full restart.
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "DataTestSupport.h"
 #include "data/RecordColumns.h"
@@ -14,7 +21,118 @@ std::string withoutIfNotExists(std::string sql) {
     return sql;
 }
 
+// Counts the syncs SQLite asks of its files while alive: the default file system with each
+// file's xSync wrapped (the file itself is SQLite's own, only its method table is swapped).
+class SyncCounter {
+  public:
+    SyncCounter() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "sync-counter";
+        vfs_.xOpen = open;
+        instance_ = this;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~SyncCounter() {
+        sqlite3_vfs_register(real_, 1);
+        sqlite3_vfs_unregister(&vfs_);
+        instance_ = nullptr;
+    }
+    int syncs() const { return syncs_; }
+
+  private:
+    static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* out) {
+        SyncCounter& me = *instance_;
+        int rc = me.real_->xOpen(me.real_, name, file, flags, out);
+        if (rc != SQLITE_OK || !file->pMethods) return rc;
+        const sqlite3_io_methods* original = file->pMethods;
+        for (auto& [copy, of] : me.methods_)
+            if (of == original) {
+                file->pMethods = copy.get();
+                return rc;
+            }
+        auto copy = std::make_unique<sqlite3_io_methods>(*original);
+        copy->xSync = sync;
+        file->pMethods = copy.get();
+        me.methods_.emplace_back(std::move(copy), original);
+        return rc;
+    }
+    static int sync(sqlite3_file* file, int flags) {
+        SyncCounter& me = *instance_;
+        ++me.syncs_;
+        for (auto& [copy, of] : me.methods_)
+            if (copy.get() == file->pMethods) return of->xSync(file, flags);
+        return SQLITE_IOERR_FSYNC;
+    }
+
+    static inline SyncCounter* instance_ = nullptr;
+    sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs vfs_{};
+    std::vector<std::pair<std::unique_ptr<sqlite3_io_methods>, const sqlite3_io_methods*>> methods_;
+    int syncs_ = 0;
+};
+
 }  // namespace
+
+// A new save holds nothing of hers: it is made without waiting for the disk. Her first change
+// reaches the disk as every change does (the log synced when it is copied into the file).
+TEST_F(DataTest, ANewSaveIsMadeWithoutSyncsAndHerFirstChangeIsSyncedAsEver) {
+    SyncCounter counter;
+    auto dm = manager(false);
+    ASSERT_TRUE(dm->getDatabase()->isOpen());
+    EXPECT_EQ(counter.syncs(), 0);
+    EXPECT_EQ(count("sqlite_master WHERE type='table'"), 11);
+    EXPECT_EQ(dm->getDatabase()->query("PRAGMA synchronous")[0][0], "1");  // NORMAL from here on
+    dm->createPlayer("Ann", 0, 0);
+    EXPECT_TRUE(dm->checkpoint());
+    EXPECT_GT(counter.syncs(), 0);
+
+    const int before = counter.syncs();
+    DataManager rollback(dir + "/rollback.db", GameDatabase::JournalMode::Rollback);
+    EXPECT_EQ(counter.syncs(), before);
+    EXPECT_EQ(rollback.getDatabase()->query("PRAGMA synchronous")[0][0], "2");  // FULL
+    rollback.createPlayer("Bea", 0, 0);
+    EXPECT_GT(counter.syncs(), before);
+}
+
+// What a crash can leave of a save made without syncs: the game killed at once (its tables still
+// only in the process's writes to the file system), or a power cut keeping only part of the file.
+// Each reopens as a working save, moved aside only when unreadable, and takes her first change.
+TEST_F(DataTest, ANewSaveCutShortByAKillOrAPowerCutReopensWhole) {
+    struct Case {
+        const char* what;
+        long keptBytes;  // -1: the process killed right after making it, nothing cut
+    } cases[] = {{"killed", -1}, {"empty file", 0}, {"half a header", 50}, {"first page only", 4096}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dbPath());
+        std::filesystem::remove(dbPath() + "-wal");
+        std::filesystem::remove(dbPath() + "-shm");
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            DataManager made(dbPath());
+            if (c.keptBytes < 0) raise(SIGKILL);
+            made.getDatabase()->close();
+            _exit(made.getMovedAsideSavePath().empty() ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (c.keptBytes >= 0) {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            std::filesystem::resize_file(dbPath(), static_cast<uintmax_t>(c.keptBytes));
+        }
+        engine::LogCapture log;
+        auto dm = manager(false);
+        ASSERT_TRUE(dm->getDatabase()->isOpen());
+        EXPECT_EQ(count("sqlite_master WHERE type='table'"), 11);
+        EXPECT_GT(dm->createPlayer("Ann", 0, 0), 0);
+        EXPECT_FALSE(log.contains("Database query error"));
+        dm.reset();
+        DataManager again(dbPath());
+        EXPECT_TRUE(again.loadPlayer());
+    }
+}
 
 TEST_F(DataTest, FirstRunCreatesTheTenTablesInOrderAndASecondRunCreatesNothing) {
     engine::LogCapture log;

@@ -214,6 +214,34 @@ TEST(Png, EncodesAndDecodesExactly) {
     EXPECT_EQ(back.pixels(), img.pixels());
 }
 
+// Both row filters and both colour types (an opaque picture is written as RGB) give back the
+// same pixels; the opaque case also checks the rows of a wider picture line up after the
+// channel is dropped.
+TEST(Png, EveryFilterAndColourTypeRoundTrips) {
+    Image opaque(37, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 37; ++x)
+            opaque.setPixel(
+                x, y, (uint32_t(x * 7) << 24) | (uint32_t(y * 50) << 16) | (uint32_t(x ^ y) << 8) | 0xFF);
+    struct Case {
+        const char* what;
+        Image picture;
+        uint8_t colourType;
+    } cases[] = {{"translucent", testPicture(), 6}, {"opaque", opaque, 2}};
+    for (const Case& c : cases) {
+        for (PngRowFilter filter : {PngRowFilter::Adaptive, PngRowFilter::None}) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (filter == PngRowFilter::None ? ", unfiltered" : ", adaptive"));
+            std::vector<uint8_t> png = encodePng(c.picture, 3, filter);
+            ASSERT_GT(png.size(), 26u);
+            EXPECT_EQ(png[25], c.colourType);
+            Image back = decodeImage(png.data(), png.size(), "t.png");
+            ASSERT_EQ(back.width(), c.picture.width());
+            EXPECT_EQ(back.pixels(), c.picture.pixels());
+        }
+    }
+}
+
 // Files in the narrower colour types other tools write are widened to 8-bit RGBA exactly.
 TEST(Png, EveryColourTypeDecodesToTheSameRgba) {
     const uint8_t gray[] = {0, 90, 255};

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Sheet.h"
+#include "engine/ImageCodecs.h"
+
 namespace assetgen {
 
 Image::Image(int w, int h) : w_(w), h_(h) {
@@ -87,9 +90,16 @@ bool Image::opaqueBounds(int& bx, int& by, int& bw, int& bh) const {
     return true;
 }
 
+// Rows unfiltered and deflated fast: on this flat-coloured art the file grows by about a fifth
+// and inflates three to five times faster than with per-row filters and a thorough deflate,
+// which is most of what the game's start-up spends on its pictures.
 bool Image::writePng(const std::string& path) const {
     if (!s_) return false;
-    return cairo_surface_write_to_png(s_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    engine::Image straight;
+    if (!straight.assign(w_, h_, rgba())) return false;
+    const std::vector<uint8_t> png =
+        engine::encodePng(straight, kPngCompressionLevel, engine::PngRowFilter::None);
+    return !png.empty() && writeFile(path, png);
 }
 
 Pen::Pen(Image& img, double scale) {

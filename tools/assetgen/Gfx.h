@@ -13,6 +13,9 @@ namespace assetgen {
 // Pictures are drawn in design points and written at twice that in pixels.
 constexpr double kScale = 2.0;
 
+// zlib level of the pack's PNG files (levels 1 to 3 are zlib's fast matcher).
+constexpr int kPngCompressionLevel = 3;
+
 struct Col {
     double r = 1, g = 1, b = 1, a = 1;
     static Col hex(uint32_t rgb, double a = 1.0) {

@@ -32,8 +32,15 @@ std::vector<uint8_t> inflateCcz(const uint8_t* data, size_t size, const std::str
 void setPvrV2HasPremultipliedAlpha(bool premultiplied);
 bool pvrV2HasPremultipliedAlpha();
 
-// Encoders, used by the asset generator, the tests and the benchmarks.
-std::vector<uint8_t> encodePng(const Image& image, int compressionLevel = 6);
+// How PNG rows are filtered before deflate. Adaptive picks None, Sub or Up for each row (the
+// smaller file); None leaves the rows as they are, which zlib inflates several times faster on
+// flat-coloured art (long runs of one colour instead of runs of zero bytes).
+enum class PngRowFilter { Adaptive, None };
+
+// Encoders, used by the asset generator, the tests and the benchmarks. A picture with no
+// transparent pixel is written as RGB, any other as RGBA.
+std::vector<uint8_t> encodePng(const Image& image, int compressionLevel = 6,
+                               PngRowFilter filter = PngRowFilter::Adaptive);
 bool savePng(const Image& image, const std::string& path);  // logs on failure
 // The pixels are quantised to `format`; v3 records the image's premultiplied flag.
 std::vector<uint8_t> encodePvr(const Image& image, PixelFormat format, int version = 3);

@@ -436,32 +436,48 @@ std::vector<uint8_t> encodeCcz(const std::vector<uint8_t>& payload, int compress
     return out;
 }
 
-std::vector<uint8_t> encodePng(const Image& image, int compressionLevel) {
+std::vector<uint8_t> encodePng(const Image& image, int compressionLevel, PngRowFilter filter) {
     std::vector<uint8_t> out;
     if (image.empty()) return out;
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     out.insert(out.end(), kSignature, kSignature + 8);
+    // A picture without transparency is written as RGB: a quarter less to inflate, and the
+    // decoder adds the opaque alpha back.
+    bool opaque = true;
+    for (size_t i = 3; i < image.byteSize() && opaque; i += 4) opaque = image.data()[i] == 255;
+    const size_t channels = opaque ? 3 : 4;
     std::vector<uint8_t> ihdr;
     putBe32(ihdr, static_cast<uint32_t>(image.width()));
     putBe32(ihdr, static_cast<uint32_t>(image.height()));
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, adaptive filters, no interlace
+    // 8 bits a channel, deflate, per-row filters, no interlace
+    ihdr.insert(ihdr.end(), {8, static_cast<uint8_t>(opaque ? 2 : 6), 0, 0, 0});
     pngChunk(out, "IHDR", ihdr.data(), ihdr.size());
 
-    // Each row is filtered with whichever of None/Sub/Up gives the smallest absolute sum.
-    const size_t stride = static_cast<size_t>(image.width()) * 4;
+    const size_t width = static_cast<size_t>(image.width());
+    const size_t stride = width * channels;
     std::vector<uint8_t> raw;
     raw.reserve((stride + 1) * image.height());
+    std::vector<uint8_t> row(stride);
+    std::vector<uint8_t> up(stride);
     std::vector<uint8_t> cand[3];
     for (auto& c : cand) c.resize(stride);
     for (int y = 0; y < image.height(); ++y) {
-        const uint8_t* row = image.data() + y * stride;
-        const uint8_t* up = y > 0 ? row - stride : nullptr;
+        const uint8_t* from = image.data() + y * width * 4;
+        for (size_t x = 0; x < width; ++x) std::memcpy(&row[x * channels], from + x * 4, channels);
+        if (filter == PngRowFilter::None) {
+            raw.push_back(0);
+            raw.insert(raw.end(), row.begin(), row.end());
+            continue;
+        }
+        // Each row is filtered with whichever of None/Sub/Up gives the smallest absolute sum.
         uint64_t best = UINT64_MAX;
         int bestFilter = 0;
         for (int f = 0; f < 3; ++f) {
             uint64_t sum = 0;
             for (size_t i = 0; i < stride; ++i) {
-                uint8_t pred = f == 1 ? (i >= 4 ? row[i - 4] : 0) : f == 2 ? (up ? up[i] : 0) : 0;
+                uint8_t pred = f == 1   ? (i >= channels ? row[i - channels] : 0)
+                               : f == 2 ? (y > 0 ? up[i] : 0)
+                                        : 0;
                 uint8_t v = static_cast<uint8_t>(row[i] - pred);
                 cand[f][i] = v;
                 sum += v < 128 ? v : 256 - v;
@@ -473,6 +489,7 @@ std::vector<uint8_t> encodePng(const Image& image, int compressionLevel) {
         }
         raw.push_back(static_cast<uint8_t>(bestFilter));
         raw.insert(raw.end(), cand[bestFilter].begin(), cand[bestFilter].end());
+        row.swap(up);
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> packed(packedSize);
