@@ -56,6 +56,22 @@ inline long heapInUseKilobytes() {
     return engine::memory::heapInUseKilobytes();
 }
 
+// What the caches and the process hold at one moment.
+struct MemorySample {
+    size_t cachedTextures = 0, frames = 0, liveTextures = 0;
+    long rssKb = 0, heapKb = 0, textureKb = 0;
+};
+inline MemorySample sampleMemory() {
+    MemorySample s;
+    s.cachedTextures = engine::TextureCache::getInstance().count();
+    s.frames = engine::SpriteFrameCache::getInstance().count();
+    s.liveTextures = engine::Texture::liveCount();
+    s.rssKb = residentKilobytes();
+    s.heapKb = heapInUseKilobytes();
+    s.textureKb = static_cast<long>(engine::TextureCache::getInstance().totalMemoryBytes() / 1024);
+    return s;
+}
+
 // Every node below `root` (root included) that is a T, in drawing-tree order.
 template <class T>
 void collect(engine::Node* root, std::vector<T*>& out) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchScratch.h"
 #include "app/GameApp.h"
 #include "data/DataManager.h"
 #include "desktop/DesktopGameApp.h"
@@ -24,14 +25,10 @@
 
 namespace {
 
-struct Scratch {
-    Scratch() {
-        std::string templ = std::string(TRENDORA_BUILD_DIR) + "/bench-app-XXXXXX";
-        dir = mkdtemp(templ.data()) ? templ : std::string(TRENDORA_BUILD_DIR);
-        engine::FileUtils::getInstance().setWritablePath(dir);
+struct Scratch : benchgame::ScratchDir {
+    Scratch() : ScratchDir("app") {
         engine::FileUtils::getInstance().setSearchPaths({std::string(TRENDORA_SOURCE_DIR) + "/assets"});
         engine::UserDefaults::getInstance().setFilePath(dir + "/UserDefaults.plist");
-        engine::setLogToStderr(false);
         DesktopHostSettings s;
         s.dataDirectory = dir;
         s.picturesDirectory = dir + "/pictures";
@@ -44,11 +41,7 @@ struct Scratch {
         setHost(nullptr);
         engine::Director::getInstance().reset();
         engine::UserDefaults::getInstance().setFilePath("");
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-        engine::setLogToStderr(true);
     }
-    std::string dir;
     std::shared_ptr<DesktopHost> host;
 };
 

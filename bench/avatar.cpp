@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchScratch.h"
 #include "app/GameApp.h"
 #include "avatar/PlayerAvatar.h"
 #include "data/DataManager.h"
@@ -22,16 +23,11 @@
 
 namespace {
 
-struct Game {
-    Game() {
-        std::string templ = std::string(TRENDORA_BUILD_DIR) + "/bench-avatar-XXXXXX";
-        dir = mkdtemp(templ.data()) ? templ : std::string(TRENDORA_BUILD_DIR);
-        auto& files = engine::FileUtils::getInstance();
-        files.setWritablePath(dir);
-        files.setSearchPaths(
+struct Game : benchgame::ScratchDir {
+    Game() : ScratchDir("avatar") {
+        engine::FileUtils::getInstance().setSearchPaths(
             {std::string(TRENDORA_BUILD_DIR) + "/assets", std::string(TRENDORA_SOURCE_DIR) + "/assets"});
         engine::UserDefaults::getInstance().setFilePath(dir + "/UserDefaults.plist");
-        engine::setLogToStderr(false);
         engine::Director::getInstance().reset();
         engine::Director::getInstance().enableHighResolution(true);
         engine::Director::getInstance().setFrameSizeInPixels({960, 640});
@@ -44,11 +40,7 @@ struct Game {
         app.reset();
         engine::Director::getInstance().reset();
         engine::UserDefaults::getInstance().setFilePath("");
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-        engine::setLogToStderr(true);
     }
-    std::string dir;
     std::unique_ptr<GameApp> app;
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchScratch.h"
 #include "data/DataManager.h"
 #include "data/SettingsManager.h"
 #include "engine/FileUtils.h"
@@ -21,23 +22,13 @@ namespace {
 
 using Mode = GameDatabase::JournalMode;
 
-// A fresh data directory on the build's disk (not a memory file system, so fsync costs what it
-// costs), with the shipped world on the search path.
-struct Scratch {
-    Scratch() {
-        std::string templ = std::string(TRENDORA_BUILD_DIR) + "/bench-data-XXXXXX";
-        dir = mkdtemp(templ.data()) ? templ : std::string(TRENDORA_BUILD_DIR);
-        engine::FileUtils::getInstance().setWritablePath(dir);
+// A fresh data directory (fsync costs what it costs there), with the shipped world on the search
+// path.
+struct Scratch : benchgame::ScratchDir {
+    Scratch() : ScratchDir("data") {
         engine::FileUtils::getInstance().setSearchPaths({std::string(TRENDORA_SOURCE_DIR) + "/assets"});
-        engine::setLogToStderr(false);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-        engine::setLogToStderr(true);
     }
     std::string db() const { return dir + "/test43_db.db"; }
-    std::string dir;
 };
 
 Mode modeOf(const benchmark::State& state) {
@@ -75,9 +66,8 @@ bool chooseRegularShop(DataManager& dm, size_t minItems) {
     return false;
 }
 
-void BM_UserBoughtItem(benchmark::State& state) {
-    Scratch scratch;
-    DataManager dm(scratch.db(), modeOf(state));
+// The first item of the chosen shop bought over and over by a new player.
+void timePurchases(benchmark::State& state, DataManager& dm) {
     if (!dm.loadWorld() || !chooseRegularShop(dm, 1)) {
         state.SkipWithError("world did not load");
         return;
@@ -97,6 +87,12 @@ void BM_UserBoughtItem(benchmark::State& state) {
     report(state, micros);
 }
 
+void BM_UserBoughtItem(benchmark::State& state) {
+    Scratch scratch;
+    DataManager dm(scratch.db(), modeOf(state));
+    timePurchases(state, dm);
+}
+
 // The same purchase as the game makes it, with the session's money-spent counter (written to the
 // user defaults at the checkpoint, every 500 calls here).
 void BM_UserBoughtItemWithSettings(benchmark::State& state) {
@@ -105,22 +101,7 @@ void BM_UserBoughtItemWithSettings(benchmark::State& state) {
     SettingsManager settings;
     DataManager dm(scratch.db(), modeOf(state));
     dm.setSettingsManager(&settings);
-    if (!dm.loadWorld() || !chooseRegularShop(dm, 1)) {
-        state.SkipWithError("world did not load");
-        return;
-    }
-    dm.createPlayer("Bench", 0, 0);
-    std::vector<double> micros;
-    Player* p = dm.getThePlayer();
-    for (auto _ : state) {
-        micros.push_back(timeMicros([&] { benchmark::DoNotOptimize(dm.userBoughtItem(0, 0, 1, -1)); }));
-        state.PauseTiming();
-        p->boughtItems.clear();
-        p->money = 1000;
-        if (micros.size() % 500 == 0) dm.checkpoint();
-        state.ResumeTiming();
-    }
-    report(state, micros);
+    timePurchases(state, dm);
     engine::UserDefaults::getInstance().setFilePath("");
 }
 

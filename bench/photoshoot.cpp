@@ -18,23 +18,16 @@ namespace {
 
 using benchgame::Game;
 
-struct Sample {
-    size_t cachedTextures = 0, frames = 0, liveTextures = 0, backdrops = 0;
-    long rssKb = 0, heapKb = 0, textureKb = 0;
+struct Sample : benchgame::MemorySample {
+    size_t backdrops = 0;
 };
 
 Sample sample(const PhotoshootLayer& photo) {
-    Sample s;
-    s.cachedTextures = engine::TextureCache::getInstance().count();
-    s.frames = engine::SpriteFrameCache::getInstance().count();
-    s.liveTextures = engine::Texture::liveCount();
+    Sample s{benchgame::sampleMemory()};
     for (const auto& child : photo.getChildren())
         if (auto* sprite = dynamic_cast<engine::Sprite*>(child.get()))
             s.backdrops += sprite->getSpriteFrame() &&
                            sprite->getSpriteFrame()->getName().find("_bg") != std::string::npos;
-    s.rssKb = benchgame::residentKilobytes();
-    s.heapKb = benchgame::heapInUseKilobytes();
-    s.textureKb = static_cast<long>(engine::TextureCache::getInstance().totalMemoryBytes() / 1024);
     return s;
 }
 

@@ -33,21 +33,14 @@ namespace {
 
 using benchgame::Game;
 
-struct Sample {
-    size_t cachedTextures = 0, frames = 0, liveTextures = 0, nodes = 0, timers = 0;
-    long rssKb = 0, heapKb = 0, textureKb = 0;
+struct Sample : benchgame::MemorySample {
+    size_t nodes = 0, timers = 0;
 };
 
 Sample sample() {
-    Sample s;
-    s.cachedTextures = engine::TextureCache::getInstance().count();
-    s.frames = engine::SpriteFrameCache::getInstance().count();
-    s.liveTextures = engine::Texture::liveCount();
+    Sample s{benchgame::sampleMemory()};
     s.nodes = static_cast<size_t>(benchgame::countNodes(engine::Director::getInstance().getRunningScene()));
     s.timers = engine::Director::getInstance().getScheduler().entryCount();
-    s.rssKb = benchgame::residentKilobytes();
-    s.heapKb = benchgame::heapInUseKilobytes();
-    s.textureKb = static_cast<long>(engine::TextureCache::getInstance().totalMemoryBytes() / 1024);
     return s;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchScratch.h"
 #include "data/DataManager.h"
 #include "data/WorldReader.h"
 #include "engine/FileUtils.h"
@@ -50,23 +51,12 @@ std::string scaledWorld(int times) {
     return world.substr(0, body) + all + world.substr(end);
 }
 
-struct Scratch {
-    explicit Scratch(int times) {
-        std::string templ = std::string(TRENDORA_BUILD_DIR) + "/bench-world-XXXXXX";
-        dir = mkdtemp(templ.data()) ? templ : std::string(TRENDORA_BUILD_DIR);
-        text = scaledWorld(times);
-        file = dir + "/World.txt";
+struct Scratch : benchgame::ScratchDir {
+    explicit Scratch(int times) : ScratchDir("world"), text(scaledWorld(times)), file(dir + "/World.txt") {
         std::ofstream(file, std::ios::binary) << text;
-        engine::FileUtils::getInstance().setWritablePath(dir);
         engine::FileUtils::getInstance().setSearchPaths({dir});
-        engine::setLogToStderr(false);
     }
-    ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-        engine::setLogToStderr(true);
-    }
-    std::string dir, text, file;
+    std::string text, file;
 };
 
 void count(benchmark::State& state, const std::vector<engine::RefPtr<City>>& cities, size_t bytes) {

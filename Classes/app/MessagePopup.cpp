@@ -7,6 +7,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "app/TextFitting.h"
 #include "app/TrendoraLayer.h"
 #include "data/Job.h"
@@ -18,6 +19,8 @@
 #include "engine/Log.h"
 #include "engine/Texture.h"
 #include "platform/UtilityHandler.h"
+
+using namespace screen_access;
 
 using engine::Label;
 using engine::Menu;
@@ -41,31 +44,8 @@ const char* const kTickKey = "messagePopupTick";
 const char* const kDelayedMenuKey = "messagePopupDelayedMenu";
 const char* const kEscapedBlankLine = "\\n\\n";
 
-GameApp* app() {
-    return Common::theSharedCommon()->application;
-}
-
-float conv(float v) {
-    return GameApp::convertToiPadFloat(v);
-}
-Size convSize(float w, float h) {
-    return GameApp::convertToiPadSize(Size(w, h));
-}
 Vec2 shadowOffset() {
     return Vec2(conv(1.5f), conv(-1.5f));
-}
-
-Size winSize() {
-    return engine::Director::getInstance().getWinSize();
-}
-
-Vec2 at(Node* parent, float fx, float fy) {
-    Size s = parent->getContentSize();
-    return Vec2(fx * s.width, fy * s.height);
-}
-
-int languageNumber() {
-    return engine::Device::getLanguageNumber();
 }
 
 // Spanish, Russian, Dutch, Portuguese, Polish: long product names and prices.
@@ -393,7 +373,7 @@ void MessagePopup::buildLargeConfirm(const Content& c) {
     addTitle(title, 0.9f, Vec2(0.5f, 0.88f));
     // The German leave-without-the-free-item question is too long for size 14.
     float size = 14.0f;
-    if (languageNumber() == 4 && text == std::string(localised("Bogof_Exit_Text"))) size = 12.5f;
+    if (deviceLanguage() == 4 && text == std::string(localised("Bogof_Exit_Text"))) size = 12.5f;
     addBody(text, Size(0.9f * box_->getContentSize().width, 0), Vec2(0.5f, 0.5f), Vec2(0.5f, 0.6f), 2, size);
     addButton(confirmText, Vec2(0.5f, 0.27f), true, kConfirmTag, &MessagePopup::confirmButtonPressed);
     addButton(closeText, Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed);
@@ -515,7 +495,7 @@ void MessagePopup::buildStopWorking(const Content& c) {
     addDimmer();
     addBox("UI_locked_box.png", Vec2(w.width / 2, w.height / 2));
     Size bs = box_->getContentSize();
-    int language = languageNumber();
+    int language = deviceLanguage();
 
     std::string question = localised("stop_shift_text");
     const std::string placeholder = "[%job]";
@@ -603,7 +583,7 @@ void MessagePopup::buildLoading(const Content& c) {
 
 void MessagePopup::buildPackButton(int index, const PackOffer& offer, Node* frame, Vec2 where,
                                    const std::string& picture, Vec2 coinAt, Vec2 tagAt) {
-    int language = languageNumber();
+    int language = deviceLanguage();
     auto item = MenuItemSprite::create(Sprite::create(picture));
     item->setTag(kPackTagBase + index);
     item->setCallback([this](MenuItem* sender) { confirmButtonPressed(sender); });
@@ -766,7 +746,7 @@ void MessagePopup::buildIAPPrompt(const Content& c) {
         removeChild(offerMenu, false);
         box_->addChild(keep, 3);
     }
-    int language = languageNumber();
+    int language = deviceLanguage();
     float moreSize = language == 6 ? 13.0f : language == 11 ? 12.0f : 16.0f;
     addButton(localised("IAP_Prompt_MoreOptions"), Vec2(0.5f, 0.15f), false, kMoreOptionsTag,
               &MessagePopup::confirmButtonPressed, nullptr, 3, "UI_Button_floating.png",

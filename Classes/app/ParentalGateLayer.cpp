@@ -4,6 +4,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "app/TrendoraLayer.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
@@ -14,15 +15,12 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 
+using namespace screen_access;
+
 namespace {
 
 constexpr float kVerdictDelay = 1.5f;
 const char* const kVerdictKey = "parentalGateVerdict";
-
-float imageScale() {
-    GameApp* app = Common::theSharedCommon()->application;
-    return app ? app->imageScale : 1.0f;
-}
 
 engine::RefPtr<engine::MenuItemSprite> pictureButton(const std::string& file) {
     return engine::MenuItemSprite::create(engine::Sprite::create(file), engine::Sprite::create(file));

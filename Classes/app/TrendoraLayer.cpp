@@ -6,6 +6,7 @@
 #include "app/GameApp.h"
 #include "app/MessagePopup.h"
 #include "app/ParentalGateLayer.h"
+#include "app/ScreenAccess.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -18,26 +19,12 @@
 #include "platform/IAPWrapperX.h"
 #include "platform/UtilityHandler.h"
 
+using namespace screen_access;
+
 namespace {
-
-GameApp* app() {
-    return Common::theSharedCommon()->application;
-}
-
-float imageScale() {
-    return app() ? app()->imageScale : 1.0f;
-}
-
-const char* localised(const char* key) {
-    return app() ? app()->getLocalisedString(key) : key;
-}
 
 void playButtonSound() {
     if (app()) app()->playSoundEffect(SoundSettingsPress);
-}
-
-engine::Size winSize() {
-    return engine::Director::getInstance().getWinSize();
 }
 
 // The three coin packs as the store knows them now.

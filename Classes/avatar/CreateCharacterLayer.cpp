@@ -4,6 +4,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "data/SettingsManager.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -14,6 +15,8 @@
 #include "engine/TextInput.h"
 #include "engine/TextureCache.h"
 #include "widgets/ParticleHearts.h"
+
+using namespace screen_access;
 
 using engine::Vec2;
 
@@ -144,33 +147,6 @@ std::string firstCharacters(const std::string& utf8, size_t n) {
 // --- screen -------------------------------------------------------------------------------------
 
 namespace {
-
-GameApp* app() {
-    return Common::theSharedCommon()->application;
-}
-
-const char* localised(const char* key) {
-    return app() ? app()->getLocalisedString(key) : key;
-}
-
-void play(TrendoraSoundEffect effect) {
-    if (app()) app()->playSoundEffect(effect);
-}
-
-float conv(float v) {
-    return GameApp::convertToiPadFloat(v);
-}
-
-engine::Size winSize() {
-    return engine::Director::getInstance().getWinSize();
-}
-
-float imageScale() {
-    return app() ? app()->imageScale : 1.0f;
-}
-engine::Size excess() {
-    return app() ? app()->excess : engine::Size();
-}
 
 constexpr const char* kStarSignKeys[CreateCharacterLayer::kStarSigns] = {
     "Aries", "Taurus",  "Gemini",      "Cancer",    "Leo",      "Virgo",
@@ -592,7 +568,7 @@ void CreateCharacterLayer::starSignRightButtonPressed() {
 }
 
 void CreateCharacterLayer::setStarSignText() {
-    const char* text = localised(starSignKey(starSign));
+    const std::string text = localised(starSignKey(starSign));
     starSignLabel->setString(text);
     if (starSignShadow) starSignShadow->setString(text);
 }

@@ -5,6 +5,7 @@
 #include "app/Common.h"
 #include "app/GameApp.h"
 #include "app/MessagePopup.h"
+#include "app/ScreenAccess.h"
 #include "avatar/PlayerAvatar.h"
 #include "data/Challenge.h"
 #include "data/City.h"
@@ -27,31 +28,12 @@
 #include "platform/ImageSaveWrapperX.h"
 #include "platform/SafeFileName.h"
 
+using namespace screen_access;
+
 using engine::Vec2;
 
 namespace {
 
-GameApp* app() {
-    return Common::theSharedCommon()->application;
-}
-DataManager* data() {
-    return app() ? app()->dataManager.get() : nullptr;
-}
-const char* localised(const char* key) {
-    return app() ? app()->getLocalisedString(key) : key;
-}
-void play(TrendoraSoundEffect effect) {
-    if (app()) app()->playSoundEffect(effect);
-}
-float conv(float v) {
-    return GameApp::convertToiPadFloat(v);
-}
-engine::Size winSize() {
-    return engine::Director::getInstance().getWinSize();
-}
-float imageScale() {
-    return app() ? app()->imageScale : 1.0f;
-}
 void killCaches() {
     if (app()) app()->killAllCache();
 }

@@ -4,6 +4,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "avatar/PlayerAvatar.h"
 #include "data/City.h"
 #include "data/DataManager.h"
@@ -19,33 +20,11 @@
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
 
+using namespace screen_access;
+
 using engine::Vec2;
 
 namespace {
-
-GameApp* app() {
-    return Common::theSharedCommon()->application;
-}
-DataManager* data() {
-    return app() ? app()->dataManager.get() : nullptr;
-}
-
-void play(TrendoraSoundEffect effect) {
-    if (app()) app()->playSoundEffect(effect);
-}
-
-float conv(float v) {
-    return GameApp::convertToiPadFloat(v);
-}
-engine::Size winSize() {
-    return engine::Director::getInstance().getWinSize();
-}
-float imageScale() {
-    return app() ? app()->imageScale : 1.0f;
-}
-engine::Size excess() {
-    return app() ? app()->excess : engine::Size();
-}
 
 // Category buttons rise in an arc towards the middle.
 constexpr float kCategoryLift[WardrobeLayer::kCategoryCount] = {0, 12, 22, 30, 22, 12, 0};

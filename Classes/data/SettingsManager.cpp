@@ -20,13 +20,13 @@ SettingsManager::SettingsManager() {
 
 bool SettingsManager::getSfxUserDefaults() {
     sfxOn = defaults().getBool(kSfxKey, true);
-    defaults().setBool(kSfxKey, sfxOn);
+    defaults().restateBool(kSfxKey, sfxOn);
     return sfxOn;
 }
 
 bool SettingsManager::getMusicUserDefaults() {
     musicOn = defaults().getBool(kMusicKey, true);
-    defaults().setBool(kMusicKey, musicOn);
+    defaults().restateBool(kMusicKey, musicOn);
     return musicOn;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "data/DataManager.h"
 #include "data/Item.h"
 #include "data/ItemPictures.h"
@@ -20,19 +21,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "shop/ShopWindowLayer.h"
 
-namespace {
-
-GameApp* app() {
-    return Common::theSharedCommon()->application;
-}
-const char* localised(const char* key) {
-    return app() ? app()->getLocalisedString(key) : key;
-}
-float conv(float v) {
-    return GameApp::convertToiPadFloat(v);
-}
-
-}  // namespace
+using namespace screen_access;
 
 void ExclusiveLayer::setupWithItem(Item* item, Shop* shop) {
     engine::log("\n\n#DBG_EXCLUSIVE: Setting up for item '%s' in shop '%s'", item ? item->name.c_str() : "",

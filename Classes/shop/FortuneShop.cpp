@@ -2,6 +2,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "data/DataManager.h"
 #include "data/Item.h"
 #include "data/ItemPictures.h"
@@ -14,12 +15,9 @@
 #include "engine/SpriteFrameCache.h"
 #include "shop/ShopWindowLayer.h"
 
-namespace {
+using namespace screen_access;
 
-DataManager* data() {
-    GameApp* app = Common::theSharedCommon()->application;
-    return app ? app->dataManager.get() : nullptr;
-}
+namespace {
 
 bool ownsInStyle(const Item& item, int style) {
     DataManager* dm = data();

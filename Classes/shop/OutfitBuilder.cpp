@@ -4,6 +4,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "avatar/PlayerAvatar.h"
 #include "data/DataManager.h"
 #include "data/Item.h"
@@ -18,20 +19,10 @@
 #include "shop/ShopWindowLayer.h"
 #include "widgets/ParticleShop.h"
 
+using namespace screen_access;
+
 namespace {
 
-GameApp* app() {
-    return Common::theSharedCommon()->application;
-}
-DataManager* data() {
-    return app() ? app()->dataManager.get() : nullptr;
-}
-float conv(float v) {
-    return GameApp::convertToiPadFloat(v);
-}
-void play(TrendoraSoundEffect e) {
-    if (app()) app()->playSoundEffect(e);
-}
 engine::Color3B rgb(int32_t packed) {
     return engine::Color3B{static_cast<uint8_t>((packed >> 16) & 0xFF),
                            static_cast<uint8_t>((packed >> 8) & 0xFF), static_cast<uint8_t>(packed & 0xFF)};

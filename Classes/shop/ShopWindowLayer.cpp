@@ -7,6 +7,7 @@
 #include "app/Common.h"
 #include "app/GameApp.h"
 #include "app/MessagePopup.h"
+#include "app/ScreenAccess.h"
 #include "data/Challenge.h"
 #include "data/City.h"
 #include "data/DataManager.h"
@@ -31,27 +32,10 @@
 #include "shop/SpecialShop.h"
 #include "widgets/ParticleShop.h"
 
+using namespace screen_access;
+
 namespace {
 
-GameApp* app() {
-    return Common::theSharedCommon()->application;
-}
-DataManager* data() {
-    return app() ? app()->dataManager.get() : nullptr;
-}
-const char* localised(const char* key) {
-    return app() ? app()->getLocalisedString(key) : key;
-}
-float conv(float v) {
-    return GameApp::convertToiPadFloat(v);
-}
-void play(TrendoraSoundEffect e) {
-    if (app()) app()->playSoundEffect(e);
-}
-engine::Vec2 at(engine::Node* parent, float fx, float fy) {
-    engine::Size s = parent->getContentSize();
-    return engine::Vec2(fx * s.width, fy * s.height);
-}
 const char* yesNo(bool b) {
     return b ? "true" : "false";
 }

@@ -2,6 +2,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "data/DataManager.h"
 #include "data/ItemPictures.h"
 #include "data/Player.h"
@@ -12,19 +13,7 @@
 #include "shop/ShopWindowLayer.h"
 #include "widgets/ParticleShop.h"
 
-namespace {
-
-GameApp* app() {
-    return Common::theSharedCommon()->application;
-}
-DataManager* data() {
-    return app() ? app()->dataManager.get() : nullptr;
-}
-float conv(float v) {
-    return GameApp::convertToiPadFloat(v);
-}
-
-}  // namespace
+using namespace screen_access;
 
 TShirtDesigner::TShirtDesigner(ShopWindowLayer& w) : SpecialShop(w) {}
 

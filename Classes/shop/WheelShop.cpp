@@ -7,6 +7,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "data/DataManager.h"
 #include "data/Item.h"
 #include "data/ItemPictures.h"
@@ -26,25 +27,12 @@
 #include "shop/ShopWindowLayer.h"
 #include "widgets/ParticleShop.h"
 
+using namespace screen_access;
+
 namespace {
 
 constexpr const char* kTickKey = "wheelTick";
 
-GameApp* app() {
-    return Common::theSharedCommon()->application;
-}
-DataManager* data() {
-    return app() ? app()->dataManager.get() : nullptr;
-}
-const char* localised(const char* key) {
-    return app() ? app()->getLocalisedString(key) : key;
-}
-float conv(float v) {
-    return GameApp::convertToiPadFloat(v);
-}
-engine::Size win() {
-    return engine::Director::getInstance().getWinSize();
-}
 int positiveModulo(int value, int divisor) {
     return ((value % divisor) + divisor) % divisor;
 }
@@ -89,7 +77,7 @@ void WheelShop::setupForDailyWheel() {
     DataManager* dm = data();
     window.items = dm ? dm->getItemsForCurrentShop() : std::vector<engine::RefPtr<Item>>{};
     const Shop* shop = window.shop;
-    const engine::Size w = win();
+    const engine::Size w = winSize();
     const float imageScale = app() ? app()->imageScale : 1.0f;
 
     const int count = static_cast<int>(window.items.size());
@@ -354,7 +342,7 @@ void WheelShop::showPickedItem() {
     }
     engine::log("#SHOP_WNDW_DB: Sprite name is '%s'", ItemPictures::shopFrame(prize->name, 0).c_str());
     prize->boughtStyle = 0;
-    const engine::Size w = win();
+    const engine::Size w = winSize();
     switch (prize->type) {
         case kItemHair:
         case kItemNecklace:

@@ -6,6 +6,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "data/Challenge.h"
 #include "data/DataManager.h"
 #include "data/Item.h"
@@ -21,23 +22,9 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
 
+using namespace screen_access;
+
 namespace {
-
-GameApp* app() {
-    return Common::theSharedCommon()->application;
-}
-
-std::string localised(const std::string& key) {
-    return app() ? app()->getLocalisedString(key.c_str()) : key;
-}
-
-int languageNumber() {
-    return app() && app()->i18n ? app()->i18n->getLanguageNumber() : 0;
-}
-
-float d(float v) {
-    return GameApp::convertToiPadFloat(v);
-}
 
 constexpr int kLangGerman = 4;
 constexpr int kLangPolish = 10;
@@ -97,7 +84,7 @@ engine::RefPtr<engine::Node> itemPicture(engine::Layer* card, const Challenge* c
     scratch->name = c->itemName;
     scratch->type = c->itemType;
     engine::Vec2 offset = Item::getShopOffsetForItem(scratch.get());
-    sprite->setPosition(p.x + offset.x, p.y + 0.49f * s.height + d(offset.y));
+    sprite->setPosition(p.x + offset.x, p.y + 0.49f * s.height + conv(offset.y));
     fitIntoCircle(sprite.get(), Item::getShopScalerForItem(scratch.get()), iconBack, kItemShare);
     batch->addChild(sprite);
     return sprite;
@@ -182,7 +169,7 @@ void ChallengeLayer::doLoadingLayer() {
                                               [this](engine::MenuItem* s) { closeButtonPressed(s); });
     back->setAnchorPoint({0.0f, 1.0f});
     auto backMenu = engine::Menu::create({back});
-    backMenu->setPosition(d(5), w.height - d(10));
+    backMenu->setPosition(conv(5), w.height - conv(10));
     addChild(backMenu, 10);
 
     std::vector<engine::RefPtr<Challenge>> set;
@@ -201,7 +188,7 @@ void ChallengeLayer::doLoadingLayer() {
     auto box = engine::Sprite::create("objectives_description_one.png");
     if (!box) box = engine::Sprite::create();
     box->setAnchorPoint({0.5f, 1.0f});
-    box->setPosition(0.55f * w.width, w.height - d(10));
+    box->setPosition(0.55f * w.width, w.height - conv(10));
     addChild(box, 4);
     engine::Size bs = box->getContentSize();
     std::string text;
@@ -211,11 +198,11 @@ void ChallengeLayer::doLoadingLayer() {
         text = localised("Challenge_Description_General");
         // Kept clear of the balloons at the box's ends, like the finished-set text.
         boxWidth = 0.8f * bs.width;
-        size = d(14);
+        size = conv(14);
     } else {
         text = localised("DailyMission_Complete_Text");
         boxWidth = 0.8f * bs.width;
-        size = d(13);
+        size = conv(13);
     }
     auto label = engine::Label::create(text, "Arial-BoldMT", size, engine::Size(boxWidth, 0),
                                        engine::TextHAlignment::Center);
@@ -274,7 +261,7 @@ engine::RefPtr<engine::Layer> ChallengeLayer::makeCard(const Challenge* c, bool 
             coin->setPosition(0.75f * rb.width, 0.903f * rb.height);
             rewardBox->addChild(coin);
             auto reward =
-                engine::Label::create(std::to_string(c ? kCardReward : kSetBonus), "Arial-BoldMT", d(14));
+                engine::Label::create(std::to_string(c ? kCardReward : kSetBonus), "Arial-BoldMT", conv(14));
             reward->setColor({0, 0, 0});
             reward->setAnchorPoint({0.0f, 0.5f});
             reward->setPosition(coin->getPositionX() + 0.8f * coin->getContentSize().width,
@@ -336,8 +323,8 @@ engine::RefPtr<engine::Layer> ChallengeLayer::makeCard(const Challenge* c, bool 
     if (c && c->challengeType == kChallengeCashDrop && !c->complete) {
         char progress[32];
         std::snprintf(progress, sizeof progress, "%d / %d", c->cashDropCurrent, c->cashDropTarget);
-        auto label = engine::Label::create(progress, "Arial-BoldMT", d(22), engine::Size(0.5f * s.width, 0),
-                                           engine::TextHAlignment::Center);
+        auto label = engine::Label::create(progress, "Arial-BoldMT", conv(22),
+                                           engine::Size(0.5f * s.width, 0), engine::TextHAlignment::Center);
         label->setColor({0, 0, 0});
         label->setPosition(p.x, p.y - 0.39f * s.height);
         card->addChild(label);
@@ -358,13 +345,13 @@ engine::RefPtr<engine::Layer> ChallengeLayer::makeCard(const Challenge* c, bool 
             panel->setColor({255, 255, 255});
             card->addChild(panel);
             engine::Size ps = panel->getContentSize();
-            const int lang = languageNumber();
+            const int lang = textLanguage();
             const bool boxed = (lang == kLangGerman && type == kChallengeBuySaleItem) ||
                                (lang == kLangPolish && type == kChallengeCashDrop);
             engine::Size box =
                 boxed ? engine::Size(0.9f * ps.width, 0.9f * ps.height) : engine::Size(0.9f * ps.width, 0);
             auto label = engine::Label::create(
-                infoTextFor(c), "Arial-BoldMT", d(12), box, engine::TextHAlignment::Center,
+                infoTextFor(c), "Arial-BoldMT", conv(12), box, engine::TextHAlignment::Center,
                 boxed ? engine::TextVAlignment::Center : engine::TextVAlignment::Top);
             label->setColor({0, 0, 0});
             engine::Vec2 at = panel->getPosition();

@@ -5,6 +5,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "app/TextFitting.h"
 #include "data/DataManager.h"
 #include "engine/ActionEase.h"
@@ -17,19 +18,9 @@
 #include "engine/Sprite.h"
 #include "platform/GoogleAnalyticsWrapperX.h"
 
+using namespace screen_access;
+
 namespace {
-
-GameApp* app() {
-    return Common::theSharedCommon()->application;
-}
-
-std::string localised(const char* key) {
-    return app() ? app()->getLocalisedString(key) : key;
-}
-
-float d(float v) {
-    return GameApp::convertToiPadFloat(v);
-}
 
 // Top-left corners of the city buttons, as fractions of the map.
 struct Place {
@@ -100,7 +91,7 @@ void CitySelectLayer::setupDefault(bool firstVisit) {
     map = mapItem.get();
     engine::Size m = map->getContentSize();
 
-    auto title = engine::Label::create(localised("CitySelect_Title"), "Arial-BoldMT", d(20));
+    auto title = engine::Label::create(localised("CitySelect_Title"), "Arial-BoldMT", conv(20));
     title->setColor({219, 82, 169});
     title->setPosition(0.5f * m.width, 0.92f * m.height);
     map->addChild(title, 5);
@@ -160,14 +151,14 @@ void CitySelectLayer::setupDefault(bool firstVisit) {
                                               [this](engine::MenuItem* s) { moreGamesButtonPressed(s); });
     more->setTag(kMoreGamesTag);
     engine::Size mb = more->getContentSize();
-    auto moreText = engine::Label::create(localised("More_Games"), "Arial-BoldMT", d(20));
+    auto moreText = engine::Label::create(localised("More_Games"), "Arial-BoldMT", conv(20));
     moreText->setColor({255, 255, 255});
     moreText->setPosition(mb.width / 2, mb.height / 2);
     // The caption's line is taller than the button at the map's title size: a smaller size, and
     // long translations shrink further to keep a margin at both ends.
-    fitLabelFontSize(moreText.get(), d(16), 0.8f * mb.width);
+    fitLabelFontSize(moreText.get(), conv(16), 0.8f * mb.width);
     more->addChild(moreText, 1);
-    engine::Label::addDropShadow(moreText.get(), engine::Vec2(d(1.5f), d(-1.5f)));
+    engine::Label::addDropShadow(moreText.get(), engine::Vec2(conv(1.5f), conv(-1.5f)));
     auto moreMenu = engine::Menu::create({more});
     moreMenu->setPosition(0.79f * m.width, 0.08f * m.height);
     map->addChild(moreMenu, 10);
@@ -177,12 +168,12 @@ void CitySelectLayer::addHereMarker(engine::Vec2 buttonTopLeft, engine::Size but
     auto pin = engine::Sprite::create("UI_map_here.png");
     if (!pin) return;
     pin->setAnchorPoint({0.5f, 0.0f});
-    pin->setPosition(buttonTopLeft.x + 0.5f * button.width, buttonTopLeft.y - d(4));
+    pin->setPosition(buttonTopLeft.x + 0.5f * button.width, buttonTopLeft.y - conv(4));
     pin->setTag(kHereTag);
     map->addChild(pin, 20);
     pin->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::EaseInOut::create(engine::MoveBy::create(0.5f, engine::Vec2(0, d(4))), 2.0f),
-        engine::EaseInOut::create(engine::MoveBy::create(0.5f, engine::Vec2(0, -d(4))), 2.0f))));
+        engine::EaseInOut::create(engine::MoveBy::create(0.5f, engine::Vec2(0, conv(4))), 2.0f),
+        engine::EaseInOut::create(engine::MoveBy::create(0.5f, engine::Vec2(0, -conv(4))), 2.0f))));
 }
 
 void CitySelectLayer::cityButtonPressed(engine::MenuItem* sender) {

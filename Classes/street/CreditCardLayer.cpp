@@ -4,6 +4,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "data/DataManager.h"
 #include "data/Lumo_I18n.h"
 #include "engine/Director.h"
@@ -13,27 +14,9 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 
+using namespace screen_access;
+
 namespace {
-
-GameApp* app() {
-    return Common::theSharedCommon()->application;
-}
-
-std::string localised(const char* key) {
-    return app() ? app()->getLocalisedString(key) : key;
-}
-
-int languageNumber() {
-    return app() && app()->i18n ? app()->i18n->getLanguageNumber() : 0;
-}
-
-float d(float v) {
-    return GameApp::convertToiPadFloat(v);
-}
-
-engine::Size dSize(float w, float h) {
-    return GameApp::convertToiPadSize(engine::Size(w, h));
-}
 
 constexpr int kLangFrench = 2, kLangGerman = 4, kLangSpanish = 5, kLangRussian = 6, kLangPortuguese = 8,
               kLangSwedish = 9, kLangPolish = 10, kLangTurkish = 11;
@@ -102,7 +85,7 @@ void CreditCardLayer::doLoadingLayer() {
 
     allowance = kAllowance;
 
-    const int lang = languageNumber();
+    const int lang = textLanguage();
     float titleSize = 20;
     float titleY = 0.875f;
     switch (lang) {
@@ -124,8 +107,8 @@ void CreditCardLayer::doLoadingLayer() {
         default:
             break;
     }
-    auto title = engine::Label::create(localised("CreditCard_Title"), "Arial-BoldMT", d(titleSize),
-                                       dSize(200, 0), engine::TextHAlignment::Center);
+    auto title = engine::Label::create(localised("CreditCard_Title"), "Arial-BoldMT", conv(titleSize),
+                                       convSize(200, 0), engine::TextHAlignment::Center);
     title->setColor(kReceiptInk);
     title->setAnchorPoint({0.5f, 1.0f});
     title->setPosition(0.5f * r.width, titleY * r.height);
@@ -144,14 +127,14 @@ void CreditCardLayer::doLoadingLayer() {
     };
     const bool russian = lang == kLangRussian;
     for (const Line& line : lines) {
-        auto caption = engine::Label::create(localised(line.caption), "Arial-BoldMT", d(russian ? 12 : 14),
-                                             dSize(240, 0), engine::TextHAlignment::Left);
+        auto caption = engine::Label::create(localised(line.caption), "Arial-BoldMT", conv(russian ? 12 : 14),
+                                             convSize(240, 0), engine::TextHAlignment::Left);
         caption->setColor(kReceiptInk);
         caption->setPosition(0.61f * r.width, line.y * r.height);
         receipt->addChild(caption, 1);
 
-        auto value = engine::Label::create(dollars(line.value), "Arial-BoldMT", d(russian ? 13 : 14),
-                                           dSize(80, 0), engine::TextHAlignment::Right);
+        auto value = engine::Label::create(dollars(line.value), "Arial-BoldMT", conv(russian ? 13 : 14),
+                                           convSize(80, 0), engine::TextHAlignment::Right);
         value->setColor(kReceiptInk);
         value->setPosition(0.75f * r.width, line.y * r.height);
         receipt->addChild(value, 1);
@@ -160,11 +143,11 @@ void CreditCardLayer::doLoadingLayer() {
     auto button = engine::MenuItemImage::create("UI_Button.png", "UI_Button_selected.png", "",
                                                 [this](engine::MenuItem* s) { continueButtonPressed(s); });
     engine::Size b = button->getContentSize();
-    auto ok = engine::Label::create(localised("OK"), "Arial-BoldMT", d(20));
+    auto ok = engine::Label::create(localised("OK"), "Arial-BoldMT", conv(20));
     ok->setColor({255, 255, 255});
     ok->setPosition(b.width / 2, b.height / 2);
     button->addChild(ok, 1);
-    engine::Label::addDropShadow(ok.get(), engine::Vec2(d(1.5f), d(-1.5f)));
+    engine::Label::addDropShadow(ok.get(), engine::Vec2(conv(1.5f), conv(-1.5f)));
     auto menu = engine::Menu::create({button});
     // High enough to stand on the paper above its torn edge, below the budget line.
     menu->setPosition(0.5f * r.width, 0.12f * r.height);

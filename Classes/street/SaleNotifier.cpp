@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "data/Shop.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInterval.h"
@@ -11,13 +12,9 @@
 #include "street/StreetLayer.h"
 #include "widgets/HudSheet.h"
 
+using namespace screen_access;
+
 namespace {
-engine::Size winSize() {
-    return engine::Director::getInstance().getWinSize();
-}
-float d(float v) {
-    return GameApp::convertToiPadFloat(v);
-}
 constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
@@ -35,8 +32,8 @@ float SaleNotifier::arrowAngle(engine::Vec2 shop, float w, float h) {
 }
 
 engine::Vec2 SaleNotifier::arrowPosition(float angle, float w, float h) {
-    float x = std::clamp(w / 2 + d(-0.75f * angle), 0.43f * w, 0.57f * w);
-    return {x, 0.91f * h + d(0.05f * std::fabs(angle))};
+    float x = std::clamp(w / 2 + conv(-0.75f * angle), 0.43f * w, 0.57f * w);
+    return {x, 0.91f * h + conv(0.05f * std::fabs(angle))};
 }
 
 void SaleNotifier::showNotifierForShop(Shop* shop, long endTime) {
@@ -65,14 +62,15 @@ void SaleNotifier::showNotifierForShop(Shop* shop, long endTime) {
             box->addChild(logo, 0);
         }
     }
-    timeLabel_ = engine::Label::create("", "Arial-BoldMT", d(24));
+    timeLabel_ = engine::Label::create("", "Arial-BoldMT", conv(24));
     timeLabel_->setColor({255, 255, 255});
     timeLabel_->setPosition(0.6f * B.width, 0.32f * B.height);
     box->addChild(timeLabel_, 5);
-    timeShadow_ = engine::Label::create("", "Arial-BoldMT", d(24));
+    timeShadow_ = engine::Label::create("", "Arial-BoldMT", conv(24));
     timeShadow_->setColor({0, 0, 0});
     timeShadow_->setOpacity(200);
-    timeShadow_->setPosition(timeLabel_->getPositionX() + d(1.5f), timeLabel_->getPositionY() - d(1.5f));
+    timeShadow_->setPosition(timeLabel_->getPositionX() + conv(1.5f),
+                             timeLabel_->getPositionY() - conv(1.5f));
     box->addChild(timeShadow_, 4);
 
     arrow_ = engine::Sprite::create("shop_sale_arrow.png");

@@ -7,6 +7,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "app/TrendoraSoundEffect.h"
 #include "data/Challenge.h"
 #include "data/City.h"
@@ -25,27 +26,19 @@
 #include "street/StreetLayer.h"
 #include "widgets/HudSheet.h"
 
+using namespace screen_access;
+
 namespace {
 
 using engine::Vec2;
+
+// This file's short spelling of conv().
+constexpr auto& d = conv;
 
 constexpr engine::Color3B kMoneyColour{219, 82, 169};
 constexpr int kMoneyStep = 5;
 constexpr int kMoveTag = 0x4d0;
 constexpr const char* kCountKey = "tickMoneyHUD";
-
-float d(float v) {
-    return GameApp::convertToiPadFloat(v);
-}
-
-GameApp* app() {
-    Common* c = Common::theSharedCommon();
-    return c ? c->application : nullptr;
-}
-
-engine::Size winSize() {
-    return engine::Director::getInstance().getWinSize();
-}
 
 // `hideThere`: the node is out of the window once there, and a hidden node submits no draws.
 void moveNode(engine::Node* n, Vec2 to, bool hideThere = false) {

@@ -7,6 +7,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "app/TrendoraSoundEffect.h"
 #include "avatar/PhotoshootLayer.h"
 #include "avatar/WardrobeLayer.h"
@@ -32,25 +33,14 @@
 #include "street/StreetSegment.h"
 #include "ui/SettingsLayer.h"
 
+using namespace screen_access;
+
 namespace {
 
 using engine::Rect;
 using engine::Vec2;
 
 constexpr int kBounceTag = 0x5b0;
-
-float d(float v) {
-    return GameApp::convertToiPadFloat(v);
-}
-
-GameApp* app() {
-    Common* c = Common::theSharedCommon();
-    return c ? c->application : nullptr;
-}
-
-engine::Size winSize() {
-    return engine::Director::getInstance().getWinSize();
-}
 
 Rect enlarged(Rect r, float by) {
     return Rect(r.origin.x - by, r.origin.y - by, r.size.width + by, r.size.height + by);
@@ -187,7 +177,7 @@ float StreetLayer::backgroundTileWidth() const {
     float scale = a ? a->imageScale : 1.0f;
     float w = backgroundTiles[0]->getContentSize().width * scale;
     if (GameApp::isLargeWindow()) w *= 0.5f;
-    return d(w);
+    return conv(w);
 }
 
 void StreetLayer::loadStreet() {
@@ -240,13 +230,13 @@ void StreetLayer::loadStreet() {
         addChild(snowEmitter, 10);
         snowEmitter->setPosition(W.width / 2, W.height);
         snowEmitter->setTextureFile("snow.png");
-        snowEmitter->setLife(d(3));
+        snowEmitter->setLife(conv(3));
         engine::log("#DBG_STREETLAYER: snow speed:%.2f, speedvar: %.2f, numparticles:%d",
                     snowEmitter->getSpeed(), snowEmitter->getSpeedVar(),
                     static_cast<int>(snowEmitter->getTotalParticles()));
-        snowEmitter->setSpeed(d(20));
-        snowEmitter->setStartSize(d(1));
-        snowEmitter->setEndSize(d(1));
+        snowEmitter->setSpeed(conv(20));
+        snowEmitter->setStartSize(conv(1));
+        snowEmitter->setEndSize(conv(1));
     }
 
     scroll.restore(*parallaxNode, segments);
@@ -374,7 +364,8 @@ void StreetLayer::handleTap(Vec2 p) {
         Vec2 q(p.x - seg->getPositionX(), p.y);
 
         for (auto& ticket : seg->getTickets()) {
-            if (!ticket->isVisible() || !enlarged(ticket->getBoundingBox(), d(40)).containsPoint(q)) continue;
+            if (!ticket->isVisible() || !enlarged(ticket->getBoundingBox(), conv(40)).containsPoint(q))
+                continue;
             std::vector<Shop*> regular;
             for (auto& s : dm->getShopsForCurrentCity())
                 if (s->shoptype == kShopRegular) regular.push_back(s.get());
@@ -396,7 +387,7 @@ void StreetLayer::handleTap(Vec2 p) {
         }
 
         engine::Sprite* note = seg->getCashNote();
-        if (note && note->isVisible() && enlarged(note->getBoundingBox(), d(40)).containsPoint(q)) {
+        if (note && note->isVisible() && enlarged(note->getBoundingBox(), conv(40)).containsPoint(q)) {
             if (seg->moneyPickedUp()) {
                 for (auto& c : dm->getStartedChallenges()) {
                     if (c->challengeType != kChallengeCashDrop) continue;
@@ -429,8 +420,8 @@ void StreetLayer::handleTap(Vec2 p) {
 
 void StreetLayer::startFrontBounce(engine::Sprite* front) {
     auto bounce = engine::RepeatForever::create(engine::Sequence::create(
-        engine::EaseOut::create(engine::MoveBy::create(0.12f, Vec2(0, d(8))), 1.0f),
-        engine::EaseIn::create(engine::MoveBy::create(0.08f, Vec2(0, -d(8))), 1.0f)));
+        engine::EaseOut::create(engine::MoveBy::create(0.12f, Vec2(0, conv(8))), 1.0f),
+        engine::EaseIn::create(engine::MoveBy::create(0.08f, Vec2(0, -conv(8))), 1.0f)));
     bounce->setTag(kBounceTag);
     front->runAction(bounce);
 }

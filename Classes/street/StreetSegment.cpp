@@ -8,6 +8,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "data/City.h"
 #include "data/DataManager.h"
 #include "data/Shop.h"
@@ -24,23 +25,20 @@
 #include "engine/Texture.h"
 #include "widgets/ParticleMoney.h"
 
+using namespace screen_access;
+
 namespace {
 
 using engine::Vec2;
 
-float d(float v) {
-    return GameApp::convertToiPadFloat(v);
-}
+// This file's short spelling of conv().
+constexpr auto& d = conv;
+
 Vec2 dp(float x, float y) {
     return GameApp::convertToiPadPoint(Vec2(x, y), false);
 }
 long r() {
     return lrand48();
-}
-
-GameApp* app() {
-    Common* c = Common::theSharedCommon();
-    return c ? c->application : nullptr;
 }
 
 bool loadFrames(const std::string& plist) {

@@ -4,6 +4,7 @@
 // test_support (StreetScriptCommands.cpp); the game itself never calls them.
 #include <cmath>
 
+#include "app/ScreenAccess.h"
 #include "avatar/PhotoshootLayer.h"
 #include "avatar/WardrobeLayer.h"
 #include "data/Shop.h"
@@ -15,13 +16,7 @@
 #include "street/StreetSegment.h"
 #include "ui/SettingsLayer.h"
 
-namespace {
-
-engine::Size winSize() {
-    return engine::Director::getInstance().getWinSize();
-}
-
-}  // namespace
+using namespace screen_access;
 
 bool StreetLayer::scrollShopFrontIntoView(int shopIndex, engine::Vec2& centre) {
     if (!parallaxNode) return false;

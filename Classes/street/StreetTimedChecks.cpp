@@ -4,6 +4,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "app/TrendoraSoundEffect.h"
 #include "data/Challenge.h"
 #include "data/City.h"
@@ -14,14 +15,7 @@
 #include "engine/Log.h"
 #include "street/StreetLayer.h"
 
-namespace {
-
-GameApp* app() {
-    Common* c = Common::theSharedCommon();
-    return c ? c->application : nullptr;
-}
-
-}  // namespace
+using namespace screen_access;
 
 bool StreetTimedChecks::run() {
     GameApp* a = app();

@@ -10,6 +10,7 @@
 #include "app/Common.h"
 #include "app/GameApp.h"
 #include "app/GameScene.h"
+#include "app/ScreenAccess.h"
 #include "data/Challenge.h"
 #include "data/City.h"
 #include "data/DataManager.h"
@@ -24,13 +25,12 @@
 #include "street/StreetLayer.h"
 #include "test_support/GameScriptCommands.h"
 
+using namespace screen_access;
+
 namespace {
 
 constexpr int kScriptTouchId = 1;
 
-GameApp* app() {
-    return Common::theSharedCommon()->application;
-}
 StreetLayer* runningStreet() {
     GameApp* a = app();
     if (!a || !a->gameScene) return nullptr;

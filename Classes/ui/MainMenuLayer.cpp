@@ -2,28 +2,12 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
 
-namespace {
-
-GameApp* app() {
-    return Common::theSharedCommon()->application;
-}
-
-// Full-screen pictures are drawn for the doubled design size (960 x 640 pixels), so they fill
-// every window by the fitted scale, the large layout included (there they are crop-fitted, the
-// excess trimmed at the sides).
-float fullScreenScale() {
-    return app() ? app()->imageScale : 1.0f;
-}
-
-const char* localised(const char* key) {
-    return app() ? app()->getLocalisedString(key) : key;
-}
-
-}  // namespace
+using namespace screen_access;
 
 engine::RefPtr<MainMenuLayer> MainMenuLayer::makeLoading() {
     auto layer = engine::make<MainMenuLayer>();
@@ -38,7 +22,7 @@ void MainMenuLayer::doLoadingLayer() {
 
     background = engine::Sprite::create("UI_menu.png");
     background->setPosition(win.width / 2, win.height / 2);
-    background->setScale(fullScreenScale());
+    background->setScale(imageScale());
     addChild(background, 0);
     controlsOn = true;
 

@@ -5,6 +5,7 @@
 #include "app/Common.h"
 #include "app/GameApp.h"
 #include "app/GameScene.h"
+#include "app/ScreenAccess.h"
 #include "data/City.h"
 #include "data/DataManager.h"
 #include "data/SettingsManager.h"
@@ -16,31 +17,12 @@
 #include "engine/Log.h"
 #include "engine/Touch.h"
 
+using namespace screen_access;
+
 using engine::Vec2;
 
 namespace {
 
-GameApp* app() {
-    return Common::theSharedCommon()->application;
-}
-const char* localised(const char* key) {
-    return app() ? app()->getLocalisedString(key) : key;
-}
-void play(TrendoraSoundEffect effect) {
-    if (app()) app()->playSoundEffect(effect);
-}
-float conv(float v) {
-    return GameApp::convertToiPadFloat(v);
-}
-engine::Size winSize() {
-    return engine::Director::getInstance().getWinSize();
-}
-float imageScale() {
-    return app() ? app()->imageScale : 1.0f;
-}
-int language() {
-    return engine::Device::getLanguageNumber();
-}
 StreetRoutes* street() {
     GameApp* a = app();
     return a && a->gameScene ? a->gameScene->street() : nullptr;
@@ -52,7 +34,7 @@ City* currentCity() {
 
 // Language numbers (Lumo_I18n): 2 fr, 3 it, 4 de, 5 es, 7 nl, 8 pt, 10 pl, 11 tr.
 float clearAndRateSize() {
-    switch (language()) {
+    switch (deviceLanguage()) {
         case 2:
         case 4:
         case 5:
@@ -66,12 +48,12 @@ float clearAndRateSize() {
     }
 }
 bool widerCreditGaps() {
-    const int l = language();
+    const int l = deviceLanguage();
     return l == 2 || l == 10 || l == 8 || l == 11;
 }
 
 // A white caption with its shadow on a button, at `fx`, `fy` of the button.
-void caption(engine::Node* button, const char* text, float size, float fx = 0.48f, float fy = 0.5f) {
+void caption(engine::Node* button, const std::string& text, float size, float fx = 0.48f, float fy = 0.5f) {
     auto label = engine::Label::create(text, "Arial-BoldMT", conv(size));
     label->setColor({255, 255, 255});
     const engine::Size s = button->getContentSize();
@@ -120,7 +102,7 @@ void SettingsLayer::setupDefault() {
     addChild(panel, 0);
     const engine::Size p = panel->getContentSize();
 
-    const int lang = language();
+    const int lang = deviceLanguage();
     const float titleSize = lang == 3 || lang == 4 || lang == 8 ? 28 : 32;
     auto title = engine::Label::create(localised("Settings_Title"), "Arial-BoldMT", conv(titleSize),
                                        engine::Size(conv(200), 0), engine::TextHAlignment::Center);

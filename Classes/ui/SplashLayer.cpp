@@ -2,6 +2,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
@@ -9,20 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Menu.h"
 
-namespace {
-
-GameApp* app() {
-    return Common::theSharedCommon()->application;
-}
-
-// Full-screen pictures are drawn for the doubled design size (960 x 640 pixels), so they fill
-// every window by the fitted scale, the large layout included (there they are crop-fitted, the
-// excess trimmed at the sides).
-float fullScreenScale() {
-    return app() ? app()->imageScale : 1.0f;
-}
-
-}  // namespace
+using namespace screen_access;
 
 engine::RefPtr<SplashLayer> SplashLayer::makeLoading(bool resume) {
     auto layer = engine::make<SplashLayer>();
@@ -39,7 +27,7 @@ void SplashLayer::startLoadingLayer(bool resumeMode) {
 void SplashLayer::doLoadingLayer() {
     engine::Size win = engine::Director::getInstance().getWinSize();
     addChild(engine::make<engine::LayerColor>(engine::Color4B{255, 255, 255, 255}, win.width, win.height), 0);
-    float scale = fullScreenScale();
+    float scale = imageScale();
 
     if (!resume) {
         publisherSplash = engine::Sprite::create("splash_pelto_new.png");
@@ -74,7 +62,7 @@ void SplashLayer::switchToSecondSplash() {
     engine::Size win = engine::Director::getInstance().getWinSize();
     secondSplash = engine::Sprite::create("splash.png");
     secondSplash->setPosition(win.width / 2, win.height / 2);
-    secondSplash->setScale(fullScreenScale());
+    secondSplash->setScale(imageScale());
     secondSplash->setOpacity(0);
     addChild(secondSplash, 2);
     secondSplash->runAction(engine::FadeIn::create(kCrossFadeSeconds));

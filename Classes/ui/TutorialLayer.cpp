@@ -4,30 +4,14 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
 
+using namespace screen_access;
+
 namespace {
-
-GameApp* app() {
-    return Common::theSharedCommon()->application;
-}
-
-float imageScale() {
-    return app() ? app()->imageScale : 1.0f;
-}
-
-// Full-screen pictures are drawn for the doubled design size (960 x 640 pixels), so they fill
-// every window by the fitted scale, the large layout included (there they are crop-fitted, the
-// excess trimmed at the sides).
-float fullScreenScale() {
-    return imageScale();
-}
-
-const char* localised(const char* key) {
-    return app() ? app()->getLocalisedString(key) : key;
-}
 
 constexpr const char* kSeparator = "\\n\\n";
 constexpr size_t kMaxBody = 9999;
@@ -75,7 +59,7 @@ void TutorialLayer::doLoadingLayer() {
     addChild(dim, 0);
     auto background = engine::Sprite::create("credit_bg.png");
     background->setPosition(centre);
-    background->setScale(fullScreenScale());
+    background->setScale(imageScale());
     addChild(background, 0);
     panel = engine::Sprite::create("UI_Intro_Tall.png");
     panel->setPosition(centre);

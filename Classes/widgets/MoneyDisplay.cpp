@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "app/TextFitting.h"
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "widgets/HudSheet.h"
+
+using namespace screen_access;
 
 namespace {
 
@@ -17,9 +20,8 @@ constexpr float kStandardSize = 19;
 // Seven characters and more ("1,000,000") start smaller.
 constexpr float kLongSize = 15;
 
-float d(float v) {
-    return GameApp::convertToiPadFloat(v);
-}
+// This file's short spelling of conv().
+constexpr auto& d = conv;
 
 }  // namespace
 

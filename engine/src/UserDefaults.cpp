@@ -103,17 +103,18 @@ const Value* UserDefaults::findLocked(const std::string& key) {
     return values_.asDictionary().find(key);
 }
 
-void UserDefaults::changedLocked() {
+void UserDefaults::changedLocked(bool needsSync) {
     ++generation_;
+    if (needsSync) mustSync_ = generation_;
     if (!writer_.joinable()) writer_ = std::thread([this] { writerLoop(); });
     wake_.notify_one();
 }
 
-void UserDefaults::storeLocked(const std::string& key, Value value) {
+void UserDefaults::storeLocked(const std::string& key, Value value, bool needsSync) {
     ensureLoadedLocked();
     if (const Value* old = values_.asDictionary().find(key); old && sameValue(*old, value)) return;
     values_.mutableDictionary()[key] = std::move(value);
-    changedLocked();
+    changedLocked(needsSync);
 }
 
 // Takes the newest state as text under the lock and writes it outside, so changes made while
@@ -143,7 +144,7 @@ void UserDefaults::waitIdleLocked(std::unique_lock<std::mutex>& lock) {
 }
 
 bool UserDefaults::syncLocked() {
-    if (!failed_ && synced_ == generation_) return true;
+    if (!failed_ && synced_ >= mustSync_) return true;
     std::string path = filePathLocked();
     if (!Plist::writeToFile(values_, path, /*durable=*/true)) {
         log("#USERDEFAULTS: could not save %s; the change is kept in memory", path.c_str());
@@ -202,6 +203,11 @@ void UserDefaults::setDouble(const std::string& key, double value) {
 void UserDefaults::setString(const std::string& key, const std::string& value) {
     std::lock_guard<std::mutex> lock(mutex_);
     storeLocked(key, Value(value));
+}
+
+void UserDefaults::restateBool(const std::string& key, bool value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    storeLocked(key, Value(value), false);
 }
 
 bool UserDefaults::contains(const std::string& key) {

@@ -7,12 +7,12 @@
 
 #include "engine/DrawUtils.h"
 #include "engine/RendererFactory.h"
+#include "gfx_test_support.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr int kW = 96, kH = 64;
 constexpr Color4B kClear{40, 80, 120, 255};
 
 // A picture with colour and alpha changing across it, so any shift in the scaling shows.
@@ -29,41 +29,15 @@ std::vector<uint8_t> picture(int w, int h, int seed) {
     return px;
 }
 
-struct Copy {
-    float x, y, w, h;                      // destination, pixels from the top-left
-    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // part of the picture
-    BlendMode blend = BlendMode::Alpha;
-};
+using Copy = gfxtest::QuadCopy;
 
-class ScaledCopyTest : public ::testing::Test {
+class ScaledCopyTest : public gfxtest::FrameTest {
   protected:
-    void SetUp() override {
-        r = createHeadlessRenderer(kW, kH);
-        ASSERT_TRUE(r);
-    }
-    void draw(TextureId tex, const Copy& c) {
-        Vertex v[4];
-        AffineTransform t{1, 0, 0, -1, c.x, c.y + c.h};
-        makeQuad(t, Rect(0, 0, c.w, c.h), c.u0, c.v0, c.u1, c.v1, {255, 255, 255, 255}, v);
-        r->drawTriangles(tex, v, 4, kQuadIndices, 6, c.blend);
-    }
     std::vector<uint8_t> frame(TextureId tex, const std::vector<Copy>& copies) {
         r->beginFrame(kClear);
         for (auto& c : copies) draw(tex, c);
         return r->readPixels();
     }
-    // First differing pixel, for a readable failure.
-    static std::string firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-        if (a.size() != b.size()) return "sizes differ";
-        for (size_t i = 0; i < a.size(); ++i)
-            if (a[i] != b[i]) {
-                size_t p = i / 4;
-                return "pixel (" + std::to_string(p % kW) + "," + std::to_string(p / kW) + ") channel " +
-                       std::to_string(i % 4) + ": " + std::to_string(a[i]) + " vs " + std::to_string(b[i]);
-            }
-        return "";
-    }
-    std::unique_ptr<Renderer> r;
 };
 
 }  // namespace

@@ -16,14 +16,13 @@
 #include "engine/NullRenderer.h"
 #include "engine/RendererFactory.h"
 #include "engine/Texture.h"
+#include "gfx_test_support.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr int kW = 96, kH = 64;
 constexpr Color4B kClear{40, 80, 120, 255};
-constexpr Color4B kWhite{255, 255, 255, 255};
 
 // Colour changing across the picture, so any shift, mirror or rounding shows; `alpha` either
 // opaque everywhere or varying.
@@ -40,30 +39,10 @@ std::vector<uint8_t> picture(int w, int h, bool opaque) {
     return px;
 }
 
-struct Copy {
-    float x, y, w, h;                      // destination, pixels from the top-left
-    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // part of the picture; u0 > u1 mirrors
-    Color4B color = kWhite;
-    BlendMode blend = BlendMode::Alpha;
-    float turn = 0;  // degrees
-};
+using Copy = gfxtest::QuadCopy;
 
-class TextureStorageTest : public ::testing::Test {
+class TextureStorageTest : public gfxtest::FrameTest {
   protected:
-    void SetUp() override {
-        r = createHeadlessRenderer(kW, kH);
-        ASSERT_TRUE(r);
-    }
-    void draw(TextureId tex, const Copy& c) {
-        Vertex v[4];
-        AffineTransform t{1, 0, 0, -1, c.x, c.y + c.h};
-        if (c.turn != 0) {
-            float rad = c.turn * 3.14159265f / 180;
-            t = t.concat({std::cos(rad), -std::sin(rad), std::sin(rad), std::cos(rad), 0, 0});
-        }
-        makeQuad(t, Rect(0, 0, c.w, c.h), c.u0, c.v0, c.u1, c.v1, c.color, v);
-        r->drawTriangles(tex, v, 4, kQuadIndices, 6, c.blend);
-    }
     // A frame with something half-transparent under the copy, so blending would show.
     std::vector<uint8_t> frame(TextureId tex, TextureId under, const Copy& c) {
         r->beginFrame(kClear);
@@ -71,23 +50,12 @@ class TextureStorageTest : public ::testing::Test {
         draw(tex, c);
         return r->readPixels();
     }
-    static std::string firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-        if (a.size() != b.size()) return "sizes differ";
-        for (size_t i = 0; i < a.size(); ++i)
-            if (a[i] != b[i]) {
-                size_t p = i / 4;
-                return "pixel (" + std::to_string(p % kW) + "," + std::to_string(p / kW) + ") channel " +
-                       std::to_string(i % 4) + ": " + std::to_string(a[i]) + " vs " + std::to_string(b[i]);
-            }
-        return "";
-    }
     static int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
         if (a.size() != b.size()) return 256;
         int most = 0;
         for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(int(a[i]) - int(b[i])));
         return most;
     }
-    std::unique_ptr<Renderer> r;
 };
 
 // Copies as the street makes them: 1:1, at fractions of a pixel, stretched, past the edges, parts

@@ -1,15 +1,21 @@
 #pragma once
 // Shared by the graphics tests: a renderer that records what it was asked to draw, a scratch
-// directory, and a guard that points the resource search at the graphics fixtures.
+// directory, a guard that points the resource search at the graphics fixtures, and a small
+// headless frame to compare the pixels of copies on.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/DrawUtils.h"
 #include "engine/FileUtils.h"
 #include "engine/NullRenderer.h"
+#include "engine/RendererFactory.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
@@ -109,6 +115,50 @@ class GfxTest : public ::testing::Test {
 
   private:
     std::vector<std::string> savedPaths_;
+};
+
+// One copy of (a part of) a picture, as a sprite makes it.
+struct QuadCopy {
+    float x, y, w, h;                      // destination, pixels from the top-left
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // part of the picture; u0 > u1 mirrors
+    engine::BlendMode blend = engine::BlendMode::Alpha;
+    engine::Color4B color{255, 255, 255, 255};
+    float turn = 0;  // degrees
+};
+
+// A 96 x 64 frame on the headless software renderer, for comparing the pixels two ways of
+// drawing give.
+class FrameTest : public ::testing::Test {
+  protected:
+    static constexpr int kW = 96, kH = 64;
+
+    void SetUp() override {
+        r = engine::createHeadlessRenderer(kW, kH);
+        ASSERT_TRUE(r);
+    }
+    void draw(engine::TextureId tex, const QuadCopy& c) {
+        engine::Vertex v[4];
+        engine::AffineTransform t{1, 0, 0, -1, c.x, c.y + c.h};
+        if (c.turn != 0) {
+            float rad = c.turn * 3.14159265f / 180;
+            t = t.concat({std::cos(rad), -std::sin(rad), std::sin(rad), std::cos(rad), 0, 0});
+        }
+        engine::makeQuad(t, engine::Rect(0, 0, c.w, c.h), c.u0, c.v0, c.u1, c.v1, c.color, v);
+        r->drawTriangles(tex, v, 4, engine::kQuadIndices, 6, c.blend);
+    }
+    // The first differing pixel of two frames, for a readable failure; "" when they are equal.
+    static std::string firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        if (a.size() != b.size()) return "sizes differ";
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) {
+                size_t p = i / 4;
+                return "pixel (" + std::to_string(p % kW) + "," + std::to_string(p / kW) + ") channel " +
+                       std::to_string(i % 4) + ": " + std::to_string(a[i]) + " vs " + std::to_string(b[i]);
+            }
+        return "";
+    }
+
+    std::unique_ptr<engine::Renderer> r;
 };
 
 }  // namespace gfxtest

@@ -94,6 +94,25 @@ TEST_F(UserDefaultsTest, FlushSyncsOnlyWhenSomethingChanged) {
     EXPECT_FALSE(fs::exists(file())) << "already synced";
 }
 
+// A value written back as it was read (a default stored on first use) is saved but not worth a
+// sync of its own; the next real change syncs it along with everything else.
+TEST_F(UserDefaultsTest, ARestatedValueIsWrittenButSyncedOnlyWithARealChange) {
+    defaults().restateBool("OPTION_SFX_ON", defaults().getBool("OPTION_SFX_ON", true));
+    defaults().waitUntilWritten();
+    ASSERT_TRUE(fs::exists(file())) << "written at once like any change";
+    fs::remove(file());
+    EXPECT_TRUE(defaults().flush());
+    EXPECT_FALSE(fs::exists(file())) << "no durable write for a restated value alone";
+    defaults().setBool("OPTION_MUSIC_ON", false);
+    defaults().waitUntilWritten();
+    fs::remove(file());
+    EXPECT_TRUE(defaults().flush());
+    ASSERT_TRUE(fs::exists(file())) << "a real change is synced, the restated value with it";
+    defaults().reload();
+    EXPECT_TRUE(defaults().contains("OPTION_SFX_ON"));
+    EXPECT_FALSE(defaults().getBool("OPTION_MUSIC_ON", true));
+}
+
 TEST_F(UserDefaultsTest, ReadsAcrossKinds) {
     defaults().setString("s", "abc");
     defaults().setString("n", "42");

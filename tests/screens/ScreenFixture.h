@@ -21,6 +21,7 @@
 #include "data/DataManager.h"
 #include "data/Item.h"
 #include "data/ItemPictures.h"
+#include "data/Lumo_I18n.h"
 #include "data/SettingsManager.h"
 #include "data/Shop.h"
 #include "engine/Audio.h"
@@ -173,6 +174,13 @@ class ScreenTest : public ::testing::Test {
         scene = engine::make<engine::Scene>();
         scene->init();
         d.runWithScene(scene);
+    }
+
+    // Texts in `code` ("en", "fr", "de", ...), as a device in that language loads them.
+    void useLanguage(const std::string& code) {
+        engine::Device::setLocale(code);
+        app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
+        app->i18n->loadLocalisation();
     }
 
     // The game scene as the running scene (the coin-pack popup schedules the store request on

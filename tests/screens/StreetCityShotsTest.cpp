@@ -105,15 +105,8 @@ class StreetShotsTest : public StreetTest {
     // Draws the running scene without writing a file.
     Frame render() {
         Frame out;
+        if (!useRenderer()) return out;
         auto& d = engine::Director::getInstance();
-        engine::Size px = d.getWinSizeInPixels();
-        if (!frame || frame->targetWidth() != static_cast<int>(px.width) ||
-            frame->targetHeight() != static_cast<int>(px.height)) {
-            d.setRenderer(nullptr);
-            frame = engine::createHeadlessRenderer(static_cast<int>(px.width), static_cast<int>(px.height));
-            if (!frame) return out;
-            d.setRenderer(frame.get());
-        }
         d.render();
         out.w = frame->targetWidth();
         out.h = frame->targetHeight();
@@ -512,9 +505,7 @@ TEST_F(StreetShotsTest, TheMoneyFitsBetweenTheCoinAndThePlusAtBothLayouts) {
 TEST_F(StreetShotsTest, ChallengeTextsStayOnTheirPanelsInEveryLanguage) {
     app->dataManager->createPlayer("Ann", 1, 0);
     for (const std::string& locale : audit::shippedLanguages()) {
-        engine::Device::setLocale(locale);
-        app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
-        app->i18n->loadLocalisation();
+        useLanguage(locale);
         int itemCards = 0;
         for (int day = 0; day < 6; ++day) {
             srand48(100 + day);

@@ -170,7 +170,7 @@ TEST_P(LayoutAuditTest, WorkCounterAndFirstMap) {
     ASSERT_TRUE(shop);
     scene->addChild(shop, ShopWindowLayer::kDepth);
     runFor(1.5);
-    check("work_counter");
+    check("work_counter_first_visit");
     shop->removeFromParent();
     auto map = CitySelectLayer::makeDefault(true);
     ASSERT_TRUE(map);
@@ -293,8 +293,9 @@ TEST_P(LayoutAuditTest, EveryShopKind) {
     player();
     setMoney(1250);
     const std::pair<int, const char*> kinds[] = {
-        {kShopRegular, "shop_regular"}, {kShopJob, "work_counter"}, {kShopTShirt, "shop_tshirt"},
-        {kShopFortune, "shop_fortune"}, {kShopWheel, "shop_wheel"}, {kShopOutfitBuilder, "shop_outfit"}};
+        {kShopRegular, "shop_regular"}, {kShopJob, "work_counter_before_shift"},
+        {kShopTShirt, "shop_tshirt"},   {kShopFortune, "shop_fortune"},
+        {kShopWheel, "shop_wheel"},     {kShopOutfitBuilder, "shop_outfit"}};
     for (auto [type, name] : kinds) {
         SCOPED_TRACE(name);
         ASSERT_NE(chooseFirstShop([type = type](const Shop& s) { return s.shoptype == type; }), nullptr);

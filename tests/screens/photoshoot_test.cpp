@@ -507,9 +507,7 @@ TEST_F(PhotoshootTest, BackWardrobeAndTheBackKeyRouteThroughTheApplication) {
 TEST_F(PhotoshootTest, ScreenshotsOfBackdropsTheReceiptAndTheFrame) {
     wearItemCosting(250);
     for (const std::string& lang : audit::shippedLanguages()) {
-        engine::Device::setLocale(lang);
-        app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
-        app->i18n->loadLocalisation();
+        useLanguage(lang);
         for (auto size : {engine::Size(480, 320), engine::Size(1024, 768)}) {
             useWindow(size.width, size.height);
             street = nullptr;

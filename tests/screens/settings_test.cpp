@@ -46,11 +46,6 @@ class SettingsTest : public SubScreenTest {
         ASSERT_TRUE(item) << tag;
         tap(item);
     }
-    void useLocale(const std::string& lang) {
-        engine::Device::setLocale(lang);
-        app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
-        app->i18n->loadLocalisation();
-    }
     // Credits from a values-en.xml of our own, found before the game's.
     void useCredits(const std::vector<std::string>& lines) {
         const std::string folder = dir + "/credits-only";
@@ -62,7 +57,7 @@ class SettingsTest : public SubScreenTest {
         out << "</resources>\n";
         out.close();
         engine::FileUtils::getInstance().addSearchPath(folder, true);
-        useLocale("en");
+        useLanguage("en");
     }
     void drag(float fromY, float toY) {
         auto& d = engine::Director::getInstance();
@@ -162,7 +157,7 @@ TEST_F(SettingsTest, CreditPicturesEmptyLinesAndTheWiderFrenchGaps) {
 }
 
 TEST_F(SettingsTest, FrenchAddsTwentyAfterEachTextLinePastTheSixth) {
-    useLocale("fr");
+    useLanguage("fr");
     SettingsLayer& p = open();
     p.showCreditsLayer();
     ASSERT_GT(p.creditLines, 8);
@@ -170,7 +165,7 @@ TEST_F(SettingsTest, FrenchAddsTwentyAfterEachTextLinePastTheSixth) {
     p.creditsOffset = p.creditsMaxOffset;
     const float lastY = p.creditsBasePositions.back().y + p.creditsMaxOffset;
     EXPECT_GT(lastY, 0) << "the French credits fit the scroll";
-    useLocale("en");
+    useLanguage("en");
 }
 
 TEST_F(SettingsTest, ThePanelsButtonsAreDeadWhileTheCreditsAreOpen) {
@@ -304,7 +299,7 @@ TEST_F(SettingsTest, RateUsAndMoreGamesGoBehindTheGate) {
 
 TEST_F(SettingsTest, ScreenshotsOfThePanelAndTheCredits) {
     for (const std::string& lang : audit::shippedLanguages()) {
-        useLocale(lang);
+        useLanguage(lang);
         for (auto size : {engine::Size(480, 320), engine::Size(1024, 768)}) {
             useWindow(size.width, size.height);
             street = nullptr;
@@ -342,7 +337,7 @@ TEST_F(SettingsTest, ScreenshotsOfThePanelAndTheCredits) {
             screenshot(name + "_credits_end");
         }
     }
-    useLocale("en");
+    useLanguage("en");
 }
 
 }  // namespace

@@ -47,11 +47,6 @@ class ShopWardrobeShots : public ScreenTest, public ::testing::WithParamInterfac
         engine::Size s = engine::Director::getInstance().getWinSize();
         return {0, 0, s.width, s.height};
     }
-    void useLanguage(const std::string& locale) {
-        engine::Device::setLocale(locale);
-        app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
-        app->i18n->loadLocalisation();
-    }
     std::string shot(const std::string& name) {
         std::string path = screenshot(name + "_" + windowName());
         EXPECT_FALSE(path.empty()) << name;

@@ -108,12 +108,6 @@ class ShopTest : public screentest::ScreenTest {
         job.shopName = "Somewhere";
         ASSERT_EQ(dm()->userStartedJob(&job), 0);
     }
-    // Texts in `lang` ("en", "fr", "de", ...).
-    void useLanguage(const std::string& code) {
-        engine::Device::setLocale(code);
-        app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
-        app->i18n->loadLocalisation();
-    }
     // Every text of the popup shown lies inside its box.
     void expectPopupTextsInsideItsBox() {
         MessagePopup* p = shop->getPopup();

@@ -30,9 +30,7 @@ class SpecialShopShots : public ScreenTest, public ::testing::WithParamInterface
         ASSERT_GE(dm()->createPlayer("Ana", 0, 0), 0);
         const auto& [size, language] = GetParam();
         useWindow(static_cast<float>(size.first), static_cast<float>(size.second));
-        engine::Device::setLocale(language.c_str());
-        app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
-        app->i18n->loadLocalisation();
+        useLanguage(language);
     }
     void TearDown() override {
         engine::Device::setLocale("en");

@@ -175,11 +175,6 @@ TEST_F(WorkCounterTest, PanelPlaceAndTextsFollowTheShopAndTheLanguage) {
         const char* gap;  // between the notice's two texts
         float questionSize;
     } languages[] = {{"en", "\n\n", 18}, {"ru", "\n", 18}, {"de", "\n\n", 16}, {"tr", "\n\n", 16}};
-    auto useLanguage = [&](const char* code) {
-        engine::Device::setLocale(code);
-        app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
-        app->i18n->loadLocalisation();
-    };
     // English again for the tests after this one, even when a check below stops it.
     struct Restore {
         std::function<void()> run;
@@ -347,11 +342,6 @@ std::pair<float, float> textSpan(const engine::Label* l) {
 }
 
 TEST_F(WorkCounterTest, EachRowsValueStaysClearOfItsCaptionInEveryLanguage) {
-    auto useLanguage = [&](const std::string& code) {
-        engine::Device::setLocale(code);
-        app->i18n = std::make_unique<Lumo_I18n>(engine::Device::getLanguageNumber());
-        app->i18n->loadLocalisation();
-    };
     struct Restore {
         std::function<void()> run;
         ~Restore() { run(); }

@@ -34,6 +34,11 @@ class UserDefaults {
     void setDouble(const std::string& key, double value);
     void setString(const std::string& key, const std::string& value);
 
+    // Writes back a value just read, such as a default stored on first use: saved like any
+    // change, but flush() does not wait for the disk for it alone (lost to a power cut, the key
+    // reads the same again).
+    void restateBool(const std::string& key, bool value);
+
     bool contains(const std::string& key);
     void remove(const std::string& key);
 
@@ -56,8 +61,8 @@ class UserDefaults {
     void ensureLoadedLocked();
     std::string filePathLocked();
     const Value* findLocked(const std::string& key);
-    void storeLocked(const std::string& key, Value value);
-    void changedLocked();
+    void storeLocked(const std::string& key, Value value, bool needsSync = true);
+    void changedLocked(bool needsSync = true);
     void waitIdleLocked(std::unique_lock<std::mutex>& lock);
     bool syncLocked();
     void writerLoop();
@@ -71,6 +76,7 @@ class UserDefaults {
     uint64_t generation_ = 0;  // bumped by every change
     uint64_t written_ = 0;     // the generation last handed to the writer's file
     uint64_t synced_ = 0;      // the generation last synced to disk
+    uint64_t mustSync_ = 0;    // the last generation that is more than a restated value
     bool loaded_ = false;
     std::string path_;  // explicit file, or "" for the default
     Value values_{ValueMap()};
