@@ -40,7 +40,8 @@ bool Plan::png(const std::string& name, double w, double h, Painter paint) {
     return true;
 }
 
-bool Plan::sheet(const std::string& plist, const std::string& texture, std::vector<FrameJob> frames) {
+bool Plan::sheet(const std::string& plist, const std::string& texture, std::vector<FrameJob> frames,
+                 bool tightHeight) {
     if (refuseUnsafe(plist) || refuseUnsafe(texture) || names_.count(plist) || names_.count(texture))
         return false;
     names_.insert(plist);
@@ -49,6 +50,7 @@ bool Plan::sheet(const std::string& plist, const std::string& texture, std::vect
     j.kind = Job::Sheet;
     j.file = plist;
     j.texture = texture;
+    j.tightHeight = tightHeight;
     j.cost = 4;
     for (const FrameJob& f : frames) {
         j.cost += f.w * f.h / 20000.0;
@@ -70,21 +72,36 @@ bool Plan::sharedSheet(const std::vector<std::string>& plists, const std::string
     return true;
 }
 
+bool Plan::copyForSheet(const std::string& name, FrameJob& out) const {
+    for (const Job& j : jobs_) {
+        if (j.kind == Job::Png && j.file == name) {
+            out = FrameJob{name, 0, j.w, j.h, j.paint};
+            out.exactCopy = true;
+            return true;
+        }
+        if (j.kind != Job::Sheet) continue;
+        for (const FrameJob& f : j.frames) {
+            if (f.name != name) continue;
+            out = f;
+            out.plist = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Plan::packedSheet(const std::string& plist, const std::string& texture,
                        const std::vector<std::string>& files) {
     std::vector<FrameJob> frames;
     for (const std::string& name : files) {
-        auto job = std::find_if(jobs_.begin(), jobs_.end(),
-                                [&](const Job& j) { return j.kind == Job::Png && j.file == name; });
-        if (job == jobs_.end()) {
+        FrameJob copy;
+        if (!copyForSheet(name, copy) || !copy.exactCopy) {
             std::fprintf(stderr, "assetgen: %s: %s is not a planned picture\n", plist.c_str(), name.c_str());
             return false;
         }
-        frames.push_back({name, 0, job->w, job->h, job->paint});
+        frames.push_back(std::move(copy));
     }
-    if (!sheet(plist, texture, std::move(frames))) return false;
-    jobs_.back().packedCopies = true;
-    return true;
+    return sheet(plist, texture, std::move(frames), true);
 }
 
 bool Plan::raw(const std::string& name, std::function<bool(const std::string&, std::string&)> fn,
@@ -125,18 +142,15 @@ bool runJob(const Job& j, const std::string& outDir, std::string& error) {
         case Job::Sheet: {
             std::vector<SheetFrame> frames;
             frames.reserve(j.frames.size());
-            for (const FrameJob& f : j.frames) frames.push_back({f.name, render(f.w, f.h, f.paint)});
+            for (const FrameJob& f : j.frames) {
+                frames.push_back({f.name, render(f.w, f.h, f.paint)});
+                frames.back().exactCopy = f.exactCopy;
+            }
             std::vector<PackedFrame> packed;
             int tw = 0, th = 0;
             std::vector<uint8_t> rgba;
             std::string err;
-            PackOptions options;
-            std::vector<std::string> packedFiles;
-            if (j.packedCopies) {
-                options = PackOptions{false, 1, false};
-                for (const FrameJob& f : j.frames) packedFiles.push_back(f.name);
-            }
-            if (!packFrames(frames, packed, tw, th, rgba, err, options)) {
+            if (!packFrames(frames, packed, tw, th, rgba, err, j.tightHeight)) {
                 error = j.file + ": " + err;
                 return false;
             }
@@ -150,7 +164,7 @@ bool runJob(const Job& j, const std::string& outDir, std::string& error) {
                 for (size_t i = 0; i < packed.size(); ++i)
                     if (size_t(j.frames[i].plist) == p) mine.push_back(packed[i]);
                 const std::string& name = p == 0 ? j.file : j.extraPlists[p - 1];
-                if (!writeFile(outDir + "/" + name, sheetPlist(mine, tw, th, j.texture, packedFiles))) {
+                if (!writeFile(outDir + "/" + name, sheetPlist(mine, tw, th, j.texture))) {
                     error = "cannot write " + name;
                     return false;
                 }

@@ -13,7 +13,7 @@ namespace assetgen {
 
 namespace {
 
-constexpr int kPad = 2;  // gap between frames so that linear filtering does not bleed
+constexpr int kPad = 2;  // transparent gap between frames so that linear filtering does not bleed
 
 int nextPow2(int v) {
     int p = 16;
@@ -58,11 +58,7 @@ std::string xmlEscape(const std::string& s) {
 }  // namespace
 
 bool packFrames(std::vector<SheetFrame>& frames, std::vector<PackedFrame>& packed, int& texW, int& texH,
-                std::vector<uint8_t>& rgba, std::string& error, PackOptions options) {
-    if (options.extrude > kPad / 2) {
-        error = "edges cannot be extruded further than half the gap between frames";
-        return false;
-    }
+                std::vector<uint8_t>& rgba, std::string& error, bool tightHeight) {
     struct Item {
         size_t index;
         int tx, ty, tw, th;
@@ -73,9 +69,9 @@ bool packFrames(std::vector<SheetFrame>& frames, std::vector<PackedFrame>& packe
     int widest = 1;
     for (size_t i = 0; i < frames.size(); ++i) {
         Item it{i, 0, 0, 1, 1};
-        if (!options.trim) {
-            it.tw = std::max(1, frames[i].image.width());
-            it.th = std::max(1, frames[i].image.height());
+        if (frames[i].exactCopy && frames[i].image.width() > 0 && frames[i].image.height() > 0) {
+            it.tw = frames[i].image.width();
+            it.th = frames[i].image.height();
         } else if (!frames[i].image.opaqueBounds(it.tx, it.ty, it.tw, it.th)) {
             it.tx = it.ty = 0;
             it.tw = it.th = 1;  // an empty frame still needs a (transparent) pixel
@@ -93,68 +89,31 @@ bool packFrames(std::vector<SheetFrame>& frames, std::vector<PackedFrame>& packe
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return items[a].th > items[b].th; });
 
+    // Try widths from a square-ish guess upward until everything fits.
+    int w = std::max(nextPow2(widest), std::min(kMaxTexture, nextPow2(int(std::sqrt(double(area)) + 1))));
     std::vector<std::pair<int, int>> place(items.size());
-    if (!options.powerOfTwoHeight) {
-        // Any width will do: the one giving the smallest texture, each frame on the first shelf
-        // with room for it (the shelves open tallest first).
-        long best = -1;
-        std::vector<std::pair<int, int>> trial(items.size());
-        for (int w = (widest + 15) / 16 * 16; w <= kMaxTexture; w += 16) {
-            struct Shelf {
-                int y, h, x;
-            };
-            std::vector<Shelf> shelves;
-            int usedH = kPad;
-            for (size_t oi : order) {
-                const Item& it = items[oi];
-                auto s = std::find_if(shelves.begin(), shelves.end(),
-                                      [&](const Shelf& sh) { return sh.x + it.tw + kPad <= w; });
-                if (s == shelves.end()) {
-                    shelves.push_back({usedH, it.th, kPad});
-                    usedH += it.th + kPad;
-                    s = shelves.end() - 1;
-                }
-                trial[oi] = {s->x, s->y};
-                s->x += it.tw + kPad;
-            }
-            if (usedH > kMaxTexture) continue;
-            if (best < 0 || long(w) * usedH < best) {
-                best = long(w) * usedH;
-                texW = w;
-                texH = usedH;
-                place = trial;
-            }
-        }
-        if (best < 0) {
+    for (;; w *= 2) {
+        if (w > kMaxTexture) {
             error = "frames do not fit into one texture";
             return false;
         }
-    } else {
-        // Try widths from a square-ish guess upward until everything fits.
-        int w = std::max(nextPow2(widest), std::min(kMaxTexture, nextPow2(int(std::sqrt(double(area)) + 1))));
-        for (;; w *= 2) {
-            if (w > kMaxTexture) {
-                error = "frames do not fit into one texture";
-                return false;
+        int x = kPad, y = kPad, shelfH = 0;
+        for (size_t oi : order) {
+            const Item& it = items[oi];
+            if (x + it.tw + kPad > w) {
+                x = kPad;
+                y += shelfH + kPad;
+                shelfH = 0;
             }
-            int x = kPad, y = kPad, shelfH = 0;
-            for (size_t oi : order) {
-                const Item& it = items[oi];
-                if (x + it.tw + kPad > w) {
-                    x = kPad;
-                    y += shelfH + kPad;
-                    shelfH = 0;
-                }
-                place[oi] = {x, y};
-                x += it.tw + kPad;
-                shelfH = std::max(shelfH, it.th);
-            }
-            int usedH = y + shelfH + kPad;
-            if (usedH <= kMaxTexture) {
-                texW = w;
-                texH = nextPow2(usedH);
-                break;
-            }
+            place[oi] = {x, y};
+            x += it.tw + kPad;
+            shelfH = std::max(shelfH, it.th);
+        }
+        int usedH = y + shelfH + kPad;
+        if (usedH <= kMaxTexture) {
+            texW = w;
+            texH = tightHeight ? (usedH + 3) / 4 * 4 : nextPow2(usedH);
+            break;
         }
     }
     rgba.assign(size_t(texW) * texH * 4, 0);
@@ -164,15 +123,15 @@ bool packFrames(std::vector<SheetFrame>& frames, std::vector<PackedFrame>& packe
         std::vector<uint8_t> src = frames[it.index].image.rgba();
         int fw = frames[it.index].image.width();
         int px = place[i].first, py = place[i].second;
-        const int fh = frames[it.index].image.height();
-        for (int row = -options.extrude; !src.empty() && row < it.th + options.extrude; ++row) {
-            const int sy = std::clamp(it.ty + row, 0, fh - 1);
-            const uint8_t* s = &src[(size_t(sy) * fw + it.tx) * 4];
+        const int extrude = frames[it.index].exactCopy ? 1 : 0;  // kPad leaves a pixel to each neighbour
+        for (int row = -extrude; row < it.th + extrude; ++row) {
+            const int sy = std::clamp(row, 0, it.th - 1);
+            const uint8_t* s = &src[(size_t(it.ty + sy) * fw + it.tx) * 4];
             uint8_t* d = &rgba[(size_t(py + row) * texW + px) * 4];
             std::memcpy(d, s, size_t(it.tw) * 4);
-            for (int e = 1; e <= options.extrude; ++e) {
-                std::memcpy(d - 4 * e, s, 4);
-                std::memcpy(d + 4 * (it.tw - 1 + e), s + 4 * (it.tw - 1), 4);
+            if (extrude) {
+                std::memcpy(d - 4, s, 4);
+                std::memcpy(d + 4 * it.tw, s + 4 * (it.tw - 1), 4);
             }
         }
         PackedFrame pf;
@@ -185,6 +144,7 @@ bool packFrames(std::vector<SheetFrame>& frames, std::vector<PackedFrame>& packe
         pf.srcY = it.ty;
         pf.srcW = frames[it.index].image.width();
         pf.srcH = frames[it.index].image.height();
+        pf.exactCopy = frames[it.index].exactCopy;
         packed.push_back(pf);
     }
     return true;
@@ -275,7 +235,7 @@ bool decodePvrCcz(const std::vector<uint8_t>& file, int& w, int& h, std::vector<
 }
 
 std::string sheetPlist(const std::vector<PackedFrame>& frames, int texW, int texH,
-                       const std::string& textureName, const std::vector<std::string>& packedFiles) {
+                       const std::string& textureName) {
     std::ostringstream o;
     o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -297,11 +257,15 @@ std::string sheetPlist(const std::vector<PackedFrame>& frames, int texW, int tex
     }
     o << "\t</dict>\n\t<key>metadata</key>\n\t<dict>\n"
          "\t\t<key>format</key>\n\t\t<integer>2</integer>\n";
-    if (!packedFiles.empty()) {
-        o << "\t\t<key>packedFiles</key>\n\t\t<array>\n";
-        for (const std::string& f : packedFiles) o << "\t\t\t<string>" << xmlEscape(f) << "</string>\n";
-        o << "\t\t</array>\n";
+    // Frames standing for loose pictures: the game shows them for those file names.
+    bool copies = false;
+    for (const PackedFrame& f : frames) {
+        if (!f.exactCopy) continue;
+        if (!copies) o << "\t\t<key>packedFiles</key>\n\t\t<array>\n";
+        copies = true;
+        o << "\t\t\t<string>" << xmlEscape(f.name) << "</string>\n";
     }
+    if (copies) o << "\t\t</array>\n";
     o << "\t\t<key>realTextureFileName</key>\n\t\t<string>" << xmlEscape(textureName)
       << "</string>\n"
          "\t\t<key>size</key>\n\t\t<string>{"

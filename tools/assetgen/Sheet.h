@@ -12,6 +12,10 @@ namespace assetgen {
 struct SheetFrame {
     std::string name;
     Image image;  // the whole logical frame; transparent borders are trimmed when packing
+    // An exact copy of the loose picture of the same name: packed untrimmed with its edge pixels
+    // repeated one pixel into the gap (filtering past an edge reads what a picture of its own
+    // clamps to), and listed in the sheet's packedFiles.
+    bool exactCopy = false;
 };
 
 struct PackedFrame {
@@ -19,24 +23,17 @@ struct PackedFrame {
     int x = 0, y = 0, w = 0, h = 0;  // place in the texture
     int srcX = 0, srcY = 0;          // trimmed rectangle's corner in the source frame
     int srcW = 0, srcH = 0;          // untrimmed frame size
+    bool exactCopy = false;
 };
 
 constexpr int kMaxTexture = 2048;
 
-struct PackOptions {
-    // Cut transparent borders (the frame keeps its place through its offset).
-    bool trim = true;
-    // Repeat each frame's edge pixels this far into the gap around it, so that a scaled copy
-    // filtering past the edge samples what a picture of its own would (its edge, clamped).
-    int extrude = 0;
-    // A power-of-two height; otherwise the rows the frames need, which can halve a sheet.
-    bool powerOfTwoHeight = true;
-};
-
 // Shelf packing; frames taller or wider than the limit are refused. Returns false when the
-// frames do not fit into one texture of kMaxTexture square.
+// frames do not fit into one texture of kMaxTexture square. The texture is a power of two high,
+// or with `tightHeight` only as high as its frames need (rounded up to 4 rows): a big sheet
+// filling little more than half of the next power of two.
 bool packFrames(std::vector<SheetFrame>& frames, std::vector<PackedFrame>& packed, int& texW, int& texH,
-                std::vector<uint8_t>& rgba, std::string& error, PackOptions options = {});
+                std::vector<uint8_t>& rgba, std::string& error, bool tightHeight = false);
 
 // The ".pvr.ccz" bytes of an RGBA8888 texture.
 std::vector<uint8_t> encodePvrCcz(int w, int h, const std::vector<uint8_t>& rgba);
@@ -44,9 +41,8 @@ std::vector<uint8_t> encodePvrCcz(int w, int h, const std::vector<uint8_t>& rgba
 bool decodePvrCcz(const std::vector<uint8_t>& file, int& w, int& h, std::vector<uint8_t>& rgba,
                   std::string& error);
 
-// `packedFiles`: frame names that are exact copies of the loose pictures of the same names.
 std::string sheetPlist(const std::vector<PackedFrame>& frames, int texW, int texH,
-                       const std::string& textureName, const std::vector<std::string>& packedFiles = {});
+                       const std::string& textureName);
 
 // Packs and writes plistPath and texturePath (texturePath's file name goes into the plist).
 bool writeSheet(std::vector<SheetFrame>& frames, const std::string& plistPath, const std::string& texturePath,
