@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "GameHarness.h"
 #include "engine/ActionManager.h"
@@ -24,6 +25,8 @@
 #include "engine/ImageCodecs.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
+#include "engine/TextureCache.h"
 #include "street/StreetSegment.h"
 
 namespace {
@@ -332,6 +335,71 @@ void BM_StreetScaling(benchmark::State& state) {
     if (!world.empty()) std::filesystem::remove_all(world);
 }
 
+// A street drawn from its one street sheet (walkers, vehicles, strips, cash note as its frames)
+// against the same street drawn from their own pictures and sheets (sheet:0, the old pack's
+// way), in the same run: draw submissions a frame, render time, and texture memory: what the
+// segments draw from, and the whole texture cache (backdrop and HUD too) of the fresh game.
+void BM_StreetSheet(benchmark::State& state) {
+    const int city = static_cast<int>(state.range(0));
+    const bool fromSheet = state.range(1) != 0;
+    StreetSegment::setPiecesFromStreetSheet(fromSheet);
+    {
+        Game g(true);
+        if (!g.rendering() || !g.enterCity(city)) {
+            state.SkipWithError("no renderer, or the street did not load");
+            StreetSegment::setPiecesFromStreetSheet(true);
+            return;
+        }
+        long n = 0;
+        for (int i = 0; i < 600; ++i, ++n) {
+            flickEvery(g, n);
+            g.frame(i >= 540);
+            g.dismissStreetPopup();
+        }
+        std::vector<double> render, submissions;
+        auto& d = engine::Director::getInstance();
+        for (auto _ : state) {
+            flickEvery(g, n++);
+            g.clock->advance(benchgame::kDt);
+            d.tick(benchgame::kDt);
+            auto t1 = Clock::now();
+            d.render();
+            render.push_back(microsSince(t1));
+            submissions.push_back(g.renderer()->frameStats().submissions);
+            if (g.street && g.street->getPopup()) {
+                state.PauseTiming();
+                g.dismissStreetPopup();
+                state.ResumeTiming();
+            }
+        }
+        std::set<engine::Texture*> drawnFrom;
+        for (const auto& seg : g.street->getSegments()) {
+            std::vector<engine::Node*> todo{seg.get()};
+            while (!todo.empty()) {
+                engine::Node* node = todo.back();
+                todo.pop_back();
+                if (auto* sp = dynamic_cast<engine::Sprite*>(node); sp && sp->getTexture())
+                    drawnFrom.insert(sp->getTexture());
+                if (auto* b = dynamic_cast<engine::SpriteBatchNode*>(node); b && b->getTexture())
+                    drawnFrom.insert(b->getTexture());
+                for (const auto& c : node->getChildren()) todo.push_back(c.get());
+            }
+        }
+        size_t segmentBytes = 0;
+        for (engine::Texture* t : drawnFrom) segmentBytes += t->getMemoryBytes();
+        benchgame::Spread r = benchgame::spreadOf(render), sub = benchgame::spreadOf(submissions);
+        state.counters["render_p50_us"] = r.p50;
+        state.counters["submissions_p50"] = sub.p50;
+        state.counters["submissions_max"] = sub.max;
+        state.counters["segment_textures"] = static_cast<double>(drawnFrom.size());
+        state.counters["segment_texture_mb"] = static_cast<double>(segmentBytes) / (1024.0 * 1024.0);
+        state.counters["texture_cache_mb"] =
+            static_cast<double>(engine::TextureCache::getInstance().totalMemoryBytes()) / (1024.0 * 1024.0);
+        state.SetLabel(cityName(g, city) + (fromSheet ? ", street sheet" : ", own pictures"));
+    }
+    StreetSegment::setPiecesFromStreetSheet(true);
+}
+
 }  // namespace
 
 // The busiest streets are Rio (7) and Tokyo (6), eight shops each (see bench/README.md): both
@@ -354,6 +422,12 @@ BENCHMARK(BM_StreetScaling)
     ->ArgsProduct({{1}, {2, 3}, {0, 1}})
     ->ArgNames({"groups", "shops", "render"})
     ->Iterations(600)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_StreetSheet)
+    ->ArgsProduct({{7, 6, 0, 1, 2, 3, 4, 5}, {1, 0}})
+    ->ArgNames({"city", "sheet"})
+    ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_StreetHalfHourHeap)->Arg(7)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -248,6 +248,22 @@ std::string ItemPictures::cashSparkleFrame(int frame) {
     return "street_pickup_money_sparkle0" + std::to_string(frame) + ".png";
 }
 
+std::vector<std::string> ItemPictures::streetSheetPieces(const std::string& city, int npcKinds,
+                                                         int npcFrames) {
+    std::vector<std::string> out{streetLayer1(city)};
+    if (hasStreetLayer2(city)) out.push_back(streetLayer2(city));
+    for (const std::string& v : vehiclePictures(city)) out.push_back(v);
+    if (city == "Xmas") {
+        for (int j = 1; j <= kElfFrames; ++j) out.push_back(elfFrame(j));
+        for (int j = 1; j <= kReindeerFrames; ++j) out.push_back(reindeerFrame(j));
+    }
+    for (int kind = 1; kind <= npcKinds; ++kind)
+        for (int j = 1; j <= npcFrames; ++j) out.push_back(npcFrame(npcSheetStem(city, kind), j));
+    out.push_back(kCashNote);
+    for (int j = 1; j <= kCashSparkleFrames; ++j) out.push_back(cashSparkleFrame(j));
+    return out;
+}
+
 std::string ItemPictures::mapButton(const std::string& city, bool selected) {
     std::string lower = city;
     for (char& c : lower)

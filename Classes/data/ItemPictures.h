@@ -109,6 +109,16 @@ class ItemPictures {
     static std::string elfFrame(int frame);                              // "Xmas_elf_" + 2 digits
     static std::string reindeerFrame(int frame);                         // "Xmas_reindeer_" + 2 digits
     static std::string cashSparkleFrame(int frame);  // "street_pickup_money_sparkle0" + frame + ".png"
+    static constexpr int kElfFrames = 28;
+    static constexpr int kReindeerFrames = 15;
+    static constexpr int kCashSparkleFrames = 10;
+    static constexpr const char* kCashNote = "street_pickup_money.png";
+    // What a city's street sheet holds besides its fronts, lamp post and trees, so that a whole
+    // street segment draws from one texture: the ground strip and layer-2 picture, the vehicles
+    // (the Christmas riders' frames), the walker frames of the city's `npcKinds` kinds of
+    // `npcFrames` frames, the cash note and its sparkle frames. Each keeps its own name: a loose
+    // picture's (listed as a packed file) or a frame of the sheet it also lives in.
+    static std::vector<std::string> streetSheetPieces(const std::string& city, int npcKinds, int npcFrames);
     static std::string mapButton(const std::string& city, bool selected);
     // The challenge screen's visit-city icon; "objectives_icon_.png" for an unknown city.
     static std::string challengeCityIcon(const std::string& city);

@@ -727,9 +727,9 @@ const char* const kInterfacePictures[] = {
     "xmas_snowverlay.png",
 };
 
-constexpr int kCashSparkleFrames = 10;
-constexpr int kElfFrames = 28;
-constexpr int kReindeerFrames = 15;
+constexpr int kCashSparkleFrames = ItemPictures::kCashSparkleFrames;
+constexpr int kElfFrames = ItemPictures::kElfFrames;
+constexpr int kReindeerFrames = ItemPictures::kReindeerFrames;
 constexpr int kStarSigns = 12;
 constexpr int kPresentBoxes = 6;
 constexpr int kChallengeStyles = 4;  // the challenge screen's present shows style 4
@@ -742,6 +742,10 @@ void addCity(ListBuilder& b, const City& city) {
     b.sheet(street, P::streetTexture(city.name));
     for (const auto& shop : city.cityShops) b.frame(street, shop->graphic);
     for (const char* decoration : {"lamppost.png", "tree1.png", "tree2.png"}) b.frame(street, decoration);
+    // The street draws these from its sheet; the loose pictures and their own sheets stay in the
+    // pack for the other screens and for packs whose street sheet lacks them.
+    for (const std::string& piece : P::streetSheetPieces(city.name, city.numNPCTypes, city.numNPCFrames))
+        b.frame(street, piece);
     b.file(P::streetLayer1(city.name));
     if (P::hasStreetLayer2(city.name)) b.file(P::streetLayer2(city.name));
     if (city.name == "Xmas") {

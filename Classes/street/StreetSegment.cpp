@@ -11,6 +11,7 @@
 #include "app/ScreenAccess.h"
 #include "data/City.h"
 #include "data/DataManager.h"
+#include "data/ItemPictures.h"
 #include "data/Shop.h"
 #include "engine/ActionEase.h"
 #include "engine/ActionInstant.h"
@@ -51,6 +52,16 @@ bool loadFrames(const std::string& plist) {
 
 bool hasFrame(const std::string& name) {
     return engine::SpriteFrameCache::getInstance().hasSpriteFrame(name);
+}
+
+bool gPiecesFromStreetSheet = true;
+
+// The frame `name` when the street sheet on `street` holds it.
+engine::SpriteFrame* streetSheetFrame(const std::string& name, const engine::Texture* street) {
+    auto& cache = engine::SpriteFrameCache::getInstance();
+    if (!street || !cache.hasSpriteFrame(name)) return nullptr;
+    engine::SpriteFrame* f = cache.getSpriteFrameByName(name);
+    return f && f->getTexture() == street ? f : nullptr;
 }
 
 // A looping frame animation of the frames that exist among `names`.
@@ -123,6 +134,13 @@ std::string StreetSegment::secondVehiclePicture(const std::string& cityName) {
     return cityName + "_car.png";
 }
 
+void StreetSegment::setPiecesFromStreetSheet(bool on) {
+    gPiecesFromStreetSheet = on;
+}
+bool StreetSegment::piecesFromStreetSheet() {
+    return gPiecesFromStreetSheet;
+}
+
 StreetSegment::~StreetSegment() {
     unscheduleAllCallbacks();
     tickets_.clear();
@@ -158,9 +176,16 @@ void StreetSegment::setupForSegmentIndex(int index) {
     const std::string& name = city_->name;
     const auto& shops = dm->getShopsForCurrentCity();
 
-    loadFrames(name + "Street_Texturedata.plist");
-    auto batch = engine::SpriteBatchNode::create(name + "Street_Spritesheet.pvr.ccz");
+    loadFrames(ItemPictures::streetSheet(name));
+    auto batch = engine::SpriteBatchNode::create(ItemPictures::streetTexture(name));
     addChild(batch, 1);
+    streetTexture_ = batch->getTexture();
+    if (!gPiecesFromStreetSheet) {
+        for (const std::string& piece :
+             ItemPictures::streetSheetPieces(name, city_->numNPCTypes, city_->numNPCFrames))
+            if (streetSheetFrame(piece, streetTexture_.get()))
+                engine::SpriteFrameCache::getInstance().removeSpriteFrameByName(piece);
+    }
 
     int first = 0, last = 0;
     shopRangeForHalf(index, static_cast<int>(shops.size()), first, last);
@@ -246,19 +271,19 @@ void StreetSegment::setupForSegmentIndex(int index) {
     if (name == "Paris" || name == "Xmas") addRepeatingStrip(name + "_layer2.png", 25, 0);
 
     // The cash note and its sparkle.
-    cashNote_ = engine::Sprite::create("street_pickup_money.png");
+    cashNote_ = engine::Sprite::create(ItemPictures::kCashNote);
     if (!cashNote_) cashNote_ = engine::Sprite::create();
     cashNote_->setVisible(false);
     addChild(cashNote_, 14);
-    if (loadFrames("street_pickup_money_sparkle_Texturedata.plist")) {
-        auto sparkleBatch =
-            engine::SpriteBatchNode::create("street_pickup_money_sparkle_Spritesheet.pvr.ccz");
+    if (auto sparkleBatch =
+            batchFor(ItemPictures::cashSparkleFrame(1), "street_pickup_money_sparkle_Texturedata.plist",
+                     "street_pickup_money_sparkle_Spritesheet.pvr.ccz")) {
         cashNote_->addChild(sparkleBatch, 0);
-        if (hasFrame("street_pickup_money_sparkle01.png")) {
+        if (hasFrame(ItemPictures::cashSparkleFrame(1))) {
             std::vector<std::string> names;
-            for (int j = 1; j <= 10; ++j)
-                names.push_back("street_pickup_money_sparkle0" + std::to_string(j) + ".png");
-            auto sparkle = engine::Sprite::createWithSpriteFrameName("street_pickup_money_sparkle01.png");
+            for (int j = 1; j <= ItemPictures::kCashSparkleFrames; ++j)
+                names.push_back(ItemPictures::cashSparkleFrame(j));
+            auto sparkle = engine::Sprite::createWithSpriteFrameName(names[0]);
             engine::Size ns = cashNote_->getContentSize();
             sparkle->setPosition(0.49f * ns.width, 0.85f * ns.height);
             sparkle->setScale(2.0f);
@@ -292,15 +317,32 @@ void StreetSegment::setupForSegmentIndex(int index) {
     schedule([this](float dt) { tick(dt); }, "tick");
 }
 
+engine::RefPtr<engine::SpriteBatchNode> StreetSegment::batchFor(const std::string& firstFrame,
+                                                                const std::string& ownPlist,
+                                                                const std::string& ownTexture) {
+    if (streetSheetFrame(firstFrame, streetTexture_.get()))
+        return engine::SpriteBatchNode::createWithTexture(streetTexture_);
+    if (!loadFrames(ownPlist)) return nullptr;
+    return engine::SpriteBatchNode::create(ownTexture);
+}
+
 void StreetSegment::addRepeatingStrip(const std::string& file, int z, float lowerFraction) {
-    auto strip = engine::Sprite::create(file);
-    if (!strip) return;
-    if (engine::Texture* t = strip->getTexture()) {
-        t->setAntiAliasTexParameters();
-        t->setRepeat(true);
+    engine::RefPtr<engine::Sprite> strip;
+    if (engine::SpriteFrame* packed = engine::SpriteFrameCache::getInstance().packedFrameForFile(file)) {
+        strip = engine::Sprite::createWithSpriteFrame(engine::RefPtr<engine::SpriteFrame>(packed));
+        const float h = strip->getContentSize().height;
+        if (!strip->setRepeatedSize(engine::Size(static_cast<float>(width_), h))) strip = nullptr;
+    }
+    if (!strip) {
+        strip = engine::Sprite::create(file);
+        if (!strip) return;
+        if (engine::Texture* t = strip->getTexture()) {
+            t->setAntiAliasTexParameters();
+            t->setRepeat(true);
+        }
+        strip->setTextureRect(engine::Rect(0, 0, static_cast<float>(width_), strip->getContentSize().height));
     }
     float h = strip->getContentSize().height;
-    strip->setTextureRect(engine::Rect(0, 0, static_cast<float>(width_), h));
     strip->setAnchorPoint({0, 0});
     strip->setPosition(0, -lowerFraction * h);
     addChild(strip, z);
@@ -326,12 +368,12 @@ void StreetSegment::addWalkers() {
     for (int k = 0; k < 7; ++k) {
         int t = static_cast<int>(r() % city_->numNPCTypes) + 1;
         std::string sheet = walkerSheetName(name, t);
-        loadFrames(sheet + "_Texturedata.plist");
-        auto batch = engine::SpriteBatchNode::create(sheet + "_Spritesheet.pvr.ccz");
-        addChild(batch, k + 10);
         std::vector<std::string> names;
-        for (int j = 1; j <= city_->numNPCFrames; ++j)
-            names.push_back(sheet + "_0" + std::to_string(j) + ".png");
+        for (int j = 1; j <= city_->numNPCFrames; ++j) names.push_back(ItemPictures::npcFrame(sheet, j));
+        auto batch = batchFor(names.empty() ? std::string() : names[0], sheet + "_Texturedata.plist",
+                              sheet + "_Spritesheet.pvr.ccz");
+        if (!batch) batch = engine::SpriteBatchNode::create(sheet + "_Spritesheet.pvr.ccz");
+        addChild(batch, k + 10);
         // Each walker starts her step at her own frame, so two of a kind never stride in step.
         // Taken from her number, not the generator, so the rest of the street stays as drawn.
         if (!names.empty()) {
@@ -451,19 +493,20 @@ void StreetSegment::addXmasRiders() {
         Vec2 at;
         engine::Node* layer;
     };
-    Rider riders[] = {{"Xmas_elf", 28, dp(100, 56), secondVehicleLayer_.get()},
-                      {"Xmas_reindeer", 15, dp(200, 86), firstVehicleLayer_.get()}};
+    Rider riders[] = {
+        {"Xmas_elf", ItemPictures::kElfFrames, dp(100, 56), secondVehicleLayer_.get()},
+        {"Xmas_reindeer", ItemPictures::kReindeerFrames, dp(200, 86), firstVehicleLayer_.get()}};
     for (auto& rd : riders) {
         std::string sheet = rd.sheet;
-        loadFrames(sheet + ".plist");
-        auto batch = engine::SpriteBatchNode::create(sheet + ".pvr.ccz");
-        rd.layer->addChild(batch);
         std::vector<std::string> names;
         for (int j = 1; j <= rd.frames; ++j) {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%s_%02d.png", rd.sheet, j);
             names.push_back(buf);
         }
+        auto batch = batchFor(names[0], sheet + ".plist", sheet + ".pvr.ccz");
+        if (!batch) batch = engine::SpriteBatchNode::create(sheet + ".pvr.ccz");
+        rd.layer->addChild(batch);
         auto sprite = hasFrame(names[0]) ? engine::Sprite::createWithSpriteFrameName(names[0])
                                          : engine::Sprite::create();
         sprite->setPosition(rd.at);

@@ -13,6 +13,8 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteBatchNode.h"
+#include "engine/Texture.h"
 
 class City;
 
@@ -31,6 +33,14 @@ class StreetSegment : public engine::Layer {
     // (Milan, Tokyo) call `draw`: every draw shifts the street's random sequence.
     static std::string firstVehiclePicture(const std::string& cityName, const std::function<long()>& draw);
     static std::string secondVehiclePicture(const std::string& cityName);
+
+    // Whether segments draw their walkers, vehicles, strips and cash note from the city's street
+    // sheet when it holds them (the default: one texture for a whole segment). Off, a segment
+    // drops those frames as it loads the sheet and draws from the pictures and sheets of their
+    // own, as with a pack whose street sheet lacks them (the comparison the street's pixel tests
+    // make).
+    static void setPiecesFromStreetSheet(bool on);
+    static bool piecesFromStreetSheet();
 
     StreetSegment() = default;
     ~StreetSegment() override;
@@ -72,6 +82,11 @@ class StreetSegment : public engine::Layer {
     void addVehicles();
     void addXmasRiders();
     void addRepeatingStrip(const std::string& file, int z, float lowerFraction);
+    // A batch on the street sheet when it holds frame `firstFrame`, else one on `ownTexture`
+    // after loading `ownPlist`.
+    engine::RefPtr<engine::SpriteBatchNode> batchFor(const std::string& firstFrame,
+                                                     const std::string& ownPlist,
+                                                     const std::string& ownTexture);
     engine::RefPtr<engine::Node> moveRoute(engine::Sprite* who,
                                            const std::vector<std::pair<float, float>>& legs,
                                            const std::vector<int>& flips);
@@ -84,6 +99,7 @@ class StreetSegment : public engine::Layer {
     std::vector<engine::RefPtr<engine::Sprite>> walkers_;
     int width_ = 0;
     engine::RefPtr<City> city_;
+    engine::RefPtr<engine::Texture> streetTexture_;
     bool firstVehicleHeadingRight_ = true;
     bool secondVehicleHeadingRight_ = false;
     bool cashAvailable_ = false;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "Contact.h"
@@ -15,6 +18,7 @@
 #include "Sheet.h"
 #include "Sound.h"
 #include "World.h"
+#include "data/ItemPictures.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageCodecs.h"
@@ -163,6 +167,74 @@ TEST(AssetgenSheet, TrimmedFramesKeepTheirPlaceOnTheCanvas) {
     std::fclose(fp);
     EXPECT_NE(xml.find("<string>{-10,-10}</string>"), std::string::npos);  // a.png: (10-20, 30-40)
     EXPECT_NE(xml.find("<integer>2</integer>"), std::string::npos);
+}
+
+// A loose picture's copy in a sheet: whole (a transparent border kept), its edge pixels repeated
+// into the gap around it so filtering past its edge reads what the picture's own texture clamps
+// to, and listed as a packed file; a plain frame beside it is still trimmed and not listed. A
+// tight sheet is only as high as its frames need.
+TEST(AssetgenSheet, ExactCopiesArePackedWholeWithTheirEdgesRepeated) {
+    std::vector<ag::SheetFrame> frames;
+    frames.push_back(
+        {"strip.png", solid(30, 12, 0, 0, 30, 9, 0.2, 0.6, 1, 1)});  // 3 clear rows at the bottom
+    frames.back().exactCopy = true;
+    frames.push_back({"plain.png", solid(40, 60, 5, 30, 10, 20, 1, 0, 0, 1)});
+    std::vector<ag::PackedFrame> packed;
+    int tw = 0, th = 0;
+    std::vector<uint8_t> rgba;
+    std::string err;
+    ASSERT_TRUE(ag::packFrames(frames, packed, tw, th, rgba, err, true)) << err;
+    EXPECT_EQ(th % 4, 0);
+    EXPECT_LT(th, 64) << "a power of two would be 64 high";
+    ASSERT_EQ(packed.size(), 2u);
+    const ag::PackedFrame& copy = packed[0];
+    EXPECT_EQ(copy.w, 30);
+    EXPECT_EQ(copy.h, 12);
+    EXPECT_EQ(copy.srcX, 0);
+    EXPECT_EQ(copy.srcY, 0);
+    EXPECT_EQ(packed[1].w, 10) << "plain frames are trimmed";
+    const std::vector<uint8_t> src = frames[0].image.rgba();
+    auto sheetAt = [&](int x, int y) { return &rgba[(size_t(copy.y + y) * tw + copy.x + x) * 4]; };
+    auto srcAt = [&](int x, int y) {
+        x = std::clamp(x, 0, 29);
+        y = std::clamp(y, 0, 11);
+        return &src[(size_t(y) * 30 + x) * 4];
+    };
+    int wrong = 0;
+    for (int y = -1; y <= 12; ++y)
+        for (int x = -1; x <= 30; ++x) wrong += std::memcmp(sheetAt(x, y), srcAt(x, y), 4) != 0;
+    EXPECT_EQ(wrong, 0) << "the picture and its clamped edge";
+    const std::string xml = ag::sheetPlist(packed, tw, th, "s.pvr.ccz");
+    const size_t list = xml.find("<key>packedFiles</key>");
+    ASSERT_NE(list, std::string::npos);
+    const std::string listed = xml.substr(list, xml.find("</array>", list) - list);
+    EXPECT_NE(listed.find("<string>strip.png</string>"), std::string::npos);
+    EXPECT_EQ(listed.find("plain.png"), std::string::npos);
+}
+
+// Each city's street sheet holds every picture its street draws, by the names the street asks for.
+TEST(AssetgenSheet, StreetSheetsHoldWhatTheirStreetDraws) {
+    ag::World world;
+    std::string error;
+    ASSERT_TRUE(ag::loadWorld(std::string(TRENDORA_SOURCE_DIR) + "/assets/World.txt", world, error)) << error;
+    ag::Plan plan;
+    ag::planCities(world, plan);
+    for (const ag::WCity& city : world.cities) {
+        SCOPED_TRACE(city.name);
+        const ag::Job* sheet = nullptr;
+        for (const auto& j : plan.jobs())
+            if (j.kind == ag::Job::Sheet && j.file == city.name + "Street_Texturedata.plist") sheet = &j;
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(sheet->tightHeight);
+        std::map<std::string, bool> copies;
+        for (const auto& f : sheet->frames) copies[f.name] = f.exactCopy;
+        for (const std::string& piece :
+             ItemPictures::streetSheetPieces(city.name, city.numNPCTypes, city.numNPCFrames)) {
+            ASSERT_TRUE(copies.count(piece)) << piece;
+            // Loose pictures are copied whole; frames of other sheets packed as there.
+            EXPECT_EQ(copies[piece], plan.has(piece)) << piece;
+        }
+    }
 }
 
 // The engine's frame cache reads our sheet as the game will: at content scale 2 a frame trimmed

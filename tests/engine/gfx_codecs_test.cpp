@@ -242,6 +242,23 @@ TEST(Png, EveryFilterAndColourTypeRoundTrips) {
     }
 }
 
+// A damaged byte anywhere in the compressed rows is refused by the chunk's CRC, with the file
+// named.
+TEST(Png, ADamagedByteInThePixelDataIsRefused) {
+    std::vector<uint8_t> png = encodePng(testPicture());
+    const size_t idat = 8 + 25;  // the signature, then IHDR's length, type, 13 bytes and CRC
+    ASSERT_EQ(std::string(png.begin() + idat + 4, png.begin() + idat + 8), "IDAT");
+    const size_t length =
+        size_t(png[idat]) << 24 | size_t(png[idat + 1]) << 16 | size_t(png[idat + 2]) << 8 | png[idat + 3];
+    for (size_t at = idat + 8; at < idat + 8 + length; ++at) {
+        std::vector<uint8_t> bad = png;
+        bad[at] ^= 0x20;
+        LogCapture log;
+        EXPECT_TRUE(decodeImage(bad.data(), bad.size(), "bad.png").empty()) << "byte " << at;
+        EXPECT_TRUE(log.contains("bad.png")) << "byte " << at;
+    }
+}
+
 // Files in the narrower colour types other tools write are widened to 8-bit RGBA exactly.
 TEST(Png, EveryColourTypeDecodesToTheSameRgba) {
     const uint8_t gray[] = {0, 90, 255};

@@ -2,6 +2,7 @@
 // top), a render texture shown by a sprite, rotated sheet frames, repeat tiling, PNG output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -184,6 +185,92 @@ TEST_F(RenderTest, RepeatTextureTilesAcrossTheRect) {
     for (int x = 0; x < 40; ++x) {
         EXPECT_TRUE(near(img.pixelAt(x, 62), x % 4 == 0 ? 0xFF0000FF : 0xFFFFFFFF)) << "column " << x;
     }
+}
+
+// A 6x3 picture with a different colour and opacity in every pixel.
+uint32_t tilePixel(int x, int y) {
+    return (uint32_t(30 + x * 37) << 24) | (uint32_t(200 - y * 60) << 16) | (uint32_t(x * 11 + y * 70) << 8) |
+           uint32_t(90 + 30 * x + 10 * y);
+}
+
+TEST_F(RenderTest, RepeatedSheetFrameMatchesTheRepeatedPicture) {
+    const int tw = 6, th = 3, fx = 9, fy = 13;
+    Image tile(tw, th), atlas(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) atlas.setPixel(x, y, 0x00FF00FF);  // loud neighbours
+    // The frame's edges extruded one pixel into the gap, as the generator packs copies.
+    for (int y = -1; y <= th; ++y)
+        for (int x = -1; x <= tw; ++x)
+            atlas.setPixel(fx + x, fy + y, tilePixel(std::clamp(x, 0, tw - 1), std::clamp(y, 0, th - 1)));
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) tile.setPixel(x, y, tilePixel(x, y));
+    struct Case {
+        const char* what;
+        bool linear;
+        float scale;
+        bool flipX;
+        Vec2 at;
+    };
+    for (const Case& c : {Case{"plain", false, 1, false, {3, 5}}, Case{"mirrored", false, 1, true, {3, 5}},
+                          Case{"scaled and filtered", true, 1.5f, false, {2, 4}}}) {
+        SCOPED_TRACE(c.what);
+        RefPtr<Texture> loose = Texture::createWithImage(tile, "tile", 1);
+        RefPtr<Texture> sheet = Texture::createWithImage(atlas, "atlas", 1);
+        for (Texture* t : {loose.get(), sheet.get()}) {
+            if (c.linear)
+                t->setAntiAliasTexParameters();
+            else
+                t->setAliasTexParameters();
+        }
+        loose->setRepeat(true);
+        RefPtr<Sprite> old = Sprite::createWithTexture(loose);
+        old->setTextureRect(Rect(0, 0, 27, 7));
+        RefPtr<Sprite> framed =
+            Sprite::createWithSpriteFrame(SpriteFrame::create(sheet, Rect(fx, fy, tw, th)));
+        ASSERT_TRUE(framed->setRepeatedSize(Size(27, 7)));
+        EXPECT_EQ(framed->getContentSize(), Size(27, 7));
+        for (Sprite* s : {old.get(), framed.get()}) {
+            s->setAnchorPoint(Vec2());
+            s->setPosition(c.at);
+            s->setScale(c.scale);
+            s->setFlipX(c.flipX);
+        }
+        Image a = capture(old.get()), b = capture(framed.get());
+        int differing = 0, drawn = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                differing += a.pixelAt(x, y) != b.pixelAt(x, y);
+                drawn += a.pixelAt(x, y) != 0;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(drawn, 27 * 7 - 1);
+    }
+}
+
+TEST_F(RenderTest, FramesThatCannotTileAreNotRepeated) {
+    Image atlas(32, 32);
+    RefPtr<Texture> t = Texture::createWithImage(atlas, "atlas", 1);
+    struct Case {
+        const char* what;
+        RefPtr<SpriteFrame> frame;
+    };
+    for (const Case& c :
+         {Case{"rotated", SpriteFrame::create(t, Rect(0, 0, 8, 4), true)},
+          Case{"trimmed", SpriteFrame::create(t, Rect(0, 0, 8, 4), false, Vec2(1, 0), Size(10, 4))}}) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        RefPtr<Sprite> s = Sprite::createWithSpriteFrame(c.frame);
+        const Size before = s->getContentSize();
+        EXPECT_FALSE(s->setRepeatedSize(Size(40, 4)));
+        EXPECT_TRUE(log.contains("cannot repeat")) << c.what;
+        EXPECT_FALSE(s->isRepeated());
+        EXPECT_EQ(s->getContentSize(), before);
+    }
+    RefPtr<Sprite> s = Sprite::createWithSpriteFrame(SpriteFrame::create(t, Rect(4, 4, 8, 4)));
+    ASSERT_TRUE(s->setRepeatedSize(Size(40, 4)));
+    s->setSpriteFrame(SpriteFrame::create(t, Rect(0, 0, 8, 4)));
+    EXPECT_FALSE(s->isRepeated()) << "a new frame ends the repeat";
+    EXPECT_EQ(s->getContentSize(), Size(8, 4));
 }
 
 TEST_F(RenderTest, Rgb565TextureLooksLikeSixteenBits) {

@@ -1,7 +1,12 @@
 // Font names, measuring against the Arial metrics Liberation Sans shares, wrapping and alignment.
+#include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "../support/TestNames.h"
 #include "engine/Font.h"
@@ -40,6 +45,44 @@ INSTANTIATE_TEST_SUITE_P(
                       MeasureCase{"Arial-BoldMT", "Hello", 40, 1479 + 1139 + 569 + 569 + 1251},
                       MeasureCase{"Arial-BoldMT", "Hello", 80, 1479 + 1139 + 569 + 569 + 1251}),
     testnames::ByDescription());
+
+namespace {
+// The shared objects the running program itself was linked against (its DT_NEEDED entries).
+std::vector<std::string> programNeeds() {
+    std::vector<std::string> needs;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                if (info->dlpi_phdr[i].p_type != PT_DYNAMIC) continue;
+                const auto* dyn =
+                    reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+                const char* strings = nullptr;
+                for (const ElfW(Dyn)* d = dyn; d->d_tag != DT_NULL; ++d)
+                    if (d->d_tag == DT_STRTAB) strings = reinterpret_cast<const char*>(d->d_un.d_ptr);
+                for (const ElfW(Dyn)* d = dyn; strings && d->d_tag != DT_NULL; ++d)
+                    if (d->d_tag == DT_NEEDED)
+                        static_cast<std::vector<std::string>*>(out)->push_back(strings + d->d_un.d_val);
+            }
+            return 1;  // the first object is the program
+        },
+        &needs);
+    return needs;
+}
+}  // namespace
+
+// SDL_ttf (and its FreeType, HarfBuzz and GLib) is no start-up dependency: it is opened with the
+// first face and serves every face after.
+TEST(FontLibrary, SdlTtfIsOpenedWithTheFirstFaceNotAtStart) {
+    const std::vector<std::string> needs = programNeeds();
+    ASSERT_FALSE(needs.empty());
+    for (const std::string& lib : needs) EXPECT_EQ(lib.find("SDL2_ttf"), std::string::npos) << lib;
+    RefPtr<Font> f = Font::get("arial", 20);
+    ASSERT_TRUE(f);
+    EXPECT_GT(f->measure("Hello"), 0);
+    void* loaded = dlopen("libSDL2_ttf-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(loaded, nullptr);
+    if (loaded) dlclose(loaded);
+}
 
 TEST(FontNames, MapToLiberationFiles) {
     EXPECT_EQ(fontFileForName("Arial-BoldMT"), fontDirectory() + "/LiberationSans-Bold.ttf");

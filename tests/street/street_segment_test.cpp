@@ -235,8 +235,11 @@ TEST_F(StreetSegmentTest, ChristmasHasTheElfAndTheReindeerWalkingUnrockedUnderSn
     engine::Sprite* elf = seg->getSecondVehicle();
     ASSERT_TRUE(reindeer && elf);
     ASSERT_TRUE(elf->getTexture() && reindeer->getTexture());
-    EXPECT_NE(elf->getTexture()->getPath().find("Xmas_elf.pvr.ccz"), std::string::npos);
-    EXPECT_NE(reindeer->getTexture()->getPath().find("Xmas_reindeer.pvr.ccz"), std::string::npos);
+    // Their frames live in the street sheet, beside everything else the segment draws.
+    EXPECT_EQ(elf->frameName().rfind("Xmas_elf_", 0), 0u) << elf->frameName();
+    EXPECT_EQ(reindeer->frameName().rfind("Xmas_reindeer_", 0), 0u) << reindeer->frameName();
+    EXPECT_NE(elf->getTexture()->getPath().find("XmasStreet_Spritesheet.pvr.ccz"), std::string::npos);
+    EXPECT_EQ(elf->getTexture(), reindeer->getTexture());
     EXPECT_FLOAT_EQ(elf->getPositionY(), 56);
     EXPECT_FLOAT_EQ(reindeer->getPositionY(), 86);
     EXPECT_FALSE(elf->isFlipX());

@@ -1450,4 +1450,29 @@ void paintReindeer(cairo_t* cr, int frame, int frames, double w, double h) {
     fillSoft(cr, Col::hex(0xFFD166), 0.8);
 }
 
+void paintCashNote(cairo_t* cr) {
+    for (int i = 0; i < 2; ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, 22, 13);
+        cairo_rotate(cr, i ? 0.12 : -0.1);
+        rrect(cr, -20, -10, 40, 20, 3);
+        fillSoftOutline(cr, Col::hex(0x9AD89A), Col::hex(0x5E9E5E), 1.2);
+        ellipse(cr, 0, 0, 6, 6);
+        fillSoftOutline(cr, Col::hex(0xC9EEC0), Col::hex(0x5E9E5E), 1);
+        text(cr, "$", 0, 0.5, 9, Col::hex(0x4E8E4E));
+        cairo_restore(cr);
+    }
+}
+
+void paintCashSparkle(cairo_t* cr, int frame, double s) {
+    double t = (frame - 1) / 10.0;
+    double k = std::sin(t * M_PI);
+    cairo_save(cr);
+    cairo_translate(cr, s / 2, s / 2);
+    cairo_rotate(cr, t * M_PI / 2);
+    starPath(cr, 0, 0, s * 0.45 * (0.3 + 0.7 * k), 0.3, 4);
+    fillOnly(cr, Col::hex(0xFFF6B0, 0.3 + 0.7 * k));
+    cairo_restore(cr);
+}
+
 }  // namespace assetgen

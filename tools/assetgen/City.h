@@ -37,6 +37,9 @@ void paintWalker(cairo_t* cr, const std::string& prefix, int kind, int frame, in
 void paintVehicle(cairo_t* cr, const std::string& kind, const Col& body, double w, double h,
                   bool mirroredText);
 void paintElf(cairo_t* cr, int frame, int frames, double w, double h);
+// The cash note on the pavement (44 x 26 points) and frame `frame` of its ten-frame sparkle.
+void paintCashNote(cairo_t* cr);
+void paintCashSparkle(cairo_t* cr, int frame, double size);
 void paintReindeer(cairo_t* cr, int frame, int frames, double w, double h);
 
 }  // namespace assetgen

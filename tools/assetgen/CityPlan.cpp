@@ -1,11 +1,13 @@
 // Which city pictures the pack holds, by the street's naming rules.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "City.h"
 #include "Pack.h"
 #include "Wear.h"
+#include "data/ItemPictures.h"
 
 namespace assetgen {
 
@@ -110,6 +112,39 @@ void paintPhotoBackdrop(cairo_t* cr, const std::string& city, int index, double 
     }
 }
 
+// Each city's street sheet, planned after every other city picture: it copies them.
+void planStreetSheets(const World& world, Plan& plan) {
+    for (const WCity& city : world.cities) {
+        CityTheme t = cityTheme(city.name);
+        const std::string cn = city.name;
+        std::vector<FrameJob> frames;
+        double fw = shopFrontWidth(cn);
+        for (const WShop& shop : city.shops)
+            frames.push_back({withPng(shop.graphic), 0, fw, kShopFrontH,
+                              [t, shop, fw](cairo_t* cr) { paintShopFront(cr, t, shop, fw, kShopFrontH); }});
+        frames.push_back({"lamppost.png", 0, 26, 150, [t](cairo_t* cr) { paintLampPost(cr, t, 26, 150); }});
+        double t1w = treeCanvasWidth(cn, 1), t2w = treeCanvasWidth(cn, 2);
+        frames.push_back(
+            {"tree1.png", 0, t1w, 150, [t, t1w](cairo_t* cr) { paintTree(cr, t, 1, t1w, 150); }});
+        frames.push_back(
+            {"tree2.png", 0, t2w, 130, [t, t2w](cairo_t* cr) { paintTree(cr, t, 2, t2w, 130); }});
+        // Everything else a segment draws, drawn by the same painters as its own picture or
+        // sheet, so that a whole segment is one texture.
+        for (const std::string& piece :
+             ItemPictures::streetSheetPieces(cn, city.numNPCTypes, city.numNPCFrames)) {
+            FrameJob copy;
+            if (plan.copyForSheet(piece, copy))
+                frames.push_back(std::move(copy));
+            else
+                std::fprintf(stderr, "assetgen: warning: %s: nothing planned draws %s\n", cn.c_str(),
+                             piece.c_str());
+        }
+        // Up to 1,400 rows of 2,048: a power of two high would hold a third of it empty.
+        plan.sheet(cn + "Street_Texturedata.plist", cn + "Street_Spritesheet.pvr.ccz", std::move(frames),
+                   true);
+    }
+}
+
 }  // namespace
 
 void planCities(const World& world, Plan& plan) {
@@ -126,12 +161,7 @@ void planCities(const World& world, Plan& plan) {
             plan.png(cn + "_layer2.png", 256, 40, [t](cairo_t* cr) { paintForeStrip(cr, t, 256, 40); });
         else if (cn == "Milan" || cn == "Newyork" || cn == "Hollywood")
             plan.png(cn + "_layer2.png", 40, 60, [t](cairo_t* cr) { paintProp(cr, t, 40, 60); });
-        // One street sheet: shop fronts, lamp post and trees.
-        std::vector<FrameJob> frames;
-        double fw = shopFrontWidth(cn);
         for (const WShop& shop : city.shops) {
-            frames.push_back({withPng(shop.graphic), 0, fw, kShopFrontH,
-                              [t, shop, fw](cairo_t* cr) { paintShopFront(cr, t, shop, fw, kShopFrontH); }});
             plan.png("logo_" + withPng(shop.graphic), 220, 56,
                      [shop](cairo_t* cr) { paintLogo(cr, shop, 220, 56, false); });
             plan.png("sale_logo_" + withPng(shop.graphic), 116, 22,
@@ -139,13 +169,6 @@ void planCities(const World& world, Plan& plan) {
             plan.png(withPng(shop.background), 480, 320,
                      [t, shop](cairo_t* cr) { paintInterior(cr, t, shop, 480, 320); });
         }
-        frames.push_back({"lamppost.png", 0, 26, 150, [t](cairo_t* cr) { paintLampPost(cr, t, 26, 150); }});
-        double t1w = treeCanvasWidth(cn, 1), t2w = treeCanvasWidth(cn, 2);
-        frames.push_back(
-            {"tree1.png", 0, t1w, 150, [t, t1w](cairo_t* cr) { paintTree(cr, t, 1, t1w, 150); }});
-        frames.push_back(
-            {"tree2.png", 0, t2w, 130, [t, t2w](cairo_t* cr) { paintTree(cr, t, 2, t2w, 130); }});
-        plan.sheet(cn + "Street_Texturedata.plist", cn + "Street_Spritesheet.pvr.ccz", std::move(frames));
         // Photo backdrops: one sheet of one frame each.
         for (int i = 0; i < city.numPhotoBackgrounds; ++i) {
             std::string stem = cn + (i <= 8 ? "_bg0" : "_bg") + std::to_string(i + 1);
@@ -211,6 +234,15 @@ void planCities(const World& world, Plan& plan) {
                         [j](cairo_t* cr) { paintReindeer(cr, j, 15, 90, 76); }});
     plan.sheet("Xmas_elf.plist", "Xmas_elf.pvr.ccz", std::move(elf));
     plan.sheet("Xmas_reindeer.plist", "Xmas_reindeer.pvr.ccz", std::move(deer));
+    // The cash note that shows up on the pavement, and its sparkle.
+    plan.png(ItemPictures::kCashNote, 44, 26, [](cairo_t* cr) { paintCashNote(cr); });
+    std::vector<FrameJob> sparkle;
+    for (int j = 1; j <= ItemPictures::kCashSparkleFrames; ++j)
+        sparkle.push_back({ItemPictures::cashSparkleFrame(j), 0, 20, 20,
+                           [j](cairo_t* cr) { paintCashSparkle(cr, j, 20); }});
+    plan.sheet("street_pickup_money_sparkle_Texturedata.plist",
+               "street_pickup_money_sparkle_Spritesheet.pvr.ccz", std::move(sparkle));
+    planStreetSheets(world, plan);
 }
 
 }  // namespace assetgen

@@ -40,7 +40,8 @@ bool Plan::png(const std::string& name, double w, double h, Painter paint) {
     return true;
 }
 
-bool Plan::sheet(const std::string& plist, const std::string& texture, std::vector<FrameJob> frames) {
+bool Plan::sheet(const std::string& plist, const std::string& texture, std::vector<FrameJob> frames,
+                 bool tightHeight) {
     if (refuseUnsafe(plist) || refuseUnsafe(texture) || names_.count(plist) || names_.count(texture))
         return false;
     names_.insert(plist);
@@ -49,6 +50,7 @@ bool Plan::sheet(const std::string& plist, const std::string& texture, std::vect
     j.kind = Job::Sheet;
     j.file = plist;
     j.texture = texture;
+    j.tightHeight = tightHeight;
     j.cost = 4;
     for (const FrameJob& f : frames) {
         j.cost += f.w * f.h / 20000.0;
@@ -68,6 +70,24 @@ bool Plan::sharedSheet(const std::vector<std::string>& plists, const std::string
     for (size_t i = 1; i < plists.size(); ++i) names_.insert(plists[i]);
     jobs_.back().extraPlists.assign(plists.begin() + 1, plists.end());
     return true;
+}
+
+bool Plan::copyForSheet(const std::string& name, FrameJob& out) const {
+    for (const Job& j : jobs_) {
+        if (j.kind == Job::Png && j.file == name) {
+            out = FrameJob{name, 0, j.w, j.h, j.paint};
+            out.exactCopy = true;
+            return true;
+        }
+        if (j.kind != Job::Sheet) continue;
+        for (const FrameJob& f : j.frames) {
+            if (f.name != name) continue;
+            out = f;
+            out.plist = 0;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Plan::raw(const std::string& name, std::function<bool(const std::string&, std::string&)> fn,
@@ -108,12 +128,15 @@ bool runJob(const Job& j, const std::string& outDir, std::string& error) {
         case Job::Sheet: {
             std::vector<SheetFrame> frames;
             frames.reserve(j.frames.size());
-            for (const FrameJob& f : j.frames) frames.push_back({f.name, render(f.w, f.h, f.paint)});
+            for (const FrameJob& f : j.frames) {
+                frames.push_back({f.name, render(f.w, f.h, f.paint)});
+                frames.back().exactCopy = f.exactCopy;
+            }
             std::vector<PackedFrame> packed;
             int tw = 0, th = 0;
             std::vector<uint8_t> rgba;
             std::string err;
-            if (!packFrames(frames, packed, tw, th, rgba, err)) {
+            if (!packFrames(frames, packed, tw, th, rgba, err, j.tightHeight)) {
                 error = j.file + ": " + err;
                 return false;
             }

@@ -17,6 +17,7 @@ struct FrameJob {
     int plist = 0;        // which of the job's sheet descriptions lists this frame
     double w = 0, h = 0;  // points
     Painter paint;
+    bool exactCopy = false;  // the copy of a loose picture of the same name (SheetFrame::exactCopy)
 };
 
 struct Job {
@@ -27,6 +28,7 @@ struct Job {
     double w = 0, h = 0;                   // PNG size in points
     Painter paint;
     std::vector<FrameJob> frames;
+    bool tightHeight = false;  // packFrames' tightHeight
     std::function<bool(const std::string& path, std::string& error)> raw;
     double cost = 1;  // rough work estimate, for scheduling the big jobs first
 };
@@ -39,12 +41,16 @@ class Plan {
   public:
     // Each name is written once; a second request for the same name is ignored.
     bool png(const std::string& name, double w, double h, Painter paint);
-    bool sheet(const std::string& plist, const std::string& texture, std::vector<FrameJob> frames);
+    bool sheet(const std::string& plist, const std::string& texture, std::vector<FrameJob> frames,
+               bool tightHeight = false);
     // One texture listed by several sheet descriptions; frames pick theirs by FrameJob::plist.
     bool sharedSheet(const std::vector<std::string>& plists, const std::string& texture,
                      std::vector<FrameJob> frames);
     bool raw(const std::string& name, std::function<bool(const std::string&, std::string&)> fn,
              double cost = 1);
+    // A frame for another sheet drawing what `name` draws: a planned picture (as its exact copy)
+    // or a frame of a planned sheet (packed the same way). False when nothing planned has the name.
+    bool copyForSheet(const std::string& name, FrameJob& out) const;
     bool has(const std::string& name) const { return names_.count(name) != 0; }
     // Frame names written by sheets (a frame may also be wanted on its own).
     bool hasFrame(const std::string& name) const { return frameNames_.count(name) != 0; }

@@ -58,7 +58,7 @@ std::string xmlEscape(const std::string& s) {
 }  // namespace
 
 bool packFrames(std::vector<SheetFrame>& frames, std::vector<PackedFrame>& packed, int& texW, int& texH,
-                std::vector<uint8_t>& rgba, std::string& error) {
+                std::vector<uint8_t>& rgba, std::string& error, bool tightHeight) {
     struct Item {
         size_t index;
         int tx, ty, tw, th;
@@ -69,7 +69,10 @@ bool packFrames(std::vector<SheetFrame>& frames, std::vector<PackedFrame>& packe
     int widest = 1;
     for (size_t i = 0; i < frames.size(); ++i) {
         Item it{i, 0, 0, 1, 1};
-        if (!frames[i].image.opaqueBounds(it.tx, it.ty, it.tw, it.th)) {
+        if (frames[i].exactCopy && frames[i].image.width() > 0 && frames[i].image.height() > 0) {
+            it.tw = frames[i].image.width();
+            it.th = frames[i].image.height();
+        } else if (!frames[i].image.opaqueBounds(it.tx, it.ty, it.tw, it.th)) {
             it.tx = it.ty = 0;
             it.tw = it.th = 1;  // an empty frame still needs a (transparent) pixel
         }
@@ -109,7 +112,7 @@ bool packFrames(std::vector<SheetFrame>& frames, std::vector<PackedFrame>& packe
         int usedH = y + shelfH + kPad;
         if (usedH <= kMaxTexture) {
             texW = w;
-            texH = nextPow2(usedH);
+            texH = tightHeight ? (usedH + 3) / 4 * 4 : nextPow2(usedH);
             break;
         }
     }
@@ -120,10 +123,16 @@ bool packFrames(std::vector<SheetFrame>& frames, std::vector<PackedFrame>& packe
         std::vector<uint8_t> src = frames[it.index].image.rgba();
         int fw = frames[it.index].image.width();
         int px = place[i].first, py = place[i].second;
-        for (int row = 0; row < it.th; ++row) {
-            const uint8_t* s = &src[(size_t(it.ty + row) * fw + it.tx) * 4];
+        const int extrude = frames[it.index].exactCopy ? 1 : 0;  // kPad leaves a pixel to each neighbour
+        for (int row = -extrude; row < it.th + extrude; ++row) {
+            const int sy = std::clamp(row, 0, it.th - 1);
+            const uint8_t* s = &src[(size_t(it.ty + sy) * fw + it.tx) * 4];
             uint8_t* d = &rgba[(size_t(py + row) * texW + px) * 4];
             std::memcpy(d, s, size_t(it.tw) * 4);
+            if (extrude) {
+                std::memcpy(d - 4, s, 4);
+                std::memcpy(d + 4 * it.tw, s + 4 * (it.tw - 1), 4);
+            }
         }
         PackedFrame pf;
         pf.name = frames[it.index].name;
@@ -135,6 +144,7 @@ bool packFrames(std::vector<SheetFrame>& frames, std::vector<PackedFrame>& packe
         pf.srcY = it.ty;
         pf.srcW = frames[it.index].image.width();
         pf.srcH = frames[it.index].image.height();
+        pf.exactCopy = frames[it.index].exactCopy;
         packed.push_back(pf);
     }
     return true;
@@ -246,9 +256,17 @@ std::string sheetPlist(const std::vector<PackedFrame>& frames, int texW, int tex
         o << "\t\t</dict>\n";
     }
     o << "\t</dict>\n\t<key>metadata</key>\n\t<dict>\n"
-         "\t\t<key>format</key>\n\t\t<integer>2</integer>\n"
-         "\t\t<key>realTextureFileName</key>\n\t\t<string>"
-      << xmlEscape(textureName)
+         "\t\t<key>format</key>\n\t\t<integer>2</integer>\n";
+    // Frames standing for loose pictures: the game shows them for those file names.
+    bool copies = false;
+    for (const PackedFrame& f : frames) {
+        if (!f.exactCopy) continue;
+        if (!copies) o << "\t\t<key>packedFiles</key>\n\t\t<array>\n";
+        copies = true;
+        o << "\t\t\t<string>" << xmlEscape(f.name) << "</string>\n";
+    }
+    if (copies) o << "\t\t</array>\n";
+    o << "\t\t<key>realTextureFileName</key>\n\t\t<string>" << xmlEscape(textureName)
       << "</string>\n"
          "\t\t<key>size</key>\n\t\t<string>{"
       << texW << "," << texH

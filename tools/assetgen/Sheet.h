@@ -12,6 +12,10 @@ namespace assetgen {
 struct SheetFrame {
     std::string name;
     Image image;  // the whole logical frame; transparent borders are trimmed when packing
+    // An exact copy of the loose picture of the same name: packed untrimmed with its edge pixels
+    // repeated one pixel into the gap (filtering past an edge reads what a picture of its own
+    // clamps to), and listed in the sheet's packedFiles.
+    bool exactCopy = false;
 };
 
 struct PackedFrame {
@@ -19,14 +23,17 @@ struct PackedFrame {
     int x = 0, y = 0, w = 0, h = 0;  // place in the texture
     int srcX = 0, srcY = 0;          // trimmed rectangle's corner in the source frame
     int srcW = 0, srcH = 0;          // untrimmed frame size
+    bool exactCopy = false;
 };
 
 constexpr int kMaxTexture = 2048;
 
 // Shelf packing; frames taller or wider than the limit are refused. Returns false when the
-// frames do not fit into one texture of kMaxTexture square.
+// frames do not fit into one texture of kMaxTexture square. The texture is a power of two high,
+// or with `tightHeight` only as high as its frames need (rounded up to 4 rows): a big sheet
+// filling little more than half of the next power of two.
 bool packFrames(std::vector<SheetFrame>& frames, std::vector<PackedFrame>& packed, int& texW, int& texH,
-                std::vector<uint8_t>& rgba, std::string& error);
+                std::vector<uint8_t>& rgba, std::string& error, bool tightHeight = false);
 
 // The ".pvr.ccz" bytes of an RGBA8888 texture.
 std::vector<uint8_t> encodePvrCcz(int w, int h, const std::vector<uint8_t>& rgba);

@@ -557,17 +557,6 @@ void girl(cairo_t* cr, int tone, double w, double h, uint32_t seed) {
     cairo_restore(cr);
 }
 
-void sparkle(cairo_t* cr, int frame, double s) {
-    double t = (frame - 1) / 10.0;
-    double k = std::sin(t * M_PI);
-    cairo_save(cr);
-    cairo_translate(cr, s / 2, s / 2);
-    cairo_rotate(cr, t * M_PI / 2);
-    starPath(cr, 0, 0, s * 0.45 * (0.3 + 0.7 * k), 0.3, 4);
-    fillOnly(cr, Col::hex(0xFFF6B0, 0.3 + 0.7 * k));
-    cairo_restore(cr);
-}
-
 void logoTitle(cairo_t* cr, double cx, double cy, double size) {
     textShadowed(cr, "Trendora", cx, cy - size * 0.35, size, kPinkDeep);
     text(cr, "WORLD", cx, cy + size * 0.55, size * 0.5, kLilac.darker(0.7), true);
@@ -1152,27 +1141,6 @@ void planUi(const World& world, Plan& plan) {
         fillSoftOutline(cr, kGold, kGold.darker(0.7), 1);
     });
     ui.add("street_pickup_dollar.png", 16, 16, [](cairo_t* cr) { coin(cr, 8, 7.5, 7); });
-    ui.add("street_pickup_money.png", 44, 26, [](cairo_t* cr) {
-        for (int i = 0; i < 2; ++i) {
-            cairo_save(cr);
-            cairo_translate(cr, 22, 13);
-            cairo_rotate(cr, i ? 0.12 : -0.1);
-            rrect(cr, -20, -10, 40, 20, 3);
-            fillSoftOutline(cr, Col::hex(0x9AD89A), Col::hex(0x5E9E5E), 1.2);
-            ellipse(cr, 0, 0, 6, 6);
-            fillSoftOutline(cr, Col::hex(0xC9EEC0), Col::hex(0x5E9E5E), 1);
-            text(cr, "$", 0, 0.5, 9, Col::hex(0x4E8E4E));
-            cairo_restore(cr);
-        }
-    });
-    {
-        std::vector<FrameJob> sp;
-        for (int j = 1; j <= 10; ++j)
-            sp.push_back({"street_pickup_money_sparkle0" + std::to_string(j) + ".png", 0, 20, 20,
-                          [j](cairo_t* cr) { sparkle(cr, j, 20); }});
-        plan.sheet("street_pickup_money_sparkle_Texturedata.plist",
-                   "street_pickup_money_sparkle_Spritesheet.pvr.ccz", std::move(sp));
-    }
     ui.add("snow.png", 16, 16, [](cairo_t* cr) {
         cairo_pattern_t* p = cairo_pattern_create_radial(8, 8, 0, 8, 8, 8);
         cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 1);

@@ -49,6 +49,13 @@ class Sprite : public Node {
     void setTextureRect(const Rect& rect);
     void setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize);
     const Rect& getTextureRect() const { return rect_; }
+    // Tiles what the sprite shows (a sheet frame or a whole picture) over `size` points from its
+    // top-left corner: one quad per repetition with coordinates inside the frame, the same pixels
+    // as a repeat-wrapped picture of its own, on a texture shared with other frames. Refused
+    // (false, logged) for a rotated or trimmed frame, whose tiles would not meet. The content
+    // size becomes `size`; a zero size, a new rectangle or frame ends the repeat.
+    bool setRepeatedSize(Size size);
+    bool isRepeated() const { return repeatSize_.width > 0 && repeatSize_.height > 0; }
     bool isTextureRectRotated() const { return rectRotated_; }
 
     void setSpriteFrame(RefPtr<SpriteFrame> frame);
@@ -93,6 +100,7 @@ class Sprite : public Node {
     std::string textureName_, frameName_;
     // Set while a packed sheet frame stands for this loose file.
     std::string packedFile_;
+    Size repeatSize_;                            // points; zero when the sprite shows its rectangle once
     RefPtr<SpriteFrame> frame_;                  // the frame last set, if the rectangle still is its own
     mutable RefPtr<SpriteFrame> uprightSource_;  // a rotated rectangle set without a frame
 };

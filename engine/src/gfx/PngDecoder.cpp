@@ -41,6 +41,11 @@ bool readInto(png_structp png, png_infop info, PngSource& src, Image& image, std
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, &src, readBytes);
     png_set_user_limits(png, kMaxImageDimension, kMaxImageDimension);
+#if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_IGNORE_ADLER32)
+    // Every chunk's CRC already covers the compressed bytes; the deflate checksum over the
+    // inflated rows was a twentieth of the start-up's decoding and guards nothing more.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     const int colour = png_get_color_type(png, info);
     png_set_expand(png);  // palette to RGB, gray below 8 bits to 8, tRNS to alpha

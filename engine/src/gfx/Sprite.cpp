@@ -39,6 +39,50 @@ void splitAtPeriod(float start, float length, float period, std::vector<std::pai
     }
 }
 
+// One quad per repetition of a period of texture pixels, each with coordinates inside it. The
+// quad (x0, y0)-(x1, y1) in content space shows the virtual texture span starting at `start`,
+// `length` long, in which the period (texture pixels `origin` to `origin + period`) repeats.
+struct Tiling {
+    float originX, originY, periodX, periodY;  // texture pixels
+    float startX, startY, lengthX, lengthY;    // texture pixels of the virtual span
+    float scale, texW, texH;                   // pixels per point, texture size in pixels
+};
+
+void emitTiles(const AffineTransform& t, const Tiling& g, float x0, float y0, float x1, float y1, bool flipX,
+               bool flipY, Color4B c, std::vector<Vertex>& v, std::vector<int>& idx) {
+    static thread_local std::vector<std::pair<float, float>> xs, ys;
+    splitAtPeriod(g.startX, g.lengthX, g.periodX, xs);
+    splitAtPeriod(g.startY, g.lengthY, g.periodY, ys);
+    const float s = g.scale;
+    for (auto [ya, yb] : ys) {
+        const float k = std::floor(ya / g.periodY + 1e-5f);
+        const float top = (g.originY + ya - k * g.periodY) / g.texH;
+        const float bottom = (g.originY + yb - k * g.periodY) / g.texH;
+        // Texture rows ya..yb map to content y from the top of the quad downwards.
+        float ly1 = y1 - (ya - g.startY) / s, ly0 = y1 - (yb - g.startY) / s;
+        if (flipY) {
+            float a = y0 + y1 - ly1, b = y0 + y1 - ly0;
+            ly0 = a;
+            ly1 = b;
+        }
+        for (auto [xa, xb] : xs) {
+            const float kx = std::floor(xa / g.periodX + 1e-5f);
+            float left = (g.originX + xa - kx * g.periodX) / g.texW;
+            float right = (g.originX + xb - kx * g.periodX) / g.texW;
+            float lx0 = x0 + (xa - g.startX) / s, lx1 = x0 + (xb - g.startX) / s;
+            if (flipX) {
+                float a = x0 + x1 - lx1, b = x0 + x1 - lx0;
+                lx0 = a;
+                lx1 = b;
+                std::swap(left, right);
+            }
+            float tp = top, bt = bottom;
+            if (flipY) std::swap(tp, bt);
+            emitQuad(t, lx0, ly0, lx1, ly1, {left, bt}, {right, bt}, {left, tp}, {right, tp}, c, v, idx);
+        }
+    }
+}
+
 }  // namespace
 
 Sprite::Sprite() {
@@ -169,6 +213,7 @@ void Sprite::setTextureRect(const Rect& rect) {
 }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize) {
+    repeatSize_ = Size();
     if (!packedFile_.empty()) {
         // The caller means a rectangle of the loose picture, so show that.
         const std::string file = std::move(packedFile_);
@@ -184,6 +229,33 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize) 
         frame_ = nullptr;
     }
     setContentSize(untrimmedSize);
+}
+
+bool Sprite::setRepeatedSize(Size size) {
+    if (size.width <= 0 || size.height <= 0) {
+        if (isRepeated()) {
+            repeatSize_ = Size();
+            setContentSize(rect_.size);
+        }
+        return true;
+    }
+    const bool trimmed = !(frameOffset_ == Vec2()) || !(contentSize_ == rect_.size);
+    if (!texture_ || rectRotated_ || (!isRepeated() && trimmed)) {
+        log("#SPRITE: %s cannot repeat: %s", textureName_.c_str(),
+            !texture_      ? "no picture"
+            : rectRotated_ ? "its frame is rotated"
+                           : "its frame is trimmed");
+        return false;
+    }
+    const double tiles =
+        std::ceil(double(size.width) / rect_.size.width) * std::ceil(double(size.height) / rect_.size.height);
+    if (!(tiles <= double(kMaxTiles))) {
+        log("#SPRITE: %s cannot repeat %.0f times", textureName_.c_str(), tiles);
+        return false;
+    }
+    repeatSize_ = size;
+    setContentSize(size);
+    return true;
 }
 
 void Sprite::setSpriteFrame(RefPtr<SpriteFrame> frame) {
@@ -245,6 +317,22 @@ Texture* Sprite::textureToDraw() const {
 void Sprite::appendTriangles(const AffineTransform& t, std::vector<Vertex>& v, std::vector<int>& idx) const {
     if (!hasSomethingToDraw()) return;
     const Color4B c{displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_};
+    if (isRepeated()) {
+        const float s = texture_->getContentScale();
+        const Tiling g{rect_.origin.x * s,
+                       rect_.origin.y * s,
+                       rect_.size.width * s,
+                       rect_.size.height * s,
+                       0,
+                       0,
+                       repeatSize_.width * s,
+                       repeatSize_.height * s,
+                       s,
+                       static_cast<float>(texture_->getPixelsWide()),
+                       static_cast<float>(texture_->getPixelsHigh())};
+        emitTiles(t, g, 0, 0, repeatSize_.width, repeatSize_.height, flipX_, flipY_, c, v, idx);
+        return;
+    }
     if (rectRotated_) {
         Texture* drawn = textureToDraw();
         if (drawn != texture_.get()) {
@@ -288,34 +376,7 @@ void Sprite::appendTriangles(const AffineTransform& t, std::vector<Vertex>& v, s
 
     // One quad per repetition, each with coordinates inside the picture, so any backend tiles
     // the same way. Texture y runs down; content y runs up.
-    static thread_local std::vector<std::pair<float, float>> xs, ys;
-    splitAtPeriod(rx, rw, W, xs);
-    splitAtPeriod(ry, rh, H, ys);
-    for (auto [ya, yb] : ys) {
-        const float k = std::floor(ya / H + 1e-5f);
-        const float top = (ya - k * H) / H, bottom = (yb - k * H) / H;
-        // Texture rows ya..yb map to content y from the top of the quad downwards.
-        float ly1 = y1 - (ya - ry) / s, ly0 = y1 - (yb - ry) / s;
-        if (flipY_) {
-            float a = y0 + y1 - ly1, b = y0 + y1 - ly0;
-            ly0 = a;
-            ly1 = b;
-        }
-        for (auto [xa, xb] : xs) {
-            const float kx = std::floor(xa / W + 1e-5f);
-            float left = (xa - kx * W) / W, right = (xb - kx * W) / W;
-            float lx0 = x0 + (xa - rx) / s, lx1 = x0 + (xb - rx) / s;
-            if (flipX_) {
-                float a = x0 + x1 - lx1, b = x0 + x1 - lx0;
-                lx0 = a;
-                lx1 = b;
-                std::swap(left, right);
-            }
-            float tp = top, bt = bottom;
-            if (flipY_) std::swap(tp, bt);
-            emitQuad(t, lx0, ly0, lx1, ly1, {left, bt}, {right, bt}, {left, tp}, {right, tp}, c, v, idx);
-        }
-    }
+    emitTiles(t, Tiling{0, 0, W, H, rx, ry, rw, rh, s, W, H}, x0, y0, x1, y1, flipX_, flipY_, c, v, idx);
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {

@@ -1,5 +1,6 @@
 // Faces through SDL_ttf. Font sizes are pixels: SDL_ttf's default 72 dpi makes one point one pixel.
 #include <SDL_ttf.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <map>
@@ -17,13 +18,65 @@ TTF_Font* face(void* p) {
     return static_cast<TTF_Font*>(p);
 }
 
-bool ensureTtf() {
-    static bool ok = [] {
-        if (TTF_WasInit() || TTF_Init() == 0) return true;
-        log("#FONT: SDL_ttf could not start: %s", TTF_GetError());
-        return false;
+// SDL_ttf brings FreeType, HarfBuzz and GLib; it is opened when a face is first asked for, so
+// start-up (whose first frames draw no text) and runs without text never load them.
+#define ENGINE_TTF_CALLS(X)   \
+    X(TTF_CloseFont)          \
+    X(TTF_FontAscent)         \
+    X(TTF_FontDescent)        \
+    X(TTF_FontFaceStyleName)  \
+    X(TTF_FontHeight)         \
+    X(TTF_FontLineSkip)       \
+    X(TTF_GlyphIsProvided32)  \
+    X(TTF_Init)               \
+    X(TTF_OpenFont)           \
+    X(TTF_RenderUTF8_Blended) \
+    X(TTF_SetFontHinting)     \
+    X(TTF_SetFontStyle)       \
+    X(TTF_SizeUTF8)           \
+    X(TTF_WasInit)
+
+struct Ttf {
+#define ENGINE_TTF_POINTER(f) decltype(&::f) f = nullptr;
+    ENGINE_TTF_CALLS(ENGINE_TTF_POINTER)
+#undef ENGINE_TTF_POINTER
+};
+
+const Ttf* openTtf() {
+    static const Ttf* const ttf = []() -> const Ttf* {
+        void* lib = dlopen("libSDL2_ttf-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            log("#FONT: cannot load SDL_ttf: %s", dlerror());
+            return nullptr;
+        }
+        static Ttf t;
+        const char* missing = nullptr;
+#define ENGINE_TTF_LOOKUP(f)                                \
+    t.f = reinterpret_cast<decltype(&::f)>(dlsym(lib, #f)); \
+    if (!t.f && !missing) missing = #f;
+        ENGINE_TTF_CALLS(ENGINE_TTF_LOOKUP)
+#undef ENGINE_TTF_LOOKUP
+        if (missing) {
+            log("#FONT: SDL_ttf lacks %s", missing);
+            dlclose(lib);
+            return nullptr;
+        }
+        if (!t.TTF_WasInit() && t.TTF_Init() != 0) {
+            log("#FONT: SDL_ttf could not start: %s", TTF_GetError());
+            return nullptr;
+        }
+        return &t;
     }();
-    return ok;
+    return ttf;
+}
+
+bool ensureTtf() {
+    return openTtf() != nullptr;
+}
+
+// Only reached through a face, which exists only once SDL_ttf is open.
+const Ttf& ttf() {
+    return *openTtf();
 }
 
 // One line of text as SDL_ttf wants it: NUL-terminated.
@@ -49,16 +102,16 @@ struct FontCacheAccess {
         if (auto it = cache.find(key); it != cache.end()) return it->second;
         RefPtr<Font> font = open(file, px);
         if (!font) return nullptr;
-        TTF_SetFontStyle(face(font->face_), TTF_STYLE_BOLD);
+        ttf().TTF_SetFontStyle(face(font->face_), TTF_STYLE_BOLD);
         cache[key] = font;
         return font;
     }
     static RefPtr<Font> open(const std::string& file, int px) {
-        TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+        TTF_Font* f = ttf().TTF_OpenFont(file.c_str(), px);
         if (!f) return nullptr;
         // Sub-pixel placement keeps widths true to the font's metrics at every size, so
         // layouts made against the Arial metrics hold on both 1x and 2x screens.
-        TTF_SetFontHinting(f, TTF_HINTING_LIGHT_SUBPIXEL);
+        ttf().TTF_SetFontHinting(f, TTF_HINTING_LIGHT_SUBPIXEL);
         return RefPtr<Font>(new Font(file, px, f));
     }
 };
@@ -67,7 +120,7 @@ Font::Font(std::string file, int pixelSize, void* f)
     : file_(std::move(file)), pixelSize_(pixelSize), face_(f) {}
 
 Font::~Font() {
-    if (face_) TTF_CloseFont(face(face_));
+    if (face_) ttf().TTF_CloseFont(face(face_));
 }
 
 RefPtr<Font> Font::get(const std::string& nameOrFile, int pixelSize) {
@@ -108,26 +161,26 @@ size_t Font::cachedFaceCount() {
 
 namespace {
 bool isBoldFace(TTF_Font* f) {
-    const char* style = TTF_FontFaceStyleName(f);
+    const char* style = ttf().TTF_FontFaceStyleName(f);
     return style && std::string_view(style).find("Bold") != std::string_view::npos;
 }
 }  // namespace
 
 int Font::ascent() const {
-    return TTF_FontAscent(face(face_));
+    return ttf().TTF_FontAscent(face(face_));
 }
 int Font::descent() const {
-    return TTF_FontDescent(face(face_));
+    return ttf().TTF_FontDescent(face(face_));
 }
 int Font::height() const {
-    return TTF_FontHeight(face(face_));
+    return ttf().TTF_FontHeight(face(face_));
 }
 int Font::lineSkip() const {
-    return TTF_FontLineSkip(face(face_));
+    return ttf().TTF_FontLineSkip(face(face_));
 }
 
 bool Font::hasGlyph(char32_t codePoint) const {
-    return TTF_GlyphIsProvided32(face(face_), codePoint) != 0;
+    return ttf().TTF_GlyphIsProvided32(face(face_), codePoint) != 0;
 }
 
 const Font& Font::faceFor(char32_t codePoint) const {
@@ -181,7 +234,7 @@ void forEachRun(const Font& primary, std::string_view utf8, Fn fn) {
 
 int measureRun(TTF_Font* f, std::string_view run) {
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(f, terminated(run).c_str(), &w, &h) != 0) return 0;
+    if (ttf().TTF_SizeUTF8(f, terminated(run).c_str(), &w, &h) != 0) return 0;
     return w;
 }
 }  // namespace
@@ -205,7 +258,7 @@ void Font::drawLine(std::string_view utf8, uint8_t* rgba, int bufWidth, int bufH
 
 void Font::drawRun(std::string_view utf8, uint8_t* rgba, int bufWidth, int bufHeight, int x, int y) const {
     SDL_Surface* s =
-        TTF_RenderUTF8_Blended(face(face_), terminated(utf8).c_str(), SDL_Color{255, 255, 255, 255});
+        ttf().TTF_RenderUTF8_Blended(face(face_), terminated(utf8).c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return;
     SDL_Surface* argb = s;
     if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
