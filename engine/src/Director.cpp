@@ -71,7 +71,13 @@ Vec2 Director::convertToUI(Vec2 gl) const {
 }
 
 void Director::setRenderer(Renderer* renderer) {
+    merger_.setTarget(renderer);
     renderer_ = renderer;
+}
+
+void Director::setDrawMerging(bool on) {
+    merger_.flush();
+    merging_ = on;
 }
 
 // --- scenes ----------------------------------------------------------------------------------
@@ -127,7 +133,11 @@ void Director::render() {
     applyPendingScene();
     if (!renderer_) return;
     renderer_->beginFrame(clearColor_);
-    if (running_) running_->visit(*renderer_, pointsToPixels());
+    if (running_) {
+        merger_.setTarget(renderer_);
+        running_->visit(merging_ ? static_cast<Renderer&>(merger_) : *renderer_, pointsToPixels());
+        merger_.flush();
+    }
     renderer_->endFrame();
 }
 
@@ -219,6 +229,7 @@ void Director::reset() {
     scheduler_->scheduleUpdate(kActionManagerTarget, Scheduler::kSystemPriority, false,
                                [this](float dt) { actionManager_->update(dt); });
     contentScale_ = 1.0f;
+    merging_ = true;
     paused_ = false;
     animating_ = true;
     ending_ = false;

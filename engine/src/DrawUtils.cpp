@@ -14,6 +14,15 @@ void makeQuad(const AffineTransform& t, const Rect& r, float u0, float v0, float
     out[3] = {tr.x, tr.y, color, u1, v0};
 }
 
+bool isQuadList(const int* indices, int vertexCount, int indexCount) {
+    if (!indices || vertexCount <= 0 || vertexCount % 4 != 0 || indexCount != vertexCount / 4 * 6)
+        return false;
+    for (int q = 0; q < vertexCount / 4; ++q)
+        for (int i = 0; i < 6; ++i)
+            if (indices[q * 6 + i] != q * 4 + kQuadIndices[i]) return false;
+    return true;
+}
+
 void fillRect(Renderer& renderer, const AffineTransform& transform, const Rect& local, Color4B color) {
     Vertex v[4];
     makeQuad(transform, local, 0, 0, 1, 1, color, v);

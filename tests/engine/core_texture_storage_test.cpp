@@ -138,6 +138,55 @@ TEST_F(TextureStorageTest, OnlyWhollyOpaquePicturesAndPlainCopiesSkipTheBlend) {
     EXPECT_EQ(r->frameStats().unblendedCopies, 1);
 }
 
+TEST_F(TextureStorageTest, CopiesFromTheOpaquePartOfASheetAreUnblendedAndShowTheSamePixels) {
+    // A 48x40 sheet: the left 32 columns opaque but for one pixel low down, the right 16 see-through.
+    constexpr int sw = 48, sh = 40;
+    auto sheet = picture(sw, sh, true);
+    auto seeThrough = picture(sw, sh, false);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 32; x < sw; ++x)
+            sheet[(size_t(y) * sw + x) * 4 + 3] = seeThrough[(size_t(y) * sw + x) * 4 + 3];
+    sheet[(size_t(36) * sw + 20) * 4 + 3] = 254;
+    auto half = picture(kW, kH, false);
+    TextureId under = r->createTexture(kW, kH, half.data(), {true, false});
+    const struct {
+        const char* name;
+        int x, y, w, h;  // the part of the sheet copied
+        float dx, dy, dw, dh;
+        bool mirrored;
+        int unblended;
+    } cases[] = {
+        {"an opaque frame 1:1", 0, 0, 32, 32, 10, 6, 32, 32, false, 1},
+        {"the same stretched", 0, 0, 32, 32, 3.5f, 2, 40, 38.4f, false, 1},
+        {"the same mirrored past the edge", 0, 0, 32, 32, -6.3f, 40, 32, 32, true, 1},
+        {"an opaque edge block cut short", 0, 32, 16, 8, 20, 20, 16, 8, false, 1},
+        {"beside the one see-through pixel", 16, 32, 16, 8, 20, 20, 16, 8, false, 0},
+        {"reaching into the see-through part", 24, 0, 16, 16, 20, 20, 16, 16, false, 0},
+        {"the whole sheet", 0, 0, sw, sh, 8, 8, float(sw), float(sh), false, 0},
+    };
+    for (bool linear : {true, false}) {
+        TextureId tex = r->createTexture(sw, sh, sheet.data(), {linear, false});
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (linear ? ", linear" : ", nearest"));
+            float u0 = float(c.x) / sw, u1 = float(c.x + c.w) / sw;
+            if (c.mirrored) std::swap(u0, u1);
+            const Copy copy{c.dx, c.dy, c.dw, c.dh, u0, float(c.y) / sh, u1, float(c.y + c.h) / sh};
+            r->setOpaqueCopiesUnblended(false);
+            auto blended = frame(tex, under, copy);
+            r->setOpaqueCopiesUnblended(true);
+            for (int f = 0; f < 3; ++f) EXPECT_EQ(firstDifference(blended, frame(tex, under, copy)), "");
+            EXPECT_EQ(r->frameStats().unblendedCopies, c.unblended);
+        }
+        // New pixels opaque everywhere but one pixel of the first frame: that frame blends again.
+        auto spoilt = sheet;
+        spoilt[(size_t(5) * sw + 5) * 4 + 3] = 200;
+        r->updateTexture(tex, spoilt.data());
+        frame(tex, under, {10, 6, 32, 32, 0, 0, 32.0f / sw, 32.0f / sh});
+        EXPECT_EQ(r->frameStats().unblendedCopies, 0);
+        r->destroyTexture(tex);
+    }
+}
+
 TEST_F(TextureStorageTest, OpaqueCopyIntoATransparentTargetIsOpaqueAsWhenBlended) {
     auto px = picture(32, 24, true);
     TextureId tex = r->createTexture(32, 24, px.data(), {true, false});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ActionManager.h"
+#include "engine/DrawMerger.h"
 #include "engine/Geometry.h"
 #include "engine/KeypadDispatcher.h"
 #include "engine/Ref.h"
@@ -16,7 +17,6 @@
 
 namespace engine {
 
-class Renderer;
 class Scene;
 
 class Director {
@@ -46,6 +46,10 @@ class Director {
 
     void setRenderer(Renderer* renderer);  // not owned
     Renderer* getRenderer() const { return renderer_; }
+    // Consecutive draws of one texture reach the renderer as one submission (on by default);
+    // off to compare against, or to count the draws the nodes make.
+    void setDrawMerging(bool on);
+    bool isDrawMerging() const { return merging_; }
     void setClearColor(Color4B c) { clearColor_ = c; }
     Color4B getClearColor() const { return clearColor_; }
 
@@ -115,6 +119,8 @@ class Director {
     Size frameSizePx_{960, 640};
     float contentScale_ = 1.0f;
     Renderer* renderer_ = nullptr;
+    DrawMerger merger_;
+    bool merging_ = true;
     Color4B clearColor_{0, 0, 0, 255};
     RefPtr<Scene> running_, next_;
     bool paused_ = false, animating_ = true, ending_ = false;

@@ -70,6 +70,10 @@ class Renderer {
 
     virtual bool hasWindow() const = 0;
 
+    // The renderer whose texture ids these are: itself, or for a layer in front of a renderer
+    // (the draw merger) the one behind it.
+    virtual Renderer* uploadRenderer() { return this; }
+
     // --- optional; backends without a window keep the defaults ---------------------------------
     // Changes the size of the frame the game draws into (textures survive). False if unsupported.
     virtual bool resizeFrame(int width, int height) {

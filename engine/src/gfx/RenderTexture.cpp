@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/Director.h"
+#include "engine/DrawMerger.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageCodecs.h"
 #include "engine/Log.h"
@@ -52,6 +54,8 @@ bool RenderTexture::start(Color4B clear, bool restore) {
         log("#RENDER_TEXTURE: begin while already drawing");
         return false;
     }
+    // Draws still waiting for the frame must not land in this target.
+    DrawMerger::flushPending();
     renderer_ = gfx::directorRenderer();
     if (!renderer_) {
         log("#RENDER_TEXTURE: no renderer");
@@ -93,11 +97,18 @@ void RenderTexture::visitNode(Node* node) {
 
 void RenderTexture::visitNode(Node* node, const AffineTransform& pointsTransform) {
     if (!node || !drawing_) return;
-    node->visit(*renderer_, pointsToPixels().concat(pointsTransform));
+    if (!Director::getInstance().isDrawMerging()) {
+        node->visit(*renderer_, pointsToPixels().concat(pointsTransform));
+        return;
+    }
+    DrawMerger merger(renderer_);
+    node->visit(merger, pointsToPixels().concat(pointsTransform));
+    merger.flush();
 }
 
 void RenderTexture::end() {
     if (!drawing_) return;
+    DrawMerger::flushPending();
     std::vector<uint8_t> rgba = renderer_->readPixels();
     if (!pixels_.assign(pixelsWide_, pixelsHigh_, std::move(rgba))) {
         log("#RENDER_TEXTURE: read-back gave the wrong size for %dx%d", pixelsWide_, pixelsHigh_);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/Director.h"
+#include "engine/DrawMerger.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageCodecs.h"
 #include "engine/Log.h"
@@ -111,7 +112,11 @@ Texture::Texture() {
 
 Texture::~Texture() {
     --gLive;
-    if (id_ && epoch_ == gEpoch && renderer_ == gUploadRenderer && renderer_) renderer_->destroyTexture(id_);
+    if (id_ && epoch_ == gEpoch && renderer_ == gUploadRenderer && renderer_) {
+        // A draw of this texture may still wait in a merger.
+        DrawMerger::flushPending();
+        renderer_->destroyTexture(id_);
+    }
 }
 
 size_t Texture::liveCount() {
@@ -127,7 +132,10 @@ size_t Texture::getMemoryBytes() const {
 
 void Texture::setTexParameters(TextureParams params) {
     params_ = params;
-    if (id_ && epoch_ == gEpoch && renderer_) renderer_->setTextureParams(id_, params_);
+    if (id_ && epoch_ == gEpoch && renderer_) {
+        DrawMerger::flushPending();
+        renderer_->setTextureParams(id_, params_);
+    }
 }
 void Texture::setAntiAliasTexParameters() {
     TextureParams p = params_;
@@ -149,7 +157,8 @@ TextureId Texture::currentTextureId() const {
     return epoch_ == gEpoch ? id_ : 0;
 }
 
-TextureId Texture::textureId(Renderer& renderer) {
+TextureId Texture::textureId(Renderer& drawingRenderer) {
+    Renderer& renderer = *drawingRenderer.uploadRenderer();
     switchRenderer(&renderer);
     if (id_ && epoch_ == gEpoch) return id_;
     id_ = 0;
@@ -197,6 +206,7 @@ bool Texture::updateWithImage(const Image& image) {
     copy.unpremultiply();
     copy.quantise(format_);
     if (id_ && epoch_ == gEpoch && renderer_) {
+        DrawMerger::flushPending();
         renderer_->updateTexture(id_, copy.data());
         if (keepPixels_) image_ = std::move(copy);
     } else {

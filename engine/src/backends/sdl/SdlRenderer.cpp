@@ -44,13 +44,6 @@ bool isWhite(Color4B c) {
     return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
 }
 
-// Vertices laid out as makeQuad does: bottom-left, bottom-right, top-left, top-right.
-bool isQuadPattern(const int* idx, int base) {
-    for (int i = 0; i < 6; ++i)
-        if (idx[i] != base + kQuadIndices[i]) return false;
-    return true;
-}
-
 // The quad's edges are parallel to the target's axes.
 bool isScreenAligned(const Vertex* v) {
     return near(v[0].y, v[1].y) && near(v[2].y, v[3].y) && near(v[0].x, v[2].x) && near(v[1].x, v[3].x);
@@ -243,11 +236,13 @@ void rgbaToRgb565(const uint8_t* rgba, uint16_t* out, size_t count) {
 }  // namespace
 
 bool SdlRenderer::upload(SDL_Texture* t, int width, int height, const uint8_t* rgba, bool rgb565,
-                         bool* opaque) {
+                         bool& opaque, SdlOpaqueBlocks& blocks) {
     const int bpp = rgb565 ? 2 : 4;
     const int band = std::max(1, std::min(height, int(kUploadBandBytes / (size_t(width) * bpp))));
     std::vector<uint8_t> buffer(size_t(width) * size_t(band) * size_t(bpp));
     uint8_t alphaAnd = rgba ? 255 : 0;
+    // A 16-bit picture is opaque throughout; one without pixels has nothing opaque.
+    blocks.begin(rgba && !rgb565 ? width : 0, rgba && !rgb565 ? height : 0);
     bool ok = true;
     for (int y = 0; y < height && ok; y += band) {
         int rows = std::min(band, height - y);
@@ -260,12 +255,14 @@ bool SdlRenderer::upload(SDL_Texture* t, int width, int height, const uint8_t* r
                 rgbaToRgb565(from, reinterpret_cast<uint16_t*>(buffer.data()), count);
             else
                 rgbaToArgb(from, reinterpret_cast<uint32_t*>(buffer.data()), count, alphaAnd);
+            blocks.addRows(from, y, rows);
         }
         SDL_Rect rows_{0, y, width, rows};
         ok = SDL_UpdateTexture(t, &rows_, buffer.data(), width * bpp) == 0;
     }
     if (!ok) log("#ENGINE: cannot upload a %dx%d texture: %s", width, height, SDL_GetError());
-    if (opaque) *opaque = rgb565 || alphaAnd == 255;
+    blocks.end();
+    opaque = rgb565 || alphaAnd == 255;
     return ok;
 }
 
@@ -295,10 +292,10 @@ TextureId SdlRenderer::createStaticTexture(int width, int height, const uint8_t*
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, params.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    bool opaque = false;
-    upload(t, width, height, rgba, rgb565, &opaque);
     TextureId id = nextId_++;
-    textures_[id] = {t, width, height, params, false, opaque, rgb565 ? 2 : 4};
+    Texture& entry = textures_[id];
+    entry = {t, width, height, params, false, false, rgb565 ? 2 : 4, {}};
+    upload(t, width, height, rgba, rgb565, entry.opaque, entry.opaqueBlocks);
     return id;
 }
 
@@ -313,7 +310,7 @@ void SdlRenderer::updateTexture(TextureId id, const uint8_t* rgba) {
     if (it == textures_.end() || !rgba || it->second.target) return;
     flush();
     Texture& t = it->second;
-    upload(t.tex, t.w, t.h, rgba, t.bytesPerPixel == 2, &t.opaque);
+    upload(t.tex, t.w, t.h, rgba, t.bytesPerPixel == 2, t.opaque, t.opaqueBlocks);
     forgetCopies(id);
 }
 
@@ -352,7 +349,7 @@ TextureId SdlRenderer::createRenderTarget(int width, int height) {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     TextureId id = nextId_++;
-    textures_[id] = {t, width, height, TextureParams{}, true, false, 4};
+    textures_[id] = {t, width, height, TextureParams{}, true, false, 4, {}};
     // Start transparent.
     flush();
     SDL_SetRenderTarget(renderer_, t);
@@ -525,9 +522,10 @@ bool SdlRenderer::tryFastQuad(TextureId texture, const Texture* tex, const Verte
     bool flipH = (v[1].x < v[0].x) != (v[1].u < v[0].u);
     bool flipV = (v[2].y < v[0].y) != (v[2].v < v[0].v);
     flush();
-    // An opaque picture drawn "over" replaces what is under it: the same pixels without the
-    // per-pixel blend (additive still adds).
-    const bool unblended = opaqueUnblended_ && tex->opaque && blend != BlendMode::Additive;
+    // An opaque picture (or an opaque part of a sheet) drawn "over" replaces what is under it:
+    // the same pixels without the per-pixel blend (additive still adds).
+    const bool unblended = opaqueUnblended_ && blend != BlendMode::Additive &&
+                           (tex->opaque || tex->opaqueBlocks.covers(src.x, src.y, src.w, src.h));
     auto blendFor = [&](SDL_Texture* t) {
         if (unblended)
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
@@ -631,9 +629,7 @@ void SdlRenderer::drawTriangles(TextureId texture, const Vertex* vertices, int v
         tex = &it->second;
     }
     // Quads in the standard layout (one or many) get the fast path or the repeat split.
-    bool quads = indices && vertexCount % 4 == 0 && indexCount == vertexCount / 4 * 6;
-    for (int q = 0; quads && q < vertexCount / 4; ++q) quads = isQuadPattern(indices + q * 6, q * 4);
-    if (quads) {
+    if (isQuadList(indices, vertexCount, indexCount)) {
         for (int q = 0; q < vertexCount / 4; ++q) {
             const Vertex* v = vertices + q * 4;
             if (tex && tex->params.repeat && !uvInside(v, 4) && isAxisAlignedQuad(v))
