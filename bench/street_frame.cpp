@@ -8,9 +8,10 @@
 // street scrolls as a player flicks it, so segments leapfrog and shops pass by. Per-frame mean,
 // median, p99 and maximum go out as counters (microseconds).
 //
-// Args: the city index (0 Paris ... 7 Rio), whether the frame is drawn and whether the software
-// renderer's copy shortcuts (opaque pictures unblended, cached mirrors) are on; off is the
-// baseline they are measured against in the same run. BM_StreetFrameCensus only builds
+// Args: the city index (0 Paris ... 7 Rio), whether the frame is drawn, whether the software
+// renderer's copy shortcuts (opaque pictures unblended, cached mirrors) are on, and whether the
+// director merges consecutive draws of one texture; off is the baseline each is measured against
+// in the same run. BM_StreetFrameCensus only builds
 // each street and reports what is on it (shops, walkers, vehicles, nodes, running actions), to tell which
 // street is the busiest.
 #include <benchmark/benchmark.h>
@@ -54,6 +55,7 @@ void BM_StreetFrame(benchmark::State& state) {
     const int city = static_cast<int>(state.range(0));
     const bool draw = state.range(1) != 0;
     const bool shortcuts = state.range(2) != 0;
+    const bool merging = state.range(3) != 0;
     Game g(draw);
     if (draw && !g.rendering()) {
         state.SkipWithError("no headless renderer");
@@ -67,6 +69,7 @@ void BM_StreetFrame(benchmark::State& state) {
         state.SkipWithError("the street did not load (are the assets generated in build/assets?)");
         return;
     }
+    engine::Director::getInstance().setDrawMerging(merging);
     // Ten seconds in: every picture loaded and uploaded, walkers and vehicles under way.
     long n = 0;
     for (int i = 0; i < 600; ++i, ++n) {
@@ -141,9 +144,15 @@ void BM_StreetFrame(benchmark::State& state) {
         benchgame::Spread sub = benchgame::spreadOf(submissions);
         state.counters["submissions_p50"] = sub.p50;
         state.counters["submissions_max"] = sub.max;
+        // One more frame the other way, for the submissions merging saves.
+        d.setDrawMerging(!merging);
+        d.render();
+        state.counters[merging ? "submissions_unmerged" : "submissions_merged"] =
+            g.renderer()->frameStats().submissions;
+        d.setDrawMerging(true);
     }
     state.SetLabel(cityName(g, city) + (draw ? ", update + render" : ", update only") +
-                   (draw && !shortcuts ? ", shortcuts off" : ""));
+                   (draw && !shortcuts ? ", shortcuts off" : "") + (draw && !merging ? ", merging off" : ""));
 }
 
 // What a street holds, once built and ten seconds in.
@@ -407,13 +416,14 @@ void BM_StreetSheet(benchmark::State& state) {
 BENCHMARK(BM_StreetFrameCensus)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kMillisecond);
 // Drawn runs take 1,200 frames (20 s of play), enough for a steady p99.
 BENCHMARK(BM_StreetFrame)
-    ->ArgsProduct({{7, 6}, {0}, {1}})
-    ->ArgNames({"city", "render", "shortcuts"})
+    ->ArgsProduct({{7, 6}, {0}, {1}, {1}})
+    ->ArgNames({"city", "render", "shortcuts", "merging"})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK(BM_StreetFrame)
-    ->ArgsProduct({{7, 6, 0, 1, 2, 3, 4, 5}, {1}, {1, 0}})
-    ->ArgNames({"city", "render", "shortcuts"})
+    ->ArgsProduct({{7, 6, 0, 1, 2, 3, 4, 5}, {1}, {1, 0}, {1}})
+    ->ArgsProduct({{7, 6, 0, 1, 2, 3, 4, 5}, {1}, {1}, {0}})
+    ->ArgNames({"city", "render", "shortcuts", "merging"})
     ->Iterations(1200)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

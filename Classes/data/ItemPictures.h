@@ -57,6 +57,10 @@ class ItemPictures {
     // The present frame looked up under an item's own name (used on a style change).
     static std::string presentFrameForItem(const std::string& item, int styleIndex);
 
+    // The street HUD's sheet, packed copies of its loose pictures.
+    static constexpr const char* kHudSheet = "UI_HUD_Texturedata.plist";
+    static constexpr const char* kHudTexture = "UI_HUD_Spritesheet.pvr.ccz";
+
     // --- T-shirts -------------------------------------------------------------------------------
     static constexpr int kTShirtCuts = 4;
     static constexpr int kTShirtDesigns = 25;

@@ -858,6 +858,9 @@ RequiredList deriveRequired(const World& world, const std::vector<std::string>& 
         b.file(P::challengeCityIcon(city->name));
     }
 
+    b.section("Street HUD sheet");
+    b.sheet(P::kHudSheet, P::kHudTexture);
+
     b.section("Street cash sparkle");
     const std::string sparkle = "street_pickup_money_sparkle_Texturedata.plist";
     b.sheet(sparkle, "street_pickup_money_sparkle_Spritesheet.pvr.ccz");

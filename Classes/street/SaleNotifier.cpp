@@ -10,6 +10,7 @@
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
 #include "street/StreetLayer.h"
+#include "widgets/HudSheet.h"
 
 using namespace screen_access;
 
@@ -37,6 +38,8 @@ engine::Vec2 SaleNotifier::arrowPosition(float angle, float w, float h) {
 
 void SaleNotifier::showNotifierForShop(Shop* shop, long endTime) {
     removeAllChildren();
+    // Its pictures share the HUD's sheet (a purge may have dropped its frames since).
+    HudSheet::load();
     shop_ = shop;
     endTime_ = endTime;
     engine::Size W = winSize();

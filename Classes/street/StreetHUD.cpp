@@ -24,6 +24,7 @@
 #include "engine/Log.h"
 #include "street/SaleNotifier.h"
 #include "street/StreetLayer.h"
+#include "widgets/HudSheet.h"
 
 using namespace screen_access;
 
@@ -39,10 +40,13 @@ constexpr int kMoneyStep = 5;
 constexpr int kMoveTag = 0x4d0;
 constexpr const char* kCountKey = "tickMoneyHUD";
 
-void moveNode(engine::Node* n, Vec2 to) {
+// `hideThere`: the node is out of the window once there, and a hidden node submits no draws.
+void moveNode(engine::Node* n, Vec2 to, bool hideThere = false) {
     if (!n) return;
     n->stopActionByTag(kMoveTag);
-    auto move = engine::MoveTo::create(0.5f, to);
+    auto slide = engine::MoveTo::create(0.5f, to);
+    engine::RefPtr<engine::Action> move = slide;
+    if (hideThere) move = engine::Sequence::create(slide, engine::Hide::create());
     move->setTag(kMoveTag);
     n->runAction(move);
 }
@@ -50,6 +54,7 @@ void moveNode(engine::Node* n, Vec2 to) {
 }  // namespace
 
 void StreetLayer::buildHUD() {
+    HudSheet::load();
     engine::Size W = winSize();
     if (!bottomBar) {
         bottomBar = engine::make<engine::Node>();
@@ -117,11 +122,14 @@ void StreetLayer::buildHUD() {
     challengeMenu = engine::Menu::create({phone});
     challengeMenu->setPosition(d(5), W.height - d(5));
     challengeMenu->setVisible(false);
-    addChild(challengeMenu, 60);
+    // Under the money display, which it never meets (top left, the money top right): drawn
+    // before the money's label it joins the run of HUD pictures instead of starting one.
+    addChild(challengeMenu, 59);
 
     workHUD = engine::Sprite::create("UI_work.png");
     if (!workHUD) workHUD = engine::Sprite::create();
     workHUD->setPosition(W.width / 2, -d(40));
+    workHUD->setVisible(false);
     addChild(workHUD, 60);
     workLabel = engine::Label::create("00:00", "Arial-BoldMT", d(20));
     workLabel->setColor(kMoneyColour);
@@ -195,6 +203,7 @@ void StreetLayer::hideMoney() {
 }
 
 void StreetLayer::showWorkHUD() {
+    if (workHUD) workHUD->setVisible(true);
     moveNode(workHUD.get(), Vec2(winSize().width / 2, d(20)));
 }
 
@@ -204,13 +213,16 @@ void StreetLayer::hideWorkHUD(bool instant) {
     if (instant) {
         workHUD->stopActionByTag(kMoveTag);
         workHUD->setPosition(to);
+        workHUD->setVisible(false);
     } else {
-        moveNode(workHUD.get(), to);
+        moveNode(workHUD.get(), to, true);
     }
 }
 
 void StreetLayer::updateWardrobeButtonTexture() {
     if (!wardrobeItem || !player) return;
+    // Back from the wardrobe the purges have dropped the sheet's frames; the HUD still shows it.
+    HudSheet::load();
     const int body = ItemPictures::drawnBodyType(player->bodyType, "DBG_STREET");
     wardrobeItem->setNormalImageName(ItemPictures::wardrobeLargeButton(body, false));
     wardrobeItem->setSelectedImageName(ItemPictures::wardrobeLargeButton(body, true));

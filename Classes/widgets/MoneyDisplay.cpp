@@ -8,6 +8,7 @@
 #include "engine/ActionInterval.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "widgets/HudSheet.h"
 
 using namespace screen_access;
 
@@ -32,6 +33,8 @@ engine::RefPtr<MoneyDisplay> MoneyDisplay::create(engine::MenuItem::Callback onP
 }
 
 bool MoneyDisplay::build(engine::MenuItem::Callback onPressed, bool withChangeLabel) {
+    // Drawn from the HUD's sheet when a street HUD keeps it in memory; never loaded for this alone.
+    HudSheet::loadIfInMemory();
     button_ = engine::MenuItemImage::create("UI_Money.png", "UI_Money.png", "", onPressed);
     if (!button_ || !initWithItems({button_})) return false;
     button_->setTag(kButtonTag);

@@ -485,3 +485,70 @@ TEST(AssetgenPictures, StreetTreesAndLampPostsAreNotCutByTheirCanvas) {
     }
     EXPECT_EQ(checked, 3 * static_cast<int>(world.cities.size()));
 }
+
+// A sheet of packed copies holds each planned picture byte for byte, untrimmed, with its edge
+// repeated one pixel outwards (what a picture of its own gives a filter reaching past it), and
+// lists them as packedFiles; the same plan writes the same bytes again.
+TEST(AssetgenSheet, PackedCopiesAreTheLoosePicturesExactly) {
+    auto plan = [] {
+        ag::Plan p;
+        p.png("edge.png", 10, 6, [](cairo_t* cr) {
+            cairo_rectangle(cr, 0, 0, 10, 6);
+            cairo_set_source_rgba(cr, 0.9, 0.2, 0.4, 1);
+            cairo_fill(cr);
+            cairo_rectangle(cr, 0, 0, 3, 6);
+            cairo_set_source_rgba(cr, 0.1, 0.7, 0.3, 0.5);
+            cairo_fill(cr);
+        });
+        p.png("margin.png", 8, 8, [](cairo_t* cr) {
+            cairo_arc(cr, 4, 4, 2, 0, 6.3);
+            cairo_set_source_rgba(cr, 0.2, 0.3, 0.9, 0.8);
+            cairo_fill(cr);
+        });
+        EXPECT_TRUE(p.packedSheet("p.plist", "p.pvr.ccz", {"edge.png", "margin.png"}));
+        EXPECT_FALSE(p.packedSheet("q.plist", "q.pvr.ccz", {"unplanned.png"}));
+        return p;
+    };
+    TempDir one, two;
+    std::string err;
+    ASSERT_TRUE(ag::runPlan(plan(), one, 2, err)) << err;
+    ASSERT_TRUE(ag::runPlan(plan(), two, 1, err)) << err;
+    for (const char* f : {"p.plist", "p.pvr.ccz"}) {
+        std::vector<uint8_t> a, b;
+        ASSERT_TRUE(ag::readFile(one.path + "/" + f, a) && ag::readFile(two.path + "/" + f, b));
+        EXPECT_EQ(a, b) << f << " differs between two runs";
+    }
+
+    auto decode = [](const std::string& path) {
+        std::vector<uint8_t> bytes;
+        ag::readFile(path, bytes);
+        return engine::decodeImage(bytes.data(), bytes.size(), path);
+    };
+    engine::Image sheet = decode(one.path + "/p.pvr.ccz");
+    ASSERT_FALSE(sheet.empty());
+    std::vector<ag::SheetFrameInfo> info;
+    std::string tex;
+    ASSERT_TRUE(ag::readSheetPlist(one.path + "/p.plist", info, tex, err)) << err;
+    ASSERT_EQ(info.size(), 2u);
+    for (const auto& f : info) {
+        SCOPED_TRACE(f.name);
+        engine::Image loose = decode(one.path + "/" + f.name);
+        ASSERT_EQ(f.w, loose.width()) << "untrimmed";
+        ASSERT_EQ(f.h, loose.height());
+        EXPECT_EQ(f.srcX, 0);
+        EXPECT_EQ(f.srcY, 0);
+        int differing = 0;
+        for (int y = -1; y <= f.h; ++y)
+            for (int x = -1; x <= f.w; ++x) {
+                const int lx = std::clamp(x, 0, f.w - 1), ly = std::clamp(y, 0, f.h - 1);
+                differing += sheet.pixelAt(f.x + x, f.y + y) != loose.pixelAt(lx, ly);
+            }
+        EXPECT_EQ(differing, 0);
+    }
+    std::vector<uint8_t> xml;
+    ASSERT_TRUE(ag::readFile(one.path + "/p.plist", xml));
+    const std::string text(xml.begin(), xml.end());
+    EXPECT_NE(text.find("<key>packedFiles</key>\n\t\t<array>\n\t\t\t<string>edge.png</string>\n\t\t\t<string>"
+                        "margin.png</string>"),
+              std::string::npos);
+}

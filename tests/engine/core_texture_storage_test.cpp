@@ -159,8 +159,10 @@ TEST_F(TextureStorageTest, CopiesFromTheOpaquePartOfASheetAreUnblendedAndShowThe
         {"an opaque frame 1:1", 0, 0, 32, 32, 10, 6, 32, 32, false, 1},
         {"the same stretched", 0, 0, 32, 32, 3.5f, 2, 40, 38.4f, false, 1},
         {"the same mirrored past the edge", 0, 0, 32, 32, -6.3f, 40, 32, 32, true, 1},
-        {"an opaque edge block cut short", 0, 32, 16, 8, 20, 20, 16, 8, false, 1},
-        {"beside the one see-through pixel", 16, 32, 16, 8, 20, 20, 16, 8, false, 0},
+        {"an opaque part at odd offsets", 3, 5, 23, 9, 20, 20, 23, 9, false, 1},
+        {"up to the one see-through pixel", 0, 32, 20, 8, 20, 20, 20, 8, false, 1},
+        {"right of it", 21, 33, 11, 7, 20, 20, 11, 7, false, 1},
+        {"over it", 16, 32, 16, 8, 20, 20, 16, 8, false, 0},
         {"reaching into the see-through part", 24, 0, 16, 16, 20, 20, 16, 16, false, 0},
         {"the whole sheet", 0, 0, sw, sh, 8, 8, float(sw), float(sh), false, 0},
     };

@@ -6,12 +6,41 @@
 
 #include "../street/StreetFixture.h"
 #include "data/ItemPictures.h"
+#include "engine/DrawMerger.h"
+#include "engine/Label.h"
+#include "engine/NullRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/TextureCache.h"
 
 using namespace streettest;
 
 namespace {
+
+// Counts the runs of draws in a frame: consecutive draws of one texture and blend are one run,
+// the fewest engine submissions a frame can be merged into.
+class RunCounter : public engine::NullRenderer {
+  public:
+    void beginFrame(engine::Color4B clear) override {
+        NullRenderer::beginFrame(clear);
+        runs = 0;
+        last = {~0u, engine::BlendMode::Alpha};
+    }
+    void drawTriangles(engine::TextureId texture, const engine::Vertex* v, int n, const int* idx, int ni,
+                       engine::BlendMode blend) override {
+        NullRenderer::drawTriangles(texture, v, n, idx, ni, blend);
+        if (last.first != texture || last.second != blend) ++runs;
+        last = {texture, blend};
+    }
+    void drawLines(const engine::Vec2* p, int count, float width, engine::Color4B color) override {
+        NullRenderer::drawLines(p, count, width, color);
+        ++runs;
+        last = {~0u, engine::BlendMode::Alpha};
+    }
+    int runs = 0;
+
+  private:
+    std::pair<engine::TextureId, engine::BlendMode> last{~0u, engine::BlendMode::Alpha};
+};
 
 class StreetSheetPiecesTest : public StreetTest {
   protected:
@@ -95,5 +124,48 @@ TEST_F(StreetSheetPiecesTest, EveryCityDrawsTheSameStreetFromItsStreetSheet) {
         size_t looseOffSheet = 0;
         for (const std::string& t : loose.textures) looseOffSheet += t.find(sheet) == std::string::npos;
         EXPECT_GT(looseOffSheet, 0u) << "the comparison drew from the sheet too";
+    }
+}
+
+// A regression guard on what a street is merged into: both segments, drawn through the director's
+// merger as in a frame, are one run of draws and one engine submission, broken only where a ticket or an
+// exclusive sign with its label sits among them. Drawn the old way, the same segments need a run per walker
+// and vehicle.
+TEST_F(StreetSheetPiecesTest, BothSegmentsAreOneRunOfDraws) {
+    for (const auto& c : app->dataManager->getCitiesForWorld()) {
+        SCOPED_TRACE(c->name);
+        int runs[2] = {0, 0}, submissions[2] = {0, 0}, allowed = 1;
+        for (bool fromSheet : {false, true}) {
+            useWindow(480, 320);
+            StreetSegment::setPiecesFromStreetSheet(fromSheet);
+            StreetLayer* s = openStreet(c->name);
+            ASSERT_TRUE(s && s->isStreetLoaded());
+            closePopups();
+            for (const auto& seg : s->getSegments()) seg->spawnMoney();
+            runFor(2);
+            // Through the director's merger, as a frame is drawn.
+            RunCounter counter;
+            engine::DrawMerger merger(&counter);
+            merger.beginFrame({0, 0, 0, 255});
+            for (const auto& seg : s->getSegments()) {
+                seg->visit(merger, seg->getParent()->nodeToWorldTransform());
+                if (!fromSheet) continue;
+                for (engine::Node* n : screentest::findAll<engine::Node>(seg.get())) {
+                    auto* sp = dynamic_cast<engine::Sprite*>(n);
+                    const bool interrupts = (sp && (sp->textureName() == "UI_ticket_icon.png" ||
+                                                    sp->textureName() == "street_exclusive.png")) ||
+                                            dynamic_cast<engine::Label*>(n);
+                    allowed += interrupts ? 2 : 0;
+                }
+            }
+            merger.flush();
+            runs[fromSheet] = counter.runs;
+            submissions[fromSheet] = counter.stats().drawCalls;
+            engine::Texture::forgetUploadedTextures();
+            s->removeFromParent();
+        }
+        EXPECT_LE(runs[1], allowed) << "old way: " << runs[0];
+        EXPECT_LE(submissions[1], allowed) << "engine submissions, merged; the old way: " << submissions[0];
+        EXPECT_GE(runs[0] - runs[1], 14) << "the walkers and vehicles join the street's run";
     }
 }

@@ -90,6 +90,20 @@ bool Plan::copyForSheet(const std::string& name, FrameJob& out) const {
     return false;
 }
 
+bool Plan::packedSheet(const std::string& plist, const std::string& texture,
+                       const std::vector<std::string>& files) {
+    std::vector<FrameJob> frames;
+    for (const std::string& name : files) {
+        FrameJob copy;
+        if (!copyForSheet(name, copy) || !copy.exactCopy) {
+            std::fprintf(stderr, "assetgen: %s: %s is not a planned picture\n", plist.c_str(), name.c_str());
+            return false;
+        }
+        frames.push_back(std::move(copy));
+    }
+    return sheet(plist, texture, std::move(frames), true);
+}
+
 bool Plan::raw(const std::string& name, std::function<bool(const std::string&, std::string&)> fn,
                double cost) {
     if (refuseUnsafe(name) || !names_.insert(name).second) return false;

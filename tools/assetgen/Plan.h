@@ -51,6 +51,10 @@ class Plan {
     // A frame for another sheet drawing what `name` draws: a planned picture (as its exact copy)
     // or a frame of a planned sheet (packed the same way). False when nothing planned has the name.
     bool copyForSheet(const std::string& name, FrameJob& out) const;
+    // A sheet of exact copies of pictures planned with png() (which stay written too), as high as
+    // its frames need. False, naming the culprit on stderr, when a name is no planned picture.
+    bool packedSheet(const std::string& plist, const std::string& texture,
+                     const std::vector<std::string>& files);
     bool has(const std::string& name) const { return names_.count(name) != 0; }
     // Frame names written by sheets (a frame may also be wanted on its own).
     bool hasFrame(const std::string& name) const { return frameNames_.count(name) != 0; }

@@ -1432,6 +1432,21 @@ void planUi(const World& world, Plan& plan) {
             fillSoftOutline(cr, kPink, kPinkDeep, 1.2);
         }
     });
+
+    // The street HUD, the money display and the sale notifier in one texture, so that their
+    // pictures draw as one run; the loose files stay for every other screen.
+    std::vector<std::string> hud = {"UI_BottomBar.png",   "UI_work.png",       "UI_Money.png",
+                                    "shop_coins.png",     "shop_sale_box.png", "shop_sale_banner.png",
+                                    "shop_sale_arrow.png"};
+    for (const char* stem : {"UI_camera", "UI_Settings", "UI_location", "UI_phone", "UI_Money_plus"}) {
+        hud.push_back(std::string(stem) + ".png");
+        hud.push_back(std::string(stem) + "_selected.png");
+    }
+    for (int t = 1; t <= 6; ++t) {
+        hud.push_back("UI_Wardrobe_large0" + std::to_string(t) + ".png");
+        hud.push_back("UI_Wardrobe_large0" + std::to_string(t) + "_selected.png");
+    }
+    plan.packedSheet("UI_HUD_Texturedata.plist", "UI_HUD_Spritesheet.pvr.ccz", hud);
 }
 
 void planTextPictures(const std::vector<std::string>& names, Plan& plan) {

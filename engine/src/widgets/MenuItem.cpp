@@ -113,7 +113,8 @@ RefPtr<Node> MenuItemImage::spriteForName(const std::string& name) {
     if (name.empty()) return nullptr;
     RefPtr<Sprite> sprite;
     SpriteFrameCache& frames = SpriteFrameCache::getInstance();
-    if (frames.hasSpriteFrame(name))  // asks without logging: a file is the other usual case
+    // A packed file's sprite keeps the file's name for inspectors, as every packed picture does.
+    if (!frames.packedFrameForFile(name) && frames.hasSpriteFrame(name))  // quiet: a file is usual
         sprite = Sprite::createWithSpriteFrame(RefPtr<SpriteFrame>(frames.spriteFrameByName(name)));
     else
         sprite = Sprite::create(name);

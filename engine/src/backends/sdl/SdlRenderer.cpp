@@ -236,13 +236,13 @@ void rgbaToRgb565(const uint8_t* rgba, uint16_t* out, size_t count) {
 }  // namespace
 
 bool SdlRenderer::upload(SDL_Texture* t, int width, int height, const uint8_t* rgba, bool rgb565,
-                         bool& opaque, SdlOpaqueBlocks& blocks) {
+                         bool& opaque, SdlOpaqueMask& mask) {
     const int bpp = rgb565 ? 2 : 4;
     const int band = std::max(1, std::min(height, int(kUploadBandBytes / (size_t(width) * bpp))));
     std::vector<uint8_t> buffer(size_t(width) * size_t(band) * size_t(bpp));
     uint8_t alphaAnd = rgba ? 255 : 0;
     // A 16-bit picture is opaque throughout; one without pixels has nothing opaque.
-    blocks.begin(rgba && !rgb565 ? width : 0, rgba && !rgb565 ? height : 0);
+    mask.begin(rgba && !rgb565 ? width : 0, rgba && !rgb565 ? height : 0);
     bool ok = true;
     for (int y = 0; y < height && ok; y += band) {
         int rows = std::min(band, height - y);
@@ -255,13 +255,13 @@ bool SdlRenderer::upload(SDL_Texture* t, int width, int height, const uint8_t* r
                 rgbaToRgb565(from, reinterpret_cast<uint16_t*>(buffer.data()), count);
             else
                 rgbaToArgb(from, reinterpret_cast<uint32_t*>(buffer.data()), count, alphaAnd);
-            blocks.addRows(from, y, rows);
+            mask.addRows(from, y, rows);
         }
         SDL_Rect rows_{0, y, width, rows};
         ok = SDL_UpdateTexture(t, &rows_, buffer.data(), width * bpp) == 0;
     }
     if (!ok) log("#ENGINE: cannot upload a %dx%d texture: %s", width, height, SDL_GetError());
-    blocks.end();
+    mask.end();
     opaque = rgb565 || alphaAnd == 255;
     return ok;
 }
@@ -295,7 +295,7 @@ TextureId SdlRenderer::createStaticTexture(int width, int height, const uint8_t*
     TextureId id = nextId_++;
     Texture& entry = textures_[id];
     entry = {t, width, height, params, false, false, rgb565 ? 2 : 4, {}};
-    upload(t, width, height, rgba, rgb565, entry.opaque, entry.opaqueBlocks);
+    upload(t, width, height, rgba, rgb565, entry.opaque, entry.opaqueMask);
     return id;
 }
 
@@ -310,7 +310,7 @@ void SdlRenderer::updateTexture(TextureId id, const uint8_t* rgba) {
     if (it == textures_.end() || !rgba || it->second.target) return;
     flush();
     Texture& t = it->second;
-    upload(t.tex, t.w, t.h, rgba, t.bytesPerPixel == 2, t.opaque, t.opaqueBlocks);
+    upload(t.tex, t.w, t.h, rgba, t.bytesPerPixel == 2, t.opaque, t.opaqueMask);
     forgetCopies(id);
 }
 
@@ -525,7 +525,7 @@ bool SdlRenderer::tryFastQuad(TextureId texture, const Texture* tex, const Verte
     // An opaque picture (or an opaque part of a sheet) drawn "over" replaces what is under it:
     // the same pixels without the per-pixel blend (additive still adds).
     const bool unblended = opaqueUnblended_ && blend != BlendMode::Additive &&
-                           (tex->opaque || tex->opaqueBlocks.covers(src.x, src.y, src.w, src.h));
+                           (tex->opaque || tex->opaqueMask.covers(src.x, src.y, src.w, src.h));
     auto blendFor = [&](SDL_Texture* t) {
         if (unblended)
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);

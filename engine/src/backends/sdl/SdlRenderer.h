@@ -11,7 +11,7 @@
 // through a temporary surface too. Here a copy drawn again at the same size and mirroring is made
 // once into a cached texture by the same SDL code and then drawn 1:1, so the pixels are the same
 // and only the first draw pays. Opaque pictures (every alpha 255, found when they are uploaded),
-// and copies from wholly opaque 16x16 blocks of other pictures, are copied without blending,
+// and copies from wholly opaque parts of other pictures, are copied without blending,
 // which gives the same pixels at a fraction of the cost; opaque RGB565 pictures are stored in
 // 16 bits.
 #include <SDL.h>
@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "backends/sdl/SdlCopyCache.h"
-#include "backends/sdl/SdlOpaqueBlocks.h"
+#include "backends/sdl/SdlOpaqueMask.h"
 #include "engine/Renderer.h"
 
 namespace engine {
@@ -90,14 +90,14 @@ class SdlRenderer : public Renderer {
         bool target = false;
         bool opaque = false;  // every pixel's alpha is 255
         int bytesPerPixel = 4;
-        SdlOpaqueBlocks opaqueBlocks;  // for a picture opaque only in parts
+        SdlOpaqueMask opaqueMask;  // for a picture opaque only in parts
     };
 
     bool createFrame(int width, int height);
     TextureId createStaticTexture(int width, int height, const uint8_t* rgba, TextureParams params,
                                   bool rgb565);
     bool upload(SDL_Texture* t, int width, int height, const uint8_t* rgba, bool rgb565, bool& opaque,
-                SdlOpaqueBlocks& blocks);
+                SdlOpaqueMask& mask);
     SDL_Texture* cachedCopy(SdlCopyCache& cache, const CopyKey& key, const Texture& tex, const SDL_Rect& src);
     void forgetCopies(TextureId id);
     SDL_Texture* sdlTexture(TextureId id) const;
