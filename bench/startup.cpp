@@ -102,7 +102,11 @@ std::vector<std::string> gameArgs(const std::string& script, const std::string& 
 // in game time until it is killed).
 long librariesAtFirstFrame(const Scratch& s) {
     const std::string data = s.dir + "/libs";
-    const std::string script = s.write("libs.script", "draw\nlog bench: first frame drawn\nwait 1000000\n");
+    // In the background the game stands still: the frames the wait ticks (as fast as the virtual
+    // clock allows) would otherwise reach the splash's end, and its first text, before the maps
+    // are read.
+    const std::string script =
+        s.write("libs.script", "draw\nbackground\nlog bench: first frame drawn\nwait 1000000\n");
     std::vector<std::string> argv = gameArgs(script, data);
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
