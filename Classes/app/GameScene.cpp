@@ -2,11 +2,14 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "data/DataManager.h"
 #include "engine/Log.h"
 #include "platform/BuildSettings.h"
 #include "platform/GoogleAnalyticsWrapperX.h"
 #include "platform/IAPWrapperX.h"
+
+using namespace screen_access;
 
 GameScene::~GameScene() {
     clearScene();
@@ -57,23 +60,21 @@ void GameScene::makePurchaseRequest() {
 }
 
 void GameScene::scheduleResponseContinuation() {
-    GameApp* app = Common::theSharedCommon()->application;
-    if (!app) return;
+    GameApp* a = app();
+    if (!a) return;
     // Each answer carries its own product and state, under a timer key of its own: a second
     // answer within the second must not replace the first (its coins would be lost).
-    StoreAnswer answer{app->pendingProductId, app->pendingPurchaseState};
+    StoreAnswer answer{a->pendingProductId, a->pendingPurchaseState};
     std::string key = "iapGotResponseContinue#" + std::to_string(++storeAnswerCount_);
     scheduleOnce([this, answer](float) { actOnStoreAnswer(answer); }, 1.0f, key);
 }
 
 void GameScene::iapGotResponseContinue() {
-    GameApp* app = Common::theSharedCommon()->application;
-    if (app) actOnStoreAnswer({app->pendingProductId, app->pendingPurchaseState});
+    if (GameApp* a = app()) actOnStoreAnswer({a->pendingProductId, a->pendingPurchaseState});
 }
 
 void GameScene::actOnStoreAnswer(const StoreAnswer& answer) {
-    GameApp* app = Common::theSharedCommon()->application;
-    if (!app) return;
+    if (!app()) return;
     StreetRoutes* s = street();
     if (s) s->rebuildForPurchaseAnswer();
     int state = answer.state;
@@ -82,7 +83,8 @@ void GameScene::actOnStoreAnswer(const StoreAnswer& answer) {
         const std::string& productId = answer.productId;
         reward = IAPWrapperX::getRewardWithProductId(productId);
         engine::log("#DBG_IAP product reward is: %d", reward);
-        if (reward > 0 && app->dataManager) app->dataManager->giveUserMoney(reward);
+        DataManager* dm = data();
+        if (reward > 0 && dm) dm->giveUserMoney(reward);
         float price = IAPWrapperX::getPriceWithProductId(productId);
         std::string currency = IAPWrapperX::getCurrencyWithProductId(productId);
         engine::log("#DBG_IAP product price: %f, currency: '%s'", static_cast<double>(price),

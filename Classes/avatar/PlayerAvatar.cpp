@@ -4,6 +4,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "data/DataManager.h"
 #include "data/Item.h"
 #include "data/ItemPictures.h"
@@ -15,6 +16,8 @@
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
+
+using namespace screen_access;
 
 namespace {
 
@@ -110,8 +113,8 @@ void PlayerAvatar::clearAll() {
 
 void PlayerAvatar::setupForDressing(bool withStand) {
     clearAll();
-    GameApp* app = Common::theSharedCommon()->application;
-    player_ = app && app->dataManager ? app->dataManager->getThePlayer() : nullptr;
+    DataManager* dm = data();
+    player_ = dm ? dm->getThePlayer() : nullptr;
     if (!player_) engine::log("#DBG_AVATAR: no saved player; dressing as skin tone 1");
 
     auto base = engine::Sprite::create(withStand ? kStandPicture : kShadowPicture);
@@ -124,13 +127,13 @@ void PlayerAvatar::setupForDressing(bool withStand) {
 }
 
 void PlayerAvatar::dressForPlayer() {
-    GameApp* app = Common::theSharedCommon()->application;
-    if (!app || !app->dataManager) {
+    DataManager* dm = data();
+    if (!dm) {
         dressForItems({});
         return;
     }
     // Copy: the list may change while we build (it never should, but a copy costs nothing here).
-    std::vector<engine::RefPtr<Item>> worn = app->dataManager->getWearingItems();
+    std::vector<engine::RefPtr<Item>> worn = dm->getWearingItems();
     dressForItems(worn);
 }
 

@@ -2,14 +2,16 @@
 // playthroughs can check wearing and taking off without reading pixels.
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "avatar/PlayerAvatar.h"
 #include "avatar/WardrobeLayer.h"
 #include "data/DataManager.h"
 #include "data/Item.h"
 
+using namespace screen_access;
+
 engine::ValueMap WardrobeLayer::describeWardrobeState() const {
-    GameApp* a = Common::theSharedCommon()->application;
-    const DataManager* dm = a ? a->dataManager.get() : nullptr;
+    const DataManager* dm = data();
     engine::ValueMap m;
     m["currentCategory"] = currentCategory;
     m["currentIndex"] = currentIndexPerCategory[static_cast<size_t>(currentCategory)];

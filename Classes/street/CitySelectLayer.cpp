@@ -75,7 +75,7 @@ void CitySelectLayer::setupDefault(bool firstVisit) {
     // Beside the map: a tap there closes it.
     auto dim = engine::MenuItemImage::create("UI_dim.png", "UI_dim.png", "",
                                              [this](engine::MenuItem* s) { closeButtonPressed(s); });
-    dim->setScale(a ? a->imageScale : 1.0f);
+    dim->setScale(imageScale());
     dim->setTag(kDimTag);
     auto dimMenu = engine::Menu::create({dim});
     dimMenu->setPosition(w.width / 2, w.height / 2);

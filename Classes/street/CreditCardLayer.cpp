@@ -47,7 +47,7 @@ void CreditCardLayer::doLoadingLayer() {
     player = a && a->dataManager ? a->dataManager->getThePlayer() : nullptr;
 
     engine::Size w = engine::Director::getInstance().getWinSize();
-    float scale = a ? a->imageScale : 1.0f;
+    float scale = imageScale();
 
     auto dim = engine::Sprite::create("UI_dim.png");
     if (dim) {

@@ -4,6 +4,7 @@
 
 #include "app/Common.h"
 #include "app/GameApp.h"
+#include "app/ScreenAccess.h"
 #include "app/TrendoraSoundEffect.h"
 #include "data/Challenge.h"
 #include "data/DataManager.h"
@@ -12,9 +13,9 @@
 #include "engine/Log.h"
 #include "street/StreetLayer.h"
 
+using namespace screen_access;
+
 void ShiftWatch::checkShift(DataManager& dm, int32_t now) {
-    GameApp* a = Common::theSharedCommon()->application;
-    auto L = [a](const char* key) { return a->getLocalisedString(key); };
     StreetLayer& s = street_;
     const auto& jobs = dm.getStartedJobs();
     if (jobs.empty()) return;
@@ -35,8 +36,9 @@ void ShiftWatch::checkShift(DataManager& dm, int32_t now) {
     // player has been told), the shift stays to be paid later.
     const ShiftOutcome shift = dm.finishShift();
     if (shift.result == ShiftResult::Paid) {
-        a->playSoundEffect(SoundCardRefill);
-        s.showRewardPopup(L("Work_Finished"), L("Work_Finished_Text_NoMoney"), L("OK"), shift.wage);
+        play(SoundCardRefill);
+        s.showRewardPopup(localised("Work_Finished"), localised("Work_Finished_Text_NoMoney"),
+                          localised("OK"), shift.wage);
         if (!shift.challenges.empty()) challengePopupPending = true;
     }
     s.updateMoneyHUD(true);  // this street is the one the shell would forward to
@@ -48,11 +50,10 @@ void ShiftWatch::checkShift(DataManager& dm, int32_t now) {
 void ShiftWatch::showPendingChallengePopup() {
     StreetLayer& s = street_;
     if (!challengePopupPending || s.popup) return;
-    GameApp* a = Common::theSharedCommon()->application;
-    auto L = [a](const char* key) { return a->getLocalisedString(key); };
     engine::log("#DBG_STREET: show job reward popup!");
     challengePopupPending = false;
-    s.showRewardPopup(L("ChallengeComplete_Title"), L("Challenge_Complete_CompleteJob"), L("OK"), 10);
+    s.showRewardPopup(localised("ChallengeComplete_Title"), localised("Challenge_Complete_CompleteJob"),
+                      localised("OK"), 10);
     s.updateMoneyHUD(true);
     s.controlsOn = false;
 }

@@ -173,8 +173,7 @@ void StreetLayer::allowInteraction() {
 
 float StreetLayer::backgroundTileWidth() const {
     if (backgroundTiles.empty()) return 0;
-    GameApp* a = app();
-    float scale = a ? a->imageScale : 1.0f;
+    float scale = imageScale();
     float w = backgroundTiles[0]->getContentSize().width * scale;
     if (GameApp::isLargeWindow()) w *= 0.5f;
     return conv(w);
@@ -187,8 +186,7 @@ void StreetLayer::loadStreet() {
     if (streetLoaded) clearStreetContent(false);
     repeatStreetSoundLoop();
     engine::Size W = winSize();
-    GameApp* a = app();
-    float scale = a ? a->imageScale : 1.0f;
+    float scale = imageScale();
     bool large = GameApp::isLargeWindow();
     const std::string& name = city->name;
 

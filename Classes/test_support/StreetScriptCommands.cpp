@@ -220,8 +220,7 @@ void addStreetScriptCommands(engine::ScriptDriver& driver) {
             if (end == c.args[0].c_str() || *end != '\0' || type < kChallengeBuyItem ||
                 type > kChallengeBuySaleItem)
                 return usage;
-            GameApp* a = app();
-            DataManager* dm = a ? a->dataManager.get() : nullptr;
+            DataManager* dm = data();
             Player* player = dm ? dm->getThePlayer() : nullptr;
             if (!player) return "no player";
             for (const auto& started : dm->getStartedChallenges())
@@ -247,8 +246,7 @@ void addStreetScriptCommands(engine::ScriptDriver& driver) {
         "day-challenges",
         [](const engine::ScriptCommand& c) -> std::string {
             const char* usage = "usage: day-challenges TYPE [TARGET], TYPE [TARGET], ...";
-            GameApp* a = app();
-            DataManager* dm = a ? a->dataManager.get() : nullptr;
+            DataManager* dm = data();
             Player* player = dm ? dm->getThePlayer() : nullptr;
             if (!player) return "no player";
             if (player->startedChallenges.empty()) return "the day's challenges are not drawn yet";
