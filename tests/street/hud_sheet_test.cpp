@@ -141,11 +141,13 @@ TEST_F(HudSheetTest, HudDrawsInAFewSubmissions) {
     };
     RunCounter counter(960, 640);
     engine::Director::getInstance().setRenderer(&counter);
+    engine::Director::getInstance().setDrawMerging(true);
     for (Case c : {Case{"street", false, false, 4}, Case{"at work", true, false, 4}}) {
         SCOPED_TRACE(c.what);
         StreetLayer* s = hudOnlyStreet(c.working, c.sale);
         ASSERT_TRUE(s);
         engine::Director::getInstance().render();
+        EXPECT_LE(counter.calls, c.most) << "submissions with merging on";
         EXPECT_LE(counter.runs, c.most);
         std::printf("HUD %s: %d draws, %d runs\n", c.what, counter.calls, counter.runs);
         s->removeFromParent();
