@@ -144,11 +144,14 @@ void BM_StreetFrame(benchmark::State& state) {
         benchgame::Spread sub = benchgame::spreadOf(submissions);
         state.counters["submissions_p50"] = sub.p50;
         state.counters["submissions_max"] = sub.max;
-        // One more frame the other way, for the submissions merging saves.
+        // One more frame the other way, for the submissions merging saves (both counters in every
+        // run: the CSV reporter wants the same counters throughout).
+        const double here = submissions.empty() ? 0 : submissions.back();
         d.setDrawMerging(!merging);
         d.render();
-        state.counters[merging ? "submissions_unmerged" : "submissions_merged"] =
-            g.renderer()->frameStats().submissions;
+        const double other = g.renderer()->frameStats().submissions;
+        state.counters["submissions_merged"] = merging ? here : other;
+        state.counters["submissions_unmerged"] = merging ? other : here;
         d.setDrawMerging(true);
     }
     state.SetLabel(cityName(g, city) + (draw ? ", update + render" : ", update only") +
