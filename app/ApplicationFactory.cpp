@@ -1,7 +1,6 @@
 #include "ApplicationFactory.h"
 
 #include "desktop/DesktopGameApp.h"
-#include "test_support/GameScriptCommands.h"
 
 namespace app {
 
@@ -11,10 +10,6 @@ std::unique_ptr<engine::Application> createGameApplication() {
 
 std::vector<engine::ExtraLaunchOption> gameLaunchOptions() {
     return DesktopGameApp::launchOptions();
-}
-
-void addGameScriptCommands(engine::Application& app, engine::ScriptDriver& driver) {
-    if (auto* game = dynamic_cast<GameApp*>(&app)) ::addGameScriptCommands(*game, driver);
 }
 
 }  // namespace app

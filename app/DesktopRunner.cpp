@@ -25,7 +25,6 @@
 #include "engine/TextInput.h"
 #include "engine/UserDefaults.h"
 #include "engine/WindowEvents.h"
-#include "test_support/DemoApplication.h"
 
 namespace app {
 namespace {
@@ -108,7 +107,11 @@ bool DesktopRunner::setUp(std::string& error) {
     app_ = options_.demo ? nullptr : createGameApplication();
     if (!app_) {
         if (!options_.demo) log("#RUNNER: no game application in this build; showing the engine demo");
-        app_ = createDemoApplication();
+        app_ = createEngineDemo();
+    }
+    if (!app_) {
+        error = kNoTestSupport;
+        return false;
     }
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
@@ -242,6 +245,9 @@ bool DesktopRunner::loadScript(std::string& error) {
 int DesktopRunner::runScript() {
     std::string error;
     if (!driver_.loadString(scriptText_, error)) {
+        // A playthrough written for the runner names game commands this program does not have.
+        if (!hasTestSupport() && error.find("unknown command") != std::string::npos)
+            error += "; " + std::string(kNoTestSupport);
         reportFailure(error);
         return 1;
     }

@@ -1,4 +1,5 @@
-// trendora: the game on the desktop, in a window or headless under a script.
+// trendora (the game players start) and trendora_runner (the same with test support): the game
+// on the desktop, in a window or headless under a script.
 #include <iostream>
 
 #include "ApplicationFactory.h"
@@ -11,6 +12,10 @@ int main(int argc, char** argv) {
     std::vector<engine::ExtraLaunchOption> extras = app::gameLaunchOptions();
     if (!engine::LaunchOptions::parse(argc, argv, options, error, extras)) {
         std::cerr << "trendora: " << error << "\n" << engine::LaunchOptions::usage("trendora", extras);
+        return 2;
+    }
+    if (options.demo && !app::hasTestSupport()) {
+        std::cerr << "trendora: " << app::kNoTestSupport << "\n";
         return 2;
     }
     if (options.help) {

@@ -8,7 +8,8 @@
 #   --graph    prints the include graph between areas
 #   --objects  also reads the screen library's objects in BUILD_DIR: the shell (Classes/app) shares
 #              that library with the screen areas, so only its symbols show a call up into one
-#              (a function declared in the shell and defined in, say, the street)
+#              (a function declared in the shell and defined in, say, the street); and checks that
+#              the shipping BUILD_DIR/trendora defines nothing from test_support
 set -euo pipefail
 
 graph=0
@@ -148,6 +149,32 @@ if [ -n "$objects" ]; then
         status=1
       done < <(nm -P -u "$o" | awk '{print $1}')
     done < <(live_objects "$screens_dir/app")
+  fi
+fi
+
+# The game players start links no test support: no symbol test_support's objects define is in
+# build/trendora. The runner links it, so finding none there too means the check read nothing.
+if [ -n "$objects" ]; then
+  support_dir=$objects/Classes/CMakeFiles/test_support.dir
+  support_symbols=$(find "$support_dir" -name '*.o' 2>/dev/null | while read -r o; do
+    nm -P --defined-only "$o" | awk '$2 ~ /^[TDBR]$/ {print $1}'
+  done | sort -u)
+  in_program() {  # the test_support symbols the program at $1 defines
+    comm -12 <(echo "$support_symbols") <(nm -P --defined-only "$1" | awk '{print $1}' | sort -u)
+  }
+  if [ -z "$support_symbols" ] || [ ! -x "$objects/trendora" ] || [ ! -x "$objects/trendora_runner" ]; then
+    echo "no test_support objects, trendora or trendora_runner in $objects (build first)"
+    status=1
+  else
+    while read -r symbol; do
+      [ -n "$symbol" ] || continue
+      echo "the shipping game holds test support: trendora defines $(c++filt "$symbol")"
+      status=1
+    done < <(in_program "$objects/trendora")
+    if [ -z "$(in_program "$objects/trendora_runner")" ]; then
+      echo "trendora_runner defines no test_support symbol: the shipping check cannot see them"
+      status=1
+    fi
   fi
 fi
 

@@ -12,12 +12,12 @@
 #   - the game restarts on the save, loads the player with the money the save holds, and exits
 #     cleanly.
 # Not part of the per-commit tests (it takes minutes):
-#   scripts/soak-kill.sh [--kills N] [--game build/trendora] [--seed S] [--keep]
+#   scripts/soak-kill.sh [--kills N] [--game build/trendora_runner] [--seed S] [--keep]
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 kills=200
-game=build/trendora
+game=build/trendora_runner
 seed=$RANDOM
 keep=0
 while [ $# -gt 0 ]; do

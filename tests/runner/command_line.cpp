@@ -1,4 +1,5 @@
-// The trendora binary's command line: bad flags are refused with the usage and exit code 2.
+// The command line of trendora (the shipping game) and trendora_runner (the same with test
+// support): bad flags are refused with the usage and exit code 2.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,10 +15,11 @@ struct Result {
     std::string err;
 };
 
-// Runs the built binary without a shell, capturing standard error; `unset` names environment
-// variables the child goes without.
-Result runTrendora(std::vector<std::string> args, const std::vector<std::string>& unset = {}) {
-    std::string exe = std::string(TRENDORA_BUILD_DIR) + "/trendora";
+// Runs a built program of the build directory without a shell, capturing standard error; `unset`
+// names environment variables the child goes without.
+Result runProgram(const std::string& program, std::vector<std::string> args,
+                  const std::vector<std::string>& unset = {}) {
+    std::string exe = std::string(TRENDORA_BUILD_DIR) + "/" + program;
     Result r;
     if (!std::filesystem::exists(exe)) return r;
     int pipefd[2];
@@ -45,6 +47,10 @@ Result runTrendora(std::vector<std::string> args, const std::vector<std::string>
     return r;
 }
 
+Result runTrendora(std::vector<std::string> args, const std::vector<std::string>& unset = {}) {
+    return runProgram("trendora", std::move(args), unset);
+}
+
 TEST(CommandLine, UnknownOrMalformedFlagsPrintUsageAndExitTwo) {
     for (auto args :
          std::vector<std::vector<std::string>>{{"--frobnicate"}, {"--window", "big"}, {"--seed"}}) {
@@ -62,9 +68,10 @@ TEST(CommandLine, AFailingScriptCommandNamesItsLineAndExitsNonZero) {
     FILE* f = std::fopen(script.c_str(), "w");
     std::fputs("# fails on line 3\nwait 0.1\ntap-node text=NoSuchButton\nquit\n", f);
     std::fclose(f);
-    Result r = runTrendora({"--headless", "--clock", "virtual", "--demo", "--data-dir",
-                            (dir / "data").string(), "--assets", dir.string(), "--script", script});
-    if (r.code == -1) GTEST_SKIP() << "trendora is not built";
+    Result r = runProgram("trendora_runner",
+                          {"--headless", "--clock", "virtual", "--demo", "--data-dir",
+                           (dir / "data").string(), "--assets", dir.string(), "--script", script});
+    if (r.code == -1) GTEST_SKIP() << "trendora_runner is not built";
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("script:3: tap-node text=NoSuchButton: no node matches text=NoSuchButton"),
               std::string::npos)
@@ -85,7 +92,9 @@ struct Scratch {
         std::fclose(f);
     }
     ~Scratch() { std::filesystem::remove_all(dir); }
-    std::vector<std::string> gameArgs(std::vector<std::string> more) const {
+    // The game's arguments running `scriptFile` (the quitting script when empty).
+    std::vector<std::string> gameArgs(std::vector<std::string> more,
+                                      const std::string& scriptFile = "") const {
         std::vector<std::string> args{"--headless",
                                       "--clock",
                                       "virtual:1767268800",
@@ -96,7 +105,7 @@ struct Scratch {
                                       "--assets",
                                       std::string(TRENDORA_BUILD_DIR) + "/assets",
                                       "--script",
-                                      script};
+                                      scriptFile.empty() ? script : scriptFile};
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }
@@ -134,6 +143,39 @@ TEST(CommandLine, TheWholeLogGoesToTheDataDirectoryAndTheTerminalKeepsOnlyProble
     EXPECT_NE(log.find("#DBG_IAP"), std::string::npos) << "the services' lines are in the file";
     EXPECT_EQ(r.err.find("#DBG_IAP"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("#RUNNER: headless"), std::string::npos) << r.err;
+}
+
+// The shipping game has the engine's script commands only (the log tests above run it on one);
+// what needs test support is refused with a line naming the runner, and the runner has it.
+TEST(CommandLine, TheShippingGameRefusesWhatNeedsTestSupportAndTheRunnerHasIt) {
+    Scratch s;
+    const std::string gameScript = (s.dir / "game.script").string();
+    FILE* f = std::fopen(gameScript.c_str(), "w");
+    const std::string text = "wait 1\ndump-state " + (s.dir / "state.json").string() + "\nquit\n";
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    std::vector<std::string> withGameCommands = s.gameArgs({}, gameScript);
+    struct Case {
+        const char* program;
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    } cases[] = {
+        {"trendora", s.gameArgs({"--demo"}), 2,
+         "trendora: this build has no script commands; use build/trendora_runner\n"},
+        {"trendora", withGameCommands, 1,
+         "trendora: script:2: dump-state " + (s.dir / "state.json").string() +
+             ": unknown command \"dump-state\"; this build has no script commands; use "
+             "build/trendora_runner\n"},
+        {"trendora_runner", withGameCommands, 0, ""},
+    };
+    for (const Case& c : cases) {
+        Result r = runProgram(c.program, c.args);
+        if (r.code == -1) GTEST_SKIP() << c.program << " is not built";
+        EXPECT_EQ(r.code, c.code) << c.program << ": " << r.err;
+        EXPECT_EQ(r.err, c.err) << c.program;
+    }
+    EXPECT_TRUE(std::filesystem::exists(s.dir / "state.json")) << "the runner ran dump-state";
 }
 
 TEST(CommandLine, LogDashAndVerboseKeepEveryLineOnTheTerminal) {
