@@ -7,6 +7,8 @@ namespace engine {
 namespace {
 // The shortest opaque run worth keeping a mask for: narrower parts are not worth the memory.
 constexpr int kShortestRun = 16;
+// Rectangles remembered a picture; past this the answers start over (a frame needs a few dozen).
+constexpr size_t kMostAnswers = 1024;
 }  // namespace
 
 void SdlOpaqueMask::begin(int width, int height) {
@@ -16,6 +18,7 @@ void SdlOpaqueMask::begin(int width, int height) {
     anyRun_ = false;
     allOpaque_ = true;
     bits_.assign(size_t(words_) * size_t(height_), 0);
+    answers_.clear();
 }
 
 void SdlOpaqueMask::addRows(const uint8_t* rgba, int y, int rows) {
@@ -46,6 +49,17 @@ void SdlOpaqueMask::end() {
 bool SdlOpaqueMask::covers(int x, int y, int w, int h) const {
     if (bits_.empty() || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > width_ || y + h > height_)
         return false;
+    // In range, each of the four fits in 16 bits (textures are at most 16384 wide).
+    const uint64_t key = uint64_t(uint16_t(x)) | uint64_t(uint16_t(y)) << 16 | uint64_t(uint16_t(w)) << 32 |
+                         uint64_t(uint16_t(h)) << 48;
+    if (auto it = answers_.find(key); it != answers_.end()) return it->second;
+    if (answers_.size() >= kMostAnswers) answers_.clear();
+    const bool all = scan(x, y, w, h);
+    answers_.emplace(key, all);
+    return all;
+}
+
+bool SdlOpaqueMask::scan(int x, int y, int w, int h) const {
     const int first = x / 64, last = (x + w - 1) / 64;
     const uint64_t all = ~uint64_t(0);
     const uint64_t head = all << (x % 64);

@@ -5,6 +5,7 @@
 // are neither wholly opaque nor without a single opaque row of 16 pixels.
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -19,7 +20,8 @@ class SdlOpaqueMask {
     // it (the picture's own opaque flag says that).
     void end();
 
-    // True when every pixel of [x, x+w) x [y, y+h) is opaque.
+    // True when every pixel of [x, x+w) x [y, y+h) is opaque. A frame asks the same few
+    // rectangles every frame, so answers are kept until the picture changes.
     bool covers(int x, int y, int w, int h) const;
     size_t bytes() const { return bits_.capacity() * sizeof(uint64_t); }
 
@@ -27,6 +29,9 @@ class SdlOpaqueMask {
     int width_ = 0, height_ = 0, words_ = 0;  // words a row
     bool anyRun_ = false, allOpaque_ = true;
     std::vector<uint64_t> bits_;
+    mutable std::unordered_map<uint64_t, bool> answers_;
+
+    bool scan(int x, int y, int w, int h) const;
 };
 
 }  // namespace engine
