@@ -2,7 +2,6 @@
 // mixer channels (WAV or Ogg).
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include <fstream>
 #include <unordered_map>
 
+#include "backends/sdl/SdlLateLibrary.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 
@@ -47,31 +47,16 @@ constexpr int kChannels = 32;
     X(Mix_VolumeMusic)
 
 struct Mixer {
-#define ENGINE_MIXER_POINTER(f) decltype(&::f) f = nullptr;
-    ENGINE_MIXER_CALLS(ENGINE_MIXER_POINTER)
-#undef ENGINE_MIXER_POINTER
+    ENGINE_MIXER_CALLS(ENGINE_LATE_POINTER)
 };
 
 const Mixer* openMixer() {
     static const Mixer* const mixer = []() -> const Mixer* {
-        void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            log("#AUDIO: cannot load SDL_mixer: %s", dlerror());
-            return nullptr;
-        }
         static Mixer m;
-        const char* missing = nullptr;
-#define ENGINE_MIXER_LOOKUP(f)                              \
-    m.f = reinterpret_cast<decltype(&::f)>(dlsym(lib, #f)); \
-    if (!m.f && !missing) missing = #f;
-        ENGINE_MIXER_CALLS(ENGINE_MIXER_LOOKUP)
-#undef ENGINE_MIXER_LOOKUP
-        if (missing) {
-            log("#AUDIO: SDL_mixer lacks %s", missing);
-            dlclose(lib);
-            return nullptr;
-        }
-        return &m;
+        auto lookup = [](void* library, Mixer& calls, const char*& missing) {
+            ENGINE_MIXER_CALLS(ENGINE_LATE_LOOKUP)
+        };
+        return lateLibrary("libSDL2_mixer-2.0.so.0", "#AUDIO", "SDL_mixer", m, lookup) ? &m : nullptr;
     }();
     return mixer;
 }

@@ -1,6 +1,5 @@
 // Faces through SDL_ttf. Font sizes are pixels: SDL_ttf's default 72 dpi makes one point one pixel.
 #include <SDL_ttf.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <map>
@@ -8,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "backends/sdl/SdlLateLibrary.h"
 #include "engine/Font.h"
 #include "engine/Log.h"
 
@@ -37,30 +37,16 @@ TTF_Font* face(void* p) {
     X(TTF_WasInit)
 
 struct Ttf {
-#define ENGINE_TTF_POINTER(f) decltype(&::f) f = nullptr;
-    ENGINE_TTF_CALLS(ENGINE_TTF_POINTER)
-#undef ENGINE_TTF_POINTER
+    ENGINE_TTF_CALLS(ENGINE_LATE_POINTER)
 };
 
 const Ttf* openTtf() {
     static const Ttf* const ttf = []() -> const Ttf* {
-        void* lib = dlopen("libSDL2_ttf-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            log("#FONT: cannot load SDL_ttf: %s", dlerror());
-            return nullptr;
-        }
         static Ttf t;
-        const char* missing = nullptr;
-#define ENGINE_TTF_LOOKUP(f)                                \
-    t.f = reinterpret_cast<decltype(&::f)>(dlsym(lib, #f)); \
-    if (!t.f && !missing) missing = #f;
-        ENGINE_TTF_CALLS(ENGINE_TTF_LOOKUP)
-#undef ENGINE_TTF_LOOKUP
-        if (missing) {
-            log("#FONT: SDL_ttf lacks %s", missing);
-            dlclose(lib);
-            return nullptr;
-        }
+        auto lookup = [](void* library, Ttf& calls, const char*& missing) {
+            ENGINE_TTF_CALLS(ENGINE_LATE_LOOKUP)
+        };
+        if (!lateLibrary("libSDL2_ttf-2.0.so.0", "#FONT", "SDL_ttf", t, lookup)) return nullptr;
         if (!t.TTF_WasInit() && t.TTF_Init() != 0) {
             log("#FONT: SDL_ttf could not start: %s", TTF_GetError());
             return nullptr;
