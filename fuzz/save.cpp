@@ -2,8 +2,6 @@
 // new save started; the player and her rows load from whatever the file holds, and a save that
 // opened takes a new row afterwards. Nothing may crash or be left half written.
 //   fuzz_save fuzz/corpus/save -max_len=65536
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzScratchDir.h"
 #include "data/DataManager.h"
 #include "data/Player.h"
 #include "engine/FileUtils.h"
@@ -19,16 +18,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (engine::setLogToStderr(false), true);
     (void)quiet;
-    static const std::string dir = [] {
-        // In memory where the system offers it: SQLite syncs the save at every commit.
-        std::string base = std::filesystem::is_directory("/dev/shm")
-                               ? "/dev/shm"
-                               : std::filesystem::temp_directory_path().string();
-        std::string d = base + "/fuzz_save." + std::to_string(::getpid());
-        std::filesystem::create_directories(d);
-        engine::FileUtils::getInstance().setWritablePath(d);
-        return d;
-    }();
+    // In memory where the system offers it: SQLite syncs the save at every commit.
+    static const FuzzScratchDir scratch(std::filesystem::is_directory("/dev/shm")
+                                            ? "/dev/shm"
+                                            : std::filesystem::temp_directory_path().string(),
+                                        "fuzz_save");
+    static const std::string& dir = scratch.path();
+    static const bool writable = (engine::FileUtils::getInstance().setWritablePath(dir), true);
+    (void)writable;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
         std::filesystem::remove(entry.path(), ec);

@@ -1,8 +1,6 @@
 // User defaults: any file in the data directory is read, or moved aside and replaced by an empty
 // store; every getter answers.
 //   fuzz_user_defaults fuzz/corpus/user_defaults -dict=fuzz/corpus/plist.dict
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,18 +8,16 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzScratchDir.h"
 #include "engine/Log.h"
 #include "engine/UserDefaults.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (engine::setLogToStderr(false), true);
     (void)quiet;
-    static const std::string dir = [] {
-        std::string d = std::filesystem::temp_directory_path().string() + "/fuzz_user_defaults." +
-                        std::to_string(::getpid());
-        std::filesystem::create_directories(d);
-        return d;
-    }();
+    static const FuzzScratchDir scratch(std::filesystem::temp_directory_path().string(),
+                                        "fuzz_user_defaults");
+    static const std::string& dir = scratch.path();
     const std::string path = dir + "/UserDefaults.plist";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -4,6 +4,26 @@
 # runs, after the skipped tests and why each was skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# Free space, checked before anything is installed or built. A run from nothing writes about
+# NEED_MB_MEASURED MB into build/, build-asan/ and build-fuzz/ (a fresh clone, MEASURED_ON); the need
+# below adds a margin for the tests' screenshots and scratch files and for a compiler that writes
+# a little more. A disk that fills part way fails many minutes in, in a link or a test's write,
+# with an error that names neither; a run that cannot fit stops here at once instead, with the
+# figures. What the build directories already hold is taken off the need: a re-run rewrites them
+# in place. TRENDORA_DISK_CHECK=off skips the check (a file system whose free figure misleads).
+need_mb=NEED_MB
+if [ "${TRENDORA_DISK_CHECK:-on}" != off ]; then
+  held_kb=$(du -sk build build-asan build-fuzz 2>/dev/null | awk '{ s += $1 } END { print s + 0 }')
+  free_kb=$(df -Pk . | awk 'NR == 2 { print $4 }')
+  still_mb=$((need_mb - held_kb / 1024))
+  if [ -n "$free_kb" ] && [ "$still_mb" -gt $((free_kb / 1024)) ]; then
+    echo "test.sh: not enough disk space: the builds and tests need about $still_mb MB more," \
+         "$((free_kb / 1024)) MB are free on $(df -P . | awk 'NR == 2 { print $6 }') (TRENDORA_DISK_CHECK=off runs anyway)" >&2
+    exit 1
+  fi
+fi
+
 scripts/setup-deps.sh
 scripts/check-format.sh
 jobs=$(nproc)

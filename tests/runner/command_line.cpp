@@ -61,24 +61,6 @@ TEST(CommandLine, UnknownOrMalformedFlagsPrintUsageAndExitTwo) {
     }
 }
 
-TEST(CommandLine, AFailingScriptCommandNamesItsLineAndExitsNonZero) {
-    auto dir = std::filesystem::temp_directory_path() / ("trendora-cl-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::string script = (dir / "bad.script").string();
-    FILE* f = std::fopen(script.c_str(), "w");
-    std::fputs("# fails on line 3\nwait 0.1\ntap-node text=NoSuchButton\nquit\n", f);
-    std::fclose(f);
-    Result r = runProgram("trendora_runner",
-                          {"--headless", "--clock", "virtual", "--demo", "--data-dir",
-                           (dir / "data").string(), "--assets", dir.string(), "--script", script});
-    if (r.code == -1) GTEST_SKIP() << "trendora_runner is not built";
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("script:3: tap-node text=NoSuchButton: no node matches text=NoSuchButton"),
-              std::string::npos)
-        << r.err;
-    std::filesystem::remove_all(dir);
-}
-
 // A scratch directory with a two-line script that lets the game start and then quits.
 struct Scratch {
     std::filesystem::path dir =
@@ -120,6 +102,22 @@ std::string readAll(const std::filesystem::path& p) {
         std::fclose(f);
     }
     return text;
+}
+
+TEST(CommandLine, AFailingScriptCommandNamesItsLineAndExitsNonZero) {
+    Scratch s;  // removed on every way out, the skip too
+    std::string script = (s.dir / "bad.script").string();
+    FILE* f = std::fopen(script.c_str(), "w");
+    std::fputs("# fails on line 3\nwait 0.1\ntap-node text=NoSuchButton\nquit\n", f);
+    std::fclose(f);
+    Result r = runProgram("trendora_runner",
+                          {"--headless", "--clock", "virtual", "--demo", "--data-dir",
+                           (s.dir / "data").string(), "--assets", s.dir.string(), "--script", script});
+    if (r.code == -1) GTEST_SKIP() << "trendora_runner is not built";
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("script:3: tap-node text=NoSuchButton: no node matches text=NoSuchButton"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(CommandLine, WithoutADisplayTheWindowedGameSaysSoInOneLineAndExitsNonZero) {
