@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 # with an error that names neither; a run that cannot fit stops here at once instead, with the
 # figures. What the build directories already hold is taken off the need: a re-run rewrites them
 # in place. TRENDORA_DISK_CHECK=off skips the check (a file system whose free figure misleads).
-need_mb=NEED_MB
+need_mb=4000
 if [ "${TRENDORA_DISK_CHECK:-on}" != off ]; then
   held_kb=$(du -sk build build-asan build-fuzz 2>/dev/null | awk '{ s += $1 } END { print s + 0 }')
   free_kb=$(df -Pk . | awk 'NR == 2 { print $4 }')
