@@ -13,16 +13,7 @@ cd "$(dirname "$0")/.."
 # figures. What the build directories already hold is taken off the need: a re-run rewrites them
 # in place. TRENDORA_DISK_CHECK=off skips the check (a file system whose free figure misleads).
 need_mb=4000
-if [ "${TRENDORA_DISK_CHECK:-on}" != off ]; then
-  held_kb=$(du -sk build build-asan build-fuzz 2>/dev/null | awk '{ s += $1 } END { print s + 0 }')
-  free_kb=$(df -Pk . | awk 'NR == 2 { print $4 }')
-  still_mb=$((need_mb - held_kb / 1024))
-  if [ -n "$free_kb" ] && [ "$still_mb" -gt $((free_kb / 1024)) ]; then
-    echo "test.sh: not enough disk space: the builds and tests need about $still_mb MB more," \
-         "$((free_kb / 1024)) MB are free on $(df -P . | awk 'NR == 2 { print $6 }') (TRENDORA_DISK_CHECK=off runs anyway)" >&2
-    exit 1
-  fi
-fi
+[ "${TRENDORA_DISK_CHECK:-on}" = off ] || scripts/check-disk.sh "$need_mb" build build-asan build-fuzz
 
 scripts/setup-deps.sh
 scripts/check-format.sh
