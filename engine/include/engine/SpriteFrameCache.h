@@ -46,6 +46,7 @@ class SpriteFrameCache {
     // null (quietly) otherwise, and once the sheet's frame is removed.
     SpriteFrame* packedFrameForFile(const std::string& file) const;
 
+    // Every removal leaves a sheet that lost a frame unloaded, so loading it again restores it.
     void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFramesFromFile(const std::string& plist);
     void removeSpriteFramesFromTexture(Texture* texture);
@@ -62,6 +63,8 @@ class SpriteFrameCache {
     void hookPurge();
     void recordPackedFiles(const ValueMap& sheet, const std::string& sourceName);
     void forgetPackedFilesOf(const std::string& sourceName);
+    void eraseFrame(const std::string& name);
+    void forgetWhatFramesLeft();
 
     int purgeId_ = 0;
 

@@ -1,5 +1,6 @@
 #include "engine/SpriteFrameCache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -348,7 +349,7 @@ bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const {
     return frames_.count(name) || frames_.count(resolveAlias(name));
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+void SpriteFrameCache::eraseFrame(const std::string& name) {
     const std::string real = frames_.count(name) ? name : resolveAlias(name);
     frames_.erase(real);
     packedFiles_.erase(real);
@@ -357,19 +358,49 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     }
 }
 
+// Whatever took frames away, a sheet missing one is read again when asked for (else its frames
+// stay missing: blank sprites after a purge), and aliases of frames gone go too.
+void SpriteFrameCache::forgetWhatFramesLeft() {
+    for (auto it = aliases_.begin(); it != aliases_.end();)
+        it = frames_.count(it->second) ? std::next(it) : aliases_.erase(it);
+    for (auto it = framesOfFile_.begin(); it != framesOfFile_.end();) {
+        const bool complete = std::all_of(it->second.begin(), it->second.end(),
+                                          [this](const std::string& n) { return frames_.count(n) > 0; });
+        if (complete) {
+            ++it;
+            continue;
+        }
+        forgetPackedFilesOf(it->first);
+        it = framesOfFile_.erase(it);
+    }
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    eraseFrame(name);
+    forgetWhatFramesLeft();
+}
+
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     std::string fullPath = FileUtils::getInstance().fullPathForFilename(plist);
     auto it = framesOfFile_.find(fullPath.empty() ? plist : fullPath);
     if (it == framesOfFile_.end()) return;
-    for (const std::string& name : it->second) removeSpriteFrameByName(name);
+    for (const std::string& name : it->second) eraseFrame(name);
     forgetPackedFilesOf(it->first);
     framesOfFile_.erase(it);
+    forgetWhatFramesLeft();
 }
 
 void SpriteFrameCache::removeSpriteFramesFromTexture(Texture* texture) {
+    bool removed = false;
     for (auto it = frames_.begin(); it != frames_.end();) {
-        it = it->second->getTexture() == texture ? frames_.erase(it) : std::next(it);
+        if (it->second->getTexture() == texture) {
+            it = frames_.erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
     }
+    if (removed) forgetWhatFramesLeft();
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
@@ -382,16 +413,7 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
             ++it;
         }
     }
-    // A sheet with frames gone must be re-read when asked for again.
-    if (removed) {
-        for (auto it = framesOfFile_.begin(); it != framesOfFile_.end();) {
-            bool complete = true;
-            for (const std::string& n : it->second)
-                if (!frames_.count(n)) complete = false;
-            if (!complete) forgetPackedFilesOf(it->first);
-            it = complete ? std::next(it) : framesOfFile_.erase(it);
-        }
-    }
+    if (removed) forgetWhatFramesLeft();
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
