@@ -373,17 +373,20 @@ TEST_F(TextureStorageTest, OpaqueFullScreenPicturesAreStoredInSixteenBits) {
         image.setPixel(kW - 1, kH - 1, 0x102030fe);
         return Texture::createWithImage(image, "", 1);
     };
+    // The one picture opaque in parts also holds its opaque mask: a bit a pixel in 64-bit words.
+    const size_t oneSeeThroughMask = size_t((kW + 63) / 64) * kH * sizeof(uint64_t);
     const struct {
         const char* name;
         RefPtr<Texture> texture;
         PixelFormat expected;
+        size_t maskBytes;
     } cases[] = {
-        {"opaque, the frame's size", texture(kW, kH, true), PixelFormat::RGB565},
-        {"opaque, a little smaller", texture(kW - 8, kH - 6, true), PixelFormat::RGB565},
-        {"opaque, larger", texture(kW * 2, kH * 2, true), PixelFormat::RGB565},
-        {"opaque, half the frame", texture(kW / 2, kH, true), PixelFormat::RGBA8888},
-        {"see-through", texture(kW, kH, false), PixelFormat::RGBA8888},
-        {"one see-through pixel", oneSeeThrough(), PixelFormat::RGBA8888},
+        {"opaque, the frame's size", texture(kW, kH, true), PixelFormat::RGB565, 0},
+        {"opaque, a little smaller", texture(kW - 8, kH - 6, true), PixelFormat::RGB565, 0},
+        {"opaque, larger", texture(kW * 2, kH * 2, true), PixelFormat::RGB565, 0},
+        {"opaque, half the frame", texture(kW / 2, kH, true), PixelFormat::RGBA8888, 0},
+        {"see-through", texture(kW, kH, false), PixelFormat::RGBA8888, 0},
+        {"one see-through pixel", oneSeeThrough(), PixelFormat::RGBA8888, oneSeeThroughMask},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -391,8 +394,9 @@ TEST_F(TextureStorageTest, OpaqueFullScreenPicturesAreStoredInSixteenBits) {
         EXPECT_EQ(c.texture->getPixelFormat(), c.expected);
         ASSERT_NE(c.texture->textureId(*r), 0u);
         EXPECT_EQ(c.texture->getMemoryBytes(), size_t(c.texture->getPixelsWide()) *
-                                                   c.texture->getPixelsHigh() *
-                                                   (c.expected == PixelFormat::RGB565 ? 2 : 4));
+                                                       c.texture->getPixelsHigh() *
+                                                       (c.expected == PixelFormat::RGB565 ? 2 : 4) +
+                                                   c.maskBytes);
     }
     d.setFrameSizeInPixels(before);
 }
