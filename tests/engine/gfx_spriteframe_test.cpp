@@ -213,6 +213,28 @@ TEST_F(FrameCacheTest, RemovalByTextureKeepsOtherTexturesFramesAndTheirSheets) {
     EXPECT_EQ(cache.spriteFrameByName("nested_a.png"), nested) << "an untouched sheet is not read again";
 }
 
+TEST_F(FrameCacheTest, ASheetThatLostANameToAnotherGetsItBackWhenLoadedAgain) {
+    auto& cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("sub/nested.plist"));
+    ValueMap desc;
+    desc["frame"] = "{{0,0},{8,4}}";
+    ValueMap frames;
+    frames["nested_a.png"] = desc;
+    ValueMap meta;
+    meta["format"] = 1;
+    ValueMap sheet;
+    sheet["frames"] = frames;
+    sheet["metadata"] = meta;
+    ASSERT_TRUE(cache.addSpriteFramesWithDictionary(
+        sheet, TextureCache::getInstance().addImage("gfx_sheet.png"), "second-sheet"));
+    cache.removeSpriteFramesFromFile("second-sheet");
+    EXPECT_FALSE(cache.hasSpriteFrame("nested_a.png"));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("sub/nested.plist"));
+    ASSERT_TRUE(cache.hasSpriteFrame("nested_a.png"));
+    EXPECT_EQ(cache.spriteFrameByName("nested_a.png")->getTexture()->getPath(),
+              gfxtest::fixtures() + "/sub/nested.png");
+}
+
 TEST_F(FrameCacheTest, AddingASheetTwiceIsHarmless) {
     auto& cache = SpriteFrameCache::getInstance();
     cache.addSpriteFramesWithFile("sheet_format0.plist");
