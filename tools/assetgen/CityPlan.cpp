@@ -139,9 +139,7 @@ void planStreetSheets(const World& world, Plan& plan) {
                 std::fprintf(stderr, "assetgen: warning: %s: nothing planned draws %s\n", cn.c_str(),
                              piece.c_str());
         }
-        // Up to 1,400 rows of 2,048: a power of two high would hold a third of it empty.
-        plan.sheet(cn + "Street_Texturedata.plist", cn + "Street_Spritesheet.pvr.ccz", std::move(frames),
-                   true);
+        plan.sheet(cn + "Street_Texturedata.plist", cn + "Street_Spritesheet.pvr.ccz", std::move(frames));
     }
 }
 
