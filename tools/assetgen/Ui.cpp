@@ -940,13 +940,15 @@ void planUi(const World& world, Plan& plan) {
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_fill(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        // bunting
+        // Bunting on a string below the top 25 points, which a wide window cuts away: hung higher
+        // it showed there as a row of coloured tips along the window's edge.
+        line(cr, 0, 28, 480, 28, Col::hex(0xE3B7CF), 1.2);
         for (int i = 0; i < 16; ++i) {
             double x = i * 32 + 8;
             cairo_new_sub_path(cr);
-            cairo_move_to(cr, x - 12, 6);
-            cairo_line_to(cr, x + 12, 6);
-            cairo_line_to(cr, x, 26);
+            cairo_move_to(cr, x - 11, 28);
+            cairo_line_to(cr, x + 11, 28);
+            cairo_line_to(cr, x, 46);
             cairo_close_path(cr);
             fillSoft(cr, paletteColour(uint32_t(i)), 1);
         }
