@@ -1089,7 +1089,9 @@ void paintInterior(cairo_t* cr, const CityTheme& t, const WShop& shop, double w,
             fillSoft(cr, Col::hex(0xE0405E), 0.8);
         }
         const Trade trade = tradeOf(shop.name);
-        for (int i = 0; i < 3; ++i) paintMenuBoard(cr, trade, i, 90 + i * 110, 40, 90, 60, sc);
+        // Left of the room's top-right corner, where the money display stands on every window
+        // shape (the room is cut up to 25 points at the top on wide windows).
+        for (int i = 0; i < 3; ++i) paintMenuBoard(cr, trade, i, 74 + i * 98, 40, 84, 60, sc);
     }
     // a plant by the wall
     rrect(cr, w - 60, floorY - 30, 30, 30, 5);

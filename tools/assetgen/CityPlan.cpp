@@ -100,6 +100,10 @@ void paintPhotoBackdrop(cairo_t* cr, const std::string& city, int index, double 
             starPath(cr, std::fmod(i * 71.3, w), std::fmod(i * 23.9, h * 0.4), 1.8 + (i % 3));
         cairo_fill(cr);
     }
+    // The screen writes its white hint across the top 70 points (two lines on a wide window, where
+    // the backdrop is cut at the top): a soft shade there keeps pale skies and clouds under it.
+    cairo_rectangle(cr, 0, 0, w, 80);
+    fillVGrad(cr, 0, 80, Col{0.22, 0.18, 0.32, 0.45}, Col{0.22, 0.18, 0.32, 0});
     // bunting across the top
     for (int i = 0; i < 14; ++i) {
         double x = i * w / 13;
