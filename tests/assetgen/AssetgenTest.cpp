@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "City.h"
 #include "Contact.h"
 #include "Pack.h"
 #include "Plan.h"
@@ -183,7 +184,7 @@ TEST(AssetgenSheet, ExactCopiesArePackedWholeWithTheirEdgesRepeated) {
     int tw = 0, th = 0;
     std::vector<uint8_t> rgba;
     std::string err;
-    ASSERT_TRUE(ag::packFrames(frames, packed, tw, th, rgba, err, true)) << err;
+    ASSERT_TRUE(ag::packFrames(frames, packed, tw, th, rgba, err)) << err;
     EXPECT_EQ(th % 4, 0);
     EXPECT_LT(th, 64) << "a power of two would be 64 high";
     ASSERT_EQ(packed.size(), 2u);
@@ -212,6 +213,96 @@ TEST(AssetgenSheet, ExactCopiesArePackedWholeWithTheirEdgesRepeated) {
     EXPECT_EQ(listed.find("plain.png"), std::string::npos);
 }
 
+// Frames of many sizes, trimmed ones and exact copies mixed: each lands whole with its own pixels,
+// a gap of two pixels from every other frame and the texture's edges, so the pixel around a
+// trimmed frame is clear and the one around an exact copy repeats its edge; packing the same
+// frames again gives the same texture bytes.
+TEST(AssetgenSheet, PackedFramesKeepTheirGapsAndPixelsAndPackTheSameEveryTime) {
+    auto makeFrames = [] {
+        std::vector<ag::SheetFrame> frames;
+        uint32_t s = 12345;
+        auto next = [&](int n) {
+            s = s * 1664525u + 1013904223u;
+            return int((s >> 8) % uint32_t(n));
+        };
+        for (int i = 0; i < 60; ++i) {
+            const int w = 3 + next(70), h = 3 + next(70);
+            const double r = (i % 5) / 4.0, g = (i / 5 % 4) / 3.0, b = (i / 20) / 2.0;
+            if (i % 3 == 0) {
+                frames.push_back({"copy" + std::to_string(i) + ".png", solid(w, h, 0, 0, w, h, r, g, b, 1)});
+                frames.back().exactCopy = true;
+            } else {
+                const int bx = next(5), by = next(5);  // a transparent border to trim
+                frames.push_back({"frame" + std::to_string(i) + ".png",
+                                  solid(w + bx + 3, h + by + 2, bx, by, w, h, r, g, b, 1)});
+            }
+        }
+        return frames;
+    };
+    std::vector<ag::SheetFrame> frames = makeFrames();
+    std::vector<ag::PackedFrame> packed;
+    int tw = 0, th = 0;
+    std::vector<uint8_t> rgba;
+    std::string err;
+    ASSERT_TRUE(ag::packFrames(frames, packed, tw, th, rgba, err)) << err;
+    ASSERT_EQ(packed.size(), frames.size());
+    auto at = [&](int x, int y) { return &rgba[(size_t(y) * tw + x) * 4]; };
+    for (size_t i = 0; i < packed.size(); ++i) {
+        const ag::PackedFrame& f = packed[i];
+        SCOPED_TRACE(f.name);
+        ASSERT_EQ(f.name, frames[i].name) << "frames keep their order";
+        ASSERT_GE(f.x, 2);
+        ASSERT_GE(f.y, 2);
+        ASSERT_LE(f.x + f.w + 2, tw);
+        ASSERT_LE(f.y + f.h + 2, th);
+        for (size_t j = i + 1; j < packed.size(); ++j) {
+            const ag::PackedFrame& o = packed[j];
+            EXPECT_TRUE(f.x + f.w + 2 <= o.x || o.x + o.w + 2 <= f.x || f.y + f.h + 2 <= o.y ||
+                        o.y + o.h + 2 <= f.y)
+                << o.name << " is closer than the gap";
+        }
+        const std::vector<uint8_t> src = frames[i].image.rgba();
+        const int sw = frames[i].image.width();
+        int wrong = 0, ring = 0;
+        for (int y = -1; y <= f.h; ++y)
+            for (int x = -1; x <= f.w; ++x) {
+                const bool inside = x >= 0 && y >= 0 && x < f.w && y < f.h;
+                const uint8_t* sheet = at(f.x + x, f.y + y);
+                if (inside || f.exactCopy) {
+                    const int cx = std::clamp(x, 0, f.w - 1), cy = std::clamp(y, 0, f.h - 1);
+                    wrong += std::memcmp(sheet, &src[(size_t(f.srcY + cy) * sw + f.srcX + cx) * 4], 4) != 0;
+                } else {
+                    ring += sheet[3] != 0;
+                }
+            }
+        EXPECT_EQ(wrong, 0) << "the frame's pixels" << (f.exactCopy ? " and its repeated edge" : "");
+        EXPECT_EQ(ring, 0) << "a trimmed frame has clear pixels around it";
+    }
+    std::vector<ag::SheetFrame> again = makeFrames();
+    std::vector<ag::PackedFrame> packedAgain;
+    int tw2 = 0, th2 = 0;
+    std::vector<uint8_t> rgba2;
+    ASSERT_TRUE(ag::packFrames(again, packedAgain, tw2, th2, rgba2, err)) << err;
+    EXPECT_EQ(tw2, tw);
+    EXPECT_EQ(th2, th);
+    EXPECT_TRUE(rgba2 == rgba);
+    EXPECT_TRUE(ag::encodePvrCcz(tw2, th2, rgba2) == ag::encodePvrCcz(tw, th, rgba));
+}
+
+// More than one texture holds is refused by name of the problem, not cut short.
+TEST(AssetgenSheet, RefusesFramesThatDoNotShareOneTexture) {
+    std::vector<ag::SheetFrame> frames;
+    for (int i = 0; i < 5; ++i)
+        frames.push_back(
+            {"big" + std::to_string(i) + ".png", solid(1100, 1100, 0, 0, 1100, 1100, 1, 1, 1, 1)});
+    std::vector<ag::PackedFrame> packed;
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    std::string err;
+    EXPECT_FALSE(ag::packFrames(frames, packed, w, h, rgba, err));
+    EXPECT_NE(err.find("5 frames do not fit into one 2048x2048 texture"), std::string::npos) << err;
+}
+
 // Each city's street sheet holds every picture its street draws, by the names the street asks for.
 TEST(AssetgenSheet, StreetSheetsHoldWhatTheirStreetDraws) {
     ag::World world;
@@ -225,7 +316,6 @@ TEST(AssetgenSheet, StreetSheetsHoldWhatTheirStreetDraws) {
         for (const auto& j : plan.jobs())
             if (j.kind == ag::Job::Sheet && j.file == city.name + "Street_Texturedata.plist") sheet = &j;
         ASSERT_NE(sheet, nullptr);
-        EXPECT_TRUE(sheet->tightHeight);
         std::map<std::string, bool> copies;
         for (const auto& f : sheet->frames) copies[f.name] = f.exactCopy;
         for (const std::string& piece :
@@ -402,6 +492,27 @@ TEST(AssetgenPictures, ColourWheelIsOpaqueWhereverAColourMayBePicked) {
                 ASSERT_EQ(px[(size_t(y) * img.width() + x) * 4 + 3], 255) << x << "," << y;
             }
     EXPECT_GT(inside, 30000);
+}
+
+// The street's ground strip covers what is behind it: a row left partly see-through where two
+// bands meet between pixels (the street lowers Tokyo's strip by a fraction of a pixel) lets the
+// backdrop through as a faint line and makes every copy of the strip blend.
+TEST(AssetgenPictures, StreetStripsAreOpaqueThroughout) {
+    for (const char* city : {"Paris", "Newyork", "Hawaii", "Milan", "Tokyo", "Rio", "Hollywood", "Xmas"}) {
+        SCOPED_TRACE(city);
+        const ag::CityTheme theme = ag::cityTheme(city);
+        const double h = ag::streetStripHeight(city);
+        ag::Image img = ag::render(256, h, [&](cairo_t* cr) { ag::paintStreetStrip(cr, theme, 256, h); });
+        const std::vector<uint8_t> px = img.rgba();
+        int seeThroughRows = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            bool seeThrough = false;
+            for (int x = 0; x < img.width(); ++x)
+                seeThrough |= px[(size_t(y) * img.width() + x) * 4 + 3] != 255;
+            seeThroughRows += seeThrough;
+        }
+        EXPECT_EQ(seeThroughRows, 0);
+    }
 }
 
 TEST(AssetgenPictures, WornFramesShareTheBodyCanvas) {

@@ -2,17 +2,17 @@
 // A layout check over whatever a screen draws: every label's text inside the window and inside
 // the button or panel it sits on, every picture on a button or a panel inside it, no panel cut
 // by the window edge, no two texts on top of each other, no button more than a few points
-// outside the window, and enough contrast between a text and the pixels under it (measured on
-// the frame drawn without any text). Each finding names the check, the node and where it is
-// drawn; the caller adds the screen, size and language. Works for any language: it reads only
-// the drawn tree and the rendered pixels.
+// outside the window, and enough contrast between a text's colour and the pixels under its
+// letters (measured on the frame drawn without any text). Each finding names the check, the node and where it
+// is drawn; the caller adds the screen, size and language. Works for any language: it reads only the drawn
+// tree and the rendered pixels.
 //
 // Only what the player can see is judged: a node wholly outside the window (a card waiting to
 // slide in, a title slid away) is not drawn; of a paged scroll layer only the page at rest
 // counts (its neighbours peek in at the edges by design); a text covered by what is drawn over
 // it is not seen. Copies of one text drawn a few points apart (a drop shadow, an outline, a
 // coloured copy under it) are one text: the front one is checked, and a copy that contrasts
-// with it keeps it readable on any background.
+// with it edges its letters, so its own fill may contrast less with the art.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -165,8 +165,17 @@ struct Options {
     float ownerSlack = 2.0f;     // how far text may reach past its button or panel
     float pictureSlack = 0.08f;  // share of its own size a picture may reach past its owner
     float overlapShare = 0.15f;  // share of the smaller text that may be covered by another
-    double minContrast = 1.6;    // text colour against the mean pixel under it
-    float copyOffset = 4.0f;     // how far apart two draws of one text may be to count as copies
+    // Contrast of a text's colour against the pixels under its letters (WCAG's ratio; 3:1 is
+    // its figure for large text, and the game's captions are bold and large). A few letters may
+    // cross a thin line or a sparkle: the figure must hold under all but `contrastSpare` of them.
+    double minContrast = 3.0;
+    // A contrasting shadow or outline (3:1 or more against the fill) edges the letters, so the
+    // fill needs less; but a fill that melts into the art leaves letters drawn by a one-sided
+    // sliver of shadow (white on cream, 1.1:1). 1.3:1 is about the step from the palette's
+    // pastels to white, where the letters' bodies still stand apart from the art.
+    double minEdgedContrast = 1.3;
+    double contrastSpare = 0.1;
+    float copyOffset = 4.0f;  // how far apart two draws of one text may be to count as copies
 };
 
 struct LabelInfo {
@@ -174,6 +183,7 @@ struct LabelInfo {
     engine::Rect ink;
     std::vector<engine::Label*> copies;  // its shadow, outline or coloured copies, drawn under it
     bool outlined = false;               // a copy contrasts with it
+    std::vector<size_t> letters;         // pixels where its letters show, once drawn
 };
 inline double contrast(engine::Color3B a, engine::Color3B b) {
     double la = luminance(a.r, a.g, a.b), lb = luminance(b.r, b.g, b.b);
@@ -244,7 +254,7 @@ inline std::vector<Finding> audit(engine::Node* root, engine::Renderer* renderer
             bool any = false;
             engine::Rect ink = inkBox(l, &any);
             if (any && overlapArea(ink, window) > 0) {
-                drawn.push_back({l, ink, {}});
+                drawn.push_back({l, ink, {}, false, {}});
                 controls.push_back(ink);
             }
         }
@@ -323,17 +333,20 @@ inline std::vector<Finding> audit(engine::Node* root, engine::Renderer* renderer
             const engine::Color3B want = probes[i];
             int x0, x1, y0, y1;
             if (!pixelsOf(li.ink, x0, x1, y0, y1)) continue;
-            long shows = 0;
+            std::vector<size_t> letters;
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x) {
-                    const uint8_t *p = &probe[(static_cast<size_t>(y) * W + x) * 4],
-                                  *q = &bare[(static_cast<size_t>(y) * W + x) * 4];
+                    const size_t k = static_cast<size_t>(y) * W + x;
+                    const uint8_t *p = &probe[k * 4], *q = &bare[k * 4];
                     bool changed = std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
                     bool mine =
                         std::abs(p[0] - want.r) + std::abs(p[1] - want.g) + std::abs(p[2] - want.b) < 60;
-                    shows += changed && (mine || !opaque);
+                    if (changed && (mine || !opaque)) letters.push_back(k);
                 }
-            if (shows > 0.01 * (x1 - x0) * (y1 - y0)) seen.push_back(li);
+            if (letters.size() > 0.01 * (x1 - x0) * (y1 - y0)) {
+                seen.push_back(li);
+                seen.back().letters = std::move(letters);
+            }
         }
         labels = std::move(seen);
     }
@@ -358,22 +371,22 @@ inline std::vector<Finding> audit(engine::Node* root, engine::Renderer* renderer
         }
 
     for (const auto& li : labels) {
-        int x0, x1, y0, y1;
-        // A contrasting shadow or outline keeps a text readable on anything.
-        if (bare.empty() || li.outlined || !pixelsOf(li.ink, x0, x1, y0, y1)) continue;
-        double r = 0, g = 0, b = 0;
-        long n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const uint8_t* p = &bare[(static_cast<size_t>(y) * W + x) * 4];
-                r += p[0], g += p[1], b += p[2], ++n;
-            }
-        engine::Color3B c = li.label->getDisplayedColor();
-        double lt = luminance(c.r, c.g, c.b), lb = luminance(r / n, g / n, b / n);
-        double ratio = (std::max(lt, lb) + 0.05) / (std::min(lt, lb) + 0.05);
-        if (ratio < o.minContrast) {
+        if (bare.empty() || li.letters.empty()) continue;
+        const engine::Color3B c = li.label->getDisplayedColor();
+        const double lt = luminance(c.r, c.g, c.b);
+        std::vector<double> ratios;
+        ratios.reserve(li.letters.size());
+        for (size_t k : li.letters) {
+            const uint8_t* p = &bare[k * 4];
+            const double lb = luminance(p[0], p[1], p[2]);
+            ratios.push_back((std::max(lt, lb) + 0.05) / (std::min(lt, lb) + 0.05));
+        }
+        const size_t spare = static_cast<size_t>(o.contrastSpare * static_cast<double>(ratios.size()));
+        std::nth_element(ratios.begin(), ratios.begin() + static_cast<long>(spare), ratios.end());
+        const double ratio = ratios[spare];
+        if (ratio < (li.outlined ? o.minEdgedContrast : o.minContrast)) {
             char buf[64];
-            snprintf(buf, sizeof buf, " contrast %.2f", ratio);
+            snprintf(buf, sizeof buf, " contrast %.2f%s", ratio, li.outlined ? " (edged)" : "");
             out.push_back({"contrast", "'" + shortText(li.label->text()) + "'", str(li.ink) + buf});
         }
     }

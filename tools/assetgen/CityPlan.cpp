@@ -100,6 +100,10 @@ void paintPhotoBackdrop(cairo_t* cr, const std::string& city, int index, double 
             starPath(cr, std::fmod(i * 71.3, w), std::fmod(i * 23.9, h * 0.4), 1.8 + (i % 3));
         cairo_fill(cr);
     }
+    // The screen writes its white hint across the top 70 points (two lines on a wide window, where
+    // the backdrop is cut at the top): a soft shade there keeps pale skies and clouds under it.
+    cairo_rectangle(cr, 0, 0, w, 80);
+    fillVGrad(cr, 0, 80, Col{0.22, 0.18, 0.32, 0.45}, Col{0.22, 0.18, 0.32, 0});
     // bunting across the top
     for (int i = 0; i < 14; ++i) {
         double x = i * w / 13;
@@ -139,9 +143,7 @@ void planStreetSheets(const World& world, Plan& plan) {
                 std::fprintf(stderr, "assetgen: warning: %s: nothing planned draws %s\n", cn.c_str(),
                              piece.c_str());
         }
-        // Up to 1,400 rows of 2,048: a power of two high would hold a third of it empty.
-        plan.sheet(cn + "Street_Texturedata.plist", cn + "Street_Spritesheet.pvr.ccz", std::move(frames),
-                   true);
+        plan.sheet(cn + "Street_Texturedata.plist", cn + "Street_Spritesheet.pvr.ccz", std::move(frames));
     }
 }
 

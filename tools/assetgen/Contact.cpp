@@ -180,6 +180,65 @@ bool verifyPack(const std::string& dir) {
     return bad == 0;
 }
 
+bool sheetReport(const std::string& dir) {
+    struct Texture {
+        int w = 0, h = 0;
+        long diskBytes = 0;
+        std::map<std::pair<int, int>, long> frames;  // by place: descriptions sharing a texture repeat them
+    };
+    std::map<std::string, Texture> textures;
+    for (const std::string& f : listDir(dir)) {
+        if (!endsWith(f, ".plist")) continue;
+        std::vector<SheetFrameInfo> frames;
+        std::string tex, err;
+        if (!readSheetPlist(dir + "/" + f, frames, tex, err)) continue;  // not a sheet (World.txt's kin)
+        Texture& t = textures[tex];
+        if (t.w == 0) {
+            std::vector<uint8_t> bytes, rgba;
+            if (!readFile(dir + "/" + tex, bytes) || !decodePvrCcz(bytes, t.w, t.h, rgba, err)) {
+                std::fprintf(stderr, "sheet report: %s: %s\n", tex.c_str(),
+                             err.empty() ? "missing" : err.c_str());
+                textures.erase(tex);
+                continue;
+            }
+            t.diskBytes = long(bytes.size());
+        }
+        for (const SheetFrameInfo& fr : frames) t.frames[{fr.x, fr.y}] = long(fr.w) * fr.h;
+    }
+    auto kind = [](const std::string& t) -> std::string {
+        if (t == "UI_HUD_Spritesheet.pvr.ccz") return "hud";
+        if (endsWith(t, "Street_Spritesheet.pvr.ccz")) return "street";
+        if (endsWith(t, "_Spritesheet_shop.pvr.ccz")) return "shop";
+        if (endsWith(t, "_Spritesheet_present.pvr.ccz")) return "present";
+        return "other";
+    };
+    struct Sum {
+        int count = 0;
+        long texBytes = 0, frameBytes = 0, diskBytes = 0;
+    };
+    std::map<std::string, Sum> sums;
+    std::printf("texture\tsize\ttexture_kb\tframes\tfill\tdisk_kb\n");
+    for (const auto& [name, t] : textures) {
+        long frameArea = 0;
+        for (const auto& fr : t.frames) frameArea += fr.second;
+        const long texArea = long(t.w) * t.h;
+        std::printf("%s\t%dx%d\t%ld\t%zu\t%.1f%%\t%ld\n", name.c_str(), t.w, t.h, texArea * 4 / 1024,
+                    t.frames.size(), 100.0 * double(frameArea) / double(texArea), t.diskBytes / 1024);
+        for (const std::string& k : {kind(name), std::string("all")}) {
+            Sum& s = sums[k];
+            ++s.count;
+            s.texBytes += texArea * 4;
+            s.frameBytes += frameArea * 4;
+            s.diskBytes += t.diskBytes;
+        }
+    }
+    for (const auto& [k, s] : sums)
+        std::printf("total %s\t%d textures\t%.2f MB texture\t%.2f MB frames\tfill %.1f%%\t%.2f MB on disk\n",
+                    k.c_str(), s.count, double(s.texBytes) / 1048576.0, double(s.frameBytes) / 1048576.0,
+                    100.0 * double(s.frameBytes) / double(s.texBytes), double(s.diskBytes) / 1048576.0);
+    return !textures.empty();
+}
+
 bool writeItemContactSheet(const std::string& dir, const std::string& outPng) {
     struct Entry {
         std::string item;

@@ -19,6 +19,9 @@ bool readSheetPlist(const std::string& path, std::vector<SheetFrameInfo>& frames
 bool writeItemContactSheet(const std::string& packDir, const std::string& outPng);
 bool writeUiContactSheet(const std::string& packDir, const std::string& outPng);
 bool verifyPack(const std::string& packDir);
+// Every sheet texture's size, memory as RGBA8888, fill (frames' area / texture area) and file
+// size, with totals for the HUD, street, shop and other sheets (tab-separated, on stdout).
+bool sheetReport(const std::string& packDir);
 
 // Previews composed from the pack the way the screens place the pieces (to look at).
 bool writeStreetPreview(const std::string& packDir, const std::string& city, const std::string& background,

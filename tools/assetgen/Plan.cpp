@@ -40,8 +40,7 @@ bool Plan::png(const std::string& name, double w, double h, Painter paint) {
     return true;
 }
 
-bool Plan::sheet(const std::string& plist, const std::string& texture, std::vector<FrameJob> frames,
-                 bool tightHeight) {
+bool Plan::sheet(const std::string& plist, const std::string& texture, std::vector<FrameJob> frames) {
     if (refuseUnsafe(plist) || refuseUnsafe(texture) || names_.count(plist) || names_.count(texture))
         return false;
     names_.insert(plist);
@@ -50,7 +49,6 @@ bool Plan::sheet(const std::string& plist, const std::string& texture, std::vect
     j.kind = Job::Sheet;
     j.file = plist;
     j.texture = texture;
-    j.tightHeight = tightHeight;
     j.cost = 4;
     for (const FrameJob& f : frames) {
         j.cost += f.w * f.h / 20000.0;
@@ -101,7 +99,7 @@ bool Plan::packedSheet(const std::string& plist, const std::string& texture,
         }
         frames.push_back(std::move(copy));
     }
-    return sheet(plist, texture, std::move(frames), true);
+    return sheet(plist, texture, std::move(frames));
 }
 
 bool Plan::raw(const std::string& name, std::function<bool(const std::string&, std::string&)> fn,
@@ -150,7 +148,7 @@ bool runJob(const Job& j, const std::string& outDir, std::string& error) {
             int tw = 0, th = 0;
             std::vector<uint8_t> rgba;
             std::string err;
-            if (!packFrames(frames, packed, tw, th, rgba, err, j.tightHeight)) {
+            if (!packFrames(frames, packed, tw, th, rgba, err)) {
                 error = j.file + ": " + err;
                 return false;
             }

@@ -28,7 +28,6 @@ struct Job {
     double w = 0, h = 0;                   // PNG size in points
     Painter paint;
     std::vector<FrameJob> frames;
-    bool tightHeight = false;  // packFrames' tightHeight
     std::function<bool(const std::string& path, std::string& error)> raw;
     double cost = 1;  // rough work estimate, for scheduling the big jobs first
 };
@@ -41,8 +40,7 @@ class Plan {
   public:
     // Each name is written once; a second request for the same name is ignored.
     bool png(const std::string& name, double w, double h, Painter paint);
-    bool sheet(const std::string& plist, const std::string& texture, std::vector<FrameJob> frames,
-               bool tightHeight = false);
+    bool sheet(const std::string& plist, const std::string& texture, std::vector<FrameJob> frames);
     // One texture listed by several sheet descriptions; frames pick theirs by FrameJob::plist.
     bool sharedSheet(const std::vector<std::string>& plists, const std::string& texture,
                      std::vector<FrameJob> frames);

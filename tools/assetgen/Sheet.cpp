@@ -9,17 +9,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "RectPacker.h"
+
 namespace assetgen {
 
 namespace {
 
 constexpr int kPad = 2;  // transparent gap between frames so that linear filtering does not bleed
-
-int nextPow2(int v) {
-    int p = 16;
-    while (p < v) p <<= 1;
-    return p;
-}
 
 void put32le(std::vector<uint8_t>& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
@@ -58,15 +54,13 @@ std::string xmlEscape(const std::string& s) {
 }  // namespace
 
 bool packFrames(std::vector<SheetFrame>& frames, std::vector<PackedFrame>& packed, int& texW, int& texH,
-                std::vector<uint8_t>& rgba, std::string& error, bool tightHeight) {
+                std::vector<uint8_t>& rgba, std::string& error) {
     struct Item {
         size_t index;
         int tx, ty, tw, th;
     };
     std::vector<Item> items;
     items.reserve(frames.size());
-    long area = 0;
-    int widest = 1;
     for (size_t i = 0; i < frames.size(); ++i) {
         Item it{i, 0, 0, 1, 1};
         if (frames[i].exactCopy && frames[i].image.width() > 0 && frames[i].image.height() > 0) {
@@ -80,49 +74,21 @@ bool packFrames(std::vector<SheetFrame>& frames, std::vector<PackedFrame>& packe
             error = "frame " + frames[i].name + " is larger than a texture";
             return false;
         }
-        area += long(it.tw + kPad) * (it.th + kPad);
-        widest = std::max(widest, it.tw + 2 * kPad);
         items.push_back(it);
     }
-    std::vector<size_t> order(items.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return items[a].th > items[b].th; });
-
-    // Try widths from a square-ish guess upward until everything fits.
-    int w = std::max(nextPow2(widest), std::min(kMaxTexture, nextPow2(int(std::sqrt(double(area)) + 1))));
-    std::vector<std::pair<int, int>> place(items.size());
-    for (;; w *= 2) {
-        if (w > kMaxTexture) {
-            error = "frames do not fit into one texture";
-            return false;
-        }
-        int x = kPad, y = kPad, shelfH = 0;
-        for (size_t oi : order) {
-            const Item& it = items[oi];
-            if (x + it.tw + kPad > w) {
-                x = kPad;
-                y += shelfH + kPad;
-                shelfH = 0;
-            }
-            place[oi] = {x, y};
-            x += it.tw + kPad;
-            shelfH = std::max(shelfH, it.th);
-        }
-        int usedH = y + shelfH + kPad;
-        if (usedH <= kMaxTexture) {
-            texW = w;
-            texH = tightHeight ? (usedH + 3) / 4 * 4 : nextPow2(usedH);
-            break;
-        }
-    }
+    // Each frame takes its gap to the right and below; the texture's left and top edges get one too.
+    std::vector<PackSize> sizes;
+    sizes.reserve(items.size());
+    for (const Item& it : items) sizes.push_back({it.tw + kPad, it.th + kPad});
+    std::vector<PackPlace> place;
+    if (!packRectangles(sizes, kMaxTexture, kPad, texW, texH, place, error)) return false;
     rgba.assign(size_t(texW) * texH * 4, 0);
     packed.clear();
     for (size_t i = 0; i < items.size(); ++i) {
         const Item& it = items[i];
         std::vector<uint8_t> src = frames[it.index].image.rgba();
         int fw = frames[it.index].image.width();
-        int px = place[i].first, py = place[i].second;
+        int px = place[i].x, py = place[i].y;
         const int extrude = frames[it.index].exactCopy ? 1 : 0;  // kPad leaves a pixel to each neighbour
         for (int row = -extrude; row < it.th + extrude; ++row) {
             const int sy = std::clamp(row, 0, it.th - 1);

@@ -1,5 +1,5 @@
 #pragma once
-// Sprite sheets: frames packed on shelves into one RGBA8888 texture, written as a compressed
+// Sprite sheets: frames packed into one RGBA8888 texture, written as a compressed
 // PVR v3 texture (".pvr.ccz") and a frame list property list in the common format 2.
 #include <cstdint>
 #include <string>
@@ -28,12 +28,12 @@ struct PackedFrame {
 
 constexpr int kMaxTexture = 2048;
 
-// Shelf packing; frames taller or wider than the limit are refused. Returns false when the
-// frames do not fit into one texture of kMaxTexture square. The texture is a power of two high,
-// or with `tightHeight` only as high as its frames need (rounded up to 4 rows): a big sheet
-// filling little more than half of the next power of two.
+// Packs the frames (trimmed to their opaque pixels unless exact copies) with a 2-pixel gap
+// around each into the smallest texture the rectangle packer finds, at most kMaxTexture on a
+// side; width and height are multiples of 4, not powers of two (nothing that draws a sheet needs
+// one). `packed` follows `frames`. False, saying which frame or how many, when they do not fit.
 bool packFrames(std::vector<SheetFrame>& frames, std::vector<PackedFrame>& packed, int& texW, int& texH,
-                std::vector<uint8_t>& rgba, std::string& error, bool tightHeight = false);
+                std::vector<uint8_t>& rgba, std::string& error);
 
 // The ".pvr.ccz" bytes of an RGBA8888 texture.
 std::vector<uint8_t> encodePvrCcz(int w, int h, const std::vector<uint8_t>& rgba);

@@ -16,8 +16,10 @@ const Col kPink = Col::hex(0xF49AC1), kPinkDeep = Col::hex(0xE0709E), kLilac = C
           kCream = Col::hex(0xFFF7FB), kInk = Col::hex(0x5A4A6E), kGreen = Col::hex(0x7CCB7A),
           kRed = Col::hex(0xF0707E);
 
-// A glossy pill / rounded button; pressed buttons are darker and sit lower.
-void buttonShape(cairo_t* cr, double w, double h, const Col& c, bool pressed, double r = -1) {
+// A glossy pill / rounded button; pressed buttons are darker and sit lower. `gloss` is the
+// highlight's strength: keys with plain white text across it take a faint one.
+void buttonShape(cairo_t* cr, double w, double h, const Col& c, bool pressed, double r = -1,
+                 double gloss = 0.35) {
     if (r < 0) r = h / 2 - 1;
     double dy = pressed ? 1.5 : 0;
     rrect(cr, 1.5, 3 + 0, w - 3, h - 4.5, r);
@@ -30,11 +32,11 @@ void buttonShape(cairo_t* cr, double w, double h, const Col& c, bool pressed, do
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     rrect(cr, 5, 3.5 + dy, w - 10, (h - 5) * 0.38, r * 0.7);
-    fillOnly(cr, Col{1, 1, 1, pressed ? 0.18 : 0.35});
+    fillOnly(cr, Col{1, 1, 1, pressed ? gloss / 2 : gloss});
 }
 
-void roundButton(cairo_t* cr, double s, const Col& c, bool pressed) {
-    buttonShape(cr, s, s, c, pressed, s / 2 - 1.5);
+void roundButton(cairo_t* cr, double s, const Col& c, bool pressed, double gloss = 0.35) {
+    buttonShape(cr, s, s, c, pressed, s / 2 - 1.5, gloss);
 }
 
 void panel(cairo_t* cr, double w, double h, const Col& c, double r = 18) {
@@ -54,23 +56,34 @@ void panel(cairo_t* cr, double w, double h, const Col& c, double r = 18) {
     cairo_set_dash(cr, nullptr, 0, 0);
 }
 
-// A panel that carries white text with a drop shadow (popups, the gate): a deeper fill so the
-// text reads, the same rounded frame and stitching as the light panels.
-void textPanel(cairo_t* cr, double w, double h, const Col& c, double r = 18) {
+// A panel that carries white text (popups, the gate, the tutorial): a fill deep enough for
+// white text without a shadow to read at 3:1 on any of the palette's colours, the same rounded
+// frame and stitching as the light panels. A caption written across the top edge gets a gap
+// `captionGap` wide in the stitching, so no line runs through its letters.
+void textPanel(cairo_t* cr, double w, double h, const Col& c, double r = 18, double captionGap = 0) {
     rrect(cr, 3, 5, w - 6, h - 7, r);
     fillOnly(cr, Col{0.3, 0.15, 0.35, 0.3});
     rrect(cr, 3, 3, w - 6, h - 7, r);
-    fillVGrad(cr, 3, h - 4, c.darker(0.88), c.darker(0.66));
+    fillVGrad(cr, 3, h - 4, c.darker(0.72), c.darker(0.58));
     rrect(cr, 3, 3, w - 6, h - 7, r);
-    setCol(cr, c.darker(0.5));
+    setCol(cr, c.darker(0.45));
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
+    cairo_save(cr);
+    if (captionGap > 0) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_rectangle(cr, (w - captionGap) / 2, 0, captionGap, 16);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_clip(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    }
     rrect(cr, 9, 9, w - 18, h - 19, r - 5);
     setCol(cr, c.lighter(0.6).alpha(0.7));
     cairo_set_line_width(cr, 1.4);
     cairo_set_dash(cr, (const double[]){4, 3}, 2, 0);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
+    cairo_restore(cr);
 }
 
 void arrowLeft(cairo_t* cr, double cx, double cy, double s, const Col& c) {
@@ -487,6 +500,10 @@ void mapPicture(cairo_t* cr, double w, double h) {
     blob(w * 0.74, h * 0.34, w * 0.15, h * 0.17, 5);  // asia
     blob(w * 0.85, h * 0.75, w * 0.07, h * 0.08, 6);  // oceania
     blob(w * 0.06, h * 0.52, w * 0.02, h * 0.03, 7);  // the islands
+    // A pale plate under the pink title (written 0.08 of the height from the top), which would
+    // read at under 3:1 on the sea.
+    rrect(cr, w / 2 - 130, 0.08 * h - 15, 260, 30, 15);
+    fillSoftOutline(cr, kCream, Col::hex(0xF3C6DD), 1.4);
     rrect(cr, 2, 2, w - 4, h - 4, 16);
     setCol(cr, Col::hex(0xFFFFFF));
     cairo_set_line_width(cr, 4);
@@ -728,7 +745,7 @@ void planUi(const World& world, Plan& plan) {
     ui.add("UI_locked_box.png", 360, 260, [](cairo_t* cr) { textPanel(cr, 360, 260, kLilac); });
     ui.add("UI_Intro_Tall.png", 280, 290, [](cairo_t* cr) { textPanel(cr, 280, 290, kSky); });
     ui.add("UI_settings_background.png", 320, 250, [](cairo_t* cr) { textPanel(cr, 320, 250, kMint); });
-    ui.add("Pop-up_settings.png", 340, 250, [](cairo_t* cr) { panel(cr, 340, 250, kPink); });
+    ui.add("Pop-up_settings.png", 340, 250, [](cairo_t* cr) { textPanel(cr, 340, 250, kPink); });
     ui.add("UI_padlock_big.png", 60, 72, [](cairo_t* cr) {
         cairo_new_sub_path(cr);
         cairo_arc(cr, 30, 30, 15, M_PI, 2 * M_PI);
@@ -886,12 +903,15 @@ void planUi(const World& world, Plan& plan) {
         text(cr, "Trendora Studio", 240, 215, 26, kInk);
     });
     ui.add("credits_logo.png", 220, 90, [](cairo_t* cr) { logoTitle(cr, 110, 45, 34); });
+    // White captions with a shadow lie over it (character creation). Every window shape shows a
+    // different cut of it (up to 27 points off the sides or 25 off the top and bottom): the
+    // hearts keep clear of all those edges, so none is shown cut in a row along an edge.
     ui.add("credit_bg.png", 480, 320, [](cairo_t* cr) {
         cairo_rectangle(cr, 0, 0, 480, 320);
-        fillVGrad(cr, 0, 320, Col::hex(0xFFE3F0), Col::hex(0xE3D6FA));
-        setCol(cr, Col{1, 1, 1, 0.5});
-        for (int y = 0; y < 340; y += 40)
-            for (int x = (y / 40) % 2 * 20; x < 500; x += 40) heartPath(cr, x, y, 6);
+        fillVGrad(cr, 0, 320, Col::hex(0xF0BCD6), Col::hex(0xD9C8F5));
+        setCol(cr, Col{1, 1, 1, 0.4});
+        for (int row = 0; row < 7; ++row)
+            for (int x = 40 + row % 2 * 20; x <= 440; x += 40) heartPath(cr, x, 35 + row * 40, 6);
         cairo_fill(cr);
     });
     ui.add("credits_bg.png", 480, 320, [](cairo_t* cr) {
@@ -920,13 +940,15 @@ void planUi(const World& world, Plan& plan) {
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_fill(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        // bunting
+        // Bunting on a string below the top 25 points, which a wide window cuts away: hung higher
+        // it showed there as a row of coloured tips along the window's edge.
+        line(cr, 0, 28, 480, 28, Col::hex(0xE3B7CF), 1.2);
         for (int i = 0; i < 16; ++i) {
             double x = i * 32 + 8;
             cairo_new_sub_path(cr);
-            cairo_move_to(cr, x - 12, 6);
-            cairo_line_to(cr, x + 12, 6);
-            cairo_line_to(cr, x, 26);
+            cairo_move_to(cr, x - 11, 28);
+            cairo_line_to(cr, x + 11, 28);
+            cairo_line_to(cr, x, 46);
             cairo_close_path(cr);
             fillSoft(cr, paletteColour(uint32_t(i)), 1);
         }
@@ -1091,7 +1113,9 @@ void planUi(const World& world, Plan& plan) {
         starPath(cr, 8, 8, 7.5, 0.4);
         fillOnly(cr, Col::hex(0xFFFFFF));
     });
-    ui.add("shop_style_button.png", 32, 32, [](cairo_t* cr) { roundButton(cr, 32, kLilac, false); });
+    // Plain white numbers on it: deep enough, and a faint enough highlight, for 3:1.
+    ui.add("shop_style_button.png", 32, 32,
+           [](cairo_t* cr) { roundButton(cr, 32, kLilac.darker(0.56), false, 0.12); });
     ui.add("shop_swatch_selected.png", 38, 38, [](cairo_t* cr) {
         ellipse(cr, 19, 19, 16, 16);
         setCol(cr, kGold);
@@ -1124,9 +1148,10 @@ void planUi(const World& world, Plan& plan) {
         cairo_fill(cr);
     });
     ui.add("tshirt_box.png", 150, 180, [](cairo_t* cr) { panel(cr, 150, 180, kSky, 16); });
+    // The band under the arrows and the white price: deep enough for the price to read.
     ui.add("tshirt_box_overlay.png", 150, 180, [](cairo_t* cr) {
-        rrect(cr, 10, 150, 130, 22, 10);
-        fillOnly(cr, Col::hex(0xFFFFFF, 0.6));
+        rrect(cr, 10, 151, 130, 28, 12);
+        fillOnly(cr, kPinkDeep.alpha(0.9));
     });
     ui.add("tshirt_colours.png", 140, 140, [](cairo_t* cr) { colourWheel(cr, 140); });
     ui.add("tshirt_colours_circle.png", 158, 158, [](cairo_t* cr) {
@@ -1179,7 +1204,8 @@ void planUi(const World& world, Plan& plan) {
         curtain(cr, 250, 320, true);
     });
     // Character creation
-    ui.add("charcreate_box.png", 200, 250, [](cairo_t* cr) { panel(cr, 200, 250, kPink); });
+    // White captions on it; "Name" sits across the top edge, in a gap of the stitching.
+    ui.add("charcreate_box.png", 200, 250, [](cairo_t* cr) { textPanel(cr, 200, 250, kPink, 18, 120); });
     ui.add("charcreate_input.png", 170, 34, [](cairo_t* cr) {
         rrect(cr, 2, 2, 166, 30, 10);
         fillSoftOutline(cr, Col::hex(0xFFFFFF), kLilac, 2);
@@ -1317,17 +1343,21 @@ void planUi(const World& world, Plan& plan) {
             for (int x = 0; x < 128; x += 32) starPath(cr, x + ((y / 32) % 2) * 16 + 8, y + 16, 6);
         cairo_fill(cr);
     });
+    // The title is written in the frame's top band (its letters from about 9 to 28 points
+    // down), the offer line just below it, the packs on a warm fill white texts read on.
     ui.add("iap_border.png", 440, 280, [](cairo_t* cr) {
+        rrect(cr, 12, 36, 416, 230, 16);
+        fillVGrad(cr, 36, 266, Col::hex(0xE89A4A), Col::hex(0xC9783A));
         rrect(cr, 4, 4, 432, 272, 24);
-        rrect(cr, 14, 14, 412, 252, 18);
+        rrect(cr, 14, 38, 412, 228, 16);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        fillSoftOutline(cr, kGold, kGold.darker(0.7), 2);
+        fillSoftOutline(cr, kGold.darker(0.92), kGold.darker(0.6), 2);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     });
     const char* packs[3] = {"small", "medium", "large"};
     for (int i = 0; i < 3; ++i) {
         ui.add(std::string("iap_") + packs[i] + "_button.png", 120, 150, [i](cairo_t* cr) {
-            panel(cr, 120, 150, i == 0 ? kSky : i == 1 ? kPink : kGold, 16);
+            textPanel(cr, 120, 150, i == 0 ? kSky : i == 1 ? kPink : kGold, 16);
             int coins = 3 + i * 4;
             for (int k = 0; k < coins; ++k)
                 coin(cr, 60 + ((k % 3) - 1) * 20 + (k / 3) * 4, 80 - (k / 3) * 10, 14);
@@ -1373,7 +1403,9 @@ void planUi(const World& world, Plan& plan) {
         rrect(cr, 17, 26, 26, 20, 5);
         fillOnly(cr, Col::hex(0xFFFFFF));
     });
-    ui.add("pg_number_button.png", 44, 44, [](cairo_t* cr) { buttonShape(cr, 44, 44, kLilac, false, 12); });
+    // Plain white digits on it: deep enough, and a faint enough highlight, for 3:1.
+    ui.add("pg_number_button.png", 44, 44,
+           [](cairo_t* cr) { buttonShape(cr, 44, 44, kLilac.darker(0.62), false, 12, 0.12); });
     // Photoshoot
     ui.pair("photoshoot_icon_cameraroll", 48, 48, [](cairo_t* cr, bool p) {
         roundButton(cr, 48, kMint, p);

@@ -3,6 +3,7 @@
 //   assetgen --contact-sheet <pack dir> <out.png>      every item in every style
 //   assetgen --ui-contact-sheet <pack dir> <out.png>   every UI picture
 //   assetgen --verify <pack dir>                       re-reads every sheet and texture
+//   assetgen --sheet-report <pack dir>                 every sheet texture's size and fill
 //   assetgen --previews <assets dir> <pack dir> <out dir>  streets, shop windows and dressed girls
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -36,6 +37,7 @@ int usage() {
                  "       assetgen --contact-sheet PACKDIR OUT.png\n"
                  "       assetgen --ui-contact-sheet PACKDIR OUT.png\n"
                  "       assetgen --verify PACKDIR\n"
+                 "       assetgen --sheet-report PACKDIR\n"
                  "       assetgen --previews DATADIR PACKDIR OUTDIR\n");
     return 2;
 }
@@ -276,6 +278,7 @@ int run(const std::vector<std::string>& a) {
     if (a[0] == "--contact-sheet" && a.size() == 3) return writeItemContactSheet(a[1], a[2]) ? 0 : 1;
     if (a[0] == "--ui-contact-sheet" && a.size() == 3) return writeUiContactSheet(a[1], a[2]) ? 0 : 1;
     if (a[0] == "--verify" && a.size() == 2) return verifyPack(a[1]) ? 0 : 1;
+    if (a[0] == "--sheet-report" && a.size() == 2) return sheetReport(a[1]) ? 0 : 1;
     if (a[0] == "--previews" && a.size() == 4) return writePreviews(a[1], a[2], a[3]);
     std::string data, out;
     int threads = int(std::thread::hardware_concurrency());
