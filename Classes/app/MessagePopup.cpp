@@ -98,10 +98,6 @@ bool MessagePopup::init(TrendoraLayer* popupOwner) {
     return true;
 }
 
-const char* MessagePopup::localised(const char* key) const {
-    return app() ? app()->getLocalisedString(key) : key;
-}
-
 // --- pure rules ---------------------------------------------------------------------------------
 
 std::string MessagePopup::countdownText(int64_t r) {
@@ -373,7 +369,7 @@ void MessagePopup::buildLargeConfirm(const Content& c) {
     addTitle(title, 0.9f, Vec2(0.5f, 0.88f));
     // The German leave-without-the-free-item question is too long for size 14.
     float size = 14.0f;
-    if (deviceLanguage() == 4 && text == std::string(localised("Bogof_Exit_Text"))) size = 12.5f;
+    if (deviceLanguage() == 4 && text == localised("Bogof_Exit_Text")) size = 12.5f;
     addBody(text, Size(0.9f * box_->getContentSize().width, 0), Vec2(0.5f, 0.5f), Vec2(0.5f, 0.6f), 2, size);
     addButton(confirmText, Vec2(0.5f, 0.27f), true, kConfirmTag, &MessagePopup::confirmButtonPressed);
     addButton(closeText, Vec2(0.5f, 0.12f), false, kCloseTag, &MessagePopup::closeButtonPressed);
@@ -639,7 +635,7 @@ void MessagePopup::buildPackButton(int index, const PackOffer& offer, Node* fram
     } else {
         std::string key = "IAP_ProductName" + std::to_string(index + 1);
         engine::log("#DBG_IAP: product title stream is '%s'", key.c_str());
-        std::string name = localised(key.c_str());
+        std::string name = localised(key);
         engine::log("#DBG_IAP: product title is '%s'", name.c_str());
         if (!name.empty()) {
             RefPtr<Label> nameLabel =
@@ -690,7 +686,7 @@ void MessagePopup::buildIAPPrompt(const Content& c) {
         addBox("iap_border.png", Vec2(w.width * 0.5f, w.height * 0.49f));
         Size fs = box_->getContentSize();
         std::string titleKey = "IAP_Prompt_Title_" + std::to_string(n);
-        auto title = Label::create(localised(titleKey.c_str()), "Arial-BoldMT", conv(25), convSize(400, 0));
+        auto title = Label::create(localised(titleKey), "Arial-BoldMT", conv(25), convSize(400, 0));
         title->setColor(kWhite);
         title->setPosition(at(box_.get(), 0.5f, 0.93f));
         title_ = title.get();
@@ -737,7 +733,7 @@ void MessagePopup::buildIAPPrompt(const Content& c) {
     addBox("UI_locked_box.png", Vec2(w.width * 0.5f, w.height * 0.52f));
     std::string titleKey =
         n == 3 ? std::string("Item_Buy_No_Cash_Title") : "IAP_Prompt_Title_" + std::to_string(n);
-    addTitle(localised(titleKey.c_str()), 0.9f, Vec2(0.5f, 0.88f));
+    addTitle(localised(titleKey), 0.9f, Vec2(0.5f, 0.88f));
     buildPackButton(0, offerAt(0), nullptr, at(box_.get(), 0.5f, 0.5f), "iap_popup_button.png",
                     Vec2(0.13f, 0.87f), Vec2(0.7f, 0.08f));
     // The offer's menu belongs on the box, like every other button.

@@ -181,7 +181,6 @@ class MessagePopup : public engine::Layer {
     static void balanceLines(engine::Label* body);
     void addFloorItem(engine::Node* item);
     void centreLoneBodyAboveTheFloor();
-    const char* localised(const char* key) const;
 
     Kind kind_ = Kind::None;
     engine::RefPtr<engine::Sprite> box_;

@@ -170,17 +170,7 @@ bool GameDatabase::openReadOnly(const char* name) {
     if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
         std::string uri = "file:" + getWritablePathForFile(name) + "?immutable=1";
         close();
-        sqlite3* handle = nullptr;
-        if (sqlite3_open_v2(uri.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
-            SQLITE_OK) {
-            engine::log("#DBG_DB_CC: open file failure");
-            sqlite3_close(handle);
-            return false;
-        }
-        db_ = handle;
-        name_ = name;
-        open_ = true;
-        readOnly_ = true;
+        return connect(name, uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, "#DBG_DB_CC: open file failure");
     }
     return true;
 }
@@ -190,21 +180,27 @@ bool GameDatabase::openWith(const char* name, int flags) {
     const bool readOnly = (flags & SQLITE_OPEN_READONLY) != 0;
     if (open_ && name_ == name && readOnly_ == readOnly) return true;
     close();
-    std::string path = getWritablePathForFile(name);
-    int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        engine::log("#DBG_DB_CC: open file failure");
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return false;
-    }
-    name_ = name;
-    open_ = true;
-    readOnly_ = readOnly;
+    if (!connect(name, getWritablePathForFile(name), flags, "#DBG_DB_CC: open file failure")) return false;
     if (readOnly_)
         sqlite3_busy_timeout(db_, 250);
     else
         applyConnectionSettings();
+    return true;
+}
+
+// The connection to `path` for save `name`; on failure `failure` is logged and the save stays
+// closed.
+bool GameDatabase::connect(const char* name, const std::string& path, int flags, const char* failure) {
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
+        engine::log("%s", failure);
+        sqlite3_close(handle);
+        return false;
+    }
+    db_ = handle;
+    name_ = name;
+    open_ = true;
+    readOnly_ = (flags & SQLITE_OPEN_READONLY) != 0;
     return true;
 }
 
@@ -238,16 +234,8 @@ bool GameDatabase::create(const char* name, const std::vector<const char*>& sche
     if (!name || !*name) return false;
     close();
     const std::string path = getWritablePathForFile(name);
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        engine::log("#DBG_DB_CC: create file failure");
-        sqlite3_close(db_);
-        db_ = nullptr;
+    if (!connect(name, path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "#DBG_DB_CC: create file failure"))
         return false;
-    }
-    name_ = name;
-    open_ = true;
-    readOnly_ = false;
     sqlite3_busy_timeout(db_, 250);
     bool ok = setJournal(false);
     {

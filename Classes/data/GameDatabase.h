@@ -127,6 +127,7 @@ class GameDatabase {
     bool control(const char* sql, std::string* error);
     Rows run(const char* sql, const Param* params, size_t count);
     bool openWith(const char* name, int flags);
+    bool connect(const char* name, const std::string& path, int flags, const char* failure);
     void applyConnectionSettings();
     bool setJournal(bool synced);
     const char* syncedSetting() const;

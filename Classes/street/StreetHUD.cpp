@@ -32,9 +32,6 @@ namespace {
 
 using engine::Vec2;
 
-// This file's short spelling of conv().
-constexpr auto& d = conv;
-
 constexpr engine::Color3B kMoneyColour{219, 82, 169};
 constexpr int kMoneyStep = 5;
 constexpr int kMoveTag = 0x4d0;
@@ -87,19 +84,19 @@ void StreetLayer::buildHUD() {
     };
     wardrobeItem = button("UI_Wardrobe_large01.png", "UI_Wardrobe_large01_selected.png",
                           [this] { startExitLayer([this] { showWardrobeLayer(); }); });
-    place(wardrobeItem, Vec2(d(42), d(6)));
+    place(wardrobeItem, Vec2(conv(42), conv(6)));
     updateWardrobeButtonTexture();
     place(button("UI_camera.png", "UI_camera_selected.png",
                  [this] { startExitLayer([this] { showPhotoshootLayer(); }); }),
-          Vec2(d(110), d(6)));
+          Vec2(conv(110), conv(6)));
     place(button("UI_Settings.png", "UI_Settings_selected.png", [this] { showSettingsLayer(); }),
-          Vec2(W.width - d(110), d(6)));
+          Vec2(W.width - conv(110), conv(6)));
     place(button("UI_location.png", "UI_location_selected.png",
                  [this] {
                      showCitySelectLayer(false);
                      if (GameApp* a = app()) a->userDidSignificantEvent();
                  }),
-          Vec2(W.width - d(42), d(6)));
+          Vec2(W.width - conv(42), conv(6)));
 
     // Money: the button and its plus both open the coin packs.
     auto coins = [this](engine::MenuItem*) {
@@ -109,7 +106,7 @@ void StreetLayer::buildHUD() {
     };
     moneyDisplay = MoneyDisplay::create(coins, true);
     engine::Size mb = moneyDisplay->button()->getContentSize();
-    moneyDisplay->setPosition(W.width - 0.67f * mb.width, W.height - d(20));
+    moneyDisplay->setPosition(W.width - 0.67f * mb.width, W.height - conv(20));
     addChild(moneyDisplay, 60);
 
     auto phone =
@@ -120,7 +117,7 @@ void StreetLayer::buildHUD() {
         });
     phone->setAnchorPoint({0, 1});
     challengeMenu = engine::Menu::create({phone});
-    challengeMenu->setPosition(d(5), W.height - d(5));
+    challengeMenu->setPosition(conv(5), W.height - conv(5));
     challengeMenu->setVisible(false);
     // Under the money display, which it never meets (top left, the money top right): drawn
     // before the money's label it joins the run of HUD pictures instead of starting one.
@@ -128,10 +125,10 @@ void StreetLayer::buildHUD() {
 
     workHUD = engine::Sprite::create("UI_work.png");
     if (!workHUD) workHUD = engine::Sprite::create();
-    workHUD->setPosition(W.width / 2, -d(40));
+    workHUD->setPosition(W.width / 2, -conv(40));
     workHUD->setVisible(false);
     addChild(workHUD, 60);
-    workLabel = engine::Label::create("00:00", "Arial-BoldMT", d(20));
+    workLabel = engine::Label::create("00:00", "Arial-BoldMT", conv(20));
     workLabel->setColor(kMoneyColour);
     engine::Size ws = workHUD->getContentSize();
     workLabel->setPosition(0.6f * ws.width, 0.5f * ws.height);
@@ -182,7 +179,7 @@ void StreetLayer::tickMoneyHUD(float) {
 // --- HUD movements -------------------------------------------------------------------------------
 
 void StreetLayer::hideBottomUI(bool alsoMoney) {
-    moveNode(bottomBar.get(), Vec2(0, -d(100)));
+    moveNode(bottomBar.get(), Vec2(0, -conv(100)));
     if (alsoMoney) hideMoney();
 }
 
@@ -194,22 +191,22 @@ void StreetLayer::showBottomUI() {
 
 void StreetLayer::showMoney() {
     if (moneyDisplay)
-        moveNode(moneyDisplay.get(), Vec2(moneyDisplay->getPositionX(), winSize().height - d(20)));
+        moveNode(moneyDisplay.get(), Vec2(moneyDisplay->getPositionX(), winSize().height - conv(20)));
 }
 
 void StreetLayer::hideMoney() {
     if (moneyDisplay)
-        moveNode(moneyDisplay.get(), Vec2(moneyDisplay->getPositionX(), winSize().height + d(20)));
+        moveNode(moneyDisplay.get(), Vec2(moneyDisplay->getPositionX(), winSize().height + conv(20)));
 }
 
 void StreetLayer::showWorkHUD() {
     if (workHUD) workHUD->setVisible(true);
-    moveNode(workHUD.get(), Vec2(winSize().width / 2, d(20)));
+    moveNode(workHUD.get(), Vec2(winSize().width / 2, conv(20)));
 }
 
 void StreetLayer::hideWorkHUD(bool instant) {
     if (!workHUD) return;
-    Vec2 to(winSize().width / 2, -d(40));
+    Vec2 to(winSize().width / 2, -conv(40));
     if (instant) {
         workHUD->stopActionByTag(kMoveTag);
         workHUD->setPosition(to);

@@ -32,9 +32,6 @@ namespace {
 
 using engine::Vec2;
 
-// This file's short spelling of conv().
-constexpr auto& d = conv;
-
 Vec2 dp(float x, float y) {
     return GameApp::convertToiPadPoint(Vec2(x, y), false);
 }
@@ -82,7 +79,7 @@ constexpr float kFarLane = 46;
 // The height for a vehicle's centre: its design height, or higher when that would leave its lower
 // edge below its lane, behind the bar.
 float onLane(const engine::Sprite* vehicle, float designY, float laneBottom) {
-    return std::max(d(designY), d(laneBottom) + 0.5f * vehicle->getContentSize().height);
+    return std::max(conv(designY), conv(laneBottom) + 0.5f * vehicle->getContentSize().height);
 }
 
 }  // namespace
@@ -190,7 +187,7 @@ void StreetSegment::setupForSegmentIndex(int index) {
     int first = 0, last = 0;
     shopRangeForHalf(index, static_cast<int>(shops.size()), first, last);
     float spacing = shopSpacingForCity(name);
-    width_ = static_cast<int>(d(spacing) * static_cast<float>(last - first));
+    width_ = static_cast<int>(conv(spacing) * static_cast<float>(last - first));
     bool hasLamp = hasFrame("lamppost.png");
     bool hasTree = hasFrame("tree1.png");
 
@@ -217,7 +214,7 @@ void StreetSegment::setupForSegmentIndex(int index) {
                 sign->setPosition(F.x + 0.75f * fs.width, 1.15f * F.y);
                 addChild(sign, 24);
                 auto label = engine::Label::create(a->getLocalisedString("ExlusiveItem_Available"),
-                                                   "Arial-BoldMT", d(13));
+                                                   "Arial-BoldMT", conv(13));
                 label->setAnchorPoint({0.5f, 0.5f});
                 label->setColor({0, 0, 0});
                 engine::Size ss = sign->getContentSize();
@@ -228,14 +225,14 @@ void StreetSegment::setupForSegmentIndex(int index) {
         if (hasLamp) {
             auto lamp = engine::Sprite::createWithSpriteFrameName("lamppost.png");
             lamp->setAnchorPoint({0, 0});
-            lamp->setPosition(F.x + 0.9f * fs.width, F.y + d(8));
+            lamp->setPosition(F.x + 0.9f * fs.width, F.y + conv(8));
             batch->addChild(lamp, 4);
         }
         if (hasTree && i != last - 1) {
             float f = (name == "Paris" ? 0.70f : 1.05f) + static_cast<float>(r() % 15) * 0.01f;
             auto tree = engine::Sprite::createWithSpriteFrameName("tree1.png");
             tree->setAnchorPoint({0, 0});
-            tree->setPosition(F.x + f * fs.width, F.y + d(8));
+            tree->setPosition(F.x + f * fs.width, F.y + conv(8));
             batch->addChild(tree, 2);
             if (r() % 2 == 1) {
                 // A draw of its own picks the second tree's picture: either tree can follow.
@@ -243,7 +240,7 @@ void StreetSegment::setupForSegmentIndex(int index) {
                 if (hasFrame(second)) {
                     auto t2 = engine::Sprite::createWithSpriteFrameName(second);
                     t2->setAnchorPoint({0, 0});
-                    t2->setPosition(F.x + (f + 0.2f) * fs.width, F.y + d(8));
+                    t2->setPosition(F.x + (f + 0.2f) * fs.width, F.y + conv(8));
                     batch->addChild(t2, 2);
                 }
             }
@@ -256,7 +253,7 @@ void StreetSegment::setupForSegmentIndex(int index) {
         if (lift > 0) {
             if (auto piece = engine::Sprite::create(name + "_layer2.png")) {
                 piece->setAnchorPoint({0, 0});
-                piece->setPosition(F.x + 0.9f * fs.width, F.y - d(lift));
+                piece->setPosition(F.x + 0.9f * fs.width, F.y - conv(lift));
                 addChild(piece, 25);
             }
         }
@@ -407,7 +404,7 @@ void StreetSegment::addWalkers() {
                 break;
             case 2:
                 startX = 0.75f * W, right = false;
-                legs = {{d(500), T(2, 13)}, {0.75f * W, T(2, 13)}};
+                legs = {{conv(500), T(2, 13)}, {0.75f * W, T(2, 13)}};
                 flips = {1, 0};
                 break;
             case 3:
@@ -456,7 +453,7 @@ void StreetSegment::addVehicles() {
     float W = static_cast<float>(width_);
     firstVehicle_ = engine::Sprite::create(firstVehiclePicture(name, r));
     if (!firstVehicle_) firstVehicle_ = engine::Sprite::create();
-    firstVehicle_->setPosition(d(200), onLane(firstVehicle_.get(), 56, kFarLane));
+    firstVehicle_->setPosition(conv(200), onLane(firstVehicle_.get(), 56, kFarLane));
     firstVehicle_->setFlipX(false);
     firstVehicleHeadingRight_ = true;
     firstVehicleLayer_->addChild(firstVehicle_);
@@ -464,7 +461,7 @@ void StreetSegment::addVehicles() {
     firstVehicle_->runAction(engine::RepeatForever::create(engine::Sequence::create(
         engine::MoveTo::create(static_cast<float>(r() % 6 + 10), Vec2(0.95f * W, y1)),
         engine::CallFunc::create([this] { swapCarImage(); }),
-        engine::MoveTo::create(static_cast<float>(r() % 6 + 10), Vec2(d(200), y1)),
+        engine::MoveTo::create(static_cast<float>(r() % 6 + 10), Vec2(conv(200), y1)),
         engine::CallFunc::create([this] { swapCarImage(); }))));
 
     secondVehicle_ = engine::Sprite::create(secondVehiclePicture(name));
@@ -481,8 +478,9 @@ void StreetSegment::addVehicles() {
         engine::CallFunc::create([this] { swapCarTwoImage(); }))));
 
     for (auto* layer : {firstVehicleLayer_.get(), secondVehicleLayer_.get()})
-        layer->runAction(engine::RepeatForever::create(engine::Sequence::create(
-            engine::MoveBy::create(0.1f, Vec2(0, d(1))), engine::MoveBy::create(0.1f, Vec2(0, -d(1))))));
+        layer->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::MoveBy::create(0.1f, Vec2(0, conv(1))),
+                                     engine::MoveBy::create(0.1f, Vec2(0, -conv(1))))));
 }
 
 void StreetSegment::addXmasRiders() {
@@ -516,7 +514,7 @@ void StreetSegment::addXmasRiders() {
         sprite->runAction(engine::RepeatForever::create(engine::Sequence::create(
             engine::MoveTo::create(static_cast<float>(r() % 6 + 10), Vec2(0.95f * W, y)),
             engine::FlipX::create(true),
-            engine::MoveTo::create(static_cast<float>(r() % 6 + 10), Vec2(d(200), y)),
+            engine::MoveTo::create(static_cast<float>(r() % 6 + 10), Vec2(conv(200), y)),
             engine::FlipX::create(false))));
         if (rd.layer == secondVehicleLayer_.get())
             secondVehicle_ = sprite;
@@ -532,7 +530,8 @@ void StreetSegment::tick(float) {
         engine::Sprite* w = walkers_[tag].get();
         bool mirrored = w->isFlipX();
         ticket->setFlipX(mirrored);
-        ticket->setPosition(w->getPositionX() + (mirrored ? d(20) : -d(20)), w->getPositionY() + d(40));
+        ticket->setPosition(w->getPositionX() + (mirrored ? conv(20) : -conv(20)),
+                            w->getPositionY() + conv(40));
     }
 }
 
@@ -540,7 +539,7 @@ void StreetSegment::spawnMoney() {
     cashAvailable_ = true;
     int W = width_ > 0 ? width_ : 1;
     cashNote_->setVisible(true);
-    cashNote_->setPosition(0.5f * static_cast<float>(r() % W) + 0.2f * static_cast<float>(width_), d(92));
+    cashNote_->setPosition(0.5f * static_cast<float>(r() % W) + 0.2f * static_cast<float>(width_), conv(92));
     if (moneyBurst_) moneyBurst_->setPosition(cashNote_->getPosition());
     cashNote_->stopAllActions();
     cashNote_->setOpacity(0);

@@ -20,9 +20,6 @@ constexpr float kStandardSize = 19;
 // Seven characters and more ("1,000,000") start smaller.
 constexpr float kLongSize = 15;
 
-// This file's short spelling of conv().
-constexpr auto& d = conv;
-
 }  // namespace
 
 engine::RefPtr<MoneyDisplay> MoneyDisplay::create(engine::MenuItem::Callback onPressed,
@@ -53,10 +50,10 @@ bool MoneyDisplay::build(engine::MenuItem::Callback onPressed, bool withChangeLa
     // A big amount at the standard sizes runs into the coin: it gets the room between the coin
     // and the plus, centred where the label sits, and a smaller size when it needs one.
     float labelX = 0.66f * mb.width, plusLeft = 1.03f * mb.width - plus_->getContentSize().width / 2;
-    labelRoom_ = 2 * std::min(labelX - coinRight, plusLeft - labelX) - d(2);
-    createLabel(d(kStandardSize));
+    labelRoom_ = 2 * std::min(labelX - coinRight, plusLeft - labelX) - conv(2);
+    createLabel(conv(kStandardSize));
     if (withChangeLabel) {
-        changeLabel_ = engine::Label::create("0", "Arial-BoldMT", d(20));
+        changeLabel_ = engine::Label::create("0", "Arial-BoldMT", conv(20));
         changeLabel_->setColor(kMoneyColour);
         changeLabel_->setPosition(0.64f * mb.width, 0.5f * mb.height);
         changeLabel_->setVisible(false);
@@ -79,7 +76,7 @@ void MoneyDisplay::createLabel(float size) {
 void MoneyDisplay::setAmount(int amount) {
     std::string text = GameApp::addCommaToNumberString(amount);
     int length = static_cast<int>(text.size());
-    float size = d(length > 6 ? kLongSize : kStandardSize);
+    float size = conv(length > 6 ? kLongSize : kStandardSize);
     if (length != textLength_ || !label_) createLabel(size);
     label_->setString(text);
     fitLabelFontSize(label_.get(), size, labelRoom_);
@@ -112,11 +109,11 @@ void MoneyDisplay::showChange(int step) {
     engine::Size ls = label_->getContentSize();
     engine::Size cs = changeLabel_->getContentSize();
     engine::Vec2 at(label_->getPositionX() + ls.width / 2 - cs.width / 2,
-                    label_->getPositionY() - ls.height / 2 + 0.6f * cs.height - d(20));
+                    label_->getPositionY() - ls.height / 2 + 0.6f * cs.height - conv(20));
     changeLabel_->stopAllActions();
     changeLabel_->setPosition(at);
     changeLabel_->setOpacity(255);
     changeLabel_->setVisible(true);
     changeLabel_->runAction(engine::Spawn::create(
-        engine::FadeOut::create(0.4f), engine::MoveTo::create(0.4f, engine::Vec2(at.x, at.y + d(20)))));
+        engine::FadeOut::create(0.4f), engine::MoveTo::create(0.4f, engine::Vec2(at.x, at.y + conv(20)))));
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "City.h"
 #include "Contact.h"
 #include "Pack.h"
 #include "Plan.h"
@@ -491,6 +492,27 @@ TEST(AssetgenPictures, ColourWheelIsOpaqueWhereverAColourMayBePicked) {
                 ASSERT_EQ(px[(size_t(y) * img.width() + x) * 4 + 3], 255) << x << "," << y;
             }
     EXPECT_GT(inside, 30000);
+}
+
+// The street's ground strip covers what is behind it: a row left partly see-through where two
+// bands meet between pixels (the street lowers Tokyo's strip by a fraction of a pixel) lets the
+// backdrop through as a faint line and makes every copy of the strip blend.
+TEST(AssetgenPictures, StreetStripsAreOpaqueThroughout) {
+    for (const char* city : {"Paris", "Newyork", "Hawaii", "Milan", "Tokyo", "Rio", "Hollywood", "Xmas"}) {
+        SCOPED_TRACE(city);
+        const ag::CityTheme theme = ag::cityTheme(city);
+        const double h = ag::streetStripHeight(city);
+        ag::Image img = ag::render(256, h, [&](cairo_t* cr) { ag::paintStreetStrip(cr, theme, 256, h); });
+        const std::vector<uint8_t> px = img.rgba();
+        int seeThroughRows = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            bool seeThrough = false;
+            for (int x = 0; x < img.width(); ++x)
+                seeThrough |= px[(size_t(y) * img.width() + x) * 4 + 3] != 255;
+            seeThroughRows += seeThrough;
+        }
+        EXPECT_EQ(seeThroughRows, 0);
+    }
 }
 
 TEST(AssetgenPictures, WornFramesShareTheBodyCanvas) {

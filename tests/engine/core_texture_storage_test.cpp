@@ -312,6 +312,37 @@ TEST_F(TextureStorageTest, TexturesReportWhatTheRendererHolds) {
     }
 }
 
+// A picture opaque only in parts keeps a one-bit-a-pixel mask beside its pixels (a 64-bit word
+// for each started 64 pixels of a row); that is memory held too.
+TEST_F(TextureStorageTest, MemoryHeldCountsTheOpaqueMask) {
+    constexpr int w = 80, h = 40;
+    auto opaque = picture(w, h, true);
+    const auto seeThrough = picture(w, h, false);
+    auto partly = opaque;
+    for (int y = 0; y < h; ++y)
+        for (int x = 64; x < w; ++x) partly[(size_t(y) * w + x) * 4 + 3] = 0;
+    const size_t pixels = size_t(w) * h * 4, mask = size_t(2) * h * sizeof(uint64_t);
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>& px;
+        size_t bytes;
+    } cases[] = {
+        {"opaque throughout", opaque, pixels},
+        {"opaque in parts", partly, pixels + mask},
+        {"see-through throughout", seeThrough, pixels},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextureId tex = r->createTexture(w, h, c.px.data(), {true, false});
+        EXPECT_EQ(r->textureMemoryBytes(tex), c.bytes);
+        r->updateTexture(tex, opaque.data());
+        EXPECT_EQ(r->textureMemoryBytes(tex), pixels) << "new pixels, new mask";
+        r->updateTexture(tex, partly.data());
+        EXPECT_EQ(r->textureMemoryBytes(tex), pixels + mask);
+        r->destroyTexture(tex);
+    }
+}
+
 TEST_F(TextureStorageTest, UploadingABigPictureKeepsNoBufferOfItsSize) {
     // A 2048x2048 sheet needs 16 MB converted for SDL; none of it may outlive the upload.
     const int side = 2048;
@@ -342,17 +373,20 @@ TEST_F(TextureStorageTest, OpaqueFullScreenPicturesAreStoredInSixteenBits) {
         image.setPixel(kW - 1, kH - 1, 0x102030fe);
         return Texture::createWithImage(image, "", 1);
     };
+    // The one picture opaque in parts also holds its opaque mask: a bit a pixel in 64-bit words.
+    const size_t oneSeeThroughMask = size_t((kW + 63) / 64) * kH * sizeof(uint64_t);
     const struct {
         const char* name;
         RefPtr<Texture> texture;
         PixelFormat expected;
+        size_t maskBytes;
     } cases[] = {
-        {"opaque, the frame's size", texture(kW, kH, true), PixelFormat::RGB565},
-        {"opaque, a little smaller", texture(kW - 8, kH - 6, true), PixelFormat::RGB565},
-        {"opaque, larger", texture(kW * 2, kH * 2, true), PixelFormat::RGB565},
-        {"opaque, half the frame", texture(kW / 2, kH, true), PixelFormat::RGBA8888},
-        {"see-through", texture(kW, kH, false), PixelFormat::RGBA8888},
-        {"one see-through pixel", oneSeeThrough(), PixelFormat::RGBA8888},
+        {"opaque, the frame's size", texture(kW, kH, true), PixelFormat::RGB565, 0},
+        {"opaque, a little smaller", texture(kW - 8, kH - 6, true), PixelFormat::RGB565, 0},
+        {"opaque, larger", texture(kW * 2, kH * 2, true), PixelFormat::RGB565, 0},
+        {"opaque, half the frame", texture(kW / 2, kH, true), PixelFormat::RGBA8888, 0},
+        {"see-through", texture(kW, kH, false), PixelFormat::RGBA8888, 0},
+        {"one see-through pixel", oneSeeThrough(), PixelFormat::RGBA8888, oneSeeThroughMask},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,8 +394,9 @@ TEST_F(TextureStorageTest, OpaqueFullScreenPicturesAreStoredInSixteenBits) {
         EXPECT_EQ(c.texture->getPixelFormat(), c.expected);
         ASSERT_NE(c.texture->textureId(*r), 0u);
         EXPECT_EQ(c.texture->getMemoryBytes(), size_t(c.texture->getPixelsWide()) *
-                                                   c.texture->getPixelsHigh() *
-                                                   (c.expected == PixelFormat::RGB565 ? 2 : 4));
+                                                       c.texture->getPixelsHigh() *
+                                                       (c.expected == PixelFormat::RGB565 ? 2 : 4) +
+                                                   c.maskBytes);
     }
     d.setFrameSizeInPixels(before);
 }

@@ -12,6 +12,7 @@
 
 using namespace engine;
 using gfxtest::GfxTest;
+using gfxtest::Removal;
 
 namespace {
 
@@ -94,14 +95,6 @@ TEST_F(PackedFilesTest, ListedNameShowsTheFrameAndTheRestStillLoadFiles) {
     EXPECT_EQ(texturePathOf(*static_cast<Sprite*>(item->getNormalImage())), dir.file("hud.png"));
 }
 
-struct Removal {
-    const char* name;
-    std::function<void()> remove;
-};
-void PrintTo(const Removal& r, std::ostream* os) {
-    *os << r.name;
-}
-
 class PackedFilesRemoval : public PackedFilesTest, public ::testing::WithParamInterface<Removal> {};
 
 TEST_P(PackedFilesRemoval, FileIsShownOnceTheFrameIsGone) {
@@ -124,6 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
         Removal{"FromFile", [] { SpriteFrameCache::getInstance().removeSpriteFramesFromFile("hud.plist"); }},
         Removal{"ByName", [] { SpriteFrameCache::getInstance().removeSpriteFrameByName("a.png"); }},
         Removal{"All", [] { SpriteFrameCache::getInstance().removeSpriteFrames(); }},
+        Removal{"FromTexture",
+                [] {
+                    SpriteFrameCache::getInstance().removeSpriteFramesFromTexture(
+                        TextureCache::getInstance().addImage("hud.png").get());
+                }},
         Removal{"ReplacedByHand",
                 [] {
                     SpriteFrameCache::getInstance().addSpriteFrame(

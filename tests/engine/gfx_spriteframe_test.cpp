@@ -8,6 +8,7 @@
 
 using namespace engine;
 using gfxtest::GfxTest;
+using gfxtest::Removal;
 
 namespace {
 
@@ -167,6 +168,71 @@ TEST_F(FrameCacheTest, ALaterSheetTakesOverASharedName) {
     EXPECT_EQ(cache.spriteFrameByName("nested_a.png")->getTexture()->getPixelsWide(), 64);
     EXPECT_EQ(cache.spriteFrameByName("nested_a.png")->getRect(), Rect(0, 0, 8, 4));
     EXPECT_TRUE(cache.hasSpriteFrame("solo.png"));
+}
+
+// However a sheet's frames leave the cache, asking for the sheet again brings every one back
+// (a purge must never leave blank sprites behind).
+class SheetRemovalTest : public GfxTest, public ::testing::WithParamInterface<Removal> {};
+
+TEST_P(SheetRemovalTest, LoadingTheSheetAgainBringsItsFramesBack) {
+    auto& cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("sheet_format3.plist"));
+    GetParam().remove();
+    EXPECT_FALSE(cache.hasSpriteFrame("three_a.png"));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("sheet_format3.plist"));
+    for (const char* name : {"three_a.png", "three_alias.png", "three_rot.png"})
+        EXPECT_TRUE(cache.hasSpriteFrame(name)) << name;
+    EXPECT_EQ(cache.count(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SheetRemovalTest,
+    ::testing::Values(
+        Removal{"by texture",
+                [] {
+                    SpriteFrameCache::getInstance().removeSpriteFramesFromTexture(
+                        TextureCache::getInstance().addImage("gfx_sheet.png").get());
+                }},
+        Removal{"by name", [] { SpriteFrameCache::getInstance().removeSpriteFrameByName("three_a.png"); }},
+        Removal{"by alias",
+                [] { SpriteFrameCache::getInstance().removeSpriteFrameByName("three_alias.png"); }},
+        Removal{"from file",
+                [] { SpriteFrameCache::getInstance().removeSpriteFramesFromFile("sheet_format3.plist"); }},
+        Removal{"unused", [] { SpriteFrameCache::getInstance().removeUnusedSpriteFrames(); }},
+        Removal{"all", [] { SpriteFrameCache::getInstance().removeSpriteFrames(); }}),
+    testnames::ByDescription());
+
+TEST_F(FrameCacheTest, RemovalByTextureKeepsOtherTexturesFramesAndTheirSheets) {
+    auto& cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("sheet_format3.plist"));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("sub/nested.plist"));
+    SpriteFrame* nested = cache.spriteFrameByName("nested_a.png");
+    cache.removeSpriteFramesFromTexture(TextureCache::getInstance().addImage("gfx_sheet.png").get());
+    EXPECT_FALSE(cache.hasSpriteFrame("three_alias.png")) << "aliases go with their frame";
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("sub/nested.plist"));
+    EXPECT_EQ(cache.spriteFrameByName("nested_a.png"), nested) << "an untouched sheet is not read again";
+}
+
+TEST_F(FrameCacheTest, ASheetThatLostANameToAnotherGetsItBackWhenLoadedAgain) {
+    auto& cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("sub/nested.plist"));
+    ValueMap desc;
+    desc["frame"] = "{{0,0},{8,4}}";
+    ValueMap frames;
+    frames["nested_a.png"] = desc;
+    ValueMap meta;
+    meta["format"] = 1;
+    ValueMap sheet;
+    sheet["frames"] = frames;
+    sheet["metadata"] = meta;
+    ASSERT_TRUE(cache.addSpriteFramesWithDictionary(
+        sheet, TextureCache::getInstance().addImage("gfx_sheet.png"), "second-sheet"));
+    cache.removeSpriteFramesFromFile("second-sheet");
+    EXPECT_FALSE(cache.hasSpriteFrame("nested_a.png"));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("sub/nested.plist"));
+    ASSERT_TRUE(cache.hasSpriteFrame("nested_a.png"));
+    EXPECT_EQ(cache.spriteFrameByName("nested_a.png")->getTexture()->getPath(),
+              gfxtest::fixtures() + "/sub/nested.png");
 }
 
 TEST_F(FrameCacheTest, AddingASheetTwiceIsHarmless) {

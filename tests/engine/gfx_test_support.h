@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,5 +161,14 @@ class FrameTest : public ::testing::Test {
 
     std::unique_ptr<engine::Renderer> r;
 };
+
+// A way of taking sprite frames out of the cache, as a named case.
+struct Removal {
+    const char* name;
+    std::function<void()> remove;
+};
+inline void PrintTo(const Removal& r, std::ostream* os) {
+    *os << r.name;
+}
 
 }  // namespace gfxtest

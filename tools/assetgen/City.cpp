@@ -431,13 +431,15 @@ void paintStreetStrip(cairo_t* cr, const CityTheme& t, double w, double h) {
             }
         }
     }
-    cairo_rectangle(cr, 0, pave, w, kerb - pave);
+    // Each band reaches a point under the next, as the garden does under the pavement: where
+    // the lowering puts a boundary between pixels, that row is still covered in full.
+    cairo_rectangle(cr, 0, pave, w, kerb - pave + 1);
     fillOnly(cr, t.ground);
     setCol(cr, t.ground.darker(0.9));
     for (double x = 0; x < w; x += 32) cairo_rectangle(cr, x, pave, 1, kerb - pave);
     cairo_rectangle(cr, 0, pave + 12, w, 1);
     cairo_fill(cr);
-    cairo_rectangle(cr, 0, kerb, w, road - kerb);
+    cairo_rectangle(cr, 0, kerb, w, road - kerb + 1);
     fillOnly(cr, t.ground.darker(0.8));
     cairo_rectangle(cr, 0, road, w, h - road);
     Col asphalt = t.name == "Xmas" ? Col::hex(0xD8DEEA) : Col::hex(0x8E8CA0);

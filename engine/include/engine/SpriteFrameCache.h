@@ -46,6 +46,8 @@ class SpriteFrameCache {
     // null (quietly) otherwise, and once the sheet's frame is removed.
     SpriteFrame* packedFrameForFile(const std::string& file) const;
 
+    // A sheet that loses a frame (any removal, another sheet or addSpriteFrame taking its name)
+    // counts as not loaded, so loading it again restores it.
     void removeSpriteFrameByName(const std::string& name);
     void removeSpriteFramesFromFile(const std::string& plist);
     void removeSpriteFramesFromTexture(Texture* texture);
@@ -62,13 +64,18 @@ class SpriteFrameCache {
     void hookPurge();
     void recordPackedFiles(const ValueMap& sheet, const std::string& sourceName);
     void forgetPackedFilesOf(const std::string& sourceName);
+    bool isLoaded(const std::string& sourceName) const;
+    void disown(const std::string& name, const std::string& newOwner);
+    void eraseFrame(const std::string& name);
+    void forgetWhatFramesLeft();
 
     int purgeId_ = 0;
 
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     std::map<std::string, std::string> aliases_;                 // alias -> frame name
     std::map<std::string, std::set<std::string>> framesOfFile_;  // plist full path -> frame names
-    std::map<std::string, std::string> packedFiles_;             // file name -> plist full path
+    std::set<std::string> staleFiles_;                // sheets that lost a frame, read again when asked for
+    std::map<std::string, std::string> packedFiles_;  // file name -> plist full path
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/SpriteFrameCache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -176,7 +177,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         logMissingResource(plist, "sprite sheet");
         return false;
     }
-    if (framesOfFile_.count(fullPath)) return true;
+    if (isLoaded(fullPath)) return true;
     ValueMap sheet = Plist::dictionaryFromFile(fullPath);
     if (sheet.empty()) {
         log("#SPRITE_FRAMES: %s is not a usable sprite sheet", plist.c_str());
@@ -223,7 +224,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, RefPtr<
         logMissingResource(plist, "sprite sheet");
         return false;
     }
-    if (framesOfFile_.count(fullPath)) return true;
+    if (isLoaded(fullPath)) return true;
     ValueMap sheet = Plist::dictionaryFromFile(fullPath);
     if (sheet.empty()) {
         log("#SPRITE_FRAMES: %s is not a usable sprite sheet", plist.c_str());
@@ -248,6 +249,7 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, RefP
     }
     if (frames_.empty()) hookPurge();
     const Size texPx = texture->getContentSizeInPixels();
+    staleFiles_.erase(sourceName);
     std::set<std::string>& names = framesOfFile_[sourceName];
     for (const auto& [name, desc] : framesValue->asDictionary()) {
         FrameSpec spec;
@@ -264,8 +266,7 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, RefP
             SpriteFrame::createWithPixels(texture, spec.rect, spec.rotated, spec.offset, spec.original);
         frame->setName(name);
         // A name another sheet already gave belongs to this sheet from now on.
-        for (auto& [file, owned] : framesOfFile_)
-            if (file != sourceName) owned.erase(name);
+        disown(name, sourceName);
         if (auto p = packedFiles_.find(name); p != packedFiles_.end() && p->second != sourceName)
             packedFiles_.erase(p);
         frames_[name] = frame;
@@ -324,6 +325,7 @@ SpriteFrame* SpriteFrameCache::packedFrameForFile(const std::string& file) const
 void SpriteFrameCache::addSpriteFrame(RefPtr<SpriteFrame> frame, const std::string& name) {
     if (!frame || name.empty()) return;
     packedFiles_.erase(name);  // whatever is added by hand is no copy of the file
+    disown(name, std::string());
     if (frames_.empty()) hookPurge();
     if (frame->getName().empty()) frame->setName(name);
     frames_[name] = std::move(frame);
@@ -348,7 +350,7 @@ bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const {
     return frames_.count(name) || frames_.count(resolveAlias(name));
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+void SpriteFrameCache::eraseFrame(const std::string& name) {
     const std::string real = frames_.count(name) ? name : resolveAlias(name);
     frames_.erase(real);
     packedFiles_.erase(real);
@@ -357,19 +359,74 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     }
 }
 
+bool SpriteFrameCache::isLoaded(const std::string& sourceName) const {
+    return framesOfFile_.count(sourceName) && !staleFiles_.count(sourceName);
+}
+
+// A sheet that lost a frame is read again when next asked for; until then it still owns (and a
+// removal from its file still removes) the frames it has left.
+void SpriteFrameCache::disown(const std::string& name, const std::string& newOwner) {
+    for (auto& [file, owned] : framesOfFile_)
+        if (file != newOwner && owned.erase(name)) staleFiles_.insert(file);
+}
+
+// Whatever took frames away, the sheets they came from count as not loaded (else loading them
+// again does nothing and their frames stay missing: blank sprites after a purge), and aliases of
+// frames gone go too.
+void SpriteFrameCache::forgetWhatFramesLeft() {
+    for (auto it = aliases_.begin(); it != aliases_.end();)
+        it = frames_.count(it->second) ? std::next(it) : aliases_.erase(it);
+    for (auto it = framesOfFile_.begin(); it != framesOfFile_.end();) {
+        std::set<std::string>& owned = it->second;
+        bool lost = false;
+        for (auto n = owned.begin(); n != owned.end();) {
+            if (frames_.count(*n)) {
+                ++n;
+                continue;
+            }
+            if (auto p = packedFiles_.find(*n); p != packedFiles_.end() && p->second == it->first)
+                packedFiles_.erase(p);
+            n = owned.erase(n);
+            lost = true;
+        }
+        if (lost) staleFiles_.insert(it->first);
+        if (lost && owned.empty()) {
+            forgetPackedFilesOf(it->first);
+            staleFiles_.erase(it->first);
+            it = framesOfFile_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    eraseFrame(name);
+    forgetWhatFramesLeft();
+}
+
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     std::string fullPath = FileUtils::getInstance().fullPathForFilename(plist);
     auto it = framesOfFile_.find(fullPath.empty() ? plist : fullPath);
     if (it == framesOfFile_.end()) return;
-    for (const std::string& name : it->second) removeSpriteFrameByName(name);
+    for (const std::string& name : it->second) eraseFrame(name);
     forgetPackedFilesOf(it->first);
+    staleFiles_.erase(it->first);
     framesOfFile_.erase(it);
+    forgetWhatFramesLeft();
 }
 
 void SpriteFrameCache::removeSpriteFramesFromTexture(Texture* texture) {
+    bool removed = false;
     for (auto it = frames_.begin(); it != frames_.end();) {
-        it = it->second->getTexture() == texture ? frames_.erase(it) : std::next(it);
+        if (it->second->getTexture() == texture) {
+            it = frames_.erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
     }
+    if (removed) forgetWhatFramesLeft();
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
@@ -382,22 +439,14 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
             ++it;
         }
     }
-    // A sheet with frames gone must be re-read when asked for again.
-    if (removed) {
-        for (auto it = framesOfFile_.begin(); it != framesOfFile_.end();) {
-            bool complete = true;
-            for (const std::string& n : it->second)
-                if (!frames_.count(n)) complete = false;
-            if (!complete) forgetPackedFilesOf(it->first);
-            it = complete ? std::next(it) : framesOfFile_.erase(it);
-        }
-    }
+    if (removed) forgetWhatFramesLeft();
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     aliases_.clear();
     framesOfFile_.clear();
+    staleFiles_.clear();
     packedFiles_.clear();
 }
 

@@ -302,7 +302,8 @@ TextureId SdlRenderer::createStaticTexture(int width, int height, const uint8_t*
 size_t SdlRenderer::textureMemoryBytes(TextureId id) const {
     auto it = textures_.find(id);
     if (it == textures_.end()) return 0;
-    return size_t(it->second.w) * size_t(it->second.h) * size_t(it->second.bytesPerPixel);
+    const Texture& t = it->second;
+    return size_t(t.w) * size_t(t.h) * size_t(t.bytesPerPixel) + t.opaqueMask.bytes();
 }
 
 void SdlRenderer::updateTexture(TextureId id, const uint8_t* rgba) {
