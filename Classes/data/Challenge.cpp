@@ -5,6 +5,28 @@
 #include "data/RecordColumns.h"
 #include "engine/Log.h"
 
+bool isBuyChallengeExcludedShop(const std::string& shopName) {
+    static const char* const kExcluded[] = {
+        "Gown Town",
+        "Belle",
+        "Glitz & Glam",
+        "Glitz and Glam",
+        "Hair & Happiness",
+        "Hair and Happiness",
+        "Red Carpet Mermaid",
+        "Aloha Accessory",
+        "Devilish Hairdresser",
+        "Cutting Room",
+        "Tinsel Town",
+        "Party Central",
+        "Princess Palace",
+        "Let's Carnival",
+    };
+    for (const char* excluded : kExcluded)
+        if (shopName == excluded) return true;
+    return false;
+}
+
 namespace {
 const char* const kSelectChallenge =
     "SELECT challengeType, itemName, itemStyle, itemType, reward, originCityName, startViewed, complete, "

@@ -12,6 +12,10 @@ namespace record_columns {
 struct RowReader;
 }
 
+// Shops whose items are drawn specially or sold as sets: the buy-item challenge never sends the
+// player there (and the resource audit holds them to other rules).
+bool isBuyChallengeExcludedShop(const std::string& shopName);
+
 enum ChallengeType : int32_t {
     kChallengeBuyItem = 0,
     kChallengeCashDrop = 1,

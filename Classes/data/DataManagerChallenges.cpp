@@ -1,6 +1,7 @@
 // The daily challenges: drawing a set of four, recording progress, completion and viewing.
 #include <cstdlib>
 
+#include "data/Challenge.h"
 #include "data/DataManager.h"
 #include "data/DataManagerChange.h"
 #include "engine/Clock.h"
@@ -12,30 +13,6 @@ namespace {
 constexpr int32_t kChallengeReward = 10;
 constexpr int32_t kDailySetBonus = 20;
 constexpr int32_t kSecondsPerDay = 86400;
-
-// Shops whose items are drawn specially or sold as sets; a buy challenge never sends the player there.
-const char* const kExcludedBuyShops[] = {
-    "Gown Town",
-    "Belle",
-    "Glitz & Glam",
-    "Glitz and Glam",
-    "Hair & Happiness",
-    "Hair and Happiness",
-    "Red Carpet Mermaid",
-    "Aloha Accessory",
-    "Devilish Hairdresser",
-    "Cutting Room",
-    "Tinsel Town",
-    "Party Central",
-    "Princess Palace",
-    "Let's Carnival",
-};
-
-bool isExcludedBuyShop(const std::string& name) {
-    for (const char* excluded : kExcludedBuyShops)
-        if (name == excluded) return true;
-    return false;
-}
 
 // A random choice among n: the next value of the generator modulo n.
 size_t randomIndex(size_t n) {
@@ -116,7 +93,7 @@ bool DataManager::populateChallengeForType(Challenge* challenge) {
     auto regularShops = [](const City* city, bool excludeSpecial) {
         std::vector<Shop*> shops;
         for (const auto& shop : city->cityShops)
-            if (shop->shoptype == kShopRegular && !(excludeSpecial && isExcludedBuyShop(shop->name)))
+            if (shop->shoptype == kShopRegular && !(excludeSpecial && isBuyChallengeExcludedShop(shop->name)))
                 shops.push_back(shop.get());
         return shops;
     };

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "data/Challenge.h"
 #include "data/ItemPictures.h"
 #include "data/WorldReader.h"
 #include "engine/Plist.h"
@@ -55,24 +56,6 @@ bool readWorld(const std::string& path, World& world, std::string& error) {
         return false;
     }
     return parseWorld(xml, path, world, error);
-}
-
-bool isBuyChallengeExcludedShop(const std::string& shopName) {
-    static const std::unordered_set<std::string> excluded = {"Gown Town",
-                                                             "Belle",
-                                                             "Glitz & Glam",
-                                                             "Glitz and Glam",
-                                                             "Hair & Happiness",
-                                                             "Hair and Happiness",
-                                                             "Red Carpet Mermaid",
-                                                             "Aloha Accessory",
-                                                             "Devilish Hairdresser",
-                                                             "Cutting Room",
-                                                             "Tinsel Town",
-                                                             "Party Central",
-                                                             "Princess Palace",
-                                                             "Let's Carnival"};
-    return excluded.count(shopName) != 0;
 }
 
 std::vector<std::string> checkWorld(const World& world) {

@@ -34,9 +34,6 @@ struct World {
 bool readWorld(const std::string& path, World& world, std::string& error);
 bool parseWorld(const std::string& xml, const std::string& sourceName, World& world, std::string& error);
 
-// The names of the shops whose items the buy-item challenge never picks.
-bool isBuyChallengeExcludedShop(const std::string& shopName);
-
 // What the game's rules need of a world beyond its format: the city order, unique item names,
 // wheels of 15 items, outfit builders whose items follow the builder's naming, collections of at
 // most three members of the same shop, T-shirt and fortune shops named as their pictures require,

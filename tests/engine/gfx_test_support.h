@@ -4,6 +4,7 @@
 // headless frame to compare the pixels of copies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -72,10 +73,12 @@ inline std::string fixtures() {
     return std::string(TRENDORA_FIXTURES) + "/engine/gfx";
 }
 
-// A fresh directory under the build tree, removed at the end.
+// A fresh directory under the build tree, removed at the end. A parameterised case's name holds a
+// '/', which would leave the directory above behind: one level is used instead.
 class ScratchDir {
   public:
-    explicit ScratchDir(const std::string& name) {
+    explicit ScratchDir(std::string name) {
+        std::replace(name.begin(), name.end(), '/', '_');
         path_ = std::filesystem::path(TRENDORA_BUILD_DIR) / "test-scratch" / name;
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "engine/Director.h"
 #include "engine/Font.h"
 #include "engine/Label.h"
+#include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
@@ -86,6 +89,39 @@ inline void expectCoversWithoutSeams(engine::Sprite* s, engine::Rect window, con
     EXPECT_GE(rect.minY(), -0.5f) << what;
     EXPECT_LE(rect.maxX(), tex.width + 0.5f) << what << " rect " << str(rect);
     EXPECT_LE(rect.maxY(), tex.height + 0.5f) << what << " rect " << str(rect);
+}
+
+// How much the picture under a text varies where its letters stand (the middle half of its
+// line, across its drawn width), drawn with the text and its copies (its shadow) hidden: a line
+// or an edge of the picture running through the letters shows as a wide spread of the pixels'
+// channel sums. -1 when nothing of it is in the frame.
+inline int spreadUnderText(engine::Label* l, engine::Renderer& frame) {
+    std::vector<engine::Label*> hidden;
+    for (const auto& c : l->getParent()->getChildren())
+        if (auto* copy = dynamic_cast<engine::Label*>(c.get());
+            copy && copy->isVisible() && copy->getString() == l->getString()) {
+            copy->setVisible(false);
+            hidden.push_back(copy);
+        }
+    auto& d = engine::Director::getInstance();
+    d.render();
+    const std::vector<uint8_t> px = frame.readPixels();
+    for (engine::Label* copy : hidden) copy->setVisible(true);
+    const engine::Size win = d.getWinSize();
+    const int W = frame.targetWidth(), H = frame.targetHeight();
+    const float k = W / win.width;
+    const engine::Rect ink = inkBox(l);
+    const float mid = ink.midY(), half = ink.size.height / 4;
+    int lo = 3 * 255, hi = -1;
+    for (int y = std::max(0, static_cast<int>((win.height - mid - half) * k));
+         y < std::min(H, static_cast<int>((win.height - mid + half) * k)); ++y)
+        for (int x = std::max(0, static_cast<int>(ink.minX() * k));
+             x < std::min(W, static_cast<int>(ink.maxX() * k)); ++x) {
+            const uint8_t* p = &px[(static_cast<size_t>(y) * W + x) * 4];
+            const int sum = p[0] + p[1] + p[2];
+            lo = std::min(lo, sum), hi = std::max(hi, sum);
+        }
+    return hi < 0 ? -1 : hi - lo;
 }
 
 }  // namespace screentest

@@ -1,6 +1,7 @@
 // Character creation: the name rules (whole UTF-8 characters), typing and pasting into the name
 // field, the carousel choosing the body type, the details card's arrows, OK with and without a
 // name, and the back key on both pages.
+#include "LayoutChecks.h"
 #include "ScreenFixture.h"
 #include "app/MessagePopup.h"
 #include "avatar/CreateCharacterLayer.h"
@@ -266,4 +267,31 @@ TEST_F(CharCreateTest, DraggingLocksTheControlsUntilTheCarouselSettles) {
     EXPECT_TRUE(screen->controlAllowed);
     EXPECT_TRUE(screen->godray->isVisible());
     EXPECT_FLOAT_EQ(screen->continueMenu->getPositionY(), 15);
+}
+
+// "Name" is written across the card's top edge: at every window shape, in a language whose
+// caption is as wide as the English one and in one with a longer word, no line of the card (its
+// stitching) runs through the caption's letters.
+TEST_F(CharCreateTest, TheNameCaptionStandsOnPlainCard) {
+    for (const char* lang : {"en", "ru"}) {
+        for (auto size : {engine::Size(480, 320), engine::Size(568, 320), engine::Size(800, 480),
+                          engine::Size(1024, 768)}) {
+            SCOPED_TRACE(std::string(lang) + " " + std::to_string(static_cast<int>(size.width)));
+            useWindow(size.width, size.height);
+            useLanguage(lang);
+            openScreen();
+            toDetails();
+            ASSERT_TRUE(useRenderer());
+            engine::Label* caption = nullptr;
+            for (const auto& c : screen->detailsCard->getChildren())
+                if (auto* l = dynamic_cast<engine::Label*>(c.get());
+                    l && !dynamic_cast<engine::TextField*>(l) && !isShadow(l) &&
+                    l->getString() == app->getLocalisedString("Name"))
+                    caption = l;
+            ASSERT_NE(caption, nullptr);
+            const int spread = spreadUnderText(caption, *frame);
+            EXPECT_GE(spread, 0);
+            EXPECT_LE(spread, 24);
+        }
+    }
 }

@@ -1,6 +1,8 @@
 // The daily allowance screen: the receipt, paying on continue (once), the back key's quit offer,
 // the routing from a returning player's launch, and pictures at both layouts.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "LayoutChecks.h"
 #include "ScreenFixture.h"
@@ -177,5 +179,27 @@ TEST_F(CreditCardTest, ReceiptInkReadsAndTheButtonStandsOnThePaper) {
         EXPECT_LE(button.maxY(), inkBox(budget).minY()) << str(button) << " " << str(inkBox(budget));
         EXPECT_TRUE(inside(button, paper)) << str(button);
         layer->removeFromParent();
+    }
+}
+
+// The background's pattern is cut differently by each window shape: no heart may be cut by the
+// window's top edge, where a row of half hearts reads as a stripe across the screen.
+TEST_F(CreditCardTest, TheBackgroundsTopEdgeCutsNoHeart) {
+    for (auto size :
+         {engine::Size(480, 320), engine::Size(568, 320), engine::Size(800, 480), engine::Size(1024, 768)}) {
+        SCOPED_TRACE(size.width);
+        useWindow(size.width, size.height);
+        ASSERT_TRUE(open());
+        ASSERT_TRUE(useRenderer());
+        engine::Director::getInstance().render();
+        const std::vector<uint8_t> px = frame->readPixels();
+        const int W = frame->targetWidth();
+        // Above the card, which hangs below the top edge: the gradient's colour alone.
+        int lightest = 0, darkest = 3 * 255;
+        for (int x = 0; x < W; ++x) {
+            const int sum = px[x * 4] + px[x * 4 + 1] + px[x * 4 + 2];
+            lightest = std::max(lightest, sum), darkest = std::min(darkest, sum);
+        }
+        EXPECT_LE(lightest - darkest, 6);
     }
 }

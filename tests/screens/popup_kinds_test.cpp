@@ -568,3 +568,29 @@ TEST_F(PopupTest, BodiesWrapAcrossThePanelInEvenLinesClearOfWhatIsUnderThem) {
         }
     }
 }
+
+// The coin packs' title is written in the frame's top band: at every window shape (the frame
+// shrinks on short ones), in English and in a language with a longer title, no border of the
+// frame runs through its letters.
+TEST_F(PopupTest, TheCoinPackTitleStandsClearOfTheFramesBorders) {
+    for (const char* locale : {"en_GB", "de_DE"}) {
+        for (engine::Size shape : {engine::Size(480, 320), engine::Size(568, 320), engine::Size(800, 480),
+                                   engine::Size(1024, 768)}) {
+            SCOPED_TRACE(std::string(locale) + " " + std::to_string(static_cast<int>(shape.width)));
+            engine::Device::setLocale(locale);
+            useWindow(shape.width, shape.height);
+            runGameScene();
+            makeOwner();
+            owner->iapPromptProductIndex = 0;
+            owner->showIAPPromptPopupAfterGate();
+            ASSERT_TRUE(popup());
+            ASSERT_TRUE(useRenderer());
+            engine::Label* title = findLabel(box(), app->getLocalisedString("IAP_Prompt_Title_0"));
+            ASSERT_NE(title, nullptr);
+            const int spread = spreadUnderText(title, *frame);
+            EXPECT_GE(spread, 0);
+            EXPECT_LE(spread, 24);
+        }
+    }
+    engine::Device::setLocale("en");
+}

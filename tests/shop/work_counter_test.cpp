@@ -1,7 +1,10 @@
 // The work counter of a workplace: the offer built from the shop, a shift taken and stored, the
 // shop refusing purchases during it, quitting, the once-a-day limit; screenshots of the counter.
+#include <algorithm>
 #include <functional>
+#include <vector>
 
+#include "../screens/LayoutChecks.h"
 #include "../screens/ScreenFixture.h"
 #include "app/MessagePopup.h"
 #include "data/Challenge.h"
@@ -389,6 +392,48 @@ TEST_P(WorkCounterShots, OfferAndQuit) {
     chooseWorkplace();
     ASSERT_NE(open(), nullptr);
     EXPECT_FALSE(screenshot("work_quit_" + windowName()).empty());
+}
+
+// The money display stands in the room's top-right corner, which each window shape cuts
+// differently: none of the dark menu boards painted on the wall may lie under it, at any
+// workplace.
+TEST_P(WorkCounterShots, TheMoneyDisplayCoversNoMenuBoard) {
+    auto [w, h] = GetParam();
+    useWindow(static_cast<float>(w), static_cast<float>(h));
+    ASSERT_TRUE(useRenderer());
+    const auto& cities = dm()->getCitiesForWorld();
+    int workplaces = 0;
+    for (int c = 0; c < static_cast<int>(cities.size()); ++c) {
+        dm()->userChoseCity(c);
+        const auto& shops = dm()->getShopsForCurrentCity();
+        for (int s = 0; s < static_cast<int>(shops.size()); ++s) {
+            if (shops[s]->shoptype != kShopJob) continue;
+            SCOPED_TRACE(shops[s]->name);
+            ++workplaces;
+            dm()->userChoseShop(s);
+            ASSERT_NE(open(), nullptr);
+            ASSERT_TRUE(shop->moneyDisplay);
+            engine::Rect box = screentest::worldBox(shop->moneyDisplay->button())
+                                   .unionWith(screentest::worldBox(shop->moneyDisplay->plus()));
+            shop->moneyDisplay->setVisible(false);
+            engine::Director::getInstance().render();
+            const std::vector<uint8_t> px = frame->readPixels();
+            const int W = frame->targetWidth(), H = frame->targetHeight();
+            const float k = W / static_cast<float>(w);
+            int dark = 0;
+            for (int y = std::max(0, static_cast<int>((h - box.maxY()) * k));
+                 y < std::min(H, static_cast<int>((h - box.minY()) * k)); ++y)
+                for (int x = std::max(0, static_cast<int>(box.minX() * k));
+                     x < std::min(W, static_cast<int>(box.maxX() * k)); ++x) {
+                    const uint8_t* p = &px[(static_cast<size_t>(y) * W + x) * 4];
+                    // The wall and its pattern are pale; a board's slate and wooden frame are not.
+                    dark += p[0] + p[1] + p[2] < 3 * 150;
+                }
+            EXPECT_EQ(dark, 0) << screentest::str(box);
+            close();
+        }
+    }
+    EXPECT_GT(workplaces, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WorkCounterShots,

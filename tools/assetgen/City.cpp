@@ -1091,7 +1091,7 @@ void paintInterior(cairo_t* cr, const CityTheme& t, const WShop& shop, double w,
         const Trade trade = tradeOf(shop.name);
         // Left of the room's top-right corner, where the money display stands on every window
         // shape (the room is cut up to 25 points at the top on wide windows).
-        for (int i = 0; i < 3; ++i) paintMenuBoard(cr, trade, i, 74 + i * 98, 40, 84, 60, sc);
+        for (int i = 0; i < 3; ++i) paintMenuBoard(cr, trade, i, 74 + i * 98, 42, 84, 60, sc);
     }
     // a plant by the wall
     rrect(cr, w - 60, floorY - 30, 30, 30, 5);

@@ -60,6 +60,9 @@ class SpriteFrameCache {
 
   private:
     SpriteFrameCache();
+    enum class SheetFile { Failed, AlreadyLoaded, Read };
+    // Finds and reads `plist` unless it is loaded already; a failure is logged, naming the file.
+    SheetFile readSheetFile(const std::string& plist, std::string& fullPath, ValueMap& sheet) const;
     std::string resolveAlias(const std::string& name) const;
     void hookPurge();
     void recordPackedFiles(const ValueMap& sheet, const std::string& sourceName);

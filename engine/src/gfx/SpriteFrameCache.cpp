@@ -167,22 +167,31 @@ void SpriteFrameCache::hookPurge() {
     purgeId_ = d.addPurgeCallback([this] { removeUnusedSpriteFrames(); });
 }
 
+SpriteFrameCache::SheetFile SpriteFrameCache::readSheetFile(const std::string& plist, std::string& fullPath,
+                                                            ValueMap& sheet) const {
+    fullPath = FileUtils::getInstance().fullPathForFilename(plist);
+    if (fullPath.empty()) {
+        logMissingResource(plist, "sprite sheet");
+        return SheetFile::Failed;
+    }
+    if (isLoaded(fullPath)) return SheetFile::AlreadyLoaded;
+    sheet = Plist::dictionaryFromFile(fullPath);
+    if (sheet.empty()) {
+        log("#SPRITE_FRAMES: %s is not a usable sprite sheet", plist.c_str());
+        return SheetFile::Failed;
+    }
+    return SheetFile::Read;
+}
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     return addSpriteFramesWithFile(plist, std::string());
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
-    const std::string fullPath = FileUtils::getInstance().fullPathForFilename(plist);
-    if (fullPath.empty()) {
-        logMissingResource(plist, "sprite sheet");
-        return false;
-    }
-    if (isLoaded(fullPath)) return true;
-    ValueMap sheet = Plist::dictionaryFromFile(fullPath);
-    if (sheet.empty()) {
-        log("#SPRITE_FRAMES: %s is not a usable sprite sheet", plist.c_str());
-        return false;
-    }
+    std::string fullPath;
+    ValueMap sheet;
+    if (SheetFile got = readSheetFile(plist, fullPath, sheet); got != SheetFile::Read)
+        return got == SheetFile::AlreadyLoaded;
     const Value* framesValue = sheet.find("frames");
     if (!framesValue || !framesValue->isDictionary()) {
         log("#SPRITE_FRAMES: %s has no frames dictionary", plist.c_str());
@@ -219,17 +228,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, RefPtr<Texture> texture) {
     if (!texture) return addSpriteFramesWithFile(plist);
-    const std::string fullPath = FileUtils::getInstance().fullPathForFilename(plist);
-    if (fullPath.empty()) {
-        logMissingResource(plist, "sprite sheet");
-        return false;
-    }
-    if (isLoaded(fullPath)) return true;
-    ValueMap sheet = Plist::dictionaryFromFile(fullPath);
-    if (sheet.empty()) {
-        log("#SPRITE_FRAMES: %s is not a usable sprite sheet", plist.c_str());
-        return false;
-    }
+    std::string fullPath;
+    ValueMap sheet;
+    if (SheetFile got = readSheetFile(plist, fullPath, sheet); got != SheetFile::Read)
+        return got == SheetFile::AlreadyLoaded;
     return addSpriteFramesWithDictionary(sheet, texture, fullPath);
 }
 
